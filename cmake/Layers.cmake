@@ -1,0 +1,18 @@
+# vavu_add_layer(<target> <folder> DEPS <libs...>)
+# Builds every .cpp below <folder> into a static library. A folder with no
+# sources yet makes no target, so empty layers cost nothing.
+function(vavu_add_layer target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PUBLIC vavu_options ${deps})
+endfunction()

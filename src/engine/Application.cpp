@@ -1,0 +1,185 @@
+#include "engine/Application.h"
+
+#include "engine/Engine.h"
+#include "engine/FileUtil.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/utsname.h>
+#include <thread>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+struct AppState {
+  std::string assets;
+  std::string streaming;
+  std::string data;
+  int targetFrameRate = 60;
+  bool runInBackground = false;
+};
+AppState& app() {
+  static AppState s;
+  return s;
+}
+
+struct ScreenState {
+  int width = 720;
+  int height = 1280;
+  float dpi = 160.0f;
+  ScreenOrientation orientation = ScreenOrientation::Portrait;
+  int sleepTimeout = -2;  // system default
+};
+ScreenState& screen() {
+  static ScreenState s;
+  return s;
+}
+
+std::string DefaultDataDir() {
+  if (const char* env = std::getenv("VAVU_DATA_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vavuvirarudo";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vavuvirarudo";
+  return "./vavuvirarudo-data";
+}
+
+std::string DefaultAssetsDir() {
+  if (const char* env = std::getenv("VAVU_ASSETS_DIR"); env && *env) return env;
+#ifdef VAVU_SOURCE_ASSETS_DIR
+  return VAVU_SOURCE_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::string ReadFirstMatch(const char* file, const std::string& prefix) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) {
+      const size_t colon = line.find(':');
+      std::string v = colon == std::string::npos ? line : line.substr(colon + 1);
+      while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+      return v;
+    }
+  return "";
+}
+
+struct GraphicsState {
+  std::string name = "None (headless)";
+  std::string version = "";
+};
+GraphicsState& gfx() {
+  static GraphicsState s;
+  return s;
+}
+
+struct QualityState {
+  std::vector<std::string> names{"Low", "Medium", "High"};
+  int level = 2;
+  int vsync = 1;
+};
+QualityState& quality() {
+  static QualityState s;
+  return s;
+}
+}  // namespace
+
+void Application::Configure(const std::string& assetsDir, const std::string& dataDir) {
+  auto& a = app();
+  a.assets = assetsDir.empty() ? DefaultAssetsDir() : assetsDir;
+  a.streaming = a.assets + "/StreamingAssets";
+  a.data = dataDir.empty() ? DefaultDataDir() : dataDir;
+  EnsureDirectory(a.data);
+  a.targetFrameRate = 60;
+}
+
+const std::string& Application::persistentDataPath() { return app().data; }
+const std::string& Application::streamingAssetsPath() { return app().streaming; }
+const std::string& Application::assetsPath() { return app().assets; }
+std::string Application::version() { return "0.1.0"; }
+int Application::targetFrameRate() { return app().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { app().targetFrameRate = fps; }
+bool Application::runInBackground() { return app().runInBackground; }
+void Application::SetRunInBackground(bool on) { app().runInBackground = on; }
+void Application::Quit() {
+  if (Engine::Exists()) Engine::Current().Quit();
+}
+
+int Screen::width() { return screen().width; }
+int Screen::height() { return screen().height; }
+float Screen::dpi() { return screen().dpi; }
+ScreenOrientation Screen::orientation() { return screen().orientation; }
+void Screen::SetOrientation(ScreenOrientation o) { screen().orientation = o; }
+int Screen::sleepTimeout() { return screen().sleepTimeout; }
+void Screen::SetSleepTimeout(int t) { screen().sleepTimeout = t; }
+void Screen::SetSize(int w, int h, float d) {
+  screen().width = w;
+  screen().height = h;
+  screen().dpi = d;
+}
+void Screen::Reset() { screen() = ScreenState{}; }
+
+std::string SystemInfo::operatingSystem() {
+  utsname u{};
+  if (uname(&u) != 0) return "Linux";
+  std::string pretty = ReadFirstMatch("/etc/os-release", "PRETTY_NAME=");
+  if (pretty.empty()) {
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("PRETTY_NAME=", 0) == 0) pretty = line.substr(12);
+  }
+  if (!pretty.empty() && pretty.front() == '"') pretty = pretty.substr(1, pretty.size() - 2);
+  return std::string(u.sysname) + " " + u.release + (pretty.empty() ? "" : " (" + pretty + ")");
+}
+std::string SystemInfo::processorType() {
+  std::string model = ReadFirstMatch("/proc/cpuinfo", "model name");
+  if (model.empty()) {
+    utsname u{};
+    if (uname(&u) == 0) model = u.machine;
+  }
+  return model;
+}
+int SystemInfo::processorCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n ? static_cast<int>(n) : 1;
+}
+int SystemInfo::systemMemorySize() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(pages) * page / (1024 * 1024));
+}
+std::string SystemInfo::deviceModel() {
+  std::string product;
+  std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+  std::getline(in, product);
+  return product.empty() ? "PC" : product;
+}
+std::string SystemInfo::deviceName() {
+  char host[256] = {};
+  return gethostname(host, sizeof host - 1) == 0 ? host : "localhost";
+}
+std::string SystemInfo::deviceUniqueIdentifier() {
+  std::string id;
+  std::ifstream in("/etc/machine-id");
+  std::getline(in, id);
+  return id.empty() ? "unknown" : id;
+}
+std::string SystemInfo::graphicsDeviceName() { return gfx().name; }
+std::string SystemInfo::graphicsDeviceVersion() { return gfx().version; }
+void SystemInfo::SetGraphicsDevice(std::string name, std::string version) {
+  gfx().name = std::move(name);
+  gfx().version = std::move(version);
+}
+
+const std::vector<std::string>& Quality::names() { return quality().names; }
+int Quality::GetQualityLevel() { return quality().level; }
+void Quality::SetQualityLevel(int level) {
+  if (level >= 0 && level < static_cast<int>(quality().names.size())) quality().level = level;
+}
+int Quality::vSyncCount() { return quality().vsync; }
+void Quality::SetVSyncCount(int count) { quality().vsync = count < 0 ? 0 : count; }
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Facts about the application, the screen, the machine and the quality levels,
+// with honest desktop values.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxDesktop, Android, WindowsDesktop, OSXDesktop };
+enum class ScreenOrientation { Portrait, LandscapeLeft, AutoRotation };
+
+class Application {
+public:
+  static const std::string& persistentDataPath();
+  static const std::string& streamingAssetsPath();
+  static const std::string& assetsPath();  // the folder holding Resources/, Scenes/, StreamingAssets/
+  static std::string productName() { return "Vavuvirarudo Run"; }
+  static std::string identifier() { return "com.vavuvirarudo.run"; }
+  static std::string version();
+  static RuntimePlatform platform() { return RuntimePlatform::LinuxDesktop; }
+  static bool isMobilePlatform() { return false; }
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static bool runInBackground();
+  static void SetRunInBackground(bool on);
+  static void Quit();
+
+  static void Configure(const std::string& assetsDir, const std::string& dataDir);
+};
+
+class Screen {
+public:
+  static int width();
+  static int height();
+  static float dpi();
+  static ScreenOrientation orientation();
+  static void SetOrientation(ScreenOrientation o);
+  static int sleepTimeout();  // -1 = never sleep
+  static void SetSleepTimeout(int t);
+  // Set by the backend when the drawable surface changes size.
+  static void SetSize(int width, int height, float dpi);
+  static void Reset();
+};
+
+class SystemInfo {
+public:
+  static std::string operatingSystem();
+  static std::string processorType();
+  static int processorCount();
+  static int systemMemorySize();  // MiB
+  static std::string deviceModel();
+  static std::string deviceName();
+  static std::string deviceUniqueIdentifier();
+  static std::string graphicsDeviceName();
+  static std::string graphicsDeviceVersion();
+  static void SetGraphicsDevice(std::string name, std::string version);  // by the GL backend
+};
+
+class Quality {
+public:
+  static const std::vector<std::string>& names();
+  static int GetQualityLevel();
+  static void SetQualityLevel(int level);
+  static int vSyncCount();
+  static void SetVSyncCount(int count);
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/Collider.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Collider::ReadSettings(Settings& s) {
+  s.Read("isTrigger", isTrigger);
+  s.Read("center", center);
+}
+
+void Collider::OnEnable() { Engine::Current().physics().Add(*this); }
+void Collider::OnDisable() { Engine::Current().physics().Remove(*this); }
+
+void BoxCollider::ReadSettings(Settings& s) {
+  Collider::ReadSettings(s);
+  s.Read("size", size);
+}
+
+void BoxCollider::UpdateWorldShape() {
+  const Transform& t = transform();
+  const Matrix4x4& m = t.localToWorldMatrix();
+  _worldCenter = Vector3(m * Vector4(center, 1.0f));
+  Vector3 ext(0);
+  for (int i = 0; i < 3; ++i) {
+    Vector3 axis = Vector3(m[i]);  // column i: the local axis scaled
+    const float len = glm::length(axis);
+    _axes[i] = len > 0 ? axis / len : Vector3(i == 0, i == 1, i == 2);
+    _halfExtents[i] = std::abs(size[i]) * 0.5f * len;
+    ext += glm::abs(_axes[i]) * _halfExtents[i];
+  }
+  _min = _worldCenter - ext;
+  _max = _worldCenter + ext;
+  _isSphere = false;
+}
+
+SphereCollider::SphereCollider() = default;
+
+void SphereCollider::ReadSettings(Settings& s) {
+  Collider::ReadSettings(s);
+  s.Read("radius", radius);
+}
+
+void SphereCollider::UpdateWorldShape() {
+  const Transform& t = transform();
+  _worldCenter = t.TransformPoint(center);
+  const Vector3 sc = glm::abs(t.lossyScale());
+  _radius = std::abs(radius) * std::max({sc.x, sc.y, sc.z});
+  _min = _worldCenter - Vector3(_radius);
+  _max = _worldCenter + Vector3(_radius);
+  _isSphere = true;
+}
+
+namespace {
+// Closest point of an oriented box to a point.
+Vector3 ClosestOnBox(const Vector3& p, const Vector3& c, const Vector3 (&axes)[3], const Vector3& half) {
+  const Vector3 d = p - c;
+  Vector3 q = c;
+  for (int i = 0; i < 3; ++i) {
+    const float dist = std::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
+    q += axes[i] * dist;
+  }
+  return q;
+}
+
+// Separating-axis test of two oriented boxes.
+bool BoxesOverlap(const Vector3& ca, const Vector3 (&a)[3], const Vector3& ha, const Vector3& cb,
+                  const Vector3 (&b)[3], const Vector3& hb) {
+  float r[3][3], ar[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a[i], b[j]);
+      ar[i][j] = std::abs(r[i][j]) + 1e-6f;
+    }
+  const Vector3 d = cb - ca;
+  const float t[3] = {glm::dot(d, a[0]), glm::dot(d, a[1]), glm::dot(d, a[2])};
+  for (int i = 0; i < 3; ++i) {
+    const float rb = hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2];
+    if (std::abs(t[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j];
+    const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::abs(tj) > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+      const float rb = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+      const float tt = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      if (std::abs(tt) > ra + rb) return false;
+    }
+  return true;
+}
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+  uint64_t x = static_cast<uint32_t>(a.instanceId()), y = static_cast<uint32_t>(b.instanceId());
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+}  // namespace
+
+bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
+  for (int i = 0; i < 3; ++i)
+    if (a._max[i] < b._min[i] || b._max[i] < a._min[i]) return false;
+  if (a._isSphere && b._isSphere) {
+    const float r = a._radius + b._radius;
+    const Vector3 d = a._worldCenter - b._worldCenter;
+    return glm::dot(d, d) <= r * r;
+  }
+  if (a._isSphere || b._isSphere) {
+    const Collider& s = a._isSphere ? a : b;
+    const Collider& box = a._isSphere ? b : a;
+    const Vector3 q = ClosestOnBox(s._worldCenter, box._worldCenter, box._axes, box._halfExtents);
+    const Vector3 d = q - s._worldCenter;
+    return glm::dot(d, d) <= s._radius * s._radius;
+  }
+  return BoxesOverlap(a._worldCenter, a._axes, a._halfExtents, b._worldCenter, b._axes, b._halfExtents);
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (std::find(_colliders.begin(), _colliders.end(), &c) == _colliders.end()) _colliders.push_back(&c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  std::erase(_colliders, &c);
+  // Forget its contacts, so enabling it again inside a volume is a new begin.
+  const uint64_t id = static_cast<uint32_t>(c.instanceId());
+  std::erase_if(_touching, [id](uint64_t k) { return (k >> 32) == id || (k & 0xffffffffu) == id; });
+}
+
+void PhysicsWorld::Step() {
+  if (_colliders.empty()) return;
+  for (Collider* c : _colliders) c->UpdateWorldShape();
+
+  // Sweep along the axis on which the colliders spread most.
+  Vector3 lo(INFINITY), hi(-INFINITY);
+  for (Collider* c : _colliders) {
+    lo = glm::min(lo, c->_min);
+    hi = glm::max(hi, c->_max);
+  }
+  const Vector3 spread = hi - lo;
+  const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : (spread.x >= spread.y ? 0 : 1);
+  // Insertion sort: the order barely changes between steps.
+  for (size_t i = 1; i < _colliders.size(); ++i) {
+    Collider* c = _colliders[i];
+    size_t j = i;
+    while (j > 0 && _colliders[j - 1]->_min[axis] > c->_min[axis]) {
+      _colliders[j] = _colliders[j - 1];
+      --j;
+    }
+    _colliders[j] = c;
+  }
+
+  _scratch.clear();
+  _begins.clear();
+  for (size_t i = 0; i < _colliders.size(); ++i) {
+    Collider* a = _colliders[i];
+    for (size_t j = i + 1; j < _colliders.size(); ++j) {
+      Collider* b = _colliders[j];
+      if (b->_min[axis] > a->_max[axis]) break;
+      if (!a->isTrigger && !b->isTrigger) continue;
+      if (&a->sceneObject() == &b->sceneObject()) continue;
+      if (!Overlaps(*a, *b)) continue;
+      const uint64_t key = PairKey(*a, *b);
+      _scratch.push_back(key);
+      if (!std::binary_search(_touching.begin(), _touching.end(), key)) _begins.emplace_back(a, b);
+    }
+  }
+  std::sort(_scratch.begin(), _scratch.end());
+  _touching.swap(_scratch);
+
+  // Tell both sides; a contact whose collider was switched off by an earlier
+  // handler in this step is dropped.
+  auto tell = [](Collider& self, Collider& other) {
+    std::vector<Behaviour*> targets;
+    self.sceneObject().GetComponents(targets);
+    for (Behaviour* b : targets) {
+      Ref<Behaviour> keep(b);
+      if (!keep || !other.isActiveAndEnabled()) return;
+      Engine::Current().DeliverTrigger(*b, other);
+    }
+  };
+  for (auto& [ra, rb] : _begins) {
+    Collider* a = ra.Get();
+    Collider* b = rb.Get();
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    tell(*a, *b);
+    if (ra && rb && a->isActiveAndEnabled() && b->isActiveAndEnabled()) tell(*b, *a);
+  }
+  _begins.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/Registry.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return _owner->transform(); }
+const std::string& Component::tag() const { return _owner->tag; }
+bool Component::CompareTag(std::string_view t) const { return _owner->tag == t; }
+void Component::ReadSettings(Settings& settings) { (void)settings; }
+std::string Component::TypeName() const { return Registry::NameOf(typeid(*this)); }
+
+void Behaviour::SetEnabled(bool on) {
+  if (_enabled == on) return;
+  _enabled = on;
+  if (Engine::Exists() && !sceneObject()._building) Engine::Current().RefreshBehaviour(*this);
+}
+
+}  // namespace engine

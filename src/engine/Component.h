@@ -1,0 +1,73 @@
+#pragma once
+// Components attach to scene objects; behaviours are components with lifecycle
+// hooks that the engine calls in the order of a frame.
+
+#include "engine/Object.h"
+
+#include <string>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Settings;
+class Collider;
+
+class Component : public Object {
+public:
+  ~Component() override = default;
+
+  SceneObject& sceneObject() const { return *_owner; }
+  Transform& transform() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  // Reads the component's authored settings by name; an absent setting keeps
+  // the field's current value, so overrides can be applied on top.
+  virtual void ReadSettings(Settings& settings);
+
+  // The type name the component is registered under ("" when unregistered).
+  std::string TypeName() const;
+
+private:
+  friend class SceneObject;
+  SceneObject* _owner = nullptr;
+};
+
+class Behaviour : public Component {
+public:
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const { return _live; }
+
+protected:
+  // Hooks, in the order of a frame. A hook that throws is logged as an
+  // Exception naming the behaviour's type and the frame goes on.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnGui() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnPause(bool paused) { (void)paused; }
+
+  // Behaviours that need no per-frame hooks (colliders, pure data holders) set
+  // this in their constructor to stay out of the update lists.
+  bool _receivesFrameHooks = true;
+
+private:
+  friend class Engine;
+  bool _enabled = true;
+  bool _created = false;
+  bool _started = false;
+  bool _live = false;
+  bool _joinQueued = false;
+  int _slot = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,411 @@
+#include "engine/Engine.h"
+
+#include "engine/Application.h"
+#include "engine/Collider.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cxxabi.h>
+#include <thread>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::string Demangle(const char* mangled) {
+  int status = 0;
+  char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && out ? out : mangled;
+  std::free(out);
+  return name;
+}
+
+std::string BehaviourTypeName(const Behaviour& b) {
+  std::string registered = b.TypeName();
+  return registered.empty() ? Demangle(typeid(b).name()) : registered;
+}
+
+// Runs one hook; an exception is logged with the behaviour's type and the frame goes on.
+template <class F>
+void SafeCall(Behaviour& b, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("{}.{}: {}", BehaviourTypeName(b), hook, e.what()));
+  } catch (...) {
+    Log::Exception(fmt::format("{}.{}: unknown exception", BehaviourTypeName(b), hook));
+  }
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : _options(std::move(options)) {
+  VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
+  g_current = this;
+  Log::Reset();
+  Log::SetStderr(_options.logToStderr);
+  Log::BindMainThread();
+  Time::Reset();
+  Input::Reset();
+  Screen::Reset();
+  Scenes::Reset();
+  Resources::Reset();
+  Random::Seed(_options.seed ? _options.seed
+                             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Application::Configure(_options.assetsDir, _options.dataDir);
+  RegisterEngineTypes();
+  _physics = std::make_unique<PhysicsWorld>();
+  _activeScene = std::make_unique<Scene>("");
+  _keepAliveScene = std::make_unique<Scene>("KeepAlive");
+  Prefs::Open(Application::persistentDataPath() + "/prefs.json");
+}
+
+Engine::~Engine() {
+  // Everything still alive is destroyed with its hooks, as on a scene change.
+  for (Scene* s : {_activeScene.get(), _keepAliveScene.get()})
+    while (!s->roots().empty()) DestroyNow(*s->roots().back());
+  _graveyard.clear();
+  _live.clear();
+  _joining.clear();
+  Prefs::Close();
+  Resources::Reset();
+  Log::FlushQueued();
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  VAVU_ASSERT(g_current != nullptr, "Engine::Current(): no engine exists");
+  return *g_current;
+}
+bool Engine::Exists() { return g_current != nullptr; }
+
+// --- running ---------------------------------------------------------------
+
+template <class Hook>
+void Engine::ForEachLive(Hook hook) {
+  // New behaviours join at the start step, so the size is fixed for this pass.
+  const size_t n = _live.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = _live[i]) hook(*b);
+}
+
+void Engine::Step(float dt) {
+  _inFrame = true;
+  Time::State& t = Time::s;
+  const float unscaled = std::max(0.0f, dt);
+  const float clamped = std::min(unscaled, t.maximumDeltaTime);
+  t.frameCount += 1;
+  t.unscaledDeltaTime = unscaled;
+  t.unscaledTime += unscaled;
+  t.deltaTime = clamped * t.timeScale;
+  t.time += t.deltaTime;
+
+  Log::FlushQueued();
+  Input::BeginFrame();
+  RunPhase(FramePhase::FrameStart);
+  Resources::PumpAsync();
+  StartStep();
+  FixedSteps(t.deltaTime);
+  StartStep();
+  RunPhase(FramePhase::BeforeUpdate);
+  ForEachLive([](Behaviour& b) { SafeCall(b, "OnUpdate", [&] { b.OnUpdate(); }); });
+  RunPhase(FramePhase::AfterUpdate);
+  ForEachLive([](Behaviour& b) { SafeCall(b, "OnLateUpdate", [&] { b.OnLateUpdate(); }); });
+  RunPhase(FramePhase::AfterLateUpdate);
+  ForEachLive([](Behaviour& b) { SafeCall(b, "OnGui", [&] { b.OnGui(); }); });
+  RunPhase(FramePhase::Render);
+  EndOfFrame();
+  _inFrame = false;
+}
+
+void Engine::FixedSteps(float scaledDt) {
+  Time::State& t = Time::s;
+  _fixedAccumulator += scaledDt;
+  const float frameDelta = t.deltaTime;
+  // A tiny tolerance keeps 0.02 + 0.02 from being one step short in float.
+  while (_fixedAccumulator + 1e-6f >= t.fixedDeltaTime) {
+    _fixedAccumulator -= t.fixedDeltaTime;
+    t.inFixedStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    ForEachLive([](Behaviour& b) { SafeCall(b, "OnFixedUpdate", [&] { b.OnFixedUpdate(); }); });
+    _physics->Step();
+    t.inFixedStep = false;
+    t.deltaTime = frameDelta;
+  }
+  if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+}
+
+void Engine::Run(int maxFrames) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int frames = 0;
+  while (!_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+    const auto frameStart = Clock::now();
+    if (_platform && !_platform->PollEvents()) break;
+    const float dt = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    Step(frames == 0 ? 1.0f / std::max(1, Application::targetFrameRate()) : dt);
+    if (_platform) _platform->Present();
+    ++frames;
+    const int fps = Application::targetFrameRate();
+    if (fps > 0) {
+      const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(target);
+    }
+  }
+}
+
+void Engine::SetPaused(bool paused) {
+  if (_paused == paused) return;
+  _paused = paused;
+  ForEachLive([paused](Behaviour& b) { SafeCall(b, "OnPause", [&] { b.OnPause(paused); }); });
+}
+
+void Engine::RunPhase(FramePhase phase) {
+  // A snapshot, so callbacks may add or remove callbacks.
+  std::vector<PhaseCallback*> due;
+  for (auto& e : _phaseCallbacks)
+    if (e.phase == phase) due.push_back(&e.callback);
+  if (due.empty()) return;
+  std::vector<PhaseCallback> copies;
+  copies.reserve(due.size());
+  for (auto* c : due) copies.push_back(*c);
+  for (auto& c : copies) {
+    try {
+      c();
+    } catch (const std::exception& ex) {
+      Log::Exception(fmt::format("engine system: {}", ex.what()));
+    }
+  }
+}
+
+int Engine::AddPhaseCallback(FramePhase phase, PhaseCallback callback, int order) {
+  const int handle = _nextPhaseHandle++;
+  PhaseEntry entry{handle, order, phase, std::move(callback)};
+  auto it = std::upper_bound(_phaseCallbacks.begin(), _phaseCallbacks.end(), entry,
+                             [](const PhaseEntry& a, const PhaseEntry& b) { return a.order < b.order; });
+  _phaseCallbacks.insert(it, std::move(entry));
+  return handle;
+}
+
+void Engine::RemovePhaseCallback(int handle) {
+  std::erase_if(_phaseCallbacks, [handle](const PhaseEntry& e) { return e.handle == handle; });
+}
+
+// --- lifecycle ---------------------------------------------------------------
+
+void Engine::OnComponentAdded(Component& component) {
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) RefreshBehaviour(*b);
+}
+
+void Engine::RefreshBehaviour(Behaviour& b) {
+  if (b.IsDead()) return;
+  SceneObject& obj = b.sceneObject();
+  if (obj._building) return;
+  const bool active = obj.activeInHierarchy() && !obj.IsDead();
+  if (active && !b._created) {
+    b._created = true;
+    SafeCall(b, "OnCreate", [&] { b.OnCreate(); });
+    if (b.IsDead()) return;
+  }
+  const bool want = active && b._enabled && !b.IsDestroyPending();
+  if (want == b._live) return;
+  b._live = want;
+  if (want) {
+    SafeCall(b, "OnEnable", [&] { b.OnEnable(); });
+    if (b._live) Join(b);
+  } else {
+    Leave(b);
+    SafeCall(b, "OnDisable", [&] { b.OnDisable(); });
+  }
+}
+
+void Engine::RefreshSubtree(SceneObject& root) {
+  root._building = false;
+  for (size_t i = 0; i < root._components.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(root._components[i].get())) RefreshBehaviour(*b);
+  for (size_t i = 0; i < root.transform().children().size(); ++i)
+    RefreshSubtree(*root.transform().children()[i]);
+}
+
+void Engine::Join(Behaviour& b) {
+  if (b._joinQueued || b._slot >= 0) return;
+  b._joinQueued = true;
+  _joining.push_back(&b);
+}
+
+void Engine::Leave(Behaviour& b) {
+  if (b._joinQueued) {
+    b._joinQueued = false;
+    std::erase(_joining, &b);
+  }
+  if (b._slot >= 0) {
+    _live[static_cast<size_t>(b._slot)] = nullptr;
+    b._slot = -1;
+    ++_holes;
+  }
+}
+
+void Engine::StartStep() {
+  while (!_joining.empty()) {
+    std::vector<Behaviour*> batch;
+    batch.swap(_joining);
+    for (Behaviour* b : batch) {
+      if (!b->_joinQueued) continue;
+      b->_joinQueued = false;
+      if (!b->_started) {
+        b->_started = true;
+        SafeCall(*b, "OnStart", [&] { b->OnStart(); });
+      }
+      if (b->_live && b->_slot < 0 && b->_receivesFrameHooks) {
+        b->_slot = static_cast<int>(_live.size());
+        _live.push_back(b);
+      }
+    }
+  }
+}
+
+void Engine::Destroy(Object* object) {
+  if (!object || object->IsDestroyPending()) return;
+  object->MarkDestroyPending();
+  _destroyQueue.emplace_back(object);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+  if (!object || object->IsDead()) return;
+  if (auto* so = dynamic_cast<SceneObject*>(object))
+    DestroyNow(*so);
+  else if (auto* c = dynamic_cast<Component*>(object))
+    DestroyNow(*c);
+  else
+    object->MarkDead();
+}
+
+namespace {
+void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
+  for (auto& c : o.components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+  for (auto& child : o.transform().children()) CollectBehaviours(*child, out);
+}
+void MarkSubtreeDead(SceneObject& o, std::vector<Object*>& out) {
+  out.push_back(&o);
+  for (auto& c : o.components()) out.push_back(c.get());
+  for (auto& child : o.transform().children()) MarkSubtreeDead(*child, out);
+}
+}  // namespace
+
+void Engine::DestroyNow(SceneObject& obj) {
+  if (obj.IsDead()) return;
+  obj.MarkDestroyPending();
+  std::vector<Behaviour*> behaviours;
+  CollectBehaviours(obj, behaviours);
+  for (Behaviour* b : behaviours)
+    if (b->_live) {
+      b->_live = false;
+      Leave(*b);
+      SafeCall(*b, "OnDisable", [&] { b->OnDisable(); });
+    }
+  for (Behaviour* b : behaviours) {
+    Leave(*b);
+    if (b->_created) SafeCall(*b, "OnDestroy", [&] { b->OnDestroy(); });
+  }
+  std::vector<Object*> dead;
+  MarkSubtreeDead(obj, dead);
+  for (Object* o : dead) o->MarkDead();
+  // Off the hierarchy now; the memory goes at the end of the frame, so a hook
+  // that destroyed its own object can still return safely.
+  std::unique_ptr<SceneObject> owned;
+  if (Transform* p = obj.transform().parent())
+    owned = p->DetachChild(obj);
+  else if (Scene* s = obj.scene())
+    owned = s->DetachRoot(obj);
+  if (owned) Bury(std::move(owned));
+}
+
+void Engine::DestroyNow(Component& comp) {
+  if (comp.IsDead()) return;
+  comp.MarkDestroyPending();
+  if (auto* b = dynamic_cast<Behaviour*>(&comp)) {
+    if (b->_live) {
+      b->_live = false;
+      Leave(*b);
+      SafeCall(*b, "OnDisable", [&] { b->OnDisable(); });
+    }
+    Leave(*b);
+    if (b->_created) SafeCall(*b, "OnDestroy", [&] { b->OnDestroy(); });
+  }
+  comp.MarkDead();
+  auto& list = comp.sceneObject()._components;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &comp) {
+      Bury(std::move(*it));
+      list.erase(it);
+      break;
+    }
+}
+
+void Engine::DeliverTrigger(Behaviour& b, Collider& other) {
+  SafeCall(b, "OnTriggerEnter", [&] { b.OnTriggerEnter(other); });
+}
+
+void Engine::Bury(std::unique_ptr<Object> obj) { _graveyard.push_back(std::move(obj)); }
+
+void Engine::KeepAlive(SceneObject& root) {
+  Scene* s = root.scene();
+  if (s == _keepAliveScene.get() || s == nullptr) return;
+  auto owned = s->DetachRoot(root);
+  if (owned) _keepAliveScene->AttachRoot(std::move(owned));
+}
+
+void Engine::EndOfFrame() {
+  // Destruction may queue more destruction; drain until quiet.
+  while (!_destroyQueue.empty()) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(_destroyQueue);
+    for (auto& r : batch)
+      if (Object* o = r.Get()) DestroyImmediate(o);
+  }
+  if (!_pendingScene.empty()) {
+    std::string name;
+    name.swap(_pendingScene);
+    LoadSceneNow(name);
+  }
+  _graveyard.clear();
+  if (_holes > 0) {
+    size_t w = 0;
+    for (size_t r = 0; r < _live.size(); ++r)
+      if (Behaviour* b = _live[r]) {
+        b->_slot = static_cast<int>(w);
+        _live[w++] = b;
+      }
+    _live.resize(w);
+    _holes = 0;
+  }
+  RunPhase(FramePhase::EndOfFrame);
+  if (Prefs::dirty()) Prefs::Save();
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  while (!_activeScene->roots().empty()) DestroyNow(*_activeScene->roots().back());
+  _activeScene = std::make_unique<Scene>(name);
+  const bool ok = BuildSceneFromFile(name);
+  Scenes::NotifyLoaded(name);
+  return ok;
+}
+
+void Destroy(Object* object) { Engine::Current().Destroy(object); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+
+}  // namespace engine

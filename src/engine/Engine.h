@@ -1,0 +1,149 @@
+#pragma once
+// The engine: owns the scenes and runs the frame. Sections: construction and
+// clocks; frame phases for engine systems; object lifecycle (used by
+// SceneObject, Template and Scenes); scene loading.
+//
+// Frame order: start step, fixed steps (OnFixedUpdate, triggers), OnUpdate,
+// animation systems, OnLateUpdate, OnGui, rendering, deferred destruction,
+// pending scene loads, preference save.
+
+#include "engine/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class SceneObject;
+class Scene;
+class Collider;
+class PhysicsWorld;
+class Platform;
+
+struct EngineOptions {
+  std::string assetsDir;    // "" = built-in default (the source tree's assets/)
+  std::string dataDir;      // "" = $VAVU_DATA_DIR, then $XDG_DATA_HOME/vavuvirarudo
+  uint32_t seed = 0;        // 0 = seed from the clock
+  bool logToStderr = true;
+};
+
+// Points in the frame where engine systems (animation, tweens, audio, web
+// requests, UI) run their per-frame work.
+enum class FramePhase { FrameStart, BeforeUpdate, AfterUpdate, AfterLateUpdate, Render, EndOfFrame };
+
+class Engine {
+public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (there is at most one at a time).
+  static Engine& Current();
+  static bool Exists();
+
+  // --- running ---
+  // One frame of `dt` seconds of real time on the manual clock.
+  void Step(float dt);
+  // Runs frames on the real clock at the target frame rate until Quit() or
+  // `maxFrames` frames (0 = no limit). The platform polls input and draws.
+  void Run(int maxFrames = 0);
+  void Quit() { _quitRequested = true; }
+  bool quitRequested() const { return _quitRequested; }
+  void SetPlatform(Platform* platform) { _platform = platform; }
+  Platform* platform() const { return _platform; }
+  // Application pause (minimise): OnPause(bool) reaches every live behaviour.
+  void SetPaused(bool paused);
+  bool paused() const { return _paused; }
+
+  // --- systems ---
+  using PhaseCallback = std::function<void()>;
+  // Returns a handle for RemovePhaseCallback. Callbacks of one phase run in
+  // the order of `order`, then of registration.
+  int AddPhaseCallback(FramePhase phase, PhaseCallback callback, int order = 0);
+  void RemovePhaseCallback(int handle);
+
+  // --- lifecycle (called by SceneObject, Template, Scenes) ---
+  void OnComponentAdded(Component& component);
+  void RefreshBehaviour(Behaviour& behaviour);
+  void RefreshSubtree(SceneObject& root);
+  void Destroy(Object* object);
+  void DestroyImmediate(Object* object);
+  void KeepAlive(SceneObject& root);
+  // Calls one behaviour's OnTriggerEnter through the exception guard (physics).
+  void DeliverTrigger(Behaviour& behaviour, Collider& other);
+
+  // --- scenes ---
+  Scene& activeScene() { return *_activeScene; }
+  Scene& keepAliveScene() { return *_keepAliveScene; }
+  // Loads the scene now, replacing the active one (used at boot and by the
+  // end-of-frame step).
+  bool LoadSceneNow(const std::string& name);
+  void RequestSceneLoad(const std::string& name) { _pendingScene = name; }
+
+  PhysicsWorld& physics() { return *_physics; }
+  const EngineOptions& options() const { return _options; }
+  bool inFrame() const { return _inFrame; }
+
+private:
+  template <class Hook>
+  void ForEachLive(Hook hook);
+  void RunPhase(FramePhase phase);
+  void StartStep();
+  void FixedSteps(float scaledDt);
+  void EndOfFrame();
+  void Join(Behaviour& b);
+  void Leave(Behaviour& b);
+  void DestroyNow(SceneObject& obj);
+  void DestroyNow(Component& comp);
+  void Bury(std::unique_ptr<Object> obj);
+
+  EngineOptions _options;
+  Platform* _platform = nullptr;
+  std::unique_ptr<Scene> _activeScene;
+  std::unique_ptr<Scene> _keepAliveScene;
+  std::unique_ptr<PhysicsWorld> _physics;
+
+  std::vector<Behaviour*> _live;     // updated every frame; holes are null
+  std::vector<Behaviour*> _joining;  // join at the next start step
+  size_t _holes = 0;
+  std::vector<Ref<Object>> _destroyQueue;
+  std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame
+
+  struct PhaseEntry {
+    int handle;
+    int order;
+    FramePhase phase;
+    PhaseCallback callback;
+  };
+  std::vector<PhaseEntry> _phaseCallbacks;
+  int _nextPhaseHandle = 1;
+
+  std::string _pendingScene;
+  float _fixedAccumulator = 0.0f;
+  bool _inFrame = false;
+  bool _paused = false;
+  bool _quitRequested = false;
+};
+
+// The deferred and immediate forms of destruction, for objects and components.
+void Destroy(Object* object);
+void DestroyImmediate(Object* object);
+
+// The interface a backend implements (window, offscreen, headless).
+class Platform {
+public:
+  virtual ~Platform() = default;
+  // Feeds this frame's events into Input; false when the user closed the app.
+  virtual bool PollEvents() = 0;
+  // Draws the frame (the Render phase has run).
+  virtual void Present() {}
+  virtual const char* Name() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Input state for the current frame. The backend (or a test) pushes events;
+// they are applied at the start of the next frame. A touch phase other than
+// Moved is shown for one whole frame, so a tap is never lost.
+
+#include "engine/Math.h"
+
+#include <string_view>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0, 0};       // pixels, origin at the bottom left
+  Vector2 deltaPosition{0, 0};  // since the last frame
+  TouchPhase phase = TouchPhase::Ended;
+};
+
+enum class KeyCode {
+  None, Escape, Return, Space, Backspace, Tab, BackQuote,
+  LeftArrow, RightArrow, UpArrow, DownArrow,
+  A, D, S, W, F1, F2, F3, F4,
+  Count
+};
+
+class Input {
+public:
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vector2 mousePosition();
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S): -1, 0 or 1.
+  static float GetAxisRaw(std::string_view axis);
+  static bool multiTouchEnabled();
+  static void SetMultiTouchEnabled(bool on);
+
+  // --- feeding (backend, tests) ---
+  static void PushTouch(TouchPhase phase, Vector2 position, int fingerId = 0);
+  static void PushMouseButton(int button, bool down);
+  static void PushMousePosition(Vector2 position);
+  static void PushKey(KeyCode key, bool down);
+
+  // Applies pushed events for the new frame (called by the engine).
+  static void BeginFrame();
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The engine log. Lines go to stderr (when on) and to listeners, which are
+// always called on the main thread: lines written on other threads are queued
+// and delivered at the next frame.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Assert, Exception };
+const char* LogLevelName(LogLevel level);
+
+class Log {
+public:
+  static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+  static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+  static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  static void Assert(std::string_view text) { Write(LogLevel::Assert, text); }
+  static void Exception(std::string_view text) { Write(LogLevel::Exception, text); }
+  static void Write(LogLevel level, std::string_view text, std::string_view stack = {});
+
+  using Listener = std::function<void(const std::string& text, const std::string& stack, LogLevel level)>;
+  static int AddListener(Listener listener);
+  static void RemoveListener(int handle);
+
+  static void SetStderr(bool on);
+  // Marks the calling thread as the main thread (done by the Engine).
+  static void BindMainThread();
+  // Delivers lines queued from other threads; the engine calls it every frame.
+  static void FlushQueued();
+  static void Reset();
+};
+
+}  // namespace engine
+
+// Programming errors: "Class::Method(): reason". Logged as an Assert line in
+// every build; aborts in debug builds so tests catch them.
+#define VAVU_ASSERT(cond, message)                                      \
+  do {                                                                  \
+    if (!(cond)) ::engine::detail::AssertFailed(#cond, message, __FILE__, __LINE__); \
+  } while (0)
+
+namespace engine::detail {
+[[noreturn]] void AssertFailedAbort();
+void AssertFailed(const char* cond, std::string_view message, const char* file, int line);
+}  // namespace engine::detail

@@ -1,0 +1,71 @@
+#pragma once
+// Scenes hold root objects. Scenes::Load replaces the active scene at the end
+// of the frame; objects kept alive live in a scene of their own that no load
+// touches.
+
+#include "engine/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Scene {
+public:
+  explicit Scene(std::string name) : _name(std::move(name)) {}
+  ~Scene();
+  const std::string& name() const { return _name; }
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return _roots; }
+
+  // Ownership of roots (used by Transform and the engine).
+  void AttachRoot(std::unique_ptr<SceneObject> obj, int index = -1);
+  std::unique_ptr<SceneObject> DetachRoot(SceneObject& obj);
+  int IndexOf(const SceneObject& obj) const;
+
+private:
+  std::string _name;
+  std::vector<std::unique_ptr<SceneObject>> _roots;
+};
+
+class Scenes {
+public:
+  // Replaces the active scene with "Scenes/<name>.json" at the end of the frame.
+  static void Load(const std::string& name);
+  static const std::string& activeSceneName();
+  // Moves a root object (or the root of the given object) out of scene loads.
+  static void KeepAlive(SceneObject& obj);
+
+  // An active object by name, or by a path "Root/Child" from a scene root.
+  static SceneObject* Find(std::string_view nameOrPath);
+  template <class T>
+  static T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    VisitAll([&](SceneObject& o) {
+      if (found || (!includeInactive && !o.activeInHierarchy())) return;
+      found = o.GetComponent<T>();
+    });
+    return found;
+  }
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    VisitAll([&](SceneObject& o) {
+      if (includeInactive || o.activeInHierarchy()) o.GetComponents(out);
+    });
+    return out;
+  }
+  // Every object of every loaded scene, depth-first, inactive ones included.
+  static void VisitAll(const std::function<void(SceneObject&)>& visit);
+
+  // Told after a scene has loaded (its objects created and enabled).
+  using LoadedListener = std::function<void(const std::string& sceneName)>;
+  static int AddLoadedListener(LoadedListener listener);
+  static void RemoveLoadedListener(int handle);
+  static void NotifyLoaded(const std::string& sceneName);  // by the engine
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/Transform.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return &_children[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (auto& c : cur->_children)
+      if (!c->IsDead() && c->name == part) {
+        next = &c->transform();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+  for (auto& c : _children) {
+    if (c->IsDead()) continue;
+    if (c->name == name) return &c->transform();
+    if (Transform* t = c->transform().FindDeep(name)) return t;
+  }
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (_parent) {
+    for (size_t i = 0; i < _parent->_children.size(); ++i)
+      if (_parent->_children[i].get() == _owner) return static_cast<int>(i);
+    return 0;
+  }
+  Scene* s = _owner->scene();
+  return s ? s->IndexOf(*_owner) : 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (_parent) {
+    auto self = _parent->DetachChild(*_owner);
+    Transform* p = _parent;
+    _parent = nullptr;
+    p->AttachChild(std::move(self), index);
+    return;
+  }
+  if (Scene* s = _owner->scene()) s->AttachRoot(s->DetachRoot(*_owner), index);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->_parent)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+std::string Transform::Path() const {
+  std::string path = _owner->name;
+  for (const Transform* t = _parent; t; t = t->_parent) path = t->_owner->name + "/" + path;
+  return path;
+}
+
+std::unique_ptr<SceneObject> Transform::DetachChild(SceneObject& child) {
+  for (auto it = _children.begin(); it != _children.end(); ++it)
+    if (it->get() == &child) {
+      auto owned = std::move(*it);
+      _children.erase(it);
+      return owned;
+    }
+  return nullptr;
+}
+
+void Transform::AttachChild(std::unique_ptr<SceneObject> child, int index) {
+  Transform& ct = child->transform();
+  ct._parent = this;
+  child->_scene = nullptr;
+  if (index < 0 || index >= childCount())
+    _children.push_back(std::move(child));
+  else
+    _children.insert(_children.begin() + index, std::move(child));
+  ct.MarkWorldDirty();
+}
+
+void Transform::SetParent(Transform* newParent, Placement placement) {
+  if (newParent == _parent) return;
+  if (newParent && newParent->IsChildOf(*this)) {
+    Log::Error("Transform::SetParent(): '" + _owner->name + "' cannot become a child of its own descendant");
+    return;
+  }
+  const Vector3 worldPos = position();
+  const Quaternion worldRot = rotation();
+  const Vector3 worldScale = lossyScale();
+
+  std::unique_ptr<SceneObject> self;
+  Scene* oldScene = _owner->scene();
+  if (_parent)
+    self = _parent->DetachChild(*_owner);
+  else if (oldScene)
+    self = oldScene->DetachRoot(*_owner);
+  if (!self) return;
+  _parent = nullptr;
+
+  if (newParent) {
+    newParent->AttachChild(std::move(self));
+  } else {
+    Scene* target = oldScene ? oldScene : &Engine::Current().activeScene();
+    target->AttachRoot(std::move(self));
+  }
+  if (placement == Placement::KeepWorld) {
+    if (_parent) {
+      const Quaternion parentRot = _parent->rotation();
+      const Vector3 parentScale = _parent->lossyScale();
+      _localRotation = glm::normalize(glm::inverse(parentRot) * worldRot);
+      _localScale = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                            parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                            parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+      _localPosition = _parent->InverseTransformPoint(worldPos);
+    } else {
+      _localPosition = worldPos;
+      _localRotation = worldRot;
+      _localScale = worldScale;
+    }
+  }
+  MarkWorldDirty();
+  _owner->RefreshActiveInHierarchy();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  _localPosition = p;
+  MarkWorldDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  _localRotation = glm::normalize(q);
+  MarkWorldDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  _localScale = s;
+  MarkWorldDirty();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  _localPosition = p;
+  _localRotation = glm::normalize(q);
+  MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+  // A dirty transform always has dirty descendants, so the walk can stop early.
+  if (_worldDirty) return;
+  _worldDirty = true;
+  for (auto& c : _children) c->transform().MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!_worldDirty) return;
+  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(Matrix4x4(1.0f), _localScale);
+  if (_parent) {
+    _parent->UpdateWorld();
+    _world = _parent->_world * local;
+    _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+  } else {
+    _world = local;
+    _worldRotation = _localRotation;
+  }
+  _worldDirty = false;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return _world;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return Vector3(_world[3]);
+}
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return _worldRotation;
+}
+Vector3 Transform::lossyScale() const {
+  Vector3 s = _localScale;
+  for (const Transform* t = _parent; t; t = t->_parent) s *= t->_localScale;
+  return s;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  if (_parent)
+    SetLocalPosition(_parent->InverseTransformPoint(p));
+  else
+    SetLocalPosition(p);
+}
+void Transform::SetRotation(const Quaternion& q) {
+  if (_parent)
+    SetLocalRotation(glm::inverse(_parent->rotation()) * q);
+  else
+    SetLocalRotation(q);
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  if (_parent)
+    SetLocalPositionAndRotation(_parent->InverseTransformPoint(p), glm::inverse(_parent->rotation()) * q);
+  else
+    SetLocalPositionAndRotation(p, q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0.0f));
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
+  const Vector3 dir = worldPoint - position();
+  if (glm::length(dir) > Mathf::Epsilon) SetRotation(LookRotation(dir, up));
+}
+
+}  // namespace engine

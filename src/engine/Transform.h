@@ -1,0 +1,107 @@
+#pragma once
+// Placement of a scene object and its place in the hierarchy. A transform owns
+// its children's objects; sibling order is the order of that list.
+
+#include "engine/Math.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+
+// Whether re-parenting keeps the world placement or the local values.
+enum class Placement { KeepWorld, KeepLocal };
+
+class Transform {
+public:
+  explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& sceneObject() const { return *_owner; }
+
+  // --- hierarchy ---
+  Transform* parent() const { return _parent; }
+  void SetParent(Transform* parent, Placement placement = Placement::KeepWorld);
+  int childCount() const { return static_cast<int>(_children.size()); }
+  Transform* GetChild(int index) const;
+  // A direct child by name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  // Depth-first pre-order search of the whole subtree below, inactive objects included.
+  Transform* FindDeep(std::string_view name) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  Transform& root();
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too, as users expect
+  // "Root/Child/Leaf" from the scene root down to this transform.
+  std::string Path() const;
+
+  // --- local placement ---
+  const Vector3& localPosition() const { return _localPosition; }
+  const Quaternion& localRotation() const { return _localRotation; }
+  const Vector3& localScale() const { return _localScale; }
+  Vector3 localEulerAngles() const { return EulerFromQuaternion(_localRotation); }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& q);
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
+  void SetLocalScale(const Vector3& s);
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  // --- world placement ---
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 eulerAngles() const { return EulerFromQuaternion(rotation()); }
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& p);
+  void SetRotation(const Quaternion& q);
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+  void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
+
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+  Vector3 TransformVector(const Vector3& v) const;
+  Vector3 InverseTransformVector(const Vector3& v) const;
+
+  void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+  void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(_localRotation * QuaternionFromEuler(eulerDegrees)); }
+  void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3(0, 1, 0));
+
+  // Ownership of child objects; used by the engine when building and destroying.
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return _children; }
+  std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
+  void AttachChild(std::unique_ptr<SceneObject> child, int index = -1);
+
+private:
+  friend class Scene;
+  void MarkWorldDirty();
+  void UpdateWorld() const;
+
+  SceneObject* _owner;
+  Transform* _parent = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> _children;
+
+  Vector3 _localPosition{0, 0, 0};
+  Quaternion _localRotation{1, 0, 0, 0};
+  Vector3 _localScale{1, 1, 1};
+
+  mutable bool _worldDirty = true;
+  mutable Matrix4x4 _world{1.0f};
+  mutable Quaternion _worldRotation{1, 0, 0, 0};
+};
+
+}  // namespace engine
