@@ -1,0 +1,113 @@
+// Engine overhead: the frame loop, template instantiation and the trigger step.
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "engine/Template.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+class Empty final : public Behaviour {
+protected:
+  void OnUpdate() override {}
+  void OnLateUpdate() override {}
+};
+
+class Tuned final : public Behaviour {
+public:
+  float speed = 0;
+  Ref<Transform> target;
+  void ReadSettings(Settings& s) override {
+    s.Read("speed", speed);
+    s.Read("target", target);
+  }
+};
+
+std::unique_ptr<Engine> MakeEngine() {
+  EngineOptions o;
+  o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench").string();
+  o.seed = 7;
+  o.logToStderr = false;
+  auto e = std::make_unique<Engine>(o);
+  Registry::RegisterComponent<Tuned>("Tuned");
+  return e;
+}
+
+void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
+  auto engine = MakeEngine();
+  for (int i = 0; i < 100; ++i) {
+    auto* o = SceneObject::Create("Group" + std::to_string(i));
+    for (int j = 0; j < 100; ++j) o->AddComponent<Empty>();
+  }
+  engine->Step(1.0f / 60.0f);
+  for (auto _ : state) engine->Step(1.0f / 60.0f);
+  state.SetLabel("10,000 behaviours, one frame (target < 0.5 ms)");
+}
+BENCHMARK(BM_FrameWith10kEmptyBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
+  auto engine = MakeEngine();
+  std::string children;
+  for (int i = 0; i < 199; ++i) {
+    if (i) children += ",";
+    children += R"({"name": "Part)" + std::to_string(i) +
+                R"(", "transform": {"position": [1, 2, 3], "euler": [0, 45, 0]},
+                 "components": [{"type": "Tuned", "speed": 3.5, "target": "#Part0"}]})";
+  }
+  auto tpl = Template::FromText(R"({"name": "Big", "children": [)" + children + "]}", "bench");
+  int made = 0;
+  for (auto _ : state) {
+    SceneObject* o = Instantiate(*tpl);
+    benchmark::DoNotOptimize(o);
+    state.PauseTiming();
+    DestroyImmediate(o);
+    engine->Step(0.0f);
+    state.ResumeTiming();
+    made += 200;
+  }
+  // Seconds per object (printed with an SI prefix: 1.9u = 1.9 microseconds).
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+void BM_TriggerStep50MovingAmong500(benchmark::State& state) {
+  auto engine = MakeEngine();
+  Random::Seed(3);
+  // Triggers spread along a 1 km track, runners moving down it.
+  for (int i = 0; i < 500; ++i) {
+    auto* t = SceneObject::Create("Trigger");
+    t->transform().SetPosition({Random::Range(-4.0f, 4.0f), 0, i * 2.0f});
+    auto* b = t->AddComponent<BoxCollider>();
+    b->isTrigger = true;
+    b->size = {2.2f, 3, 0.5f};
+  }
+  std::vector<SceneObject*> movers;
+  for (int i = 0; i < 50; ++i) {
+    auto* m = SceneObject::Create("Mover");
+    m->transform().SetPosition({Random::Range(-4.0f, 4.0f), 0, i * 20.0f});
+    m->AddComponent<SphereCollider>()->radius = 0.5f;
+    movers.push_back(m);
+  }
+  PhysicsWorld& world = engine->physics();
+  world.Step();
+  for (auto _ : state) {
+    for (auto* m : movers) m->transform().Translate({0, 0, 0.16f});
+    world.Step();
+  }
+  state.SetLabel("one physics step (target < 0.2 ms)");
+}
+BENCHMARK(BM_TriggerStep50MovingAmong500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The frame order of behaviour hooks, deferred destruction and fault isolation.
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "support/EngineFixture.h"
+
+#include <stdexcept>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+// Fixed steps depend on the frame length; only the tests about them record them.
+bool g_recordFixed = false;
+
+class Recorder : public Behaviour {
+public:
+  std::string id = "r";
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnFixedUpdate() override {
+    if (g_recordFixed) Note("fixed");
+  }
+  void OnUpdate() override {
+    Note("update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+  std::function<void(Recorder&)> onUpdate;
+
+private:
+  void Note(const char* what) {
+    if (g_events) g_events->push_back(id + ":" + what);
+  }
+};
+
+class Thrower : public Behaviour {
+public:
+  void OnUpdate() override { throw std::runtime_error("boom"); }
+};
+
+class LifecycleTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_events = &events;
+    g_recordFixed = false;
+  }
+  void TearDown() override {
+    g_events = nullptr;
+    EngineTest::TearDown();
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(LifecycleTest, CreateEnableThenStartBeforeFirstUpdateAndLateAfterUpdate) {
+  auto* obj = SceneObject::Create("A");
+  obj->AddComponent<Recorder>();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:create", "r:enable"}));
+  events.clear();
+  g_recordFixed = true;
+  Step(1, 0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"r:start", "r:fixed", "r:update", "r:late"}));
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+  auto* spawner = SceneObject::Create("Spawner")->AddComponent<Recorder>();
+  spawner->id = "s";
+  bool spawned = false;
+  spawner->onUpdate = [&](Recorder&) {
+    if (spawned) return;
+    spawned = true;
+    auto* child = SceneObject::Create("Child")->AddComponent<Recorder>();
+    child->id = "c";
+  };
+  Step(1, 0.01f);
+  events.clear();
+  Step(1, 0.01f);
+  EXPECT_EQ(events, (std::vector<std::string>{"c:start", "s:update", "c:update", "s:late", "c:late"}));
+}
+
+TEST_F(LifecycleTest, LongFrameRunsSeveralFixedStepsAndZeroScaleRunsNone) {
+  g_recordFixed = true;
+  SceneObject::Create("A")->AddComponent<Recorder>();
+  Step(1, 0.0f);
+  events.clear();
+  Step(1, 0.07f);  // three 0.02 s steps, 0.01 s carried over
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:fixed"), 3);
+  events.clear();
+  Step(1, 0.01f);  // the carried 0.01 s completes a fourth step
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:fixed"), 1);
+  Time::SetTimeScale(0.0f);
+  events.clear();
+  Step(1, 0.1f);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:fixed"), 0);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectReadsNullOnlyAfterFrameEndAndHooksRunOnce) {
+  auto* obj = SceneObject::Create("A");
+  obj->AddComponent<Recorder>();
+  Ref<SceneObject> ref(obj);
+  Step();
+  events.clear();
+  Destroy(obj);
+  Destroy(obj);  // twice changes nothing
+  EXPECT_TRUE(ref);
+  EXPECT_TRUE(obj->IsDestroyPending());
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:destroy"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:disable"), 1);
+  // The frame still ran its update before the end-of-frame destruction.
+  EXPECT_EQ(events.front(), "r:update");
+  events.clear();
+  Step();
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LifecycleTest, DestroyImmediateFromOwnHookIsSafe) {
+  auto* obj = SceneObject::Create("A");
+  auto* r = obj->AddComponent<Recorder>();
+  Ref<Recorder> ref(r);
+  r->onUpdate = [](Recorder& self) { DestroyImmediate(&self.sceneObject()); };
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:destroy"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:late"), 0);
+}
+
+TEST_F(LifecycleTest, DisableAndReactivateCallHooksAndStartOnlyOnce) {
+  auto* obj = SceneObject::Create("A");
+  auto* r = obj->AddComponent<Recorder>();
+  Step();
+  events.clear();
+  r->SetEnabled(false);
+  Step();
+  obj->SetActive(false);
+  r->SetEnabled(true);  // still inactive: no enable yet
+  Step();
+  obj->SetActive(true);
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersCreateUntilActivated) {
+  auto* parent = SceneObject::Create("P");
+  parent->SetActive(false);
+  auto* child = SceneObject::Create("C", &parent->transform());
+  child->AddComponent<Recorder>();
+  Step();
+  EXPECT_TRUE(events.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"r:create", "r:enable"}));
+}
+
+TEST_F(LifecycleTest, ExceptionInHookIsLoggedWithTypeAndNextBehaviourRuns) {
+  Registry::RegisterComponent<Thrower>("Thrower");
+  auto* obj = SceneObject::Create("A");
+  obj->AddComponent<Thrower>();
+  obj->AddComponent<Recorder>();
+  Step();
+  Step();
+  EXPECT_TRUE(_log->Contains("Thrower.OnUpdate: boom", LogLevel::Exception));
+  EXPECT_EQ(_log->Count(LogLevel::Exception), 2);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r:update"), 2);
+}
+
+TEST_F(LifecycleTest, DestroyComponentKeepsObject) {
+  auto* obj = SceneObject::Create("A");
+  auto* r = obj->AddComponent<Recorder>();
+  Ref<Recorder> ref(r);
+  Step();
+  Destroy(r);
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(obj->GetComponent<Recorder>(), nullptr);
+  EXPECT_FALSE(obj->IsDead());
+}
+
+TEST_F(LifecycleTest, PhaseCallbacksRunBetweenUpdateAndLateUpdate) {
+  SceneObject::Create("A")->AddComponent<Recorder>();
+  _engine->AddPhaseCallback(FramePhase::AfterUpdate, [&] { events.push_back("animate"); });
+  Step();
+  events.clear();
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:update", "animate", "r:late"}));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Hierarchy, placement and component look-up.
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class Marker : public Behaviour {};
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+using TransformTest = EngineTest;
+
+TEST_F(TransformTest, WorldPlacementFollowsParentRotationAndScale) {
+  auto* p = SceneObject::Create("P");
+  auto* c = SceneObject::Create("C", &p->transform());
+  p->transform().SetLocalPosition({10, 0, 0});
+  p->transform().SetLocalEulerAngles({0, 90, 0});
+  p->transform().SetLocalScale({2, 2, 2});
+  c->transform().SetLocalPosition({0, 0, 1});
+  // Yaw of +90 degrees turns forward (+z) to the right (+x).
+  ExpectNear(c->transform().position(), {12, 0, 0});
+  ExpectNear(c->transform().forward(), {1, 0, 0});
+  ExpectNear(c->transform().eulerAngles(), {0, 90, 0});
+  c->transform().SetPosition({10, 0, 4});
+  ExpectNear(c->transform().localPosition(), {-2, 0, 0});
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldPlacementOrLocalValues) {
+  auto* a = SceneObject::Create("A");
+  auto* b = SceneObject::Create("B");
+  auto* c = SceneObject::Create("C");
+  a->transform().SetPosition({5, 0, 0});
+  b->transform().SetPosition({0, 3, 0});
+  c->transform().SetPosition({1, 1, 1});
+  c->transform().SetParent(&a->transform());
+  ExpectNear(c->transform().position(), {1, 1, 1});
+  ExpectNear(c->transform().localPosition(), {-4, 1, 1});
+  c->transform().SetParent(&b->transform(), Placement::KeepLocal);
+  ExpectNear(c->transform().position(), {-4, 4, 1});
+  c->transform().SetParent(nullptr);
+  ExpectNear(c->transform().position(), {-4, 4, 1});
+  EXPECT_EQ(c->transform().parent(), nullptr);
+}
+
+TEST_F(TransformTest, SiblingOrderFindAndDeepSearchIncludingInactive) {
+  auto* root = SceneObject::Create("Root");
+  auto* a = SceneObject::Create("A", &root->transform());
+  auto* b = SceneObject::Create("B", &root->transform());
+  auto* deep = SceneObject::Create("Deep", &a->transform());
+  a->SetActive(false);
+  EXPECT_EQ(b->transform().GetSiblingIndex(), 1);
+  b->transform().SetAsFirstSibling();
+  EXPECT_EQ(root->transform().GetChild(0), &b->transform());
+  EXPECT_EQ(root->transform().Find("A/Deep"), &deep->transform());
+  EXPECT_EQ(root->transform().Find("Deep"), nullptr);
+  EXPECT_EQ(root->transform().FindDeep("Deep"), &deep->transform());
+  EXPECT_FALSE(deep->activeInHierarchy());
+}
+
+TEST_F(TransformTest, ComponentLookupInChildrenAndParents) {
+  auto* root = SceneObject::Create("Root");
+  auto* a = SceneObject::Create("A", &root->transform());
+  auto* b = SceneObject::Create("B", &root->transform());
+  auto* ma = a->AddComponent<Marker>();
+  auto* mb = b->AddComponent<Marker>();
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), ma);
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), mb);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 1u);
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{ma, mb}));
+  auto* leaf = SceneObject::Create("Leaf", &b->transform());
+  EXPECT_EQ(leaf->GetComponentInParent<Marker>(), mb);
+}
+
+TEST_F(TransformTest, CannotParentUnderOwnDescendant) {
+  auto* a = SceneObject::Create("A");
+  auto* b = SceneObject::Create("B", &a->transform());
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_TRUE(_log->Contains("cannot become a child of its own descendant", LogLevel::Error));
+}
+
+}  // namespace
