@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
 #include "engine/FileUtil.h"
 
@@ -68,6 +69,7 @@ void RegisterEngineTypes() {
     if (!Resources::ReadFile(path, {".txt", ".json", ".xml", ".bytes", ""}, bytes)) return nullptr;
     return std::make_shared<TextAsset>(std::move(bytes));
   });
+  RegisterAudioTypes();
 }
 
 }  // namespace engine
