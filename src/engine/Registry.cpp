@@ -4,6 +4,7 @@
 #include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/FileUtil.h"
@@ -58,6 +59,7 @@ std::string Asset::TypeName() const { return Registry::NameOf(typeid(*this)); }
 void RegisterEngineTypes() {
   Registry::RegisterComponent<BoxCollider>("BoxCollider");
   Registry::RegisterComponent<SphereCollider>("SphereCollider");
+  Registry::RegisterComponent<ParticleSystem>("ParticleSystem");
   Resources::RegisterLoader<Template>([](const std::string& path) -> std::shared_ptr<Template> {
     std::string text, file;
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
