@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
 
+#include "BuildConfig.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sys/utsname.h>

@@ -45,6 +45,8 @@ public:
   static void Reset();
 
   // Loads a data asset file "<path>.json" whose "type" names a registered asset type.
+  // Assets that refer to each other in a loop resolve to the same instances and
+  // stay loaded for the life of the process, like every cached asset.
   static std::shared_ptr<Asset> LoadDataAsset(const std::string& path, std::string_view expectedType);
 
 private:

@@ -2,6 +2,8 @@
 
 #include "game/app/GameTypes.h"
 
+#include "BuildConfig.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
