@@ -4,6 +4,8 @@
 #include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/MediaTypes.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
@@ -59,6 +61,8 @@ std::string Asset::TypeName() const { return Registry::NameOf(typeid(*this)); }
 void RegisterEngineTypes() {
   Registry::RegisterComponent<BoxCollider>("BoxCollider");
   Registry::RegisterComponent<SphereCollider>("SphereCollider");
+  Registry::RegisterComponent<ParticleSystem>("ParticleSystem");
+  RegisterMediaTypes();
   Resources::RegisterLoader<Template>([](const std::string& path) -> std::shared_ptr<Template> {
     std::string text, file;
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;

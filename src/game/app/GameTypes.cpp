@@ -1,9 +1,12 @@
 #include "game/app/GameTypes.h"
 
+#include "game/runner/RunnerTypes.h"
+
 namespace app {
 
 void RegisterGameTypes() {
   // Subsystems register their types here as they arrive.
+  runner::RegisterRunnerTypes();
 }
 
 }  // namespace app
