@@ -44,7 +44,8 @@ double TimeUtils::SecondsSinceEpoch() { return std::floor(WallNow()); }
 uint32_t TimeUtils::UtcSecond() {
   State& s = S();
   const double now = engine::Time::realtimeSinceStartup();
-  if (s.cacheUtcSecond != 0 && now - s.lastCheckSec <= 1.0) return s.cacheUtcSecond;
+  // A real-time clock that went backwards belongs to a restarted engine; the cache is then stale.
+  if (s.cacheUtcSecond != 0 && now >= s.lastCheckSec && now - s.lastCheckSec <= 1.0) return s.cacheUtcSecond;
   s.cacheUtcSecond = ToUint32(SecondsSinceEpoch());
   s.lastCheckSec = now;
   return s.cacheUtcSecond;
