@@ -1,17 +1,16 @@
 // Frame services: the timer scheduler, the message bus and the typed save file.
 
-#include "game/app/Message.h"
-#include "game/app/TimeManager.h"
-#include "game/persistence/PrefsManager.h"
-
-#include "engine/Engine.h"
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Engine.h"
+#include "game/app/Message.h"
+#include "game/app/TimeManager.h"
+#include "game/persistence/PrefsManager.h"
 
 namespace {
 

@@ -27,8 +27,8 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
   const bool allDigits = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
   const int precision = allDigits ? std::atoi(std::string(rest).c_str()) : -1;
   if ((kind == 'D' || kind == 'd') && (rest.empty() || allDigits)) {
-    const std::string digits = fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v),
-                                           std::max(precision, 1));
+    const std::string digits =
+        fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max(precision, 1));
     return v < 0 ? std::string("-").append(digits) : digits;
   }
   if ((kind == 'X' || kind == 'x') && (rest.empty() || allDigits)) {
@@ -53,8 +53,8 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
   if (spec.find_first_not_of("0#") == std::string_view::npos) {
     size_t zeros = 0;
     for (char c : spec) zeros += c == '0';
-    const std::string digits = fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v),
-                                           std::max<size_t>(zeros, 1));
+    const std::string digits =
+        fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max<size_t>(zeros, 1));
     // With only '#', zero itself prints as nothing.
     if (zeros == 0 && v == 0) return "";
     return v < 0 ? std::string("-").append(digits) : digits;

@@ -1,11 +1,11 @@
 #include "game/app/TimeManager.h"
 
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <exception>
+
+#include "engine/Log.h"
 
 namespace app {
 

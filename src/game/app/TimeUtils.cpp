@@ -1,13 +1,13 @@
 #include "game/app/TimeUtils.h"
 
-#include "engine/Time.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+
+#include "engine/Time.h"
 
 namespace app {
 
@@ -31,8 +31,7 @@ double WallNow() {
 // Dates before 1970 or after 2106 have no uint32 second; they saturate.
 uint32_t ToUint32(double seconds) {
   if (!(seconds > 0)) return 0;
-  if (seconds >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
-    return std::numeric_limits<uint32_t>::max();
+  if (seconds >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(seconds);
 }
 

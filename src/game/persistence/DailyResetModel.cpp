@@ -1,17 +1,16 @@
 #include "game/persistence/DailyResetModel.h"
 
-#include "game/app/TimeUtils.h"
-#include "game/persistence/PrefsDef.h"
-
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "game/app/TimeUtils.h"
+#include "game/persistence/PrefsDef.h"
 
 namespace persistence {
 
@@ -37,7 +36,8 @@ void ReadMember(const Json& doc, const char* name, T& out) {
     return;
   }
   const int64_t v = it->get<int64_t>();
-  if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+  if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+      v > static_cast<int64_t>(std::numeric_limits<T>::max()))
     throw std::out_of_range(fmt::format("{} is out of range", name));
   out = static_cast<T>(v);
 }

@@ -34,7 +34,7 @@ struct DailyData {
 };
 
 class DailyResetModel {
-public:
+ public:
   static DailyResetModel& inst();
   // Drops the instance and its record (tests).
   static void Reset();
@@ -52,7 +52,7 @@ public:
 
   const std::optional<DailyData>& data() const { return _dataCache; }
 
-private:
+ private:
   std::optional<DailyData> _dataCache;
 };
 

@@ -1,12 +1,5 @@
 #include "game/persistence/PrefsManager.h"
 
-#include "game/app/DateTime.h"
-#include "game/persistence/TextScrambler.h"
-
-#include "engine/Application.h"
-#include "engine/FileUtil.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,6 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
+#include "game/app/DateTime.h"
+#include "game/persistence/TextScrambler.h"
 
 namespace persistence {
 
@@ -190,7 +189,9 @@ std::vector<bool> PrefsManager::GetBoolArray(std::string_view key) {
 
 // --- keys --------------------------------------------------------------------
 
-bool PrefsManager::HasKey(std::string_view key) { return RequireInit("can't look up a key") && GetSaveFile().HasKey(key); }
+bool PrefsManager::HasKey(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKey(key);
+}
 bool PrefsManager::HasKeyForString(std::string_view key) {
   return RequireInit("can't look up a key") && GetSaveFile().HasKeyForString(key);
 }
@@ -207,11 +208,11 @@ bool PrefsManager::HasKeyForBool(std::string_view key) {
   return RequireInit("can't look up a key") && GetSaveFile().HasKeyForBool(key);
 }
 
-#define VAVU_PREFS_DELETE(Name)                              \
-  void PrefsManager::Name(std::string_view key) {            \
-    if (!RequireInit("can't delete a key")) return;          \
-    GetSaveFile().Name(key);                                 \
-    SaveSaveFile(false);                                     \
+#define VAVU_PREFS_DELETE(Name)                     \
+  void PrefsManager::Name(std::string_view key) {   \
+    if (!RequireInit("can't delete a key")) return; \
+    GetSaveFile().Name(key);                        \
+    SaveSaveFile(false);                            \
   }
 VAVU_PREFS_DELETE(DeleteKey)
 VAVU_PREFS_DELETE(DeleteString)
@@ -310,8 +311,8 @@ void PrefsManager::WriteToSaveFile(std::string_view data) {
 
 std::string PrefsManager::SideFilePath(std::string_view fileName) const {
   if (!engine::IsSafeRelativePath(fileName)) {
-    engine::Log::Error(fmt::format("@PrefsManager refused the side file name \"{}\": it leads outside the data folder",
-                                   fileName));
+    engine::Log::Error(
+        fmt::format("@PrefsManager refused the side file name \"{}\": it leads outside the data folder", fileName));
     return "";
   }
   return engine::Application::persistentDataPath() + "/" + std::string(fileName) + ".json";

@@ -9,18 +9,18 @@
 // caller; a save file that does not parse is kept as "<file>.corrupt" and
 // replaced by an empty one.
 
-#include "game/persistence/PrefsModel.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/persistence/PrefsModel.h"
+
 namespace persistence {
 
 class PrefsManager {
-public:
+ public:
   static PrefsManager& inst();
   // Replaces the instance by a fresh, uninitialised one (tests).
   static void Reset();
@@ -94,7 +94,7 @@ public:
   // "" when the file does not exist (or the name is refused).
   std::string ReadFileAsString(std::string_view fileName);
 
-private:
+ private:
   bool RequireInit(const char* operation) const;
   template <class V>
   void AddDataToSaveFile(std::string_view key, const V& value);

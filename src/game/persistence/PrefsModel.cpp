@@ -1,11 +1,11 @@
 #include "game/persistence/PrefsModel.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace persistence {
 
@@ -82,7 +82,8 @@ T IntegerFrom(const Json& v) {
     return static_cast<T>(u);
   }
   const int64_t i = v.get<int64_t>();
-  if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) || i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+  if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+      i > static_cast<int64_t>(std::numeric_limits<T>::max()))
     throw std::out_of_range(fmt::format("{} is out of range", i));
   return static_cast<T>(i);
 }
@@ -128,8 +129,7 @@ void PrefsModel::UpdateOrAddData(std::string_view key, float value) { Upsert(Flo
 void PrefsModel::UpdateOrAddData(std::string_view key, bool value) { Upsert(BoolData, key, value); }
 
 bool PrefsModel::HasKey(std::string_view key) const {
-  return HasKeyForString(key) || HasKeyForInt(key) || HasKeyForUint(key) || HasKeyForFloat(key) ||
-         HasKeyForBool(key);
+  return HasKeyForString(key) || HasKeyForInt(key) || HasKeyForUint(key) || HasKeyForFloat(key) || HasKeyForBool(key);
 }
 bool PrefsModel::HasKeyForString(std::string_view key) const { return FindItem(StringData, key) != nullptr; }
 bool PrefsModel::HasKeyForInt(std::string_view key) const { return FindItem(IntData, key) != nullptr; }

@@ -34,7 +34,7 @@ struct BoolItem {
 };
 
 class PrefsModel {
-public:
+ public:
   std::vector<StringItem> StringData;
   std::vector<IntItem> IntData;
   std::vector<UintItem> UintData;

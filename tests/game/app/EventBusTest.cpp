@@ -1,19 +1,18 @@
 // Listener identity, the global bus and model listener tables.
 
-#include "game/app/Delegate.h"
-#include "game/app/DelegateDef.h"
-#include "game/app/Message.h"
-#include "game/app/ModelBase.h"
-#include "game/app/SoundEvent.h"
-
-#include "engine/Object.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/Object.h"
+#include "game/app/Delegate.h"
+#include "game/app/DelegateDef.h"
+#include "game/app/Message.h"
+#include "game/app/ModelBase.h"
+#include "game/app/SoundEvent.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ enum class OtherEvent { SAME_AS_FINAL = 4, SAME_AS_MUTE = 0 };
 class TestModel : public app::ModelBase {};
 
 class BusTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { Message::Reset(); }
   void TearDown() override { Message::Reset(); }
   std::vector<std::string> log;
@@ -174,8 +173,7 @@ TEST_F(BusTest, DispatchRunsTheListenersPresentWhenItBegan) {
 
 TEST_F(BusTest, PayloadReachesListenersAndAFailureStopsTheDispatch) {
   bool available = false;
-  Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE,
-                       [&](const std::any& p) { available = std::any_cast<bool>(p); });
+  Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, [&](const std::any& p) { available = std::any_cast<bool>(p); });
   Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, [](const std::any&) { throw std::runtime_error("boom"); });
   Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, {&c, &Handler::On});
   EXPECT_THROW(Message::Send(MsgType::AD_VIDEO_STATE_CHANGE, true), std::runtime_error);

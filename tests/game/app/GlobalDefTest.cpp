@@ -1,21 +1,20 @@
 // The remote picture root: build default, environment override, explicit override.
 
-#include "game/app/GamePath.h"
-#include "game/app/GlobalDef.h"
-
-#include "BuildConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "BuildConfig.h"
+#include "game/app/GamePath.h"
+#include "game/app/GlobalDef.h"
 
 namespace {
 
 using app::GamePath;
 
 class GamePathTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ::unsetenv(GamePath::RMT_SERVER_ENV.c_str());
     GamePath::Reset();

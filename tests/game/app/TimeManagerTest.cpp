@@ -1,13 +1,12 @@
 // The timer scheduler: firing, reload and clamping, removal, failing callbacks.
 
-#include "game/app/TimeManager.h"
-
-#include "support/EngineFixture.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "game/app/TimeManager.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ struct Counter {
 };
 
 class TimeManagerTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     TimeManager::Reset();

@@ -1,21 +1,17 @@
 // The daily record across starts, day changes in several time zones and damaged records.
 
-#include "game/persistence/DailyResetModel.h"
-#include "game/persistence/PrefsDef.h"
-
-#include "game/app/DateTime.h"
-#include "game/app/TimeUtils.h"
-
-#include "support/EngineFixture.h"
-
-#include "../app/TimeZoneGuard.h"
-
-#include "engine/Prefs.h"
-#include "engine/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "../app/TimeZoneGuard.h"
+#include "engine/Prefs.h"
+#include "engine/Time.h"
+#include "game/app/DateTime.h"
+#include "game/app/TimeUtils.h"
+#include "game/persistence/DailyResetModel.h"
+#include "game/persistence/PrefsDef.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -30,7 +26,7 @@ uint32_t Utc(int y, int mo, int d, int h, int mi = 0) {
 }
 
 class DailyResetTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     DailyResetModel::Reset();
@@ -61,7 +57,8 @@ TEST_F(DailyResetTest, FirstStartAndCountersAcrossADayChange) {
   ScopedTimeZone zone("Asia/Shanghai");
   const uint32_t first = Utc(2021, 3, 1, 2);  // 10:00 in Shanghai
   auto& model = StartAt(first);
-  EXPECT_EQ(Stored(), "{\"LoginDay\":1,\"LastLoginUtc\":" + std::to_string(first) + ",\"JoinGameCnt\":0,\"HasSign\":0}");
+  EXPECT_EQ(Stored(),
+            "{\"LoginDay\":1,\"LastLoginUtc\":" + std::to_string(first) + ",\"JoinGameCnt\":0,\"HasSign\":0}");
   EXPECT_EQ(model.LoginDay(), 1);
   model.OnJoinGameOnce();
   model.OnJoinGameOnce();
@@ -96,13 +93,16 @@ TEST_F(DailyResetTest, TheDayEndsAtLocalMidnight) {
     int expectedDays;
   };
   const Case cases[] = {
-      {"Shanghai: local day changes, UTC day does not", "Asia/Shanghai", Utc(2021, 3, 1, 15), Utc(2021, 3, 1, 16, 30), 1},
+      {"Shanghai: local day changes, UTC day does not", "Asia/Shanghai", Utc(2021, 3, 1, 15), Utc(2021, 3, 1, 16, 30),
+       1},
       {"Shanghai: UTC day changes, local day does not", "Asia/Shanghai", Utc(2021, 3, 1, 17), Utc(2021, 3, 2, 15), 0},
-      {"New York: UTC day changes, local day does not", "America/New_York", Utc(2021, 3, 1, 23, 30), Utc(2021, 3, 2, 1), 0},
+      {"New York: UTC day changes, local day does not", "America/New_York", Utc(2021, 3, 1, 23, 30), Utc(2021, 3, 2, 1),
+       0},
       {"New York: just after local midnight", "America/New_York", Utc(2021, 3, 2, 4, 50), Utc(2021, 3, 2, 5, 10), 1},
       {"New York: into the 23-hour spring day", "America/New_York", Utc(2021, 3, 13, 17), Utc(2021, 3, 14, 5, 30), 1},
       {"New York: across the 23-hour day", "America/New_York", Utc(2021, 3, 14, 5, 30), Utc(2021, 3, 15, 4, 10), 1},
-      {"New York: across the 25-hour autumn day", "America/New_York", Utc(2021, 11, 7, 3, 50), Utc(2021, 11, 8, 4, 50), 1},
+      {"New York: across the 25-hour autumn day", "America/New_York", Utc(2021, 11, 7, 3, 50), Utc(2021, 11, 8, 4, 50),
+       1},
       {"New York: two days over both changes", "America/New_York", Utc(2021, 11, 6, 3, 50), Utc(2021, 11, 8, 4, 50), 2},
   };
   for (const Case& c : cases) {
@@ -121,7 +121,8 @@ TEST_F(DailyResetTest, DamagedRecordStartsAFreshOne) {
     auto& model = StartAt(now);
     EXPECT_TRUE(_log->Contains("@DailyResetModel the daily record is damaged", engine::LogLevel::Error)) << damaged;
     EXPECT_EQ(model.LoginDay(), 1);
-    EXPECT_EQ(Stored(), "{\"LoginDay\":1,\"LastLoginUtc\":" + std::to_string(now) + ",\"JoinGameCnt\":0,\"HasSign\":0}");
+    EXPECT_EQ(Stored(),
+              "{\"LoginDay\":1,\"LastLoginUtc\":" + std::to_string(now) + ",\"JoinGameCnt\":0,\"HasSign\":0}");
   }
   // Members that are missing keep their defaults; that is not damage.
   engine::Prefs::SetString(persistence::PrefsDef::DAILY_RESET, R"({"LoginDay":4,"LastLoginUtc":1622548800})");

@@ -1,23 +1,19 @@
 // The typed save file: layout, arrays, scrambling, damaged files, side files.
 
-#include "game/persistence/PrefsManager.h"
-#include "game/persistence/PrefsDef.h"
-#include "game/persistence/TextScrambler.h"
-
-#include "game/app/DateTime.h"
-
-#include "support/EngineFixture.h"
-
-#include "engine/Application.h"
-#include "engine/FileUtil.h"
-
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "game/app/DateTime.h"
+#include "game/persistence/PrefsDef.h"
+#include "game/persistence/PrefsManager.h"
+#include "game/persistence/TextScrambler.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -27,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kEmptyModel = R"({"StringData":[],"IntData":[],"UintData":[],"FloatData":[],"BoolData":[]})";
 
 class PrefsManagerTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     PrefsManager::Reset();
@@ -36,7 +32,9 @@ protected:
     PrefsManager::Reset();
     EngineTest::TearDown();
   }
-  static std::string DataPath(const std::string& name) { return engine::Application::persistentDataPath() + "/" + name; }
+  static std::string DataPath(const std::string& name) {
+    return engine::Application::persistentDataPath() + "/" + name;
+  }
   static std::string ReadFile(const std::string& name) {
     std::string text;
     engine::ReadWholeFile(DataPath(name), text);
@@ -72,12 +70,11 @@ TEST_F(PrefsManagerTest, SaveFileLayoutByteForByte) {
   prefs.SetFloat("f", 0.1f);
   prefs.SetFloat("g", -2.5f);
   prefs.SetBool("b", true);
-  EXPECT_EQ(ReadFile("save.json"),
-            R"({"StringData":[{"Key":"name","Value":"Zoë \"q\"\n\\"}],)"
-            R"("IntData":[{"Key":"z","Value":3},{"Key":"y","Value":2}],)"
-            R"("UintData":[{"Key":"u","Value":4000000000}],)"
-            R"("FloatData":[{"Key":"f","Value":0.1},{"Key":"g","Value":-2.5}],)"
-            R"("BoolData":[{"Key":"b","Value":true}]})");
+  EXPECT_EQ(ReadFile("save.json"), R"({"StringData":[{"Key":"name","Value":"Zoë \"q\"\n\\"}],)"
+                                   R"("IntData":[{"Key":"z","Value":3},{"Key":"y","Value":2}],)"
+                                   R"("UintData":[{"Key":"u","Value":4000000000}],)"
+                                   R"("FloatData":[{"Key":"f","Value":0.1},{"Key":"g","Value":-2.5}],)"
+                                   R"("BoolData":[{"Key":"b","Value":true}]})");
   auto& again = Reopen();
   EXPECT_EQ(again.GetString("name"), "Zo\xC3\xAB \"q\"\n\\");
   EXPECT_EQ(again.GetUint("u"), 4000000000u);
@@ -212,7 +209,8 @@ TEST_F(PrefsManagerTest, WithoutAutomaticSavingOnlyAManualSaveWrites) {
   EXPECT_EQ(ReadFile("save.json"), kEmptyModel);
   EXPECT_EQ(prefs.GetInt("a"), 1);
   prefs.ManualySave();
-  EXPECT_EQ(ReadFile("save.json"), R"({"StringData":[],"IntData":[{"Key":"a","Value":1}],"UintData":[],"FloatData":[],"BoolData":[]})");
+  EXPECT_EQ(ReadFile("save.json"),
+            R"({"StringData":[],"IntData":[{"Key":"a","Value":1}],"UintData":[],"FloatData":[],"BoolData":[]})");
   prefs.DeleteAll();
   EXPECT_EQ(ReadFile("save.json"), kEmptyModel);
   EXPECT_FALSE(prefs.HasKey("a"));
