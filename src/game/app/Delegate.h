@@ -57,10 +57,12 @@ class Delegate<R(Args...)> {
   template <class T, class C>
   requires std::is_base_of_v<C, T> Delegate(T* object, R (C::*method)(Args...)) {
     BindMember<C>(static_cast<C*>(object), method);
+    Guard(object);
   }
   template <class T, class C>
   requires std::is_base_of_v<C, T> Delegate(const T* object, R (C::*method)(Args...) const) {
     BindMember<const C>(static_cast<const C*>(object), method);
+    Guard(object);
   }
 
   // Any other callable (a lambda, a function object). It gets an identity of
@@ -131,15 +133,20 @@ class Delegate<R(Args...)> {
     _target = object;
     _type = &typeid(M);
     std::memcpy(_method, &method, sizeof(M));
-    if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<C>>) {
-      auto* obj = const_cast<engine::Object*>(static_cast<const engine::Object*>(object));
-      _life = obj->lifeline();
-    }
     _thunk = [](const Delegate& d, Args&&... args) -> R {
       M m;
       std::memcpy(&m, d._method, sizeof(M));
       return (static_cast<C*>(const_cast<void*>(d._target))->*m)(std::forward<Args>(args)...);
     };
+  }
+
+  // An engine object is watched through its lifeline, so a call after its
+  // destruction is skipped instead of reaching freed memory.
+  template <class T>
+  void Guard(const T* object) {
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      if (_kind == Kind::Member) _life = const_cast<T*>(object)->lifeline();
+    }
   }
 
   Thunk _thunk = nullptr;

@@ -92,6 +92,20 @@ TEST(DelegateTest, MethodOfDestroyedEngineObjectIsSkipped) {
   EXPECT_FALSE(tick.IsTargetAlive());
   EXPECT_NO_THROW(tick());
   EXPECT_EQ(value(), 0);
+
+  // A method of a plain base class of an engine object is watched as well.
+  struct Counting {
+    int hits = 0;
+    void Hit() { ++hits; }
+  };
+  struct Mixed : engine::Object, Counting {};
+  auto mixed = std::make_unique<Mixed>();
+  app::Delegate<void()> hit(mixed.get(), &Counting::Hit);
+  EXPECT_TRUE(hit == app::Delegate<void()>(static_cast<Counting*>(mixed.get()), &Counting::Hit));
+  hit();
+  EXPECT_EQ(mixed->hits, 1);
+  mixed.reset();
+  EXPECT_FALSE(hit.IsTargetAlive());
 }
 
 TEST(DelegateTest, CallbackShapesCarryTheirArguments) {
