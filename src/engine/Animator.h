@@ -5,6 +5,7 @@
 // Settings: "controller" (resource path), "speed" (default 1), "enabled".
 
 #include "engine/Component.h"
+#include "engine/SceneObject.h"  // Ref<Transform>
 
 #include <memory>
 #include <string>
