@@ -1,6 +1,7 @@
 #include "game/app/GameTypes.h"
 
 #include "game/app/AppTypes.h"
+#include "game/body/BodyTypes.h"
 #include "game/runner/RunnerTypes.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void RegisterGameTypes() {
   // Subsystems register their types here as they arrive.
   RegisterAppTypes();
   runner::RegisterRunnerTypes();
+  body::RegisterBodyTypes();
 }
 
 }  // namespace app
