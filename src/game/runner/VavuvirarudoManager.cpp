@@ -56,7 +56,8 @@ void VavuvirarudoManager::InitGame() {
     }
     if (!hasPlayer)
       engine::Log::Error(
-          fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER", prefPlayers->name));
+          fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER",
+                      prefPlayers->objectName()));
   }
   if (engine::SceneObject* old = _objLv.Get()) engine::Destroy(old);
   _objLv = nullptr;
