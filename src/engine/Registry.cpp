@@ -4,6 +4,7 @@
 #include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/MediaTypes.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -60,6 +61,7 @@ void RegisterEngineTypes() {
   Registry::RegisterComponent<BoxCollider>("BoxCollider");
   Registry::RegisterComponent<SphereCollider>("SphereCollider");
   Registry::RegisterComponent<ParticleSystem>("ParticleSystem");
+  RegisterMediaTypes();
   Resources::RegisterLoader<Template>([](const std::string& path) -> std::shared_ptr<Template> {
     std::string text, file;
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
