@@ -1,5 +1,6 @@
 #include "RunnerFixture.h"
 
+#include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "game/runner/CamFollower.h"
@@ -63,6 +64,45 @@ TEST_F(TrackTest, DoorWithoutPartDataIsReportedAndPlayerHitHidesDecorations) {
   d->GetComponent<VavuvirarudoPartDoor>()->OnHit();
   EXPECT_FALSE(d->transform().Find("Sign")->sceneObject().activeSelf());
   EXPECT_TRUE(d->activeSelf());
+}
+
+TEST_F(TrackTest, DoorStyleDressesFrameAndInsideAndTheIconGetsItsOwnMaterial) {
+  const char* door = R"({"name": "Door", "components": [
+      {"type": "VavuvirarudoPartDoor", "buffData": "Buffs/Part_Rhino_Head", "_styleDoor": "DoorStyles/Red",
+       "_iconRender": "#Icon:MeshRenderer", "_arrBorders": ["#Left:MeshRenderer", "#Right:MeshRenderer"],
+       "_innr": "#Inner:MeshRenderer"},
+      {"type": "BoxCollider", "isTrigger": true}],
+    "children": [
+      {"name": "Left", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Cube"}]},
+      {"name": "Right", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Cube"}]},
+      {"name": "Inner", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Quad"}]},
+      {"name": "Icon", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Quad",
+                                        "material": "Materials/TrackDoorIcon"}]}]})";
+  engine::SceneObject* a = Build(door);
+  engine::SceneObject* b = Build(door);
+  Step();
+  auto* style = a->GetComponent<VavuvirarudoPartDoor>()->_styleDoor.get();
+  ASSERT_TRUE(style && style->matBorder && style->matInternal);
+  auto renderer = [](engine::SceneObject* o, const char* child) {
+    return o->transform().Find(child)->sceneObject().GetComponent<engine::MeshRenderer>();
+  };
+  EXPECT_EQ(renderer(a, "Left")->sharedMaterial(), style->matBorder);
+  EXPECT_EQ(renderer(a, "Right")->sharedMaterial(), style->matBorder);
+  EXPECT_EQ(renderer(a, "Inner")->sharedMaterial(), style->matInternal);
+  // Each door's icon is drawn through a material of its own.
+  EXPECT_TRUE(renderer(a, "Icon")->hasInstanceMaterial());
+  EXPECT_NE(renderer(a, "Icon")->sharedMaterial(), renderer(b, "Icon")->sharedMaterial());
+  EXPECT_EQ(renderer(a, "Icon")->sharedMaterial()->mainTexture(),
+            a->GetComponent<VavuvirarudoPartDoor>()->buffData->texIcon);
+
+  // A style without an inside material dresses the frame only.
+  auto frameOnly = std::make_shared<DoorStyle>();
+  frameOnly->matBorder = style->matBorder;
+  engine::SceneObject* c = Build(door);
+  c->GetComponent<VavuvirarudoPartDoor>()->_styleDoor = frameOnly;
+  Step();
+  EXPECT_EQ(renderer(c, "Left")->sharedMaterial(), style->matBorder);
+  EXPECT_EQ(renderer(c, "Inner")->sharedMaterial(), nullptr);
 }
 
 // Segments of a known size; the cliff rises by its own height.
