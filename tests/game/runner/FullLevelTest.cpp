@@ -70,6 +70,20 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   EXPECT_GT(r.seconds, 15.0f);
   EXPECT_LT(r.seconds, 60.0f);
   EXPECT_TRUE(LevelWindows::settleOpen());
+  // The player passed the suiting door of each row (a door the player passed
+  // hides its sign) and no other.
+  engine::SceneObject* level = VavuvirarudoManager::inst()->level();
+  ASSERT_TRUE(level);
+  auto signShown = [level](const char* row, const char* door) {
+    engine::Transform* t = level->transform().Find(std::string("Road/") + row + "/DoorRow/" + door + "/Sign");
+    return t && t->sceneObject().activeSelf();
+  };
+  EXPECT_FALSE(signShown("02_Doors_Run_A", "Door_Cheetah_Legs"));
+  EXPECT_TRUE(signShown("02_Doors_Run_A", "Door_Turtle_Shell"));
+  EXPECT_TRUE(signShown("02_Doors_Run_A", "Door_Elephant_Head"));
+  EXPECT_FALSE(signShown("04_Doors_Swim_A", "Door_Shark_Fin"));
+  EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Cheetah_Legs"));
+  EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Rhino_Head"));
   std::printf("level 1: %.1f s\n", r.seconds);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "game/runner/CamFollower.h"
+#include "game/runner/InputManager.h"
 #include "game/runner/Compass.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/TargetCompass.h"
@@ -293,6 +294,33 @@ TEST_F(SteeringTest, HandleCompassDropsInputAlongItsCourse) {
   c->Navigate();
   // Forward input is masked by the course; sideways input is added, not normalised.
   EXPECT_EQ(c->direction(), Vector3(1, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SteeringTest, InputManagerReportsTheFirstTouchOrTheLeftButton) {
+  std::vector<std::string> events;
+  InputManager& im = InputManager::inst();
+  EXPECT_EQ(&im, &InputManager::inst());
+  im.onTouchBegin = [&](engine::Vector2 p) { events.push_back(fmt::format("begin {}", p.x)); };
+  im.onTouchMove = [&](engine::Vector2 p) { events.push_back(fmt::format("move {}", p.x)); };
+  // onTouchEnd left unset: skipped.
+  Step();
+  InputManager::isMobile = true;
+  engine::Input::PushTouch(engine::TouchPhase::Began, {10, 0});
+  Step();
+  Step();  // stationary: nothing
+  engine::Input::PushTouch(engine::TouchPhase::Moved, {20, 0});
+  Step();
+  engine::Input::PushTouch(engine::TouchPhase::Ended, {20, 0});
+  Step();
+  InputManager::isMobile = false;
+  engine::Input::PushMousePosition({5, 0});
+  engine::Input::PushMouseButton(0, true);
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"begin 10", "move 20", "begin 5", "move 5"}));
 }
 
 }  // namespace
