@@ -225,7 +225,7 @@ TEST_F(TrackTest, ParticlesWithDelayBeyondTheirLifetimeAreLeftAlone) {
 }
 
 TEST_F(TrackTest, FreeMoverAndBillboard) {
-  Build(R"({"name": "Cam", "transform": {"euler": [30, 0, 0]}, "components": [{"type": "CamFollower"}]})");
+  Build(R"({"name": "Cam", "transform": {"euler": [30, 0, 0]}, "components": [{"type": "Camera"}]})");
   engine::SceneObject* o = Build(R"({"name": "Cloud", "components": [
       {"type": "FreeWorldMover", "speed": 2, "direction": [1, 0, 0]}, {"type": "FacingCamera"}]})");
   Step(30, 1.0f / 60);
