@@ -5,6 +5,7 @@
 
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "game/app/Message.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/LevelWindows.h"
@@ -87,4 +88,16 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   std::printf("level 1: %.1f s\n", r.seconds);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(FullLevelTest, DISABLED_Timings) {
+  for (int lv : {1, 2, 4, 5}) {
+    RestartEngine();
+    runner_test::ResetRunnerClassState();
+    engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
+    const RaceResult r = Play(lv);
+    std::printf("level %d: finished %d in %.1f s, ai falls %d\n", lv, r.finished, r.seconds, r.aiFalls);
+  }
+}
 }  // namespace
