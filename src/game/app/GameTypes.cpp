@@ -1,5 +1,6 @@
 #include "game/app/GameTypes.h"
 
+#include "game/body/BodyTypes.h"
 #include "game/runner/RunnerTypes.h"
 
 namespace app {
@@ -7,6 +8,7 @@ namespace app {
 void RegisterGameTypes() {
   // Subsystems register their types here as they arrive.
   runner::RegisterRunnerTypes();
+  body::RegisterBodyTypes();
 }
 
 }  // namespace app
