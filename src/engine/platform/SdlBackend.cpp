@@ -280,7 +280,13 @@ void SdlBackend::Present() {
       Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
     }
   }
-  SDL_GL_SwapWindow(_sdl->window);
+  // An offscreen surface has nothing to swap, so nothing would ever push the
+  // queued drawing through: finish it here, which also keeps the driver from
+  // holding every frame's buffers and makes frame times honest.
+  if (_offscreen)
+    glFinish();
+  else
+    SDL_GL_SwapWindow(_sdl->window);
 }
 
 }  // namespace engine
