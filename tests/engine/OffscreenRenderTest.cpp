@@ -13,7 +13,10 @@
 #include "engine/Time.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Gui.h"
 #include "support/EngineFixture.h"
+
+#include <imgui.h>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -138,6 +141,29 @@ TEST_F(OffscreenRenderTest, TwoDimensionalLayerDrawsOverTheSceneScaledToTheSurfa
   tex->SetPixel32(0, 0, {0, 0, 0, 255});
   Frame();
   EXPECT_EQ(_backend->renderStats()->textureUploads, 1);
+}
+
+TEST_F(OffscreenRenderTest, ImmediateGuiWindowsAreDrawnThroughTheSameRenderer) {
+  struct Panel : Behaviour {
+    void OnGui() override {
+      if (!Gui::enabled()) return;
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 0, 0, 1));
+      ImGui::SetNextWindowPos(ImVec2(0, 400));
+      ImGui::SetNextWindowSize(ImVec2(720, 400));
+      ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+      ImGui::Text("Hello");
+      ImGui::End();
+      ImGui::PopStyleColor();
+    }
+  };
+  SceneObject::Create("Panel")->AddComponent<Panel>();
+  Gui::SetEnabled(true);
+  Step();
+  auto shot = Frame();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(Reddish(shot->GetPixel32(90, 160)));  // design (360, 640): inside the panel
+  EXPECT_FALSE(Reddish(shot->GetPixel32(90, 40)));
+  Gui::SetEnabled(false);
 }
 
 }  // namespace

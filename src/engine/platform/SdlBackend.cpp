@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Gui.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -255,6 +256,7 @@ bool SdlBackend::HandleEvent(const void* ev) {
       if (e.type == SDL_FINGERUP) ids.erase(it);
       break;
     }
+    case SDL_TEXTINPUT: Gui::QueueText(e.text.text); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
