@@ -12,7 +12,7 @@
 namespace localisation {
 
 class GameText {
-public:
+ public:
   // The code-text translation of a source text.
   static std::string _(const std::string& text);
   // The template translation of a source text.

@@ -1,8 +1,8 @@
 #include "game/localisation/LangueDef.h"
 
-#include "engine/Log.h"
-
 #include <map>
+
+#include "engine/Log.h"
 
 namespace localisation {
 

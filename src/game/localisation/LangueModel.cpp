@@ -1,5 +1,8 @@
 #include "game/localisation/LangueModel.h"
 
+#include <functional>
+#include <pugixml.hpp>
+
 #include "engine/Asset.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -9,10 +12,6 @@
 #include "game/localisation/LangueDef.h"
 #include "game/localisation/LangueTool.h"
 #include "game/localisation/LangueUIBridge.h"
-
-#include <pugixml.hpp>
-
-#include <functional>
 
 namespace localisation {
 

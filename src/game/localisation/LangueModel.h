@@ -15,7 +15,7 @@
 namespace localisation {
 
 class LangueModel {
-public:
+ public:
   static inline const std::string PREFS_KEY_LANGUE{"langue_code"};
 
   // The one model, created on first use.
@@ -51,7 +51,7 @@ public:
   bool ReadCodeText(const std::string& xml, const std::string& sourceName);
   size_t codeTextCount() const { return _dicCodeText.size(); }
 
-private:
+ private:
   std::map<std::string, std::string> _dicCodeText;
   // Template translations; no file fills it in this game.
   std::map<std::string, std::string> _dicTemplateText;

@@ -1,12 +1,12 @@
 #include "game/localisation/LangueTool.h"
 
-#include "game/localisation/LangueDef.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <vector>
+
+#include "game/localisation/LangueDef.h"
 
 namespace localisation {
 
@@ -49,15 +49,12 @@ SystemLanguage LangueTool::LanguageFromLocale(const std::string& locale) {
   if (lang == "zh") return ChineseFrom({parts.begin() + 1, parts.end()});
 
   static const std::map<std::string, SystemLanguage> byCode{
-      {"en", SystemLanguage::English},    {"fr", SystemLanguage::French},
-      {"de", SystemLanguage::German},     {"id", SystemLanguage::Indonesian},
-      {"in", SystemLanguage::Indonesian},  // the older code of Indonesian
-      {"ja", SystemLanguage::Japanese},   {"ko", SystemLanguage::Korean},
-      {"pt", SystemLanguage::Portuguese}, {"ru", SystemLanguage::Russian},
-      {"es", SystemLanguage::Spanish},    {"th", SystemLanguage::Thai},
-      {"tr", SystemLanguage::Turkish},    {"vi", SystemLanguage::Vietnamese},
-      {"ar", SystemLanguage::Arabic},     {"it", SystemLanguage::Italian},
-      {"nl", SystemLanguage::Dutch},      {"pl", SystemLanguage::Polish},
+      {"en", SystemLanguage::English},    {"fr", SystemLanguage::French},     {"de", SystemLanguage::German},
+      {"id", SystemLanguage::Indonesian}, {"in", SystemLanguage::Indonesian},  // the older code of Indonesian
+      {"ja", SystemLanguage::Japanese},   {"ko", SystemLanguage::Korean},     {"pt", SystemLanguage::Portuguese},
+      {"ru", SystemLanguage::Russian},    {"es", SystemLanguage::Spanish},    {"th", SystemLanguage::Thai},
+      {"tr", SystemLanguage::Turkish},    {"vi", SystemLanguage::Vietnamese}, {"ar", SystemLanguage::Arabic},
+      {"it", SystemLanguage::Italian},    {"nl", SystemLanguage::Dutch},      {"pl", SystemLanguage::Polish},
       {"uk", SystemLanguage::Ukrainian},  {"ms", SystemLanguage::Malay},
   };
   auto it = byCode.find(lang);
@@ -74,21 +71,36 @@ std::string LangueTool::DesktopLocale() {
 
 std::string LangueTool::CodeFor(SystemLanguage language) {
   switch (language) {
-    case SystemLanguage::Chinese: return LangueCode::zh_TW;
-    case SystemLanguage::ChineseSimplified: return LangueCode::zh_CN;
-    case SystemLanguage::ChineseTraditional: return LangueCode::zh_TW;
-    case SystemLanguage::French: return LangueCode::fr;
-    case SystemLanguage::German: return LangueCode::de;
-    case SystemLanguage::Indonesian: return LangueCode::id;
-    case SystemLanguage::Japanese: return LangueCode::ja;
-    case SystemLanguage::Korean: return LangueCode::ko;
-    case SystemLanguage::Portuguese: return LangueCode::pt;
-    case SystemLanguage::Russian: return LangueCode::ru;
-    case SystemLanguage::Spanish: return LangueCode::es;
-    case SystemLanguage::Thai: return LangueCode::th;
-    case SystemLanguage::Turkish: return LangueCode::tr;
-    case SystemLanguage::Vietnamese: return LangueCode::vi;
-    default: break;
+    case SystemLanguage::Chinese:
+      return LangueCode::zh_TW;
+    case SystemLanguage::ChineseSimplified:
+      return LangueCode::zh_CN;
+    case SystemLanguage::ChineseTraditional:
+      return LangueCode::zh_TW;
+    case SystemLanguage::French:
+      return LangueCode::fr;
+    case SystemLanguage::German:
+      return LangueCode::de;
+    case SystemLanguage::Indonesian:
+      return LangueCode::id;
+    case SystemLanguage::Japanese:
+      return LangueCode::ja;
+    case SystemLanguage::Korean:
+      return LangueCode::ko;
+    case SystemLanguage::Portuguese:
+      return LangueCode::pt;
+    case SystemLanguage::Russian:
+      return LangueCode::ru;
+    case SystemLanguage::Spanish:
+      return LangueCode::es;
+    case SystemLanguage::Thai:
+      return LangueCode::th;
+    case SystemLanguage::Turkish:
+      return LangueCode::tr;
+    case SystemLanguage::Vietnamese:
+      return LangueCode::vi;
+    default:
+      break;
   }
   // Every other language: Malay players are recognised by their country.
   try {
