@@ -1,0 +1,17 @@
+#include "toolkit/UIConfig.h"
+
+#include "toolkit/UIWidgets.h"
+
+namespace toolkit {
+
+std::string UIConfig::defaultFont;
+std::shared_ptr<UIAudioClip> UIConfig::buttonSound;
+float UIConfig::buttonSoundVolumeScale = 1;
+
+void UIConfig::Reset() {
+  defaultFont.clear();
+  buttonSound.reset();
+  buttonSoundVolumeScale = 1;
+}
+
+}  // namespace toolkit
