@@ -12,6 +12,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 
 #include <fmt/format.h>
 
@@ -79,6 +80,7 @@ Engine::~Engine() {
   _graveyard.clear();
   _live.clear();
   _joining.clear();
+  WebRequest::AbortAll();
   Prefs::Close();
   Resources::Reset();
   Log::FlushQueued();
@@ -116,6 +118,7 @@ void Engine::Step(float dt) {
   Input::BeginFrame();
   RunPhase(FramePhase::FrameStart);
   Resources::PumpAsync();
+  WebRequest::PumpAll();
   StartStep();
   FixedSteps(t.deltaTime);
   StartStep();
