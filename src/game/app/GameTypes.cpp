@@ -1,12 +1,14 @@
 #include "game/app/GameTypes.h"
 
 #include "game/app/AppTypes.h"
+#include "game/runner/RunnerTypes.h"
 
 namespace app {
 
 void RegisterGameTypes() {
   // Subsystems register their types here as they arrive.
   RegisterAppTypes();
+  runner::RegisterRunnerTypes();
 }
 
 }  // namespace app
