@@ -2,6 +2,10 @@
 
 #include "toolkit/UIConfig.h"
 
+#include "engine/Font.h"
+
+#include <algorithm>
+
 namespace toolkit {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -48,23 +52,37 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-// Until the font layer is linked in, glyphs get a fixed advance: half the
-// size for narrow scripts and the full size for wide (CJK, Hangul) ones.
+namespace {
+engine::TextStyle ToEngine(const TextStyle& style) {
+  engine::TextStyle e;
+  e.size = style.size;
+  e.color = style.color;
+  e.bold = style.bold;
+  // A font name the font map does not know falls back to the default family.
+  const std::string& f = style.font.empty() ? UIConfig::defaultFont : style.font;
+  e.family = !f.empty() && engine::Fonts::HasFamily(f) ? f : std::string();
+  return e;
+}
+}  // namespace
+
 float GlyphAdvance(const TextStyle& style, char32_t cp) {
-  bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-              (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60);
-  float a = wide ? style.size : style.size * 0.5f;
-  return style.bold ? a * 1.05f : a;
+  engine::TextStyle e = ToEngine(style);
+  if (const engine::Font* font = engine::Fonts::FontFor(cp, e)) return font->Advance(cp, e.size);
+  // No font has the character: keep a box the size of a wide glyph for it.
+  return style.size * 0.6f;
 }
 
 LineMetrics MeasureLine(const TextStyle& style) {
-  return {style.size * 0.8f, style.size * 0.2f, style.size * 1.2f};
+  engine::TextStyle e = ToEngine(style);
+  float ascent = engine::Fonts::Ascent(e);
+  float line = engine::Fonts::LineHeight(e);
+  return {ascent, std::max(0.0f, line - ascent), line};
 }
 
 float MeasureText(const TextStyle& style, std::string_view utf8) {
-  float w = 0;
-  for (char32_t cp : DecodeUtf8(utf8)) w += GlyphAdvance(style, cp);
-  return w;
+  return engine::Fonts::MeasureWidth(utf8, ToEngine(style));
 }
+
+engine::TextStyle ToEngineStyle(const TextStyle& style) { return ToEngine(style); }
 
 }  // namespace toolkit

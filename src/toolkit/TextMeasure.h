@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+struct TextStyle;
+}
+
 namespace toolkit {
 
 struct LineMetrics {
@@ -19,6 +23,9 @@ struct LineMetrics {
 float GlyphAdvance(const TextStyle& style, char32_t codepoint);
 LineMetrics MeasureLine(const TextStyle& style);
 float MeasureText(const TextStyle& style, std::string_view utf8);
+
+// The engine's style for a toolkit style (font names the font map lacks become the default family).
+engine::TextStyle ToEngineStyle(const TextStyle& style);
 
 // UTF-8 helpers shared by the text code.
 std::u32string DecodeUtf8(std::string_view utf8);

@@ -1,6 +1,7 @@
 #include "toolkit/UIRoot.h"
 
 #include "engine/Application.h"
+#include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -72,19 +73,16 @@ void UIRoot::Reset() {
 }
 
 void UIRoot::FitToScreen() {
-  int w = engine::Screen::width(), h = engine::Screen::height();
-  if (w <= 0 || h <= 0) return;
-  if (w == _screenW && h == _screenH) return;
-  _screenW = w;
-  _screenH = h;
-  _scale = std::min(static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
+  // The 2D renderer owns the design space and fits it to the surface; the
+  // root is that design space.
+  Vector2 design = engine::Draw2D::designSize();
+  if (design.x <= 0 || design.y <= 0) design = {kDesignWidth, kDesignHeight};
+  _scale = engine::Draw2D::contentScale();
   if (_scale <= 0) _scale = 1;
-  SetSize(std::ceil(w / _scale), std::ceil(h / _scale));
+  SetSize(design.x, design.y);
 }
 
-Vector2 UIRoot::ScreenToRoot(Vector2 s) const {
-  return {s.x / _scale, (static_cast<float>(_screenH) - s.y) / _scale};
-}
+Vector2 UIRoot::ScreenToRoot(Vector2 s) const { return engine::Draw2D::DesignFromScreen(s); }
 
 void UIRoot::ShowWindow(UIWindow* window) {
   if (!window || window->isDisposed()) return;

@@ -83,7 +83,6 @@ private:
   engine::Engine* _engine = nullptr;
   std::vector<int> _phaseHandles;
   float _scale = 1;
-  int _screenW = 0, _screenH = 0;
   bool _pointerDown = false;
   engine::Vector2 _lastPointer{0, 0};
   engine::Ref<UIObject> _beginTarget;

@@ -1,5 +1,5 @@
 #include "ToolkitFixture.h"
-#include "engine/Application.h"
+#include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "toolkit/UITimers.h"
@@ -123,17 +123,18 @@ TEST_F(ToolkitTest, TimersAndTweensRunOnTheUnscaledClock) {
 }
 
 TEST_F(ToolkitTest, RootFollowsTheScreenAndDisposedObjectsAreFreedAtFrameEnd) {
-  engine::Screen::SetSize(1440, 2560, 320);
+  engine::Draw2D::SetSurfaceSize(1440, 2560);
   Step();
   EXPECT_FLOAT_EQ(root().contentScaleFactor(), 2.0f);
   EXPECT_EQ(root().size(), engine::Vector2(720, 1280));
+  // A touch at the surface's centre is the design's centre.
+  EXPECT_EQ(root().ScreenToRoot({720, 1280}), engine::Vector2(360, 640));
   auto* w = New<UIWindow>();
   w->SetSize(root().width(), root().height());
   w->AddRelation(&root(), RelationType::Size);
-  engine::Screen::SetSize(1440, 3200, 320);  // a taller phone
+  engine::Draw2D::SetDesignSize({720, 1560});  // a taller design space
   Step();
-  EXPECT_EQ(w->height(), root().height());
-  EXPECT_GT(root().height(), 1280);
+  EXPECT_EQ(w->height(), 1560);
 
   int before = LiveObjectCount();
   engine::Ref<UIObject> ref(w);
@@ -142,5 +143,5 @@ TEST_F(ToolkitTest, RootFollowsTheScreenAndDisposedObjectsAreFreedAtFrameEnd) {
   Step();
   EXPECT_FALSE(ref);
   EXPECT_EQ(LiveObjectCount(), before - 1);
-  engine::Screen::SetSize(720, 1280, 160);
+  engine::Draw2D::Reset();
 }

@@ -1,5 +1,6 @@
 #include "ToolkitFixture.h"
 #include "toolkit/Painter.h"
+#include "toolkit/TextMeasure.h"
 #include "toolkit/UBBParser.h"
 #include "toolkit/UIText.h"
 
@@ -32,8 +33,9 @@ TEST_F(ToolkitTest, RichTextBreaksLinesStylesRunsAndWraps) {
 
   auto* w = New<UIText>();
   w->autoSize = AutoSizeType::Height;
-  w->style.size = 20;  // 10 units a Latin glyph with the fixed measure
-  w->SetSize(100, 10);
+  w->style.size = 20;
+  // Room for "aaaa bbbb" but not for the third word.
+  w->SetSize(MeasureText(w->style, "aaaa bbbb c"), 10);
   w->SetText("aaaa bbbb cccc");
   EXPECT_EQ(w->LineTexts(), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
 
