@@ -133,6 +133,12 @@ UIPackage* UIPackage::AddPackage(const std::string& resourcePath) {
     engine::Log::Error("@UIPackage can't find package " + resourcePath);
     return nullptr;
   }
+  return AddPackageFromBytes(bytes, resourcePath);
+}
+
+UIPackage* UIPackage::AddPackageFromBytes(const std::string& bytes, const std::string& resourcePath) {
+  for (auto& p : reg().packages)
+    if (p->_path == resourcePath) return p.get();
   pugi::xml_document doc;
   auto res = doc.load_buffer(bytes.data(), bytes.size());
   pugi::xml_node root = doc.child("package");

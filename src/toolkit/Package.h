@@ -60,6 +60,9 @@ public:
   // twice is added once. Null (after an Error line) when the file is missing
   // or does not parse.
   static UIPackage* AddPackage(const std::string& resourcePath);
+  // The same from a package description already in memory (from a bundle);
+  // `sourceName` names it in reports and as its path.
+  static UIPackage* AddPackageFromBytes(const std::string& bytes, const std::string& sourceName);
   static UIPackage* GetByName(const std::string& name);
   static UIPackage* GetById(const std::string& id);
   static void RemovePackage(const std::string& nameOrId);

@@ -2,6 +2,8 @@
 // Process-wide settings of the toolkit: the default font, the button click
 // sound and its volume, and the stage's sound switch.
 
+#include "engine/Math.h"
+
 #include <memory>
 #include <string>
 
@@ -14,6 +16,9 @@ struct UIConfig {
   // Played by every button on click unless the button has its own sound.
   static std::shared_ptr<UIAudioClip> buttonSound;
   static float buttonSoundVolumeScale;
+  // The colour of the UI stage's background (what shows where nothing is drawn
+  // when the UI has a surface of its own).
+  static engine::Color backgroundColor;
   static void Reset();
 };
 

@@ -77,9 +77,13 @@ void UIRoot::FitToScreen() {
   // root is that design space.
   Vector2 design = engine::Draw2D::designSize();
   if (design.x <= 0 || design.y <= 0) design = {kDesignWidth, kDesignHeight};
-  _scale = engine::Draw2D::contentScale();
-  if (_scale <= 0) _scale = 1;
+  float scale = engine::Draw2D::contentScale();
+  if (scale <= 0) scale = 1;
+  if (design == _fittedDesign && scale == _scale) return;
+  _fittedDesign = design;
+  _scale = scale;
   SetSize(design.x, design.y);
+  onStageResized.Call(this);
 }
 
 Vector2 UIRoot::ScreenToRoot(Vector2 s) const { return engine::Draw2D::DesignFromScreen(s); }

@@ -35,8 +35,10 @@ public:
   static void Reset();
 
   float contentScaleFactor() const { return _scale; }
-  // Re-reads the screen size; the root follows it (called each frame).
+  // Re-reads the design space and surface; the root follows them (called each frame).
   void FitToScreen();
+  // Fired after the root followed a change of the design space or surface.
+  toolkit::EventListener onStageResized{"onStageResized"};
 
   // --- windows ---
   void ShowWindow(UIWindow* window);
@@ -83,6 +85,7 @@ private:
   engine::Engine* _engine = nullptr;
   std::vector<int> _phaseHandles;
   float _scale = 1;
+  engine::Vector2 _fittedDesign{0, 0};
   bool _pointerDown = false;
   engine::Vector2 _lastPointer{0, 0};
   engine::Ref<UIObject> _beginTarget;
