@@ -8,7 +8,7 @@
 namespace app {
 
 class ActiveTimeCounter {
-public:
+ public:
   static ActiveTimeCounter& inst();
 
   uint32_t CreateTimeCounter();
@@ -22,7 +22,7 @@ public:
   // Drops every counter and restarts the ids (tests).
   static void Reset();
 
-private:
+ private:
   struct Counter {
     float startTime = 0.0f;
     // When it was paused; 0 while running.

@@ -1,8 +1,7 @@
 #include "game/app/AppTypes.h"
 
-#include "game/app/VelMainThreadDispatcher.h"
-
 #include "engine/Registry.h"
+#include "game/app/VelMainThreadDispatcher.h"
 
 namespace app {
 

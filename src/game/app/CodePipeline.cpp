@@ -1,12 +1,12 @@
 #include "game/app/CodePipeline.h"
 
-#include "engine/Log.h"
-#include "engine/Time.h"
-
 #include <fmt/format.h>
 
 #include <deque>
 #include <exception>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace app {
 

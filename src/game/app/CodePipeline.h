@@ -3,14 +3,14 @@
 // once per frame the pump runs them in push order until 16 ms of real time
 // have gone by in that frame. Spreads start-up and flush work over frames.
 
-#include "game/app/DelegateDef.h"
-
 #include <cstddef>
+
+#include "game/app/DelegateDef.h"
 
 namespace app {
 
 class CodePipeline {
-public:
+ public:
   // Real-time budget per frame, in seconds.
   static constexpr float PROCESS_DUR_SEC = 0.016f;
 

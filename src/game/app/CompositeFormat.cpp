@@ -27,9 +27,9 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
   const bool allDigits = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
   const int precision = allDigits ? std::atoi(std::string(rest).c_str()) : -1;
   if ((kind == 'D' || kind == 'd') && (rest.empty() || allDigits)) {
-    const std::string digits = fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v),
-                                           std::max(precision, 1));
-    return v < 0 ? "-" + digits : digits;
+    const std::string digits =
+        fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max(precision, 1));
+    return v < 0 ? std::string("-").append(digits) : digits;
   }
   if ((kind == 'X' || kind == 'x') && (rest.empty() || allDigits)) {
     const std::string hex = kind == 'X' ? fmt::format("{:0{}X}", static_cast<uint64_t>(v), std::max(precision, 1))
@@ -41,18 +41,23 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
     const uint64_t mag = v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     std::string whole = std::to_string(mag);
     if (kind == 'N' || kind == 'n') whole = GroupThousands(whole);
-    std::string out = (v < 0 ? "-" : "") + whole;
-    if (decimals > 0) out += "." + std::string(static_cast<size_t>(decimals), '0');
+    std::string out;
+    if (v < 0) out.push_back('-');
+    out += whole;
+    if (decimals > 0) {
+      out.push_back('.');
+      out.append(static_cast<size_t>(decimals), '0');
+    }
     return out;
   }
   if (spec.find_first_not_of("0#") == std::string_view::npos) {
     size_t zeros = 0;
     for (char c : spec) zeros += c == '0';
-    const std::string digits = fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v),
-                                           std::max<size_t>(zeros, 1));
+    const std::string digits =
+        fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max<size_t>(zeros, 1));
     // With only '#', zero itself prints as nothing.
     if (zeros == 0 && v == 0) return "";
-    return v < 0 ? "-" + digits : digits;
+    return v < 0 ? std::string("-").append(digits) : digits;
   }
   // Unknown specifiers print the plain number rather than fail a visible text.
   return std::to_string(v);

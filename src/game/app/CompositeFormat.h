@@ -6,13 +6,13 @@
 // D/d, X/x, N/n, F/f with an optional precision and custom patterns of '0'
 // and '#' (such as "00"). A malformed format string raises FormatError.
 
-#include "game/app/DateTime.h"
-
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "game/app/DateTime.h"
 
 namespace app {
 

@@ -16,10 +16,10 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 int64_t CivilMicros(const std::tm& t) {
   using namespace std::chrono;
-  const sys_days days = year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} /
-                        day{static_cast<unsigned>(t.tm_mday)};
-  const int64_t secs = static_cast<int64_t>(days.time_since_epoch().count()) * 86400 + t.tm_hour * 3600 +
-                       t.tm_min * 60 + t.tm_sec;
+  const sys_days days =
+      year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} / day{static_cast<unsigned>(t.tm_mday)};
+  const int64_t secs =
+      static_cast<int64_t>(days.time_since_epoch().count()) * 86400 + t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
   return secs * kMicrosPerSecond;
 }
 
@@ -32,8 +32,8 @@ DateTime DateTime::FromFields(int year, int month, int day, int hour, int minute
                            std::chrono::day{static_cast<unsigned>(day)}};
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !ymd.ok() || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59)
-    throw std::out_of_range(fmt::format("DateTime: {}-{}-{} {}:{}:{} is not a calendar date and time", year, month,
-                                        day, hour, minute, second));
+    throw std::out_of_range(fmt::format("DateTime: {}-{}-{} {}:{}:{} is not a calendar date and time", year, month, day,
+                                        hour, minute, second));
   const int64_t days = sys_days{ymd}.time_since_epoch().count();
   return DateTime((days * 86400 + hour * 3600 + minute * 60 + second) * kMicrosPerSecond, kind);
 }
@@ -55,9 +55,12 @@ DateTime::Fields DateTime::Split() const {
   const int64_t dayIndex = FloorDiv(_micros, kMicrosPerDay);
   const int64_t secOfDay = (_micros - dayIndex * kMicrosPerDay) / kMicrosPerSecond;
   const year_month_day ymd{sys_days{days{dayIndex}}};
-  return Fields{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-                static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(secOfDay / 3600),
-                static_cast<int>(secOfDay / 60 % 60), static_cast<int>(secOfDay % 60)};
+  return Fields{static_cast<int>(ymd.year()),
+                static_cast<int>(static_cast<unsigned>(ymd.month())),
+                static_cast<int>(static_cast<unsigned>(ymd.day())),
+                static_cast<int>(secOfDay / 3600),
+                static_cast<int>(secOfDay / 60 % 60),
+                static_cast<int>(secOfDay % 60)};
 }
 
 int DateTime::Year() const { return Split().year; }
@@ -129,14 +132,30 @@ std::string DateTime::Format(std::string_view format) const {
       case 'y':
         out += n <= 2 ? fmt::format("{:0{}}", f.year % 100, n) : fmt::format("{:0{}}", f.year, n);
         break;
-      case 'M': out += fmt::format("{:0{}}", f.month, std::min<size_t>(n, 2)); break;
-      case 'd': out += fmt::format("{:0{}}", f.day, std::min<size_t>(n, 2)); break;
-      case 'H': out += fmt::format("{:0{}}", f.hour, std::min<size_t>(n, 2)); break;
-      case 'h': out += fmt::format("{:0{}}", hour12, std::min<size_t>(n, 2)); break;
-      case 'm': out += fmt::format("{:0{}}", f.minute, std::min<size_t>(n, 2)); break;
-      case 's': out += fmt::format("{:0{}}", f.second, std::min<size_t>(n, 2)); break;
-      case 't': out += n == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM"); break;
-      default: out.append(n, c); break;
+      case 'M':
+        out += fmt::format("{:0{}}", f.month, std::min<size_t>(n, 2));
+        break;
+      case 'd':
+        out += fmt::format("{:0{}}", f.day, std::min<size_t>(n, 2));
+        break;
+      case 'H':
+        out += fmt::format("{:0{}}", f.hour, std::min<size_t>(n, 2));
+        break;
+      case 'h':
+        out += fmt::format("{:0{}}", hour12, std::min<size_t>(n, 2));
+        break;
+      case 'm':
+        out += fmt::format("{:0{}}", f.minute, std::min<size_t>(n, 2));
+        break;
+      case 's':
+        out += fmt::format("{:0{}}", f.second, std::min<size_t>(n, 2));
+        break;
+      case 't':
+        out += n == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM");
+        break;
+      default:
+        out.append(n, c);
+        break;
     }
     i += n;
   }

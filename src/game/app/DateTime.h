@@ -16,12 +16,12 @@ namespace app {
 
 // Raised for date strings and format strings of the wrong shape.
 class FormatError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 class DateTime {
-public:
+ public:
   enum class Kind { Unspecified, Utc, Local };
 
   DateTime() = default;
@@ -66,7 +66,7 @@ public:
   bool operator==(const DateTime& o) const { return _micros == o._micros; }
   std::strong_ordering operator<=>(const DateTime& o) const { return _micros <=> o._micros; }
 
-private:
+ private:
   DateTime(int64_t micros, Kind kind) : _micros(micros), _kind(kind) {}
   struct Fields {
     int year, month, day, hour, minute, second;

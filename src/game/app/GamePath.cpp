@@ -1,9 +1,9 @@
 #include "game/app/GamePath.h"
 
-#include "BuildConfig.h"
-
 #include <cstdlib>
 #include <optional>
+
+#include "BuildConfig.h"
 
 namespace app {
 

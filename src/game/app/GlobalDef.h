@@ -1,9 +1,8 @@
 #pragma once
 // Process-wide shared settings with their defaults.
 
-#include <glm/vec2.hpp>
-
 #include <cstdint>
+#include <glm/vec2.hpp>
 
 namespace app {
 

@@ -1,7 +1,5 @@
 #include "game/app/MainThreadDispatcher.h"
 
-#include "engine/Log.h"
-
 #include <concurrentqueue/concurrentqueue.h>
 #include <fmt/format.h>
 
@@ -10,6 +8,8 @@
 #include <cstdint>
 #include <exception>
 #include <vector>
+
+#include "engine/Log.h"
 
 namespace app {
 

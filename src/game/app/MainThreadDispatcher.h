@@ -11,7 +11,7 @@
 namespace app {
 
 class MainThreadDispatcher {
-public:
+ public:
   static MainThreadDispatcher& Shared();
 
   // Any thread.
@@ -31,7 +31,7 @@ public:
   MainThreadDispatcher(const MainThreadDispatcher&) = delete;
   MainThreadDispatcher& operator=(const MainThreadDispatcher&) = delete;
 
-private:
+ private:
   struct Impl;
   Impl* _impl;
 };

@@ -1,11 +1,11 @@
 #include "game/app/TimeManager.h"
 
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <exception>
+
+#include "engine/Log.h"
 
 namespace app {
 
@@ -96,6 +96,11 @@ void TimeManager::Update(float deltaTime) {
   std::vector<Callback> due;
   std::vector<uint32_t> finished;
   for (TimerStruct& t : s.timers) {
+    // A method timer whose engine object is gone can never do anything again.
+    if (!t.callBack.IsTargetAlive()) {
+      finished.push_back(t.timerId);
+      continue;
+    }
     t.curTime -= deltaTime;
     if (t.curTime > 0.0f) continue;
     due.push_back(t.callBack);

@@ -3,11 +3,11 @@
 // seconds of scaled game time. The application core advances it once per
 // frame; main thread only.
 
-#include "game/app/DelegateDef.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "game/app/DelegateDef.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ struct TimerStruct {
 };
 
 class TimeManager {
-public:
+ public:
   using Callback = DelegateDef::calleeVoid;
 
   // repeatCount 1 fires once, n > 1 fires n times, 0 or less for ever.

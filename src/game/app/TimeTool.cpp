@@ -1,14 +1,14 @@
 #include "game/app/TimeTool.h"
 
-#include "game/app/CompositeFormat.h"
-#include "game/app/TimeUtils.h"
-
 #include <fmt/format.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "game/app/CompositeFormat.h"
+#include "game/app/TimeUtils.h"
 
 namespace app {
 
@@ -31,8 +31,8 @@ std::string TimeTool::FormatSecondToHM(uint32_t second, std::string_view timeTex
 }
 
 std::string TimeTool::FormatSecondToHMS(uint32_t second, std::string_view timeText) {
-  return FormatComposite(timeText, {D2(second / HOUR_SECOND), D2(second % HOUR_SECOND / MINUTE_SECOND),
-                                    D2(second % MINUTE_SECOND)});
+  return FormatComposite(
+      timeText, {D2(second / HOUR_SECOND), D2(second % HOUR_SECOND / MINUTE_SECOND), D2(second % MINUTE_SECOND)});
 }
 
 std::string TimeTool::FormatSecondToMMSS(uint32_t second, std::string_view timeText) {
@@ -77,7 +77,8 @@ int TimeTool::GetTimeSpanDays(const DateTime& dt1, const DateTime& dt2) {
 int TimeTool::GetMonthNumberDay(int year, int month) {
   using namespace std::chrono;
   if (month < 1 || month > 12) throw std::out_of_range(fmt::format("TimeTool: month {} is not 1..12", month));
-  const year_month_day_last last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} / std::chrono::last};
+  const year_month_day_last last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                                 std::chrono::last};
   return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 

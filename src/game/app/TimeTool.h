@@ -3,16 +3,16 @@
 // composite format strings (see CompositeFormat.h), and a few calendar
 // operations on the local clock.
 
-#include "game/app/DateTime.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "game/app/DateTime.h"
+
 namespace app {
 
 class TimeTool {
-public:
+ public:
   static constexpr uint32_t DAY_HOUR = 24;
   static constexpr uint32_t DAY_MINUTE = 1440;
   static constexpr uint32_t DAY_SECOND = 86400;

@@ -1,13 +1,13 @@
 #include "game/app/TimeUtils.h"
 
-#include "engine/Time.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+
+#include "engine/Time.h"
 
 namespace app {
 
@@ -31,8 +31,7 @@ double WallNow() {
 // Dates before 1970 or after 2106 have no uint32 second; they saturate.
 uint32_t ToUint32(double seconds) {
   if (!(seconds > 0)) return 0;
-  if (seconds >= static_cast<double>(std::numeric_limits<uint32_t>::max()))
-    return std::numeric_limits<uint32_t>::max();
+  if (seconds >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
   return static_cast<uint32_t>(seconds);
 }
 
@@ -44,7 +43,8 @@ double TimeUtils::SecondsSinceEpoch() { return std::floor(WallNow()); }
 uint32_t TimeUtils::UtcSecond() {
   State& s = S();
   const double now = engine::Time::realtimeSinceStartup();
-  if (s.cacheUtcSecond != 0 && now - s.lastCheckSec <= 1.0) return s.cacheUtcSecond;
+  // A real-time clock that went backwards belongs to a restarted engine; the cache is then stale.
+  if (s.cacheUtcSecond != 0 && now >= s.lastCheckSec && now - s.lastCheckSec <= 1.0) return s.cacheUtcSecond;
   s.cacheUtcSecond = ToUint32(SecondsSinceEpoch());
   s.lastCheckSec = now;
   return s.cacheUtcSecond;

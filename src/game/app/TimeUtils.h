@@ -3,16 +3,16 @@
 // "yyyy-MM-dd" dates. The wall clock can be replaced, so day changes and
 // date ranges can be tested without waiting for the calendar.
 
-#include "game/app/DateTime.h"
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "game/app/DateTime.h"
+
 namespace app {
 
 class TimeUtils {
-public:
+ public:
   // 1970-01-01 00:00:00 UTC.
   static DateTime Epoch() { return DateTime::FromFields(1970, 1, 1, 0, 0, 0, DateTime::Kind::Utc); }
 

@@ -1,8 +1,8 @@
 #include "game/app/VelMainThreadDispatcher.h"
 
-#include "game/app/MainThreadDispatcher.h"
-
 #include <atomic>
+
+#include "game/app/MainThreadDispatcher.h"
 
 namespace app {
 

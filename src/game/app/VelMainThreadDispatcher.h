@@ -5,30 +5,30 @@
 // which this behaviour drains every frame. Place it on an object that
 // survives scene loads, so work keeps flowing during play.
 
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Object.h"
-
-#include <functional>
 
 namespace app {
 
 class MainThreadDispatcher;
 
 class VelMainThreadDispatcher final : public engine::Behaviour {
-public:
+ public:
   // The live instance (null before creation and after destruction).
   static VelMainThreadDispatcher* inst();
 
   // Any thread. Dropped silently before the behaviour has started or after it is gone.
   static void Enqueue(std::function<void()> action);
 
-protected:
+ protected:
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
   void OnDestroy() override;
 
-private:
+ private:
   MainThreadDispatcher* _mainDispatcher = nullptr;
 };
 

@@ -1,16 +1,14 @@
 // Dates, UTC seconds, time texts and stopwatches, under fixed time zones.
 
+#include <gtest/gtest.h>
+
+#include "TimeZoneGuard.h"
+#include "engine/Time.h"
 #include "game/app/ActiveTimeCounter.h"
 #include "game/app/CompositeFormat.h"
 #include "game/app/TimeTool.h"
 #include "game/app/TimeUtils.h"
-
 #include "support/EngineFixture.h"
-#include "TimeZoneGuard.h"
-
-#include "engine/Time.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +19,7 @@ using app::TimeUtils;
 using testing_support::ScopedTimeZone;
 
 class ClockTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { TimeUtils::Reset(); }
   void TearDown() override {
     TimeUtils::Reset();
@@ -40,8 +38,8 @@ TEST_F(ClockTest, DateStringsParseOnlyInTheExactForm) {
   const DateTime leap = TimeUtils::FromStrTimeDec("2024-02-29");
   EXPECT_EQ(leap.Year(), 2024);
   EXPECT_EQ(leap.DayOfYear(), 60);
-  for (const char* bad : {"2021-3-01", "2021/03/01", "21-03-01", "2021-03-01 ", "2021-13-01", "2021-02-30",
-                          "2021-03-0a", "x"})
+  for (const char* bad :
+       {"2021-3-01", "2021/03/01", "21-03-01", "2021-03-01 ", "2021-13-01", "2021-02-30", "2021-03-0a", "x"})
     EXPECT_THROW(TimeUtils::FromStrTimeDec(bad), FormatError) << bad;
 }
 
@@ -130,7 +128,8 @@ TEST(TimeToolTest, SecondTexts) {
 
 TEST(TimeToolTest, CompositeFormatSpecifiersAndErrors) {
   EXPECT_EQ(app::FormatComposite("[{0,4}][{1,-3}][{0:D3}]", {int64_t{7}, std::string("ab")}), "[   7][ab ][007]");
-  EXPECT_EQ(app::FormatComposite("{0:N0} {0:X} {0:00} {1:F1}", {int64_t{1234567}, 2.26}), "1,234,567 12D687 1234567 2.3");
+  EXPECT_EQ(app::FormatComposite("{0:N0} {0:X} {0:00} {1:F1}", {int64_t{1234567}, 2.26}),
+            "1,234,567 12D687 1234567 2.3");
   EXPECT_EQ(app::FormatComposite("{0:D2}", {std::string("5")}), "5");
   for (const char* bad : {"{1}", "{0", "}", "{a}", "{0,x}"})
     EXPECT_THROW(app::FormatComposite(bad, {int64_t{1}}), FormatError) << bad;
@@ -157,7 +156,7 @@ TEST(TimeToolTest, CalendarOperations) {
 }
 
 class ActiveTimeCounterTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     app::ActiveTimeCounter::Reset();

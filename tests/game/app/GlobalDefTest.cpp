@@ -1,21 +1,23 @@
 // The remote picture root: build default, environment override, explicit override.
 
-#include "game/app/GamePath.h"
-#include "game/app/GlobalDef.h"
-
-#include "BuildConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "BuildConfig.h"
+#include "game/app/FrameState.h"
+#include "game/app/GamePath.h"
+#include "game/app/GlobalDef.h"
+#include "game/app/Message.h"
+#include "game/app/TimeManager.h"
 
 namespace {
 
 using app::GamePath;
 
 class GamePathTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ::unsetenv(GamePath::RMT_SERVER_ENV.c_str());
     GamePath::Reset();
@@ -53,6 +55,18 @@ TEST(GlobalDefTest, ResetRestoresTheDefaults) {
   EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, -1);
   EXPECT_EQ(app::GlobalDef::SIZE_STAND_TEX, glm::ivec2(2000, 1440));
   EXPECT_EQ(app::GlobalDef::sizePadTex, glm::ivec2(1647, 1440));
+}
+
+TEST(FrameStateTest, ResetReturnsTheTablesToFirstUse) {
+  app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
+  app::TimeManager::Add(1.0f, [] {});
+  app::GlobalDef::useAliyun = true;
+  app::ResetFrameState();
+  EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
+  EXPECT_EQ(app::TimeManager::Count(), 0u);
+  EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
+  EXPECT_FALSE(app::GlobalDef::useAliyun);
+  app::ResetFrameState();
 }
 
 }  // namespace

@@ -1,16 +1,5 @@
 // The frame-budgeted pipeline, the main-thread dispatcher and the small helpers.
 
-#include "game/app/CodePipeline.h"
-#include "game/app/MainThreadDispatcher.h"
-#include "game/app/SmallUtil.h"
-#include "game/app/VelListExtend.h"
-#include "game/app/VelMainThreadDispatcher.h"
-
-#include "support/EngineFixture.h"
-
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,13 +8,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "game/app/CodePipeline.h"
+#include "game/app/MainThreadDispatcher.h"
+#include "game/app/SmallUtil.h"
+#include "game/app/VelListExtend.h"
+#include "game/app/VelMainThreadDispatcher.h"
+#include "support/EngineFixture.h"
+
 namespace {
 
 using app::CodePipeline;
 
 // A fake real-time clock that callbacks advance by the time they "take".
 class PipelineTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     CodePipeline::Reset();
@@ -95,7 +93,7 @@ TEST_F(PipelineTest, ThrowingCallbackIsLostAndTheRestRunNextFrame) {
 }
 
 class DispatcherTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     app::MainThreadDispatcher::Shared().Clear();

@@ -1,13 +1,13 @@
 // The timer scheduler: firing, reload and clamping, removal, failing callbacks.
 
-#include "game/app/TimeManager.h"
-
-#include "support/EngineFixture.h"
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "game/app/TimeManager.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Counter {
 };
 
 class TimeManagerTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     TimeManager::Reset();
@@ -160,6 +160,20 @@ TEST_F(TimeManagerTest, FailingCallbackIsLoggedAndAllItsTimersGo) {
   TimeManager::Update(2.0f);
   EXPECT_EQ(bad.calls, 1);
   EXPECT_EQ(good.calls, 2);
+}
+
+TEST_F(TimeManagerTest, TimersOfADestroyedObjectEnd) {
+  struct Owner : engine::Object {
+    int calls = 0;
+    void Tick() { ++calls; }
+  };
+  auto owner = std::make_unique<Owner>();
+  TimeManager::Add(0.1f, {owner.get(), &Owner::Tick}, true);
+  TimeManager::Update(0.1f);
+  EXPECT_EQ(owner->calls, 1);
+  owner.reset();
+  TimeManager::Update(0.1f);
+  EXPECT_EQ(TimeManager::Count(), 0u);
 }
 
 }  // namespace

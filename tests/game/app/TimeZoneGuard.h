@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class ScopedTimeZone {
-public:
+ public:
   explicit ScopedTimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) _previous = old;
     ::setenv("TZ", zone, 1);
@@ -25,7 +25,7 @@ public:
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
-private:
+ private:
   std::optional<std::string> _previous;
 };
 
