@@ -1,6 +1,7 @@
 #include "engine/Draw2D.h"
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ struct Draw2DState {
   Vector2 surface{720, 1280};
   float scale = 1.0f;
   Vector2 offset{0, 0};
+  std::shared_ptr<Texture> guiAtlas;
 };
 
 Draw2DState& S() {
@@ -162,6 +164,9 @@ Vector2 Draw2D::ScreenFromDesign(Vector2 design) {
 const std::vector<Draw2DCommand>& Draw2D::commands() { return Recording().commands; }
 const std::vector<Draw2DVertex>& Draw2D::vertices() { return Recording().vertices; }
 const std::vector<uint32_t>& Draw2D::indices() { return Recording().indices; }
+void Draw2D::SetGuiFontAtlas(std::shared_ptr<Texture> atlas) { S().guiAtlas = std::move(atlas); }
+const std::shared_ptr<Texture>& Draw2D::guiFontAtlas() { return S().guiAtlas; }
+
 int Draw2D::recordedFrame() { return S().frame; }
 
 void Draw2D::Clear() {

@@ -91,6 +91,10 @@ public:
   static Vector2 DesignFromScreen(Vector2 screen);
   static Vector2 ScreenFromDesign(Vector2 design);
 
+  // The image that Draw2DImage::GuiFontAtlas samples (set by the immediate GUI).
+  static void SetGuiFontAtlas(std::shared_ptr<Texture> atlas);
+  static const std::shared_ptr<Texture>& guiFontAtlas();
+
   // --- the record (read by the backend and by tests) ---
   static const std::vector<Draw2DCommand>& commands();
   static const std::vector<Draw2DVertex>& vertices();

@@ -1,5 +1,6 @@
 #include "engine/MediaTypes.h"
 
+#include "engine/Animator.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -41,6 +42,7 @@ void RegisterMediaTypes() {
     }
     return tex;
   });
+  RegisterAnimationTypes();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/MediaTypes.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Camera.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
 #include "engine/FileUtil.h"
@@ -74,6 +75,7 @@ void RegisterEngineTypes() {
     return std::make_shared<TextAsset>(std::move(bytes));
   });
   RegisterAudioTypes();
+  RegisterRenderTypes();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/Mesh.h"
 #include "engine/Renderer.h"
+#include "engine/SceneObject.h"  // Ref<Transform>
 
 #include <memory>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "game/app/AppTypes.h"
 #include "game/app/GameInit.h"
+#include "game/body/BodyTypes.h"
 #include "game/runner/RunnerTypes.h"
 
 namespace app {
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
   RegisterAppTypes();
   RegisterBootTypes();
   runner::RegisterRunnerTypes();
+  body::RegisterBodyTypes();
 }
 
 }  // namespace app
