@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Collider.h"
+#include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -61,6 +62,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   Time::Reset();
   Input::Reset();
   Screen::Reset();
+  Draw2D::Reset();
   Scenes::Reset();
   Resources::Reset();
   Random::Seed(_options.seed ? _options.seed

@@ -4,7 +4,11 @@
 #include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/MediaTypes.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Camera.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
 #include "engine/FileUtil.h"
 
@@ -58,6 +62,8 @@ std::string Asset::TypeName() const { return Registry::NameOf(typeid(*this)); }
 void RegisterEngineTypes() {
   Registry::RegisterComponent<BoxCollider>("BoxCollider");
   Registry::RegisterComponent<SphereCollider>("SphereCollider");
+  Registry::RegisterComponent<ParticleSystem>("ParticleSystem");
+  RegisterMediaTypes();
   Resources::RegisterLoader<Template>([](const std::string& path) -> std::shared_ptr<Template> {
     std::string text, file;
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
@@ -68,6 +74,8 @@ void RegisterEngineTypes() {
     if (!Resources::ReadFile(path, {".txt", ".json", ".xml", ".bytes", ""}, bytes)) return nullptr;
     return std::make_shared<TextAsset>(std::move(bytes));
   });
+  RegisterAudioTypes();
+  RegisterRenderTypes();
 }
 
 }  // namespace engine

@@ -26,6 +26,12 @@ struct Template::Data {
 Template::Template(std::unique_ptr<Data> data) : _data(std::move(data)) {}
 Template::~Template() = default;
 
+std::string Template::objectName() const {
+  auto it = _data->root.find("name");
+  if (it != _data->root.end() && it->is_string()) return it->get<std::string>();
+  return name;
+}
+
 namespace {
 
 const Settings::Node* N(const json& j) { return reinterpret_cast<const Settings::Node*>(&j); }

@@ -20,6 +20,9 @@ public:
   // Parses template JSON text; a parse failure is an Error line and null.
   static std::shared_ptr<Template> FromText(const std::string& text, const std::string& fileName);
   const Data& data() const { return *_data; }
+  // The name of the object the template builds: its root's "name", else the
+  // name of the resource it was loaded from.
+  std::string objectName() const;
 
 private:
   std::unique_ptr<Data> _data;

@@ -1,7 +1,7 @@
 #include "game/localisation/CustomFontConfig.h"
 
 #include "game/localisation/LangueModel.h"
-#include "game/localisation/LangueUIBridge.h"
+#include "toolkit/UIConfig.h"
 
 namespace localisation {
 
@@ -10,7 +10,7 @@ const std::string& CustomFontConfig::FontFor(const std::string& langueCode) {
 }
 
 void CustomFontConfig::ValidateFontByLangCode() {
-  LangueUIBridge::PublishDefaultFont(FontFor(LangueModel::inst().langueCode));
+  toolkit::UIConfig::defaultFont = FontFor(LangueModel::inst().langueCode);
 }
 
 }  // namespace localisation

@@ -12,8 +12,8 @@ struct CustomFontConfig {
   static inline const std::string FONT_SUPPORT{"th"};
   static inline const std::string FONT_DEF{"impact"};
 
-  // Makes the default font "th" when the current language code occurs in
-  // FONT_SUPPORT, otherwise "impact", and hands it to the UI (LangueUIBridge).
+  // Makes the UI toolkit's default font "th" when the current language code
+  // occurs in FONT_SUPPORT, otherwise "impact".
   static void ValidateFontByLangCode();
   // The font ValidateFontByLangCode chooses for a language code.
   static const std::string& FontFor(const std::string& langueCode);

@@ -11,7 +11,7 @@
 #include "game/localisation/CustomFontConfig.h"
 #include "game/localisation/LangueDef.h"
 #include "game/localisation/LangueTool.h"
-#include "game/localisation/LangueUIBridge.h"
+#include "toolkit/Package.h"
 
 namespace localisation {
 
@@ -121,22 +121,11 @@ bool LangueModel::ReadCodeText(const std::string& xml, const std::string& source
 
 void LangueModel::LoadUIText() {
   const std::string code = langueCode;
-  const std::string path = app::GamePath::LANGUE + code + "_ui";
-  LoadText(path, _alive, [code, path](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
-    if (!text) {
+  LoadText(app::GamePath::LANGUE + code + "_ui", _alive, [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
+    // The toolkit reads the table itself and refuses one that does not parse
+    // (with an Error line of its own); the UI then keeps the texts it has.
+    if (!text || !toolkit::UIPackage::SetStringsSource(text->text()))
       engine::Log::Warning("un find langue ui text @" + code);
-      return;
-    }
-    // The toolkit reads the table itself; a document that is not even XML is
-    // kept from it, so the UI keeps the texts it has.
-    pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_buffer(text->text().data(), text->text().size());
-    if (!result) {
-      engine::Log::Error("@LangueModel " + path + " does not parse: " + ParseError(result));
-      engine::Log::Warning("un find langue ui text @" + code);
-      return;
-    }
-    LangueUIBridge::PublishStringSource(text->text());
   });
 }
 

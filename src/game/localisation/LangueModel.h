@@ -3,7 +3,7 @@
 // chosen from the device language; then both translation files of it are
 // loaded from the resources, each arriving in a later frame:
 //   "Langue/<code>_code"  texts written in code, keyed by their Chinese source text;
-//   "Langue/<code>_ui"    the UI toolkit's text table, handed on through LangueUIBridge.
+//   "Langue/<code>_ui"    the UI toolkit's text table (its string source), handed over unread.
 // Until a file arrives, and when it is missing or damaged, texts stay in
 // their source form.
 

@@ -15,7 +15,6 @@ using localisation::LangueCode;
 using localisation::LangueDef;
 using localisation::LangueModel;
 using localisation::LangueTool;
-using localisation::LangueUIBridge;
 
 struct LocaleCase {
   const char* lcAll;
@@ -72,7 +71,7 @@ TEST_F(LocalisationTest, InitChoosesTheLanguageFromTheSessionLocale) {
     LangueModel::inst().Init();
     EXPECT_EQ(LangueModel::inst().langueCode, c.code);
     EXPECT_EQ(LangueModel::inst().isoCode, c.iso);
-    EXPECT_EQ(LangueUIBridge::defaultFont(), c.font);
+    EXPECT_EQ(toolkit::UIConfig::defaultFont, c.font);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine with a fresh language model, a clean locale and nothing
-// wired to the UI side. Tests that need their own translation files use
+// A headless engine with a fresh language model, a clean locale and no UI
+// texts or default font. Tests that need their own translation files use
 // OwnAssetsTest, whose resources folder starts empty.
 
 #include <cstdlib>
@@ -13,8 +13,9 @@
 #include "engine/Resources.h"
 #include "game/localisation/LangueModel.h"
 #include "game/localisation/LangueTool.h"
-#include "game/localisation/LangueUIBridge.h"
 #include "support/EngineFixture.h"
+#include "toolkit/Package.h"
+#include "toolkit/UIConfig.h"
 
 namespace localisation_test {
 
@@ -58,7 +59,8 @@ class LocalisationTest : public testing_support::EngineTest {
   }
   static void ResetLocalisation() {
     localisation::LangueModel::Reset();
-    localisation::LangueUIBridge::Reset();
+    toolkit::UIPackage::Reset();
+    toolkit::UIConfig::Reset();
     localisation::LangueTool::calleeCountryCode = nullptr;
   }
   // Starts the language model with the session locale LANG=`locale` and lets its files arrive.

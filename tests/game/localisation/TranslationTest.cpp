@@ -19,20 +19,15 @@ namespace {
 using localisation::GameText;
 using localisation::LangueCode;
 using localisation::LangueModel;
-using localisation::LangueUIBridge;
 
 const std::string kNetworkSource = "当前网络不可用，请检查后重试。";
 const std::string kTitleSource = "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]";
 
-// Records what reaches the UI side.
-struct UIReceiver {
-  std::vector<std::string> sources;
-  std::vector<std::string> fonts;
-  void Install() {
-    LangueUIBridge::Install([this](const std::string& xml) { sources.push_back(xml); },
-                            [this](const std::string& font) { fonts.push_back(font); });
-  }
-};
+// The UI toolkit's translation of the level label of the gaming screen; "" when it has none.
+std::string LevelLabel() {
+  const std::string* text = toolkit::UIPackage::Translate("wy4i2wje", "n1");
+  return text ? *text : "";
+}
 
 std::string CodeFile(const std::string& entries) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<texts>\n" + entries + "</texts>\n";
@@ -40,37 +35,27 @@ std::string CodeFile(const std::string& entries) {
 const std::string kUIFile = "<resources><string name=\"wy4i2wje-n1\">Stufe {0}</string></resources>";
 
 TEST_F(LocalisationTest, InitLoadsBothFilesInALaterFrameAndTheTextsFollow) {
-  UIReceiver ui;
-  ui.Install();
   _env.Set("LANG", "fr_FR.UTF-8");
   LangueModel::inst().Init();
-  EXPECT_EQ(ui.fonts, std::vector<std::string>{"impact"});
+  EXPECT_EQ(toolkit::UIConfig::defaultFont, "impact");
 
   // Nothing has arrived yet: the source texts show.
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
   EXPECT_EQ(GameText::UI_4(), kTitleSource);
-  EXPECT_TRUE(ui.sources.empty());
+  EXPECT_EQ(LevelLabel(), "");
 
   Step(2);
   EXPECT_EQ(GameText::TIPS_22(), "Le réseau est indisponible. Vérifiez votre connexion et réessayez.");
   EXPECT_EQ(GameText::UI_4(), "Vavuvirarudo[br][/br][size=40]Mélange et Cours[/size]");
   EXPECT_EQ(GameText::_("没有译文的文字"), "没有译文的文字");
   EXPECT_EQ(GameText::__(kNetworkSource), kNetworkSource);  // no template table in this game
-  ASSERT_EQ(ui.sources.size(), 1u);
-  EXPECT_NE(ui.sources[0].find("<string name=\"wy4i2wje-n1\">Niveau {0}</string>"), std::string::npos);
+  EXPECT_EQ(LevelLabel(), "Niveau {0}");
   EXPECT_FALSE(_log->Contains("un find langue"));
-
-  // A UI side that comes later is handed what was published.
-  UIReceiver late;
-  late.Install();
-  EXPECT_EQ(late.fonts, std::vector<std::string>{"impact"});
-  EXPECT_EQ(late.sources, ui.sources);
 }
 
 TEST_F(LocalisationTest, FilesArrivingAfterTheModelIsGoneAreDropped) {
-  UIReceiver ui;
-  ui.Install();
   InitWithLocale("ja_JP.UTF-8");
+  ASSERT_EQ(LevelLabel(), "レベル {0}");
   LangueModel::Reset();
   LangueModel::inst().langueCode = "de";
   LangueModel::inst().LoadLangue();
@@ -78,7 +63,7 @@ TEST_F(LocalisationTest, FilesArrivingAfterTheModelIsGoneAreDropped) {
   Step(2);
   EXPECT_EQ(LangueModel::inst().codeTextCount(), 0u);
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
-  EXPECT_EQ(ui.sources.size(), 1u);  // only the Japanese table of the first model
+  EXPECT_EQ(LevelLabel(), "レベル {0}");  // the German table never reached the UI
 }
 
 TEST_F(LocalisationTest, EveryShippedLanguageTranslatesWhatTheGameShows) {
@@ -152,13 +137,11 @@ TEST_F(LocalisationTest, DamagedEntriesAreSkippedAndTheRestIsRead) {
 }
 
 TEST_F(OwnAssetsTest, MissingFilesLeaveTheSourceTextsAndWarn) {
-  UIReceiver ui;
-  ui.Install();
   InitWithLocale("de_DE.UTF-8");
   EXPECT_TRUE(_log->Contains("un find langue code text @de", engine::LogLevel::Warning));
   EXPECT_TRUE(_log->Contains("un find langue ui text @de", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
-  EXPECT_TRUE(ui.sources.empty());
+  EXPECT_EQ(LevelLabel(), "");
 
   // A file that is missing later keeps the table that came before it.
   WriteLangue("de_code", CodeFile("<text original=\"" + kNetworkSource + "\">Kein Netz.</text>\n"));
@@ -166,7 +149,7 @@ TEST_F(OwnAssetsTest, MissingFilesLeaveTheSourceTextsAndWarn) {
   LangueModel::inst().LoadLangue();
   Step(2);
   EXPECT_EQ(GameText::TIPS_22(), "Kein Netz.");
-  ASSERT_EQ(ui.sources.size(), 1u);
+  EXPECT_EQ(LevelLabel(), "Stufe {0}");
 
   _log->Clear();
   LangueModel::inst().ChangeLangue("it");
@@ -175,17 +158,15 @@ TEST_F(OwnAssetsTest, MissingFilesLeaveTheSourceTextsAndWarn) {
   EXPECT_TRUE(_log->Contains("un find langue code text @it", engine::LogLevel::Warning));
   EXPECT_TRUE(_log->Contains("un find langue ui text @it", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), "Kein Netz.");
-  EXPECT_EQ(ui.sources.size(), 1u);
+  EXPECT_EQ(LevelLabel(), "Stufe {0}");
 }
 
 TEST_F(OwnAssetsTest, MalformedFilesShowTheSourceTextsAndWarn) {
-  UIReceiver ui;
-  ui.Install();
   WriteLangue("de_code", CodeFile("<text original=\"" + kNetworkSource + "\">Kein Netz.</text>\n"));
   WriteLangue("de_ui", kUIFile);
   InitWithLocale("de_DE.UTF-8");
   ASSERT_EQ(GameText::TIPS_22(), "Kein Netz.");
-  ASSERT_EQ(ui.sources.size(), 1u);
+  ASSERT_EQ(LevelLabel(), "Stufe {0}");
 
   // Cut off halfway: the earlier translations go with it, the UI keeps its table.
   _log->Clear();
@@ -194,13 +175,12 @@ TEST_F(OwnAssetsTest, MalformedFilesShowTheSourceTextsAndWarn) {
   LangueModel::inst().LoadLangue();
   Step(2);
   EXPECT_TRUE(_log->Contains("@LangueModel Langue/de_code does not parse: ", engine::LogLevel::Error));
-  EXPECT_TRUE(_log->Contains("@LangueModel Langue/de_ui does not parse: ", engine::LogLevel::Error));
+  EXPECT_TRUE(_log->Contains("@UIPackage string source does not parse: ", engine::LogLevel::Error));
   EXPECT_TRUE(_log->Contains("un find langue code text @de", engine::LogLevel::Warning));
   EXPECT_TRUE(_log->Contains("un find langue ui text @de", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
   EXPECT_EQ(LangueModel::inst().codeTextCount(), 0u);
-  EXPECT_EQ(ui.sources.size(), 1u);
-  EXPECT_EQ(LangueUIBridge::stringSource(), kUIFile);
+  EXPECT_EQ(LevelLabel(), "Stufe {0}");
 
   // Not XML at all, and an empty file.
   for (const std::string bad : {"Kein Netz.", ""}) {

@@ -1,0 +1,49 @@
+#pragma once
+// Keyframed motion of a skeleton: curves of local position, rotation or scale
+// for bones named by their path below the animated object, sampled linearly
+// (rotations by spherical interpolation).
+//
+// File: Animations/<Folder>/<Name>.json
+//   {"type":"AnimationClip","length":0.8,"loop":true,"curves":[
+//     {"path":"Hips/Thigh_L","property":"rotation","keys":[[0, 20,0,0],[0.4, -20,0,0],[0.8, 20,0,0]]},
+//     {"path":"Hips","property":"position","keys":[[0, 0,1,0],[0.4, 0,1.1,0]]}]}
+// Each key is [time in seconds, x, y, z]; rotations are Euler degrees in the
+// engine's order. A clip's name is its file name unless "name" says otherwise.
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Transform;
+
+enum class CurveProperty { Position, Rotation, Scale };
+
+struct BoneCurve {
+  std::string path;  // "" is the animated object itself
+  CurveProperty property = CurveProperty::Position;
+  std::vector<float> times;         // ascending
+  std::vector<Vector3> values;      // position and scale keys
+  std::vector<Quaternion> rotations;  // rotation keys
+  Vector3 SampleVector(float t) const;
+  Quaternion SampleRotation(float t) const;
+};
+
+class AnimationClip final : public Asset {
+public:
+  float length = 1.0f;  // seconds
+  bool loop = true;
+  std::vector<BoneCurve> curves;
+
+  // The time within the clip for a time since the state began (wrapped when looping).
+  float LocalTime(float time) const;
+
+  static std::shared_ptr<AnimationClip> FromText(const std::string& text, const std::string& fileName);
+  std::string ToText() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,343 @@
+#include "engine/Mesh.h"
+
+#include "engine/Log.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using json = nlohmann::json;
+
+int Mesh::GetBlendShapeIndex(std::string_view n) const {
+  for (size_t i = 0; i < blendShapes.size(); ++i)
+    if (blendShapes[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+void Mesh::RecalculateNormals() {
+  normals.assign(vertices.size(), Vector3(0));
+  for (auto& sub : submeshes)
+    for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+      const uint32_t a = sub[i], b = sub[i + 1], c = sub[i + 2];
+      if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+      const Vector3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+      normals[a] += n;
+      normals[b] += n;
+      normals[c] += n;
+    }
+  for (auto& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vector3(0, 1, 0);
+  ++_version;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    _boundsMin = _boundsMax = Vector3(0);
+    return;
+  }
+  _boundsMin = _boundsMax = vertices[0];
+  for (auto& v : vertices) {
+    _boundsMin = glm::min(_boundsMin, v);
+    _boundsMax = glm::max(_boundsMax, v);
+  }
+}
+
+bool Mesh::Validate(std::string* problem) const {
+  auto fail = [&](std::string why) {
+    if (problem) *problem = std::move(why);
+    return false;
+  };
+  const size_t n = vertices.size();
+  if (!normals.empty() && normals.size() != n) return fail("normals and vertices differ in count");
+  if (!uv.empty() && uv.size() != n) return fail("uv and vertices differ in count");
+  if (!colors.empty() && colors.size() != n) return fail("colors and vertices differ in count");
+  if (!boneWeights.empty() && boneWeights.size() != n) return fail("bone weights and vertices differ in count");
+  for (auto& s : submeshes) {
+    if (s.size() % 3 != 0) return fail("a submesh is not a list of triangles");
+    for (uint32_t i : s)
+      if (i >= n) return fail(fmt::format("index {} is out of range", i));
+  }
+  for (auto& w : boneWeights)
+    for (int i = 0; i < 4; ++i)
+      if (w.weight[static_cast<size_t>(i)] > 0 &&
+          (w.boneIndex[static_cast<size_t>(i)] < 0 ||
+           static_cast<size_t>(w.boneIndex[static_cast<size_t>(i)]) >= bindposes.size()))
+        return fail(fmt::format("bone index {} has no bind pose", w.boneIndex[static_cast<size_t>(i)]));
+  for (auto& b : blendShapes) {
+    if (b.deltaVertices.size() != n) return fail(fmt::format("blend shape '{}' has the wrong vertex count", b.name));
+    if (!b.deltaNormals.empty() && b.deltaNormals.size() != n)
+      return fail(fmt::format("blend shape '{}' has the wrong normal count", b.name));
+  }
+  return true;
+}
+
+// --- file format -------------------------------------------------------------------
+
+namespace {
+template <int N, class V>
+bool ReadVecs(const json& j, const char* key, std::vector<V>& out, std::string& err) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_array() || it->size() % N != 0) {
+    err = fmt::format("/{}: should be a flat list of numbers, {} per item", key, N);
+    return false;
+  }
+  out.resize(it->size() / N);
+  for (size_t i = 0; i < out.size(); ++i)
+    for (int k = 0; k < N; ++k) {
+      const json& v = (*it)[i * N + static_cast<size_t>(k)];
+      if (!v.is_number()) {
+        err = fmt::format("/{}: item {} is not a number", key, i * N + static_cast<size_t>(k));
+        return false;
+      }
+      if constexpr (std::is_same_v<V, Color>)
+        (&out[i].r)[k] = v.get<float>();
+      else
+        out[i][k] = v.get<float>();
+    }
+  return true;
+}
+template <class V>
+json Flat(const std::vector<V>& list, int n) {
+  json a = json::array();
+  for (auto& v : list)
+    for (int k = 0; k < n; ++k) {
+      if constexpr (std::is_same_v<V, Color>)
+        a.push_back((&v.r)[k]);
+      else
+        a.push_back(v[k]);
+    }
+  return a;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
+    return nullptr;
+  }
+  auto m = std::make_shared<Mesh>();
+  std::string err;
+  bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) && ReadVecs<3>(j, "normals", m->normals, err) &&
+            ReadVecs<2>(j, "uv", m->uv, err) && ReadVecs<4>(j, "colors", m->colors, err);
+  if (ok && j.contains("submeshes")) {
+    try {
+      m->submeshes = j["submeshes"].get<std::vector<std::vector<uint32_t>>>();
+    } catch (const std::exception&) {
+      ok = false;
+      err = "/submeshes: should be lists of vertex indices";
+    }
+  }
+  if (ok && j.contains("boneWeights")) {
+    try {
+      auto idx = j.value("boneIndices", std::vector<int>{});
+      auto w = j["boneWeights"].get<std::vector<float>>();
+      if (idx.size() != w.size() || w.size() % 4 != 0) throw std::runtime_error("counts");
+      m->boneWeights.resize(w.size() / 4);
+      for (size_t i = 0; i < w.size(); ++i) {
+        m->boneWeights[i / 4].boneIndex[i % 4] = idx[i];
+        m->boneWeights[i / 4].weight[i % 4] = w[i];
+      }
+    } catch (const std::exception&) {
+      ok = false;
+      err = "/boneWeights: should be 4 weights per vertex, with as many boneIndices";
+    }
+  }
+  if (ok && j.contains("bindposes")) {
+    try {
+      auto f = j["bindposes"].get<std::vector<float>>();
+      if (f.size() % 16 != 0) throw std::runtime_error("count");
+      m->bindposes.resize(f.size() / 16);
+      for (size_t i = 0; i < m->bindposes.size(); ++i) m->bindposes[i] = glm::make_mat4(&f[i * 16]);
+    } catch (const std::exception&) {
+      ok = false;
+      err = "/bindposes: should be 16 numbers per bone";
+    }
+  }
+  if (ok && j.contains("blendShapes")) {
+    if (!j["blendShapes"].is_array()) {
+      ok = false;
+      err = "/blendShapes: should be a list";
+    } else {
+      for (auto& bj : j["blendShapes"]) {
+        BlendShape b;
+        b.name = bj.value("name", std::string());
+        if (!bj.is_object() || !ReadVecs<3>(bj, "deltaVertices", b.deltaVertices, err) ||
+            !ReadVecs<3>(bj, "deltaNormals", b.deltaNormals, err)) {
+          ok = false;
+          break;
+        }
+        m->blendShapes.push_back(std::move(b));
+      }
+    }
+  }
+  if (ok && m->normals.empty() && !m->vertices.empty()) m->RecalculateNormals();
+  if (ok && !m->Validate(&err)) ok = false;
+  if (!ok) {
+    Log::Error(fmt::format("{}: not a usable mesh: {}", file, err.empty() ? "should be a record" : err));
+    return nullptr;
+  }
+  m->RecalculateBounds();
+  return m;
+}
+
+std::string Mesh::ToText() const {
+  json j;
+  j["type"] = "Mesh";
+  j["vertices"] = Flat(vertices, 3);
+  if (!normals.empty()) j["normals"] = Flat(normals, 3);
+  if (!uv.empty()) j["uv"] = Flat(uv, 2);
+  if (!colors.empty()) j["colors"] = Flat(colors, 4);
+  j["submeshes"] = submeshes;
+  if (!boneWeights.empty()) {
+    json idx = json::array(), w = json::array();
+    for (auto& b : boneWeights)
+      for (size_t k = 0; k < 4; ++k) {
+        idx.push_back(b.boneIndex[k]);
+        w.push_back(b.weight[k]);
+      }
+    j["boneIndices"] = idx;
+    j["boneWeights"] = w;
+  }
+  if (!bindposes.empty()) {
+    json f = json::array();
+    for (auto& m : bindposes)
+      for (int k = 0; k < 16; ++k) f.push_back(glm::value_ptr(m)[k]);
+    j["bindposes"] = f;
+  }
+  if (!blendShapes.empty()) {
+    json a = json::array();
+    for (auto& b : blendShapes) {
+      json bj;
+      bj["name"] = b.name;
+      bj["deltaVertices"] = Flat(b.deltaVertices, 3);
+      if (!b.deltaNormals.empty()) bj["deltaNormals"] = Flat(b.deltaNormals, 3);
+      a.push_back(bj);
+    }
+    j["blendShapes"] = a;
+  }
+  return j.dump();
+}
+
+// --- built-in shapes -------------------------------------------------------------------
+
+namespace {
+void AddQuad(Mesh& m, Vector3 c, Vector3 u, Vector3 v, Vector3 n) {
+  const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
+  m.normals.insert(m.normals.end(), {n, n, n, n});
+  m.uv.insert(m.uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  // Wound so that the front face is seen from the side `n` points to (counter-clockwise).
+  if (glm::dot(glm::cross(u, v), n) > 0)
+    m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  else
+    m.submeshes[0].insert(m.submeshes[0].end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+// A surface of revolution around y: profile points (radius, y) from bottom to top.
+std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.emplace_back();
+  const int rows = static_cast<int>(profile.size());
+  for (int r = 0; r < rows; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * Mathf::PI;
+      m->vertices.emplace_back(std::cos(a) * profile[static_cast<size_t>(r)].x, profile[static_cast<size_t>(r)].y,
+                               std::sin(a) * profile[static_cast<size_t>(r)].x);
+      m->uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
+                         static_cast<float>(r) / static_cast<float>(rows - 1));
+    }
+  const uint32_t stride = static_cast<uint32_t>(segments + 1);
+  for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(rows); ++r)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      const uint32_t a = r * stride + s, b = a + 1, c = a + stride, d = c + 1;
+      m->submeshes[0].insert(m->submeshes[0].end(), {a, c, b, b, c, d});
+    }
+  m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Cube() {
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.emplace_back();
+  const float h = 0.5f;
+  AddQuad(*m, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
+  AddQuad(*m, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0});
+  AddQuad(*m, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
+  AddQuad(*m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
+  AddQuad(*m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
+  AddQuad(*m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+  m->RecalculateBounds();
+  return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad() {
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.emplace_back();
+  AddQuad(*m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+  m->RecalculateBounds();
+  return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Plane() {
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.emplace_back();
+  const int n = 10;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) {
+      m->vertices.emplace_back(static_cast<float>(x) - 5.0f, 0.0f, static_cast<float>(z) - 5.0f);
+      m->normals.emplace_back(0, 1, 0);
+      m->uv.emplace_back(static_cast<float>(x) / n, static_cast<float>(z) / n);
+    }
+  for (uint32_t z = 0; z < n; ++z)
+    for (uint32_t x = 0; x < n; ++x) {
+      const uint32_t a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
+      m->submeshes[0].insert(m->submeshes[0].end(), {a, c, b, b, c, d});
+    }
+  m->RecalculateBounds();
+  return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
+  std::vector<Vector2> profile;
+  for (int r = 0; r <= rings; ++r) {
+    const float a = -Mathf::PI / 2 + Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);
+    profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f);
+  }
+  return Lathe(profile, segments);
+}
+
+std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
+  return Lathe({{0, -1}, {0.5f, -1}, {0.5f, -1}, {0.5f, 1}, {0.5f, 1}, {0, 1}}, segments);
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
+  std::vector<Vector2> profile;
+  for (int r = 0; r <= rings; ++r) {
+    const float a = -Mathf::PI / 2 + Mathf::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f - 0.5f);
+  }
+  for (int r = 0; r <= rings; ++r) {
+    const float a = Mathf::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f + 0.5f);
+  }
+  return Lathe(profile, segments);
+}
+
+std::shared_ptr<Mesh> Mesh::BuiltIn(std::string_view path) {
+  if (path == "Meshes/Cube") return Cube();
+  if (path == "Meshes/Quad") return Quad();
+  if (path == "Meshes/Plane") return Plane();
+  if (path == "Meshes/Sphere") return Sphere();
+  if (path == "Meshes/Cylinder") return Cylinder();
+  if (path == "Meshes/Capsule") return Capsule();
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Triangle meshes on the CPU: vertices with normals, uvs and colours, one
+// index list per submesh, and for skinned meshes bone weights (four per
+// vertex), bind poses and blend shapes (vertex offsets at full weight).
+//
+// Files: Meshes/<Name>.json with flat number lists:
+//   {"type":"Mesh","vertices":[x,y,z,...],"normals":[...],"uv":[u,v,...],"colors":[r,g,b,a,...],
+//    "submeshes":[[i0,i1,i2,...]],"boneIndices":[4 per vertex],"boneWeights":[4 per vertex],
+//    "bindposes":[16 per bone, column-major],"blendShapes":[{"name":"Shrink","deltaVertices":[...],
+//    "deltaNormals":[...]}]}
+// The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder",
+// "Meshes/Capsule" and "Meshes/Plane" need no file.
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct BoneWeight {
+  std::array<int, 4> boneIndex{0, 0, 0, 0};
+  std::array<float, 4> weight{0, 0, 0, 0};
+};
+
+struct BlendShape {
+  std::string name;
+  std::vector<Vector3> deltaVertices;  // one per vertex
+  std::vector<Vector3> deltaNormals;   // one per vertex, or empty
+};
+
+// Blend-shape weights run from 0 to this value (full offset).
+inline constexpr float kBlendShapeFullWeight = 100.0f;
+
+class Mesh final : public Asset {
+public:
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<std::vector<uint32_t>> submeshes;
+  std::vector<BoneWeight> boneWeights;
+  std::vector<Matrix4x4> bindposes;
+  std::vector<BlendShape> blendShapes;
+
+  int vertexCount() const { return static_cast<int>(vertices.size()); }
+  int subMeshCount() const { return static_cast<int>(submeshes.size()); }
+  int blendShapeCount() const { return static_cast<int>(blendShapes.size()); }
+  // -1 when the mesh has no shape of that name.
+  int GetBlendShapeIndex(std::string_view name) const;
+  void RecalculateNormals();
+  void RecalculateBounds();
+  Vector3 boundsMin() const { return _boundsMin; }
+  Vector3 boundsMax() const { return _boundsMax; }
+  // Whether the lists agree in length and every index is in range.
+  bool Validate(std::string* problem = nullptr) const;
+  // Bumped by the caller (or the loaders) after changing the arrays, so backends re-upload.
+  uint64_t version() const { return _version; }
+  void MarkChanged() { ++_version; }
+
+  static std::shared_ptr<Mesh> FromText(const std::string& text, const std::string& fileName);
+  std::string ToText() const;  // the file format above (used by the generators)
+
+  // --- built-in shapes (unit size, centred on the origin) ---
+  static std::shared_ptr<Mesh> Cube();
+  static std::shared_ptr<Mesh> Quad();      // 1 x 1 in the XY plane, facing -z
+  static std::shared_ptr<Mesh> Plane();     // 10 x 10 in the XZ plane, facing +y
+  static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 12);
+  static std::shared_ptr<Mesh> Cylinder(int segments = 16);  // height 2, radius 0.5
+  static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 8);  // height 2, radius 0.5
+  // The built-in shape for a resource path such as "Meshes/Cube"; null for others.
+  static std::shared_ptr<Mesh> BuiltIn(std::string_view resourcePath);
+
+private:
+  Vector3 _boundsMin{0}, _boundsMax{0};
+  uint64_t _version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/ParticleSystem.h"
+
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ParticleSystem::ReadSettings(Settings& s) {
+  s.Read("duration", main.duration);
+  s.Read("loop", main.loop);
+  s.Read("playOnAwake", main.playOnAwake);
+  s.Read("startLifetime", main.startLifetime);
+  s.Read("startSpeed", main.startSpeed);
+  s.Read("startSize", main.startSize);
+  s.Read("startColor", main.startColor);
+  s.Read("gravityModifier", main.gravityModifier);
+  s.Read("maxParticles", main.maxParticles);
+  s.Read("simulationSpace", main.simulationSpace, {"Local", "World"});
+  s.Read("emissionRate", emissionRate);
+  s.Read("shapeRadius", shapeRadius);
+  s.Read("endColor", endColor);
+  s.Read("fadeColor", fadeColor);
+  main.maxParticles = std::max(0, main.maxParticles);
+}
+
+void ParticleSystem::OnEnable() {
+  if (main.playOnAwake && !_playing && _time == 0.0f) Play();
+}
+
+void ParticleSystem::Play() {
+  if (!_playing) _time = 0.0f;
+  _playing = true;
+}
+
+void ParticleSystem::Stop() { _playing = false; }
+
+void ParticleSystem::Clear() { _particles.clear(); }
+
+Particle ParticleSystem::MakeParticle() const {
+  Particle p;
+  Vector3 dir(0, 0, 1);
+  Vector3 offset(0);
+  if (shapeRadius > 0) {
+    // A random point in the sphere; particles fly outward from the centre.
+    Vector3 v;
+    do {
+      v = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+    } while (glm::dot(v, v) > 1.0f || glm::dot(v, v) < 1e-6f);
+    offset = v * shapeRadius;
+    dir = glm::normalize(v);
+  }
+  if (main.simulationSpace == SimulationSpace::World) {
+    const Transform& t = transform();
+    p.position = t.TransformPoint(offset);
+    p.velocity = t.TransformDirection(dir) * main.startSpeed;
+  } else {
+    p.position = offset;
+    p.velocity = dir * main.startSpeed;
+  }
+  p.startColor = p.color = main.startColor;
+  p.startSize = p.size = main.startSize;
+  p.startLifetime = p.remainingLifetime = std::max(main.startLifetime, 1e-4f);
+  return p;
+}
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count && static_cast<int>(_particles.size()) < main.maxParticles; ++i)
+    _particles.push_back(MakeParticle());
+}
+
+int ParticleSystem::GetParticles(Particle* out, int capacity) const {
+  const int n = std::min(capacity, particleCount());
+  std::copy_n(_particles.begin(), std::max(0, n), out);
+  return std::max(0, n);
+}
+
+void ParticleSystem::SetParticles(const Particle* in, int count) {
+  count = std::clamp(count, 0, particleCount());
+  std::copy_n(in, count, _particles.begin());
+  _particles.resize(static_cast<size_t>(count));
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt <= 0) return;
+  const Vector3 gravity(0, -9.81f * main.gravityModifier, 0);
+  for (auto& p : _particles) {
+    p.remainingLifetime -= dt;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    p.rotation += p.angularVelocity * dt;
+    if (fadeColor) {
+      const float k = 1.0f - Mathf::Clamp01(p.remainingLifetime / p.startLifetime);
+      p.color = Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
+                      p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
+    }
+  }
+  std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
+  if (!_playing) return;
+  _time += dt;
+  if (!main.loop && _time >= main.duration) {
+    _playing = false;
+    return;
+  }
+  _emitCarry += emissionRate * dt;
+  const int n = static_cast<int>(_emitCarry);
+  _emitCarry -= static_cast<float>(n);
+  Emit(n);
+}
+
+void ParticleSystem::OnUpdate() { Simulate(Time::deltaTime()); }
+
+}  // namespace engine

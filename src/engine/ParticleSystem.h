@@ -1,0 +1,83 @@
+#pragma once
+// A simple CPU particle system: emits at a rate from a point or sphere shape,
+// moves particles by their velocity and gravity, ages and kills them. Live
+// particles can be read and written back, so behaviours can steer them. The
+// drawing backend shows each particle as a camera-facing quad.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+struct Particle {
+  Vector3 position{0, 0, 0};  // world space, or local to the system in local simulation
+  Vector3 velocity{0, 0, 0};
+  Vector3 angularVelocity{0, 0, 0};  // degrees per second
+  Vector3 rotation{0, 0, 0};         // degrees
+  Color startColor = Color::White();
+  Color color = Color::White();
+  float startSize = 1.0f;
+  float size = 1.0f;
+  float startLifetime = 1.0f;
+  float remainingLifetime = 1.0f;
+};
+
+enum class SimulationSpace { Local, World };
+
+class ParticleSystem final : public Behaviour {
+public:
+  struct MainSettings {
+    float duration = 5.0f;
+    bool loop = true;
+    bool playOnAwake = true;
+    float startLifetime = 1.0f;
+    float startSpeed = 5.0f;
+    float startSize = 1.0f;
+    Color startColor = Color::White();
+    float gravityModifier = 0.0f;
+    int maxParticles = 1000;
+    SimulationSpace simulationSpace = SimulationSpace::Local;
+  };
+  MainSettings main;
+  // Particles per second while playing.
+  float emissionRate = 10.0f;
+  // Particles start inside this radius, moving outward from the centre
+  // (along +z of the system when the radius is 0).
+  float shapeRadius = 0.0f;
+  // Colour over lifetime: start colour blended toward this at death.
+  Color endColor = Color::White();
+  bool fadeColor = false;
+
+  void Play();
+  void Stop();  // stops emitting; live particles finish their lives
+  void Clear();
+  void Emit(int count);
+  bool isPlaying() const { return _playing; }
+  int particleCount() const { return static_cast<int>(_particles.size()); }
+  // Copies up to `capacity` live particles into `out`; returns how many.
+  int GetParticles(Particle* out, int capacity) const;
+  // Replaces the first `count` live particles; particles beyond `count` are
+  // removed (as writing back fewer particles means).
+  void SetParticles(const Particle* in, int count);
+  const std::vector<Particle>& particles() const { return _particles; }
+  // Advances by `dt` seconds; called every frame while the behaviour is live.
+  void Simulate(float dt);
+
+  void ReadSettings(Settings& settings) override;
+
+protected:
+  void OnEnable() override;
+  void OnUpdate() override;
+
+private:
+  Particle MakeParticle() const;
+
+  std::vector<Particle> _particles;
+  bool _playing = false;
+  float _time = 0.0f;
+  float _emitCarry = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the body-assembly component and asset types by name.
+
+namespace body {
+void RegisterBodyTypes();
+}  // namespace body

@@ -1,0 +1,107 @@
+#pragma once
+// Joint syncers: after every frame's animation, a part's syncer pulls some of
+// its bones (buoys) onto bones of the part it hangs on (anchors), so separate
+// skeletons read as one body. Found pairs are cached by bone name, or by clip
+// and bone name for the animated kinds, because finding a bone walks the
+// whole hierarchy. Kinds:
+//   PartJointsSyncer        every buoy of every chain, anchor part by the asset's type
+//   AnmPartJointsSyncer     the chain of the playing clip only
+//   BodyJointsSyncer        the body's: each buoy follows the arms, legs or head part
+//   WingsJointsSyncer       the bone "Eagle_Wings" onto the body's "SocketSpine"
+//   Fixed2BodyJointsSyncer  the asset's name pairs onto the body part
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "game/body/BodyPartArmatureJointInfo.h"
+#include "game/body/MergePartName.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace body {
+
+class MergePartBase;
+class MergePartCombiner;
+
+class PartJointsSyncer : public engine::Behaviour {
+public:
+  PartJointsSyncer() { _receivesFrameHooks = false; }
+
+  MergePartType type = MergePartType::BODY;
+  std::vector<std::shared_ptr<BodyPartArmatureJointInfo>> anchors;
+
+  // Once per part per frame, from the combiner's late bone sync.
+  virtual void SyncAnchorInfo(MergePartCombiner& holder);
+  virtual void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo);
+  void SyncPair(const std::string& nameBuoy, const std::string& cacheKey, MergePartBase* anchorPart,
+                const std::string& nameAnchor);
+  // The cached pair, or a new one found by name (cached when both bones exist).
+  const PartArmatureJoint* FetchJointInfo(const std::string& nameJoint, const std::string& cacheKey,
+                                          MergePartBase* anchorPart, const std::string& nameAnchor);
+  bool GenJointInfo(const std::string& nameJoint, const std::string& nameAnchor, MergePartBase* anchorPart,
+                    PartArmatureJoint& out);
+  void InvalidateCache();
+
+  // For tools and tests: the cached pair under a key (null when none) and the cache size.
+  const PartArmatureJoint* CachedPair(const std::string& cacheKey) const;
+  size_t cachedPairCount() const { return _dictPairCached.size(); }
+
+  void ReadSettings(engine::Settings& settings) override;
+
+protected:
+  std::unordered_map<std::string, PartArmatureJoint> _dictPairCached;
+};
+
+class AnmPartJointsSyncer : public PartJointsSyncer {
+public:
+  void SyncAnchorInfo(MergePartCombiner& holder) override;
+  void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+  // The name of the first clip of layer 0's current state; unchanged while there is none.
+  void ValidateCurClipsName();
+  // "<clip>_<bone>"; the text lives in a buffer of this syncer until the next call.
+  const std::string& GenAnmacheKey(const std::string& nameBuoy);
+  const std::string& curAnmClipName() const { return _curAnmClipName; }
+
+protected:
+  void OnCreate() override;
+
+  engine::Ref<engine::Animator> _anmCurPart;
+  std::string _curAnmClipName;
+  std::string _keyBuffer;
+  std::vector<engine::AnimatorClipInfo> _clipInfos;
+};
+
+class BodyJointsSyncer final : public AnmPartJointsSyncer {
+public:
+  std::vector<std::string> arrJoint2Arms;
+  std::vector<std::string> arrJoint2Legs;
+  std::vector<std::string> arrJoint2Head;
+
+  // After a part change: the next sync starts from an empty pair cache.
+  void CacheDirty() { _cacheDirty = true; }
+  bool cacheDirty() const { return _cacheDirty; }
+  // ARMS, LEGS or HEAD by the first list that holds the name; MAX for none.
+  MergePartType FetchJoint2Type(const std::string& name);
+
+  void SyncAnchorInfo(MergePartCombiner& holder) override;
+  void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+  void ReadSettings(engine::Settings& settings) override;
+
+private:
+  bool _cacheDirty = false;
+  std::unordered_map<std::string, MergePartType> _dictCached;
+};
+
+class WingsJointsSyncer final : public AnmPartJointsSyncer {
+public:
+  void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+};
+
+class Fixed2BodyJointsSyncer final : public PartJointsSyncer {
+public:
+  void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+};
+
+}  // namespace body

@@ -1,0 +1,166 @@
+#include "game/body_effects/BlendShapesFader.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "game/body/MergePartBase.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace body_effects {
+
+namespace {
+// The part keeps its fader as an IPartFader; a behaviour fader lives on the
+// part's object, so the part holds it through this weak forwarder.
+class BehaviourFader final : public IPartFader {
+public:
+  explicit BehaviourFader(BlendShapesFader* f) : _fader(f) {}
+  void OnFadeIn() override {
+    if (auto* f = _fader.Get()) f->OnFadeIn();
+  }
+  void OnFadeOut(std::function<void()> onCompete) override {
+    if (auto* f = _fader.Get())
+      f->OnFadeOut(std::move(onCompete));
+    else if (onCompete)
+      onCompete();
+  }
+
+private:
+  engine::Ref<BlendShapesFader> _fader;
+};
+}  // namespace
+
+void BlendShapeFactor::ReadSettings(engine::Settings& s) {
+  s.Read("idx", idx);
+  s.Read("range", range);
+  s.Read("duration", duration);
+  s.Read("delays", delays);
+  s.Read("ease", ease, tween::EaseNames());
+}
+
+void BlendShapesFaderInfo::ReadSettings(engine::Settings& s) { s.ReadRecords("arrFactors", arrFactors); }
+
+// --- one shape -------------------------------------------------------------------
+
+std::unique_ptr<BlendShapeTwenner> BlendShapeTwenner::Gen(engine::SkinnedMeshRenderer* render,
+                                                          const BlendShapeFactor& factor) {
+  auto t = std::make_unique<BlendShapeTwenner>();
+  t->_render = render;
+  t->_factor = &factor;
+  return t;
+}
+
+void BlendShapeTwenner::Play(bool reverse) {
+  _tlTweener.Kill();
+  engine::SkinnedMeshRenderer* render = _render.Get();
+  if (!render || !_factor) return;
+  const BlendShapeFactor& f = *_factor;
+  render->SetBlendShapeWeight(f.idx, reverse ? f.range.y : f.range.x);
+  engine::Ref<engine::SkinnedMeshRenderer> ref = _render;
+  const int idx = f.idx;
+  _tlTweener = tween::To(
+                   [ref, idx] {
+                     auto* r = ref.Get();
+                     return r ? r->GetBlendShapeWeight(idx) : 0.0f;
+                   },
+                   [ref, idx](float v) {
+                     if (auto* r = ref.Get()) r->SetBlendShapeWeight(idx, v);
+                   },
+                   reverse ? f.range.x : f.range.y, f.duration)
+                   .SetDelay(reverse ? f.delays.x : f.delays.y)
+                   .SetEase(f.ease);
+}
+
+void BlendShapeTwenner::Dispose() {
+  _tlTweener.Kill();
+  _render = nullptr;
+  _factor = nullptr;
+}
+
+// --- the fader -------------------------------------------------------------------
+
+void BlendShapesFader::Init(engine::SkinnedMeshRenderer* render, std::shared_ptr<BlendShapesFaderInfo> info) {
+  _renderSkin = render;
+  infoFader = std::move(info);
+  InitMaxFadeTime();
+}
+
+void BlendShapesFader::InitMaxFadeTime() {
+  _maxFaderTime = std::numeric_limits<float>::max();
+  if (!infoFader) return;
+  for (auto& f : infoFader->arrFactors) _maxFaderTime = std::min(_maxFaderTime, std::max(f.delays.x, f.delays.y) + f.duration);
+}
+
+void BlendShapesFader::Play(bool reverse) {
+  if (!_renderSkin || !infoFader) return;
+  if (_lstTweener.empty())
+    for (auto& f : infoFader->arrFactors) _lstTweener.push_back(BlendShapeTwenner::Gen(_renderSkin.Get(), f));
+  for (auto& t : _lstTweener) t->Play(reverse);
+}
+
+void BlendShapesFader::OnFadeIn() {
+  _hideTimer.Kill();
+  Play(true);
+}
+
+void BlendShapesFader::OnFadeOut(std::function<void()> onCompete) {
+  Play(false);
+  _hideTimer.Kill();
+  if (!infoFader || infoFader->arrFactors.empty()) {
+    if (onCompete) onCompete();
+    return;
+  }
+  auto counter = std::make_shared<int>(0);
+  _hideTimer = tween::To([counter] { return *counter; }, [counter](int v) { *counter = v; }, 1, _maxFaderTime)
+                   .SetEase(tween::Ease::Linear)
+                   .OnComplete([cb = std::move(onCompete)] {
+                     if (cb) cb();
+                   });
+}
+
+void BlendShapesFader::OnDestroy() {
+  for (auto& t : _lstTweener) t->Dispose();
+  _lstTweener.clear();
+  _hideTimer.Kill();
+  _renderSkin = nullptr;
+  infoFader = nullptr;
+}
+
+// --- the generator -------------------------------------------------------------------
+
+void MergeAnmBlendShapesActor::ReadSettings(engine::Settings& s) {
+  s.Read("arrInfos", arrInfos);
+  s.Read("arrNameMatch", arrNameMatch);
+}
+
+void MergeAnmBlendShapesActor::OnCreate() {
+  engine::Ref<MergeAnmBlendShapesActor> self(this);
+  PartFaderUtils::GenFader = [self](body::MergePartBase& part) -> std::shared_ptr<IPartFader> {
+    MergeAnmBlendShapesActor* actor = self.Get();
+    return actor ? actor->GenFader(part) : nullptr;
+  };
+}
+
+std::shared_ptr<BlendShapesFaderInfo> MergeAnmBlendShapesActor::FetchInfoByName(const std::string& name) const {
+  for (size_t i = 0; i < arrInfos.size(); ++i) {
+    if (i >= arrNameMatch.size()) break;
+    if (arrNameMatch[i].find(name) != std::string::npos) return arrInfos[i];
+  }
+  return nullptr;
+}
+
+std::shared_ptr<IPartFader> MergeAnmBlendShapesActor::GenFader(body::MergePartBase& part) {
+  auto info = FetchInfoByName(part.sceneObject().name);
+  if (!info) return nullptr;
+  auto* fader = part.sceneObject().AddComponent<BlendShapesFader>();
+  engine::SkinnedMeshRenderer* render = nullptr;
+  for (auto* r : part.sceneObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>(false))
+    if (r->isActiveAndEnabled()) {
+      render = r;
+      break;
+    }
+  fader->Init(render, std::move(info));
+  return std::make_shared<BehaviourFader>(fader);
+}
+
+}  // namespace body_effects

@@ -1,0 +1,32 @@
+#include "game/body_effects/MergeAnmDissolverActor.h"
+
+#include "engine/Renderer.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "game/body/MergePartBase.h"
+#include "game/body_effects/Dissolvers.h"
+
+namespace body_effects {
+
+void MergeAnmDissolverActor::ReadSettings(engine::Settings& s) {
+  s.Read("_duration", _duration);
+  s.Read("_ease", _ease, tween::EaseNames());
+  s.Read("_useToon", _useToon);
+}
+
+void MergeAnmDissolverActor::OnCreate() {
+  engine::Ref<MergeAnmDissolverActor> self(this);
+  PartFaderUtils::GenFader = [self](body::MergePartBase& part) -> std::shared_ptr<IPartFader> {
+    MergeAnmDissolverActor* actor = self.Get();
+    return actor ? actor->GenFader(part) : nullptr;
+  };
+}
+
+std::shared_ptr<IPartFader> MergeAnmDissolverActor::GenFader(body::MergePartBase& part) {
+  auto* render = part.sceneObject().GetComponentInChildren<engine::Renderer>(true);
+  auto fader = std::make_shared<SkinDissolver>();
+  fader->Init(render, _duration, _ease);
+  return fader;
+}
+
+}  // namespace body_effects

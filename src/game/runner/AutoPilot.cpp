@@ -1,0 +1,109 @@
+#include "game/runner/AutoPilot.h"
+
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "game/runner/LevelWindows.h"
+#include "game/runner/PartBuffTrigger.h"
+#include "game/runner/Vavuvirarudo.h"
+#include "game/runner/VavuvirarudoManager.h"
+#include "game/runner/VavuvirarudoPartDoor.h"
+#include "game/runner/ZoomBuffTrigger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace runner {
+
+void AutoPilot::ReadSettings(engine::Settings& s) {
+  s.Read("touchX", touchX);
+  s.Read("dragPixels", dragPixels);
+  s.Read("laneTolerance", laneTolerance);
+  s.Read("settleWait", settleWait);
+  s.Read("pressNext", pressNext);
+}
+
+Vavuvirarudo* AutoPilot::FindPlayer() const {
+  VavuvirarudoManager* m = VavuvirarudoManager::inst();
+  if (!m) return nullptr;
+  for (auto& r : m->franks())
+    if (r && r->velTag == VelTags::PLAYER) return r.Get();
+  return nullptr;
+}
+
+float AutoPilot::ChooseDoorX(const engine::Vector3& pos) const {
+  // The nearest row of doors ahead of the runner.
+  float rowZ = std::numeric_limits<float>::infinity();
+  for (auto& d : VavuvirarudoPartDoor::allDoors())
+    if (d && d->position().z > pos.z + 0.3f && std::abs(d->position().y - pos.y) < 3.0f)
+      rowZ = std::min(rowZ, d->position().z);
+  if (!std::isfinite(rowZ)) return std::numeric_limits<float>::quiet_NaN();
+  // The section after that row: the nearest zoom trigger beyond it.
+  const ZoomBuffTrigger* next = nullptr;
+  for (ZoomBuffTrigger* z : engine::Scenes::FindObjectsOfType<ZoomBuffTrigger>())
+    if (z->buffZoom && z->transform().position().z > rowZ &&
+        (!next || z->transform().position().z < next->transform().position().z))
+      next = z;
+  float best = std::numeric_limits<float>::quiet_NaN();
+  float nearest = std::numeric_limits<float>::quiet_NaN();
+  for (auto& d : VavuvirarudoPartDoor::allDoors()) {
+    if (!d || std::abs(d->position().z - rowZ) > 1.0f) continue;
+    const float x = d->position().x;
+    if (std::isnan(nearest) || std::abs(x - pos.x) < std::abs(nearest - pos.x)) nearest = x;
+    auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>();
+    if (!next || !door || !door->buffData) continue;
+    const auto& match = next->buffZoom->arrBestMatch;
+    if (std::find(match.begin(), match.end(), door->buffData->namePart) != match.end()) best = x;
+  }
+  return std::isnan(best) ? nearest : best;
+}
+
+void AutoPilot::OnUpdate() {
+  VavuvirarudoManager* m = VavuvirarudoManager::inst();
+  if (!m) return;
+  if (!LevelWindows::gamingOpen()) {
+    if (_fingerDown) {
+      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
+      _fingerDown = false;
+    }
+    if (LevelWindows::settleOpen() && pressNext) {
+      _settleTime += engine::Time::deltaTime();
+      if (_settleTime >= settleWait) {
+        _settleTime = 0;
+        LevelWindows::PressSettleNext();
+      }
+    }
+    return;
+  }
+  _settleTime = 0;
+  // A rebuilt level needs a new tap, as a player would give it.
+  if (m->players() != _groupSeen) {
+    _groupSeen = m->players();
+    if (_fingerDown) {
+      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
+      _fingerDown = false;
+      return;
+    }
+  }
+  if (!_fingerDown) {
+    _fingerX = touchX;
+    engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, touchY});
+    _fingerDown = true;
+    return;
+  }
+  Vavuvirarudo* player = FindPlayer();
+  if (!player) return;
+  const engine::Vector3 pos = player->transform().position();
+  _targetX = ChooseDoorX(pos);
+  float side = 0;
+  if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
+  const float x = touchX + side * dragPixels;
+  if (x != _fingerX) {
+    _fingerX = x;
+    engine::Input::PushTouch(engine::TouchPhase::Moved, {_fingerX, touchY});
+  }
+}
+
+}  // namespace runner

@@ -1,0 +1,47 @@
+#pragma once
+// The player bot: taps the gaming screen to start, keeps its finger down and
+// drags toward the door whose part suits the section after it, and presses
+// the settlement screen's next button. It plays through engine input only, as
+// a player's finger would.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace runner {
+
+class Vavuvirarudo;
+
+class AutoPilot final : public engine::Behaviour {
+public:
+  // Screen x (pixels) where the finger goes down, and how far it drags.
+  float touchX = 360.0f;
+  float dragPixels = 120.0f;
+  float touchY = 400.0f;
+  // Lateral distance to the chosen door under which the bot runs straight.
+  float laneTolerance = 0.2f;
+  // Seconds on the settlement screen before pressing next.
+  float settleWait = 1.2f;
+  // Off: the bot never presses next, so a test can stop at the settlement.
+  bool pressNext = true;
+
+  // The x of the door the bot steers for now; NaN when no door lies ahead.
+  float targetX() const { return _targetX; }
+
+  void ReadSettings(engine::Settings& settings) override;
+
+protected:
+  void OnUpdate() override;
+
+private:
+  Vavuvirarudo* FindPlayer() const;
+  float ChooseDoorX(const engine::Vector3& playerPos) const;
+
+  bool _fingerDown = false;
+  float _fingerX = 0.0f;
+  float _settleTime = 0.0f;
+  float _targetX = 0.0f;
+  int _levelSeen = 0;
+  const void* _groupSeen = nullptr;
+};
+
+}  // namespace runner

@@ -1,0 +1,44 @@
+#include "game/runner/CamFollower.h"
+
+#include "engine/Settings.h"
+#include "engine/Time.h"
+
+namespace runner {
+
+namespace {
+engine::Ref<CamFollower> g_cam;
+}
+
+CamFollower* CamFollower::inst() { return g_cam.Get(); }
+
+void CamFollower::ReadSettings(engine::Settings& s) {
+  s.Read("offsetStandPos", offsetStandPos);
+  s.Read("offsetStandRotate", offsetStandRotate);
+  s.Read("posZooming", posZooming);
+  s.Read("rotZooming", rotZooming);
+  s.Read("smoothZoomingSpeed", smoothZoomingSpeed);
+}
+
+void CamFollower::OnCreate() { g_cam = this; }
+void CamFollower::OnDestroy() {
+  if (g_cam.Get() == this) g_cam = nullptr;
+}
+
+void CamFollower::OnLateUpdate() {
+  const engine::Transform* p = player.Get();
+  if (!p) return;
+  engine::Transform& t = transform();
+  const engine::Vector3 target = p->position() + offsetStandPos + posZooming;
+  engine::Vector3 pos = target;
+  if (smoothZoomingSpeed > 0) {
+    const engine::Vector3 cur = t.position();
+    const float dt = engine::Time::deltaTime();
+    for (int i = 0; i < 3; ++i)
+      pos[i] = engine::Mathf::SmoothDamp(cur[i], target[i], smoothVelocity[i], smoothZoomingSpeed, dt);
+  }
+  const engine::Quaternion rot =
+      engine::QuaternionFromEuler(offsetStandRotate) * engine::QuaternionFromEuler(rotZooming);
+  t.SetPositionAndRotation(pos, rot);
+}
+
+}  // namespace runner

@@ -1,0 +1,84 @@
+#include "game/runner/TargetCompass.h"
+
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "game/runner/VavuvirarudoPartDoor.h"
+
+#include <algorithm>
+
+namespace runner {
+
+void FlatTgtCompass::ReadSettings(engine::Settings& s) {
+  RudderCompassBase::ReadSettings(s);
+  s.Read("target", target);
+}
+
+void FlatTgtCompass::ValidateDirection() {
+  engine::Transform* t = target.Get();
+  // A course with a vertical part (a climb, a lift) overrides any target.
+  if (!t || _direction.y != 0.0f) {
+    _direction = _fullRudder;
+    return;
+  }
+  engine::Vector3 v = t->position() - transform().position();
+  v.y = 0;
+  _direction = SafeNormalize(v);
+  if (glm::length(v) < 0.1f) {
+    target = nullptr;
+    OnArrived();
+  }
+}
+
+void FlatAutoPathCompass::ReadSettings(engine::Settings& s) {
+  FlatTgtCompass::ReadSettings(s);
+  s.Read("lstProbs", lstProbs);
+}
+
+void FlatAutoPathCompass::ValidateDirection() {
+  // Waypoints that were destroyed drop out of the list.
+  std::erase_if(lstProbs, [](const engine::Ref<engine::Transform>& r) { return !r; });
+  if (!target && !lstProbs.empty()) target = lstProbs.front();
+  FlatTgtCompass::ValidateDirection();
+}
+
+void FlatAutoPathCompass::OnArrived() {
+  if (!lstProbs.empty()) lstProbs.erase(lstProbs.begin());
+}
+
+void AIAutoDoorCompass::OnUpdate() {
+  if (isMoveUp) {
+    target = nullptr;
+    return;
+  }
+  const double now = engine::Time::realtimeSinceStartup();
+  if (!(now > _nextCheckTime)) return;
+  _nextCheckTime = now + engine::Random::Range(kCheckMin, kCheckMax);
+  target = FetchNearFlatDoors(transform().position().z);
+}
+
+engine::Transform* AIAutoDoorCompass::FetchNearFlatDoors(float curZ) {
+  auto& doors = VavuvirarudoPartDoor::allDoors();
+  // Order by height; doors of equal height come in a random order. Shuffling
+  // each run of equal heights gives that order without a comparator that
+  // answers at random, which the sort algorithms do not allow.
+  std::erase_if(doors, [](const engine::Ref<engine::Transform>& r) { return !r; });
+  std::stable_sort(doors.begin(), doors.end(), [](const auto& a, const auto& b) {
+    return a->position().y < b->position().y;
+  });
+  for (size_t i = 0; i < doors.size();) {
+    size_t j = i + 1;
+    const float y = doors[i]->position().y;
+    while (j < doors.size() && doors[j]->position().y == y) ++j;
+    for (size_t k = j - 1; k > i; --k) {
+      const size_t pick = i + static_cast<size_t>(engine::Random::Range(0, static_cast<int>(k - i + 1)));
+      std::swap(doors[k], doors[pick]);
+    }
+    i = j;
+  }
+  for (auto& d : doors)
+    if (d->position().z >= curZ) return d.Get();
+  return nullptr;
+}
+
+}  // namespace runner

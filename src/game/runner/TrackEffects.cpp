@@ -1,0 +1,65 @@
+#include "game/runner/TrackEffects.h"
+
+#include "engine/Camera.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+
+namespace runner {
+
+void FacingCamera::OnUpdate() {
+  if (engine::Camera* cam = engine::Camera::main()) transform().SetForward(cam->transform().forward());
+}
+
+void FreeWorldMover::ReadSettings(engine::Settings& s) {
+  s.Read("speed", speed);
+  s.Read("direction", direction);
+}
+
+void FreeWorldMover::OnUpdate() {
+  engine::Transform& t = transform();
+  t.SetPosition(t.position() + direction * speed * engine::Time::deltaTime());
+}
+
+void ParticleEndPosFixer::ReadSettings(engine::Settings& s) {
+  s.Read("objEnd", objEnd);
+  s.Read("posEnd", posEnd);
+  s.Read("timeDelay", timeDelay);
+  ani.Read(s, "ani");
+}
+
+void ParticleEndPosFixer::OnCreate() {
+  _tgtPs = sceneObject().GetComponent<engine::ParticleSystem>();
+  if (engine::ParticleSystem* ps = _tgtPs.Get()) {
+    _arrParticle.resize(static_cast<size_t>(ps->main.maxParticles));
+    ps->main.simulationSpace = engine::SimulationSpace::World;
+  }
+}
+
+void ParticleEndPosFixer::OnFixedUpdate() { FixParticles(engine::Time::fixedDeltaTime()); }
+
+void ParticleEndPosFixer::FixParticles(float fixedDt) {
+  engine::ParticleSystem* ps = _tgtPs.Get();
+  if (!ps || !ps->isPlaying()) return;
+  if (_arrParticle.size() < static_cast<size_t>(ps->main.maxParticles))
+    _arrParticle.resize(static_cast<size_t>(ps->main.maxParticles));
+  _cntCurParticles = ps->GetParticles(_arrParticle.data(), static_cast<int>(_arrParticle.size()));
+  const engine::Vector3 e = objEnd ? objEnd->transform().position() : posEnd;
+  for (int i = 0; i < _cntCurParticles; ++i) {
+    engine::Particle& p = _arrParticle[static_cast<size_t>(i)];
+    const float L = p.startLifetime - timeDelay;
+    const float r = p.remainingLifetime;
+    // With no time left to home (timeDelay at least the lifetime) nothing moves.
+    if (L <= 0) continue;
+    const float prev = 1.0f - (r + fixedDt) / L;
+    if (prev <= 0) continue;
+    const float b = ani.Evaluate(prev);
+    const float keep = 1.0f - b;
+    const engine::Vector3 own = std::abs(keep) > 1e-5f ? (p.position - b * e) / keep : p.position;
+    const float t = engine::Mathf::Clamp01(ani.Evaluate(1.0f - r / L));
+    p.position = own + (e - own) * t;
+    p.angularVelocity = engine::Vector3(0, 0, 0);
+  }
+  ps->SetParticles(_arrParticle.data(), _cntCurParticles);
+}
+
+}  // namespace runner

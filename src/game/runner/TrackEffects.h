@@ -1,0 +1,60 @@
+#pragma once
+// Small staging behaviours used inside level layouts: a billboard that faces
+// the camera, a constant-velocity mover, and particles homing on an end point.
+
+#include "engine/AnimationCurve.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneObject.h"
+
+#include <vector>
+
+namespace runner {
+
+class FacingCamera final : public engine::Behaviour {
+protected:
+  void OnUpdate() override;
+};
+
+class FreeWorldMover final : public engine::Behaviour {
+public:
+  // World units per second.
+  float speed = 1.0f;
+  engine::Vector3 direction{0, 0, 1};
+
+  void ReadSettings(engine::Settings& settings) override;
+
+protected:
+  void OnUpdate() override;
+};
+
+// Each particle keeps its own motion in a frame that slides toward the end
+// point, the curve shaping the approach: the homing begins once the particle
+// has lived timeDelay seconds and is complete (curve value 1) as it dies.
+// Where the curve already reached 1 the particle's own position can no
+// longer be recovered; it is then taken as where the particle is, so a
+// particle that has arrived stays at the end point.
+class ParticleEndPosFixer final : public engine::Behaviour {
+public:
+  engine::Ref<engine::SceneObject> objEnd;
+  engine::Vector3 posEnd{0, 0, 0};
+  float timeDelay = 0.0f;
+  engine::AnimationCurve ani = engine::AnimationCurve::Linear(0, 0, 1, 1);
+
+  // The homing step of one physics step of `fixedDt` seconds.
+  void FixParticles(float fixedDt);
+
+  void ReadSettings(engine::Settings& settings) override;
+
+protected:
+  void OnCreate() override;
+  void OnFixedUpdate() override;
+
+private:
+  engine::Ref<engine::ParticleSystem> _tgtPs;
+  std::vector<engine::Particle> _arrParticle;
+  int _cntCurParticles = 0;
+};
+
+}  // namespace runner

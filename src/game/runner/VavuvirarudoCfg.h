@@ -1,0 +1,30 @@
+#pragma once
+// The part catalogue of the game scene: one template per body part, named
+// after its MergePartName.
+
+#include "engine/Component.h"
+#include "engine/Template.h"
+#include "game/body/MergePartName.h"
+
+#include <memory>
+#include <vector>
+
+namespace runner {
+
+class VavuvirarudoCfg final : public engine::Behaviour {
+public:
+  static VavuvirarudoCfg* inst();
+
+  std::vector<std::shared_ptr<engine::Template>> _arrAllParts;
+
+  // The first template whose object name is the part's text exactly; null when none.
+  std::shared_ptr<engine::Template> FetchPartPrefab(body::MergePartName name) const;
+
+  VavuvirarudoCfg() { _receivesFrameHooks = false; }
+  void ReadSettings(engine::Settings& settings) override;
+
+protected:
+  void OnCreate() override;
+};
+
+}  // namespace runner

@@ -1,0 +1,61 @@
+#include "game/runner/Voyager.h"
+
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "game/runner/Compass.h"
+
+namespace runner {
+
+namespace {
+engine::Ref<HorizonClamp> g_clamp;
+}
+
+HorizonClamp* HorizonClamp::inst() { return g_clamp.Get(); }
+void HorizonClamp::ResetClassState() { g_clamp = nullptr; }
+
+void HorizonClamp::ReadSettings(engine::Settings& s) { s.Read("xRange", xRange); }
+void HorizonClamp::OnCreate() { g_clamp = this; }
+
+void HorizonClamp::Clamp(engine::Transform& t) {
+  engine::Vector3 p = t.position();
+  const float x = engine::Mathf::Clamp(p.x, xRange.x, xRange.y);
+  if (x == p.x) return;
+  p.x = x;
+  t.SetPosition(p);
+}
+
+void Voyager::ReadSettings(engine::Settings& s) {
+  s.Read("speed", speed);
+  s.Read("lockFacing", lockFacing);
+  s.Read("turnSmoothTime", turnSmoothTime);
+}
+
+void Voyager::OnCreate() {
+  for (auto& c : sceneObject().components())
+    if (auto* compass = dynamic_cast<ICompass*>(c.get())) {
+      _compass = compass;
+      break;
+    }
+}
+
+void Voyager::OnStart() { clamper = HorizonClamp::inst(); }
+
+void Voyager::OnUpdate() {
+  if (!_compass) return;
+  _compass->Navigate();
+  const engine::Vector3 d = _compass->direction();
+  engine::Transform& t = transform();
+  t.SetPosition(t.position() + d * speed * engine::Time::deltaTime());
+  if (HorizonClamp* c = clamper.Get()) c->Clamp(t);
+  if (lockFacing) {
+    t.SetRotation(engine::Quaternion(1, 0, 0, 0));
+    return;
+  }
+  if (glm::length(d) < 0.1f) return;
+  const float targetYaw = std::atan2(d.x, d.z) * 57.29578f;
+  const float yaw = engine::Mathf::SmoothDampAngle(t.eulerAngles().y, targetYaw, turnVelocity, turnSmoothTime,
+                                                    engine::Time::deltaTime());
+  t.SetEulerAngles({0, yaw, 0});
+}
+
+}  // namespace runner

@@ -1,0 +1,162 @@
+// Clips, controllers and animators posing skeletons in the frame.
+
+#include "support/EngineFixture.h"
+
+#include "engine/AnimationClip.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class AnimatorTest : public EngineTest {
+protected:
+  EngineOptions Options() override {
+    auto o = EngineTest::Options();
+    _assets = std::filesystem::path(_dir->path()) / "assets";
+    std::filesystem::create_directories(_assets / "Resources" / "Anim");
+    o.assetsDir = _assets.string();
+    return o;
+  }
+  void Write(const std::string& rel, const std::string& bytes) {
+    std::ofstream(_assets / "Resources" / rel) << bytes;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    // Idle holds the bone at x = 0; Run swings it from x = 0 to x = 2 over one second.
+    Write("Anim/Idle.json", R"({"type":"AnimationClip","length":1,"loop":true,"curves":[
+        {"path":"Hips/Leg","property":"position","keys":[[0,0,0,0],[1,0,0,0]]}]})");
+    Write("Anim/Run.json", R"({"type":"AnimationClip","length":1,"loop":true,"curves":[
+        {"path":"Hips/Leg","property":"position","keys":[[0,0,0,0],[1,2,0,0]]},
+        {"path":"Hips/Missing","property":"rotation","keys":[[0,0,0,0]]}]})");
+    Write("Anim/Body.json", R"({"type":"AnimatorController",
+        "parameters":[{"name":"isRunning"},{"name":"isSwimming"}],
+        "states":[{"name":"Idle","clip":"Anim/Idle"},{"name":"Run","clip":"Anim/Run"},
+                  {"name":"Swim","clip":"Anim/Run","speed":0.5}],
+        "defaultState":"Idle",
+        "transitions":[
+          {"from":"Any","to":"Swim","conditions":[{"parameter":"isSwimming","value":true}]},
+          {"from":"Any","to":"Run","conditions":[{"parameter":"isRunning","value":true},{"parameter":"isSwimming","value":false}]},
+          {"from":"Any","to":"Idle","conditions":[{"parameter":"isRunning","value":false}]}]})");
+    _root = SceneObject::Create("Rig");
+    SceneObject* hips = SceneObject::Create("Hips", &_root->transform());
+    _leg = SceneObject::Create("Leg", &hips->transform());
+    _anim = _root->AddComponent<Animator>();
+    _anim->SetController(Resources::Load<AnimatorController>("Anim/Body"));
+    ASSERT_TRUE(_anim->controller());
+  }
+  float LegX() const { return _leg->transform().localPosition().x; }
+
+  std::filesystem::path _assets;
+  SceneObject* _root = nullptr;
+  SceneObject* _leg = nullptr;
+  Animator* _anim = nullptr;
+};
+
+// Records the leg's place in its late update, to show the pose is already applied.
+class LateReader : public Behaviour {
+public:
+  Transform* target = nullptr;
+  float seen = -1;
+
+protected:
+  void OnLateUpdate() override { seen = target->localPosition().x; }
+};
+
+TEST_F(AnimatorTest, BoolParametersDriveTransitionsAndThePoseIsReadyForLateUpdate) {
+  auto* reader = _root->AddComponent<LateReader>();
+  reader->target = &_leg->transform();
+  Step(1, 0.25f);
+  EXPECT_TRUE(_anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_FLOAT_EQ(LegX(), 0.0f);
+
+  _anim->SetBool("isRunning", true);
+  EXPECT_TRUE(_anim->GetBool("isRunning"));
+  Step(1, 0.25f);
+  auto info = _anim->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("Run"));
+  EXPECT_EQ(info.shortNameHash, Animator::StringToHash("Run"));
+  EXPECT_NEAR(info.normalizedTime, 0.25f, 1e-5f);
+  EXPECT_NEAR(LegX(), 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(reader->seen, LegX());
+
+  _anim->SetBool("isSwimming", true);
+  Step(2, 0.25f);
+  EXPECT_TRUE(_anim->GetCurrentAnimatorStateInfo(0).IsName("Swim"));
+  EXPECT_NEAR(_anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f, 1e-5f);  // state speed 0.5
+
+  _anim->SetBool("isSwimming", false);
+  _anim->SetBool("isRunning", false);
+  Step(1, 0.1f);
+  EXPECT_TRUE(_anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  _anim->SetBool("noSuchParameter", true);  // ignored
+  EXPECT_FALSE(_anim->GetBool("noSuchParameter"));
+}
+
+TEST_F(AnimatorTest, PlayJumpsToAStateByNameOrHashAtANormalizedTime) {
+  _anim->Play(Animator::StringToHash("Run"), 0, 0.5f);
+  auto info = _anim->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("Run"));
+  EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f);
+  auto clips = _anim->GetCurrentAnimatorClipInfo(0);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].clip->name, "Run");
+
+  _anim->SetBool("isRunning", true);  // keeps the Run state
+  _anim->speed = 2.0f;
+  Step(1, 0.125f);
+  EXPECT_NEAR(_anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.75f, 1e-5f);
+  EXPECT_NEAR(LegX(), 1.5f, 1e-5f);
+  Step(1, 0.25f);  // past the end: the looping state keeps counting, the pose wraps
+  EXPECT_NEAR(_anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.25f, 1e-5f);
+  EXPECT_NEAR(LegX(), 0.5f, 1e-5f);
+
+  _anim->Play("Nowhere", 0, 0);
+  EXPECT_TRUE(_log->Contains("Animator.Play: no state 'Nowhere'", LogLevel::Warning));
+  EXPECT_TRUE(_anim->GetCurrentAnimatorStateInfo(0).IsName("Run"));
+}
+
+TEST_F(AnimatorTest, InactiveAnimatorsDoNotPose) {
+  _anim->SetBool("isRunning", true);
+  Step(1, 0.25f);
+  const float x = LegX();
+  _root->SetActive(false);
+  Step(3, 0.25f);
+  EXPECT_FLOAT_EQ(LegX(), x);
+  _root->SetActive(true);
+  Step(1, 0.25f);
+  EXPECT_NEAR(LegX(), 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsFromTheOldPose) {
+  Write("Anim/Fade.json", R"({"type":"AnimatorController","parameters":[{"name":"isRunning"}],
+      "states":[{"name":"Idle","clip":"Anim/Idle"},{"name":"Run","clip":"Anim/Run"}],
+      "transitions":[{"from":"Idle","to":"Run","duration":0.5,"conditions":[{"parameter":"isRunning"}]}]})");
+  _anim->SetController(Resources::Load<AnimatorController>("Anim/Fade"));
+  _anim->SetBool("isRunning", true);
+  Step(1, 0.25f);
+  EXPECT_TRUE(_anim->isInTransition());
+  // Run alone would put the leg at 0.5; half way through the fade from Idle (0) it is lower.
+  EXPECT_GT(LegX(), 0.0f);
+  EXPECT_LT(LegX(), 0.5f);
+  Step(2, 0.25f);
+  EXPECT_FALSE(_anim->isInTransition());
+  EXPECT_NEAR(LegX(), 1.5f, 1e-5f);
+}
+
+TEST(AnimationClipTest, BadFilesAreReportedNotLoaded) {
+  testing_support::LogCapture log;
+  EXPECT_FALSE(AnimationClip::FromText(R"({"curves":[{"path":"A","property":"colour","keys":[]}]})", "a.json"));
+  EXPECT_FALSE(AnimationClip::FromText(R"({"curves":[{"path":"A","keys":[[1,0,0,0],[0,0,0,0]]}]})", "b.json"));
+  EXPECT_TRUE(log.Contains("a.json: not a usable animation clip: /curves/0: unknown property 'colour'"));
+  EXPECT_TRUE(log.Contains("b.json: not a usable animation clip: /curves/0: key times should ascend"));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Meshes, materials, textures, renderers and blits.
+
+#include "support/EngineFixture.h"
+
+#include "engine/FileUtil.h"
+#include "engine/Graphics.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/Template.h"
+#include "engine/Texture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class MediaTest : public EngineTest {
+protected:
+  // A private assets folder so tests can write resource files.
+  EngineOptions Options() override {
+    auto o = EngineTest::Options();
+    _assets = std::filesystem::path(_dir->path()) / "assets";
+    std::filesystem::create_directories(_assets / "Resources" / "Materials");
+    std::filesystem::create_directories(_assets / "Resources" / "Textures");
+    std::filesystem::create_directories(_assets / "Resources" / "Prefabs");
+    o.assetsDir = _assets.string();
+    return o;
+  }
+  void Write(const std::string& rel, const std::string& bytes) {
+    std::ofstream(_assets / "Resources" / rel, std::ios::binary) << bytes;
+  }
+  std::filesystem::path _assets;
+};
+
+TEST(TextureTest, PixelWritesBumpTheVersionAndPngRoundTrips) {
+  Texture t(3, 2);
+  const auto v0 = t.version();
+  t.SetPixel32(2, 1, {10, 20, 30, 40});
+  EXPECT_GT(t.version(), v0);
+  const auto v1 = t.version();
+  t.SetPixel32(5, 5, {1, 1, 1, 1});  // outside: ignored
+  EXPECT_EQ(t.version(), v1);
+  EXPECT_EQ(t.GetPixel32(2, 1), (Color32{10, 20, 30, 40}));
+
+  std::string png;
+  ASSERT_TRUE(t.EncodePng(png));
+  Texture back;
+  ASSERT_TRUE(back.LoadPng(png));
+  EXPECT_EQ(back.width(), 3);
+  EXPECT_EQ(back.height(), 2);
+  EXPECT_EQ(back.pixels(), t.pixels());
+  EXPECT_FALSE(back.LoadPng("not a png"));
+  EXPECT_EQ(back.width(), 3);
+}
+
+TEST(TextureTest, TemporaryRenderTexturesAreReusedCleared) {
+  RenderTexture::ResetPool();
+  auto a = RenderTexture::GetTemporary(4, 4);
+  a->Fill({255, 0, 0, 255});
+  RenderTexture::ReleaseTemporary(a);
+  RenderTexture::ReleaseTemporary(a);  // twice: still pooled once
+  EXPECT_EQ(RenderTexture::pooledCount(), 1);
+  auto b = RenderTexture::GetTemporary(4, 4);
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(b->GetPixel32(0, 0), (Color32{0, 0, 0, 0}));
+  auto c = RenderTexture::GetTemporary(8, 4);
+  EXPECT_NE(c.get(), b.get());
+  RenderTexture::ResetPool();
+}
+
+TEST_F(MediaTest, MaterialFileLoadsEveryKindOfProperty) {
+  Texture tex(2, 2, {1, 2, 3, 255});
+  std::string png;
+  ASSERT_TRUE(tex.EncodePng(png));
+  Write("Textures/Spots.png", png);
+  Write("Materials/Skin.json",
+        R"({"type":"Material","shader":"Toon","color":[1,0.8,0.2,1],"mainTexture":"Textures/Spots",
+            "mainTextureScale":[2,3],"mainTextureOffset":[0.5,0],"renderQueue":2100,"floats":{"_Glow":0.5},
+            "ints":{"_ZWrite":1},"colors":{"_EdgeColor":[1,0.5,0,1]},"vectors":{"_Wind":[1,2,3,4]},
+            "keywords":["DISSOLVE"]})");
+  auto m = Resources::Load<Material>("Materials/Skin");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->shader(), "Toon");
+  EXPECT_FLOAT_EQ(m->color().g, 0.8f);
+  ASSERT_TRUE(m->mainTexture());
+  EXPECT_EQ(m->mainTexture()->GetPixel32(1, 1), (Color32{1, 2, 3, 255}));
+  EXPECT_EQ(m->mainTextureScale(), Vector2(2, 3));
+  EXPECT_EQ(m->mainTextureOffset(), Vector2(0.5f, 0));
+  EXPECT_EQ(m->renderQueue(), 2100);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Glow"), 0.5f);
+  EXPECT_EQ(m->GetInt("_ZWrite"), 1);
+  EXPECT_FLOAT_EQ(m->GetColor("_EdgeColor").g, 0.5f);
+  EXPECT_EQ(m->GetVector("_Wind"), Vector4(1, 2, 3, 4));
+  EXPECT_TRUE(m->IsKeywordEnabled("DISSOLVE"));
+  EXPECT_EQ(Resources::Load<Material>("Materials/Skin"), m);  // cached and shared
+
+  Write("Materials/Glass.json", R"({"type":"Material","shader":"Transparent","sparkle":1})");
+  auto glass = Resources::Load<Material>("Materials/Glass");
+  ASSERT_TRUE(glass);
+  EXPECT_EQ(glass->renderQueue(), 3000);
+  EXPECT_TRUE(_log->Contains("Material has no setting 'sparkle'", LogLevel::Error));
+}
+
+TEST_F(MediaTest, RendererMaterialIsAPrivateCopyOfTheSharedOne) {
+  Write("Materials/Plain.json", R"({"type":"Material","shader":"Unlit","color":[0,1,0,1]})");
+  Write("Prefabs/Two.json", R"({"name":"Two","children":[
+      {"name":"A","components":[{"type":"MeshRenderer","mesh":"Meshes/Cube","material":"Materials/Plain"}]},
+      {"name":"B","components":[{"type":"MeshRenderer","mesh":"Meshes/Quad","material":"Materials/Plain"}]}]})");
+  SceneObject* root = Instantiate(Resources::Load<Template>("Prefabs/Two"));
+  ASSERT_TRUE(root);
+  auto* a = root->transform().Find("A")->sceneObject().GetComponent<MeshRenderer>();
+  auto* b = root->transform().Find("B")->sceneObject().GetComponent<MeshRenderer>();
+  ASSERT_TRUE(a && b && a->mesh && b->mesh);
+  EXPECT_EQ(a->mesh->vertexCount(), 24);
+  EXPECT_EQ(a->sharedMaterial(), b->sharedMaterial());
+  auto shared = a->sharedMaterial();
+  auto own = a->material();
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(a->sharedMaterial(), own);  // the copy is in use now
+  EXPECT_EQ(a->material(), own);        // made once
+  own->SetColor(Color(1, 0, 0, 1));
+  EXPECT_EQ(b->sharedMaterial()->color(), Color(0, 1, 0, 1));
+  a->SetSharedMaterial(shared);
+  EXPECT_FALSE(a->hasInstanceMaterial());
+  EXPECT_EQ(Renderer::All().size(), 2u);
+}
+
+TEST_F(MediaTest, BuiltInMeshesAreResources) {
+  for (const char* name : {"Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder", "Meshes/Capsule",
+                           "Meshes/Plane"}) {
+    auto m = Resources::Load<Mesh>(name);
+    ASSERT_TRUE(m) << name;
+    std::string why;
+    EXPECT_TRUE(m->Validate(&why)) << name << ": " << why;
+    EXPECT_GT(m->submeshes[0].size(), 0u) << name;
+  }
+  auto quad = Resources::Load<Mesh>("Meshes/Quad");
+  EXPECT_EQ(quad->boundsMax() - quad->boundsMin(), Vector3(1, 1, 0));
+  EXPECT_EQ(quad->normals[0], Vector3(0, 0, -1));
+  // The quad's first triangle winds counter-clockwise seen from -z.
+  const auto& t = quad->submeshes[0];
+  const Vector3 n = glm::cross(quad->vertices[t[1]] - quad->vertices[t[0]], quad->vertices[t[2]] - quad->vertices[t[0]]);
+  EXPECT_LT(n.z, 0);
+  auto plane = Resources::Load<Mesh>("Meshes/Plane");
+  EXPECT_EQ(plane->boundsMax() - plane->boundsMin(), Vector3(10, 0, 10));
+}
+
+TEST_F(MediaTest, SkinningFollowsBonesAndBlendShapes) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{0, 0, 0}, {0, 1, 0}};
+  mesh->normals = {{0, 0, 1}, {0, 0, 1}};
+  mesh->submeshes = {{}};
+  mesh->bindposes = {Matrix4x4(1.0f), glm::translate(Matrix4x4(1.0f), Vector3(0, -1, 0))};
+  mesh->boneWeights = {{{0, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+  mesh->blendShapes = {{"Grow", {{0, 0, 0}, {0, 1, 0}}, {}}};
+  ASSERT_TRUE(mesh->Validate());
+  // Round trip through the file format keeps everything the skinning uses.
+  auto back = Mesh::FromText(mesh->ToText(), "mem");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->bindposes[1], mesh->bindposes[1]);
+  EXPECT_EQ(back->boneWeights[1].boneIndex[0], 1);
+  EXPECT_EQ(back->GetBlendShapeIndex("Grow"), 0);
+
+  SceneObject* root = SceneObject::Create("Rig");
+  SceneObject* b0 = SceneObject::Create("Hip", &root->transform());
+  SceneObject* b1 = SceneObject::Create("Knee", &b0->transform());
+  b1->transform().SetLocalPosition({0, 1, 0});
+  auto* r = root->AddComponent<SkinnedMeshRenderer>();
+  r->sharedMesh = back;
+  r->bones = {Ref<Transform>(b0->transform()), Ref<Transform>(b1->transform())};
+  std::vector<Vector3> p, n;
+  r->SkinVertices(p, n);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(glm::distance(p[1], Vector3(0, 1, 0)), 0, 1e-5f);
+  // Bending the knee 90 degrees about z moves the second vertex with it.
+  b1->transform().SetLocalEulerAngles({0, 0, 90});
+  b1->transform().SetLocalPosition({0, 1, 0});
+  root->transform().SetPosition({5, 0, 0});
+  r->SetBlendShapeWeight(0, 50);  // half of the shape: +0.5 up in bind space
+  r->SetBlendShapeWeight(3, 50);  // no such shape: ignored
+  EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(0), 50);
+  EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(3), 0);
+  r->SkinVertices(p, n);
+  EXPECT_NEAR(glm::distance(p[0], Vector3(5, 0, 0)), 0, 1e-5f);
+  EXPECT_NEAR(glm::distance(p[1], Vector3(4.5f, 1, 0)), 0, 1e-5f);
+}
+
+TEST_F(MediaTest, BlitRunsTheKernelOfTheMaterialsShader) {
+  Texture src(2, 2, {200, 100, 50, 255});
+  RenderTexture dst(4, 4);
+  Graphics::RegisterBlitKernel("Test/Invert", [](const Texture* s, Texture& d, const Material& m) {
+    const float k = m.GetFloat("_Amount");
+    auto& px = d.MutablePixels();
+    for (int y = 0; y < d.height(); ++y)
+      for (int x = 0; x < d.width(); ++x) {
+        Color c = s->Sample((x + 0.5f) / d.width(), (y + 0.5f) / d.height());
+        px[static_cast<size_t>(y * d.width() + x)] = ToColor32(Color(k - c.r, k - c.g, k - c.b, c.a));
+      }
+  });
+  Material invert("Test/Invert");
+  invert.SetFloat("_Amount", 1.0f);
+  const auto v = dst.version();
+  const long blits = Graphics::blitCount();
+  Graphics::Blit(&src, &dst, invert);
+  EXPECT_GT(dst.version(), v);
+  EXPECT_EQ(Graphics::blitCount(), blits + 1);
+  EXPECT_EQ(dst.GetPixel32(3, 3), (Color32{55, 155, 205, 255}));
+
+  Material unknown("NoSuchKernel");
+  Graphics::Blit(&src, &dst, unknown);
+  Graphics::Blit(&src, &dst, unknown);
+  EXPECT_EQ(dst.GetPixel32(0, 0), (Color32{200, 100, 50, 255}));  // plain copy instead
+  int warnings = 0;
+  for (auto& l : _log->lines()) warnings += l.text == "Graphics.Blit: no blit kernel for shader 'NoSuchKernel'";
+  EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
