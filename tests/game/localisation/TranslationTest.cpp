@@ -159,6 +159,19 @@ TEST_F(OwnAssetsTest, MissingFilesLeaveTheSourceTextsAndWarn) {
   EXPECT_TRUE(_log->Contains("un find langue ui text @it", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), "Kein Netz.");
   EXPECT_EQ(LevelLabel(), "Stufe {0}");
+
+  // A code that would lead out of the resources folder finds nothing there.
+  std::filesystem::create_directories(_assets.path() + "/Langue");
+  std::ofstream(_assets.path() + "/Langue/de_code.xml")
+      << CodeFile("<text original=\"" + kNetworkSource + "\">Von draussen.</text>\n");
+  _log->Clear();
+  LangueModel::inst().ChangeLangue("../../Langue/de");
+  LangueModel::inst().LoadLangue();
+  Step(2);
+  EXPECT_TRUE(_log->Contains("un find langue code text @../../Langue/de", engine::LogLevel::Warning));
+  EXPECT_TRUE(_log->Contains("un find langue ui text @../../Langue/de", engine::LogLevel::Warning));
+  EXPECT_TRUE(_log->Contains("refused path", engine::LogLevel::Error));
+  EXPECT_EQ(GameText::TIPS_22(), "Kein Netz.");
 }
 
 TEST_F(OwnAssetsTest, MalformedFilesShowTheSourceTextsAndWarn) {
