@@ -26,12 +26,12 @@ using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
 
 // Loads a text resource in a later frame and calls `done` with the model
 // that asked for it, unless that model has gone in the meantime.
-void LoadText(const std::string& path, const std::weak_ptr<bool>& alive,
+void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<bool>& alive,
               std::function<void(LangueModel&, std::shared_ptr<engine::TextAsset>)> done) {
   engine::Resources::LoadAsync<engine::TextAsset>(
-      path, TextCallback([alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
-        if (alive.expired() || !slot()) return;
-        done(*slot(), std::move(text));
+      path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
+        if (alive.expired()) return;
+        done(*model, std::move(text));
       }));
 }
 
@@ -64,7 +64,7 @@ void LangueModel::LoadLangue() {
 void LangueModel::LoadCodeText() {
   const std::string code = langueCode;
   const std::string path = app::GamePath::LANGUE + code + "_code";
-  LoadText(path, _alive, [code, path](LangueModel& model, std::shared_ptr<engine::TextAsset> text) {
+  LoadText(path, this, _alive, [code, path](LangueModel& model, std::shared_ptr<engine::TextAsset> text) {
     if (!text) {
       // The previous table stays.
       engine::Log::Warning("un find langue code text @" + code);
@@ -121,12 +121,13 @@ bool LangueModel::ReadCodeText(const std::string& xml, const std::string& source
 
 void LangueModel::LoadUIText() {
   const std::string code = langueCode;
-  LoadText(app::GamePath::LANGUE + code + "_ui", _alive, [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
-    // The toolkit reads the table itself and refuses one that does not parse
-    // (with an Error line of its own); the UI then keeps the texts it has.
-    if (!text || !toolkit::UIPackage::SetStringsSource(text->text()))
-      engine::Log::Warning("un find langue ui text @" + code);
-  });
+  LoadText(app::GamePath::LANGUE + code + "_ui", this, _alive,
+           [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
+             // The toolkit reads the table itself and refuses one that does not parse
+             // (with an Error line of its own); the UI then keeps the texts it has.
+             if (!text || !toolkit::UIPackage::SetStringsSource(text->text()))
+               engine::Log::Warning("un find langue ui text @" + code);
+           });
 }
 
 std::string LangueModel::TransCodeText(const std::string& source) const {

@@ -18,6 +18,10 @@ class LangueModel {
  public:
   static inline const std::string PREFS_KEY_LANGUE{"langue_code"};
 
+  LangueModel() = default;
+  LangueModel(const LangueModel&) = delete;
+  LangueModel& operator=(const LangueModel&) = delete;
+
   // The one model, created on first use.
   static LangueModel& inst();
   // Drops the model (tests); translation files still on their way are then ignored.
