@@ -19,7 +19,7 @@ std::string Lower(std::string s) {
 
 SystemLanguage ChineseFrom(const std::vector<std::string>& subtags) {
   // A script subtag says it plainly; otherwise the region decides, and
-  // Chinese with neither stays unspecified.
+  // Chinese with neither stays generic Chinese.
   for (auto& t : subtags) {
     if (t == "hans") return SystemLanguage::ChineseSimplified;
     if (t == "hant") return SystemLanguage::ChineseTraditional;
