@@ -7,7 +7,9 @@
 #include "game/runner/Compass.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/TargetCompass.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/Vavuvirarudo.h"
+#include "game/runner/VavuvirarudoCfg.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
 
@@ -23,8 +25,10 @@ std::string RunnerJson(const char* tag = "PLAYER", const char* compass = "HHandl
   return fmt::format(R"({{"name": "Runner", "components": [
       {{"type": "Voyager"}},
       {{"type": "{}", "_fullRudder": [0, 0, 1]}},
-      {{"type": "Vavuvirarudo", "velTag": "{}", "_baseSpeed": {}, "_buffIdle": "Buffs/Idle"}},
-      {{"type": "BoxCollider", "size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}}]}})",
+      {{"type": "Vavuvirarudo", "velTag": "{}", "_baseSpeed": {}, "_buffIdle": "Buffs/Idle",
+        "_combiner": "#Body:VavuvirarudoCombiner"}},
+      {{"type": "BoxCollider", "size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}}],
+    "children": [{{"name": "Body", "components": [{{"type": "VavuvirarudoCombiner"}}]}}]}})",
                      compass, tag, baseSpeed);
 }
 
@@ -39,6 +43,14 @@ std::shared_ptr<ZoomBuff> Buff(float multi, float delta, Vector3 dir = {0, 0, 0}
 
 class RunnerCharacterTest : public runner_test::RunnerTest {
 protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    // A small part catalogue: plain parts that join the attached list.
+    engine::SceneObject* cfg = Build(R"({"name": "Catalogue", "components": [{"type": "VavuvirarudoCfg"}]})");
+    auto* c = cfg->GetComponent<VavuvirarudoCfg>();
+    for (const char* n : {"Shark_Fin", "Eagle_Wings", "Monkey_Arms"})
+      c->_arrAllParts.push_back(Parse(fmt::format(R"({{"name": "{}", "components": [{{"type": "MergePartBase"}}]}})", n)));
+  }
   Vavuvirarudo* MakeRunner(const char* tag = "PLAYER", const char* compass = "HHandleCompass") {
     engine::SceneObject* o = Build(RunnerJson(tag, compass));
     Step();  // start step: the idle buff
@@ -57,11 +69,25 @@ TEST_F(RunnerCharacterTest, CreationTagsSwitchesColliderOffAndAppliesIdleBuff) {
   EXPECT_TRUE(r->collider()->enabled());
 }
 
-TEST_F(RunnerCharacterTest, BuffSpeedIsDeltaPlusMultiTimesBase) {
+TEST_F(RunnerCharacterTest, BuffSpeedWithAndWithoutABestMatch) {
   Vavuvirarudo* r = MakeRunner();
-  r->ChangeBuff(Buff(0.8f, 2.0f));
+  auto buff = Buff(0.8f, 2.0f);
+  buff->arrBestMatch = {body::MergePartName::Shark_Fin, body::MergePartName::Frog_Arms};
+  r->ChangeBuff(buff);
   EXPECT_FLOAT_EQ(r->mover()->speed, 10.0f);
-  EXPECT_FLOAT_EQ(r->bodyLink().anmSpeed(), 1.0f);  // no best match without parts
+  // The part completes the best match: half the base speed more at once.
+  r->ChangePart(body::MergePartName::Shark_Fin);
+  EXPECT_FLOAT_EQ(r->mover()->speed, 15.0f);
+  // A part the buff does not name changes nothing; one without a catalogue
+  // template adds nothing.
+  r->ChangePart(body::MergePartName::Eagle_Wings);
+  r->ChangePart(body::MergePartName::Rhino_Head);
+  EXPECT_FLOAT_EQ(r->mover()->speed, 15.0f);
+  EXPECT_EQ(r->combiner()->transform().Find("Rhino_Head"), nullptr);
+  // The same part under a buff that does not name it: no bonus.
+  r->ChangeBuff(Buff(1, 0));
+  EXPECT_FLOAT_EQ(r->mover()->speed, 10.0f);
+  EXPECT_EQ(r->combiner()->typeAnm, body::BodyAnmType::RUN);
 }
 
 TEST_F(RunnerCharacterTest, ZeroDirectionKeepsThePreviousCourse) {
@@ -152,7 +178,7 @@ TEST_F(RunnerCharacterTest, FallTriggerDropsARunnerWithoutTheRightPartAndTheCame
   Step(30, 0.02f);
   ASSERT_TRUE(r->hasFallen());
   EXPECT_EQ(r->sceneObject().GetComponents<FallingDown>().size(), 1u);
-  EXPECT_EQ(r->bodyLink().typeAnm(), body::BodyAnmType::RUN);
+  EXPECT_EQ(r->combiner()->typeAnm, body::BodyAnmType::RUN);  // not the flight of the buff
   // The camera now follows a fixed marker at the point of the fall.
   ASSERT_TRUE(cam->player);
   EXPECT_NE(cam->player.Get(), &r->transform());
@@ -162,6 +188,42 @@ TEST_F(RunnerCharacterTest, FallTriggerDropsARunnerWithoutTheRightPartAndTheCame
   // The runner keeps moving forward and sinks faster and faster.
   EXPECT_LT(r->transform().position().y, -3.0f);
   EXPECT_GT(r->transform().position().z, 5.0f);
+}
+
+TEST_F(RunnerCharacterTest, WingsCarryARunnerOverTheFallTrigger) {
+  Vavuvirarudo* r = MakeRunner();
+  Build(R"({"name": "Gap", "transform": {"position": [0, 0, 3]}, "components": [
+      {"type": "FallZoomBuffTrigger", "buffZoom": "Buffs/FlyTakeOff", "lockDirection": true},
+      {"type": "BoxCollider", "isTrigger": true, "size": [10, 4, 1]}]})");
+  r->ChangePart(body::MergePartName::Eagle_Wings);
+  r->RunOff();
+  r->ChangeBuff(engine::Resources::Load<ZoomBuff>("Buffs/Run"));
+  Step(30, 0.02f);
+  EXPECT_FALSE(r->hasFallen());
+  EXPECT_EQ(r->combiner()->typeAnm, body::BodyAnmType::FLY);
+  EXPECT_FLOAT_EQ(r->mover()->speed, 1.1f * 10 + 5);  // flight plus the best-match bonus
+  EXPECT_GT(r->transform().position().y, 0.1f);       // taking off
+  Step(50, 0.02f);  // the glide follows the take-off
+  EXPECT_EQ(r->curBuff()->resourcePath(), "Buffs/FlyGlide");
+}
+
+TEST_F(RunnerCharacterTest, DoorsGivePartsToAllButOnlyThePlayerHidesTheirDecorations) {
+  for (const char* tag : {"AI", "PLAYER"}) {
+    Vavuvirarudo* r = MakeRunner(tag, "HHandleCompass");
+    engine::SceneObject* door = Build(R"({"name": "Door", "transform": {"position": [0, 0, 2]}, "components": [
+        {"type": "VavuvirarudoPartDoor", "buffData": "Buffs/Part_Monkey_Arms", "_arrHideAfterPass": ["#Sign"]},
+        {"type": "BoxCollider", "isTrigger": true, "size": [2.2, 3, 0.6], "center": [0, 1.5, 0]}],
+      "children": [{"name": "Sign"}]})");
+    r->RunOff();
+    r->ChangeBuff(engine::Resources::Load<ZoomBuff>("Buffs/Climb"));
+    r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
+    Step(30, 0.02f);
+    ASSERT_NE(r->combiner()->transform().Find("Monkey_Arms"), nullptr) << tag;
+    EXPECT_EQ(door->transform().Find("Sign")->sceneObject().activeSelf(), std::string(tag) == "AI") << tag;
+    engine::Destroy(&r->sceneObject());
+    engine::Destroy(door);
+    Step();
+  }
 }
 
 TEST_F(RunnerCharacterTest, TriggersOnlyReachARunnerAfterRunOff) {
