@@ -12,6 +12,7 @@
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
+#include "game/runner/ZoomBuffTrigger.h"
 
 #include <map>
 
@@ -26,6 +27,7 @@ struct RaceResult {
   int playerFalls = 0;
   int aiFalls = 0;
   std::vector<std::string> fallen;
+  int place = 0;  // the player's finishing place among the runners that arrived
 };
 
 class FullLevelTest : public runner_test::RunnerTest {
@@ -42,9 +44,14 @@ protected:
     m->InitGame();
     engine::SceneObject* bot = engine::SceneObject::Create("Bot");
     bot->AddComponent<AutoPilot>()->pressNext = false;
-    std::map<const Vavuvirarudo*, bool> seenFallen;
+    std::map<const Vavuvirarudo*, bool> seenFallen, arrived;
+    float endZ = 1e9f;
+    if (m->level())
+      // A runner has arrived once its collider reaches the end volume.
+      for (EndTrigger* e : m->level()->GetComponentsInChildren<EndTrigger>()) endZ = e->transform().position().z - 1.0f;
     const float dt = 1.0f / 60;
     float t = 0;
+    int placeFixed = 0;
     while (t < maxSeconds && !m->levelEnded()) {
       Step(1, dt);
       if (m->raceStarted()) t += dt;
@@ -54,8 +61,15 @@ protected:
           (r->velTag == VelTags::PLAYER ? result.playerFalls : result.aiFalls)++;
           result.fallen.push_back(r->sceneObject().name);
         }
+      for (auto& r : m->franks())
+        if (r && !r->hasFallen() && !arrived[r.Get()] && r->transform().position().z >= endZ) {
+          arrived[r.Get()] = true;
+          ++result.place;
+          if (r->velTag == VelTags::PLAYER) placeFixed = result.place;
+        }
     }
     result.finished = m->levelEnded();
+    result.place = placeFixed;
     result.seconds = t;
     Step(30, dt);  // the race goes on after the end; nothing more is sent
     return result;
@@ -88,16 +102,29 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   std::printf("level 1: %.1f s\n", r.seconds);
 }
 
-}  // namespace
 
-namespace {
-TEST_F(FullLevelTest, DISABLED_Timings) {
-  for (int lv : {1, 2, 4, 5}) {
+
+// Every level, played by the bot from a fresh start: it wins, never falls,
+// and the race lasts a sensible time; at the gaps AI runners that picked
+// other doors fall.
+TEST_F(FullLevelTest, EveryLevelIsWonByTheBot) {
+  int aiFalls = 0;
+  for (int lv = 1; lv <= 8; ++lv) {
     RestartEngine();
     runner_test::ResetRunnerClassState();
     engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
     const RaceResult r = Play(lv);
-    std::printf("level %d: finished %d in %.1f s, ai falls %d\n", lv, r.finished, r.seconds, r.aiFalls);
+    EXPECT_TRUE(r.finished) << lv;
+    EXPECT_EQ(r.frankFinals, 1) << lv;
+    EXPECT_EQ(r.playerFalls, 0) << lv;
+    EXPECT_EQ(r.place, 1) << lv;
+    EXPECT_EQ(engine::Prefs::GetInt("LV"), lv + 1);
+    EXPECT_GT(r.seconds, 15.0f) << lv;
+    EXPECT_LT(r.seconds, 60.0f) << lv;
+    aiFalls += r.aiFalls;
+    std::printf("level %d: %.1f s, place %d, AI fallen: %d\n", lv, r.seconds, r.place, r.aiFalls);
   }
+  EXPECT_GT(aiFalls, 0);
 }
+
 }  // namespace
