@@ -21,73 +21,93 @@ using namespace runner;
 namespace {
 
 struct RaceResult {
+  int level = 0;
   bool finished = false;
   float seconds = 0;  // from the tap to the player's arrival
   int frankFinals = 0;
   int playerFalls = 0;
   int aiFalls = 0;
-  std::vector<std::string> fallen;
   int place = 0;  // the player's finishing place among the runners that arrived
 };
 
+// Boots the game as the executable does (the "Preload" scene, whose preload
+// screen loads the game scene and builds the level) and lets the bot play.
 class FullLevelTest : public runner_test::RunnerTest {
 protected:
-  RaceResult Play(int level, float maxSeconds = 120) {
+  AutoPilot* Boot(int level) {
     engine::Prefs::SetInt("LV", level);
-    EXPECT_TRUE(_engine->LoadSceneNow("DezeduzuRedeze"));
-    VavuvirarudoManager* m = VavuvirarudoManager::inst();
-    EXPECT_TRUE(m);
-    RaceResult result;
-    if (!m) return result;
+    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
     app::Message::AddListener(app::MsgType::FRANK_FINAL,
-                              app::EventListener([&result](const std::any&) { ++result.frankFinals; }));
-    m->InitGame();
+                              app::EventListener([this](const std::any&) { ++_frankFinals; }));
+    for (int i = 0; i < 600 && !(VavuvirarudoManager::inst() && VavuvirarudoManager::inst()->players()); ++i)
+      Step(1, 1.0f / 60);
+    EXPECT_TRUE(VavuvirarudoManager::inst() && VavuvirarudoManager::inst()->players());
     engine::SceneObject* bot = engine::SceneObject::Create("Bot");
-    bot->AddComponent<AutoPilot>()->pressNext = false;
+    engine::Scenes::KeepAlive(*bot);
+    return bot->AddComponent<AutoPilot>();
+  }
+
+  // Runs until the level in play ends (or the time is up), counting falls and places.
+  RaceResult PlayOne(float maxSeconds = 150) {
+    RaceResult result;
+    VavuvirarudoManager* m = VavuvirarudoManager::inst();
+    if (!m) return result;
+    result.level = m->gameLv();
+    const int finalsBefore = _frankFinals;
     std::map<const Vavuvirarudo*, bool> seenFallen, arrived;
-    float endZ = 1e9f;
-    if (m->level())
-      // A runner has arrived once its collider reaches the end volume.
-      for (EndTrigger* e : m->level()->GetComponentsInChildren<EndTrigger>()) endZ = e->transform().position().z - 1.0f;
+    int arrivals = 0;
     const float dt = 1.0f / 60;
     float t = 0;
-    int placeFixed = 0;
     while (t < maxSeconds && !m->levelEnded()) {
       Step(1, dt);
       if (m->raceStarted()) t += dt;
-      for (auto& r : m->franks())
-        if (r && r->hasFallen() && !seenFallen[r.Get()]) {
+      float endZ = 1e9f;
+      // A runner has arrived once its collider reaches the end volume.
+      if (m->level())
+        for (EndTrigger* e : m->level()->GetComponentsInChildren<EndTrigger>()) endZ = e->transform().position().z - 1.0f;
+      for (auto& r : m->franks()) {
+        if (!r) continue;
+        if (r->hasFallen() && !seenFallen[r.Get()]) {
           seenFallen[r.Get()] = true;
           (r->velTag == VelTags::PLAYER ? result.playerFalls : result.aiFalls)++;
-          result.fallen.push_back(r->sceneObject().name);
         }
-      for (auto& r : m->franks())
-        if (r && !r->hasFallen() && !arrived[r.Get()] && r->transform().position().z >= endZ) {
+        if (!r->hasFallen() && !arrived[r.Get()] && r->transform().position().z >= endZ) {
           arrived[r.Get()] = true;
-          ++result.place;
-          if (r->velTag == VelTags::PLAYER) placeFixed = result.place;
+          ++arrivals;
+          if (r->velTag == VelTags::PLAYER) result.place = arrivals;
         }
+      }
     }
     result.finished = m->levelEnded();
-    result.place = placeFixed;
     result.seconds = t;
-    Step(30, dt);  // the race goes on after the end; nothing more is sent
+    result.frankFinals = _frankFinals - finalsBefore;
     return result;
   }
+
+  int _frankFinals = 0;
 };
 
 TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
-  const RaceResult r = Play(1);
+  AutoPilot* bot = Boot(1);
+  bot->pressNext = false;
+  const RaceResult r = PlayOne();
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.frankFinals, 1);
   EXPECT_EQ(r.playerFalls, 0);
+  EXPECT_EQ(r.place, 1);
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
   EXPECT_GT(r.seconds, 15.0f);
   EXPECT_LT(r.seconds, 60.0f);
+  // The race goes on after the end; nothing more is sent, and the settlement
+  // screen offers the next level after a second.
+  Step(90, 1.0f / 60);
+  EXPECT_EQ(_frankFinals, 1);
   EXPECT_TRUE(LevelWindows::settleOpen());
+  EXPECT_TRUE(LevelWindows::settleNextShown());
   // The player passed the suiting door of each row (a door the player passed
-  // hides its sign) and no other.
-  engine::SceneObject* level = VavuvirarudoManager::inst()->level();
+  // hides its sign) and no other, and carries those parts.
+  VavuvirarudoManager* m = VavuvirarudoManager::inst();
+  engine::SceneObject* level = m->level();
   ASSERT_TRUE(level);
   auto signShown = [level](const char* row, const char* door) {
     engine::Transform* t = level->transform().Find(std::string("Road/") + row + "/DoorRow/" + door + "/Sign");
@@ -99,21 +119,18 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   EXPECT_FALSE(signShown("04_Doors_Swim_A", "Door_Shark_Fin"));
   EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Cheetah_Legs"));
   EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Rhino_Head"));
-  std::printf("level 1: %.1f s\n", r.seconds);
+  std::printf("level 1: %.1f s, place %d\n", r.seconds, r.place);
 }
 
-
-
-// Every level, played by the bot from a fresh start: it wins, never falls,
-// and the race lasts a sensible time; at the gaps AI runners that picked
-// other doors fall.
-TEST_F(FullLevelTest, EveryLevelIsWonByTheBot) {
+// All eight levels in a row, the bot pressing next on the settlement screen:
+// it wins each, never falls, and each race lasts a sensible time; at the gaps
+// AI runners that picked other doors fall.
+TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
+  Boot(1);
   int aiFalls = 0;
   for (int lv = 1; lv <= 8; ++lv) {
-    RestartEngine();
-    runner_test::ResetRunnerClassState();
-    engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
-    const RaceResult r = Play(lv);
+    const RaceResult r = PlayOne();
+    EXPECT_EQ(r.level, lv);
     EXPECT_TRUE(r.finished) << lv;
     EXPECT_EQ(r.frankFinals, 1) << lv;
     EXPECT_EQ(r.playerFalls, 0) << lv;
@@ -123,6 +140,9 @@ TEST_F(FullLevelTest, EveryLevelIsWonByTheBot) {
     EXPECT_LT(r.seconds, 60.0f) << lv;
     aiFalls += r.aiFalls;
     std::printf("level %d: %.1f s, place %d, AI fallen: %d\n", lv, r.seconds, r.place, r.aiFalls);
+    if (!r.finished) break;
+    // The bot presses next once the button shows; the next level is built.
+    for (int i = 0; i < 300 && VavuvirarudoManager::inst()->levelEnded(); ++i) Step(1, 1.0f / 60);
   }
   EXPECT_GT(aiFalls, 0);
 }

@@ -3,7 +3,6 @@
 #include "engine/Time.h"
 #include "game/app/Message.h"
 #include "game/runner/InputManager.h"
-#include "game/runner/LevelWindows.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
 
@@ -12,7 +11,6 @@ namespace runner_test {
 void ResetRunnerClassState() {
   app::Message::Reset();
   runner::VavuvirarudoPartDoor::ResetClassState();
-  runner::LevelWindows::ResetClassState();
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
 }
