@@ -239,11 +239,18 @@ TEST_F(RunnerCharacterTest, TriggersOnlyReachARunnerAfterRunOff) {
 
 class SteeringTest : public RunnerCharacterTest {
 protected:
+  // A finger on the gaming screen: down at fromX, then moved to toX (pixels).
   void Drag(float fromX, float toX) {
     engine::Input::PushTouch(engine::TouchPhase::Began, {fromX, 100});
     Step();
     engine::Input::PushTouch(engine::TouchPhase::Moved, {toX, 100});
     Step();
+  }
+  void OpenGaming() {
+    PrepareWindows();
+    runner::LevelWindows::OpenGaming();
+    Step(30);
+    ASSERT_TRUE(runner::LevelWindows::gamingOpen());
   }
 };
 
@@ -251,7 +258,7 @@ TEST_F(SteeringTest, OnlyTheSideOfTheDragCounts) {
   Build(R"({"name": "Clamp", "components": [{"type": "HorizonClamp", "xRange": [-4, 4]}]})");
   Vavuvirarudo* r = MakeRunner();
   r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
-  runner::LevelWindows::OpenGaming();
+  OpenGaming();
   for (float to : {301.0f, 700.0f}) {
     Drag(300, to);
     r->compass()->Navigate();
@@ -275,7 +282,7 @@ TEST_F(SteeringTest, AgainstTheBoundTheRunnerStaysAtItAndAdvancesAtSeventyOnePer
   Build(R"({"name": "Clamp", "components": [{"type": "HorizonClamp", "xRange": [-4, 4]}]})");
   Vavuvirarudo* r = MakeRunner();
   r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
-  runner::LevelWindows::OpenGaming();
+  OpenGaming();
   Drag(300, 500);
   Step(120, 1.0f / 60);
   const Vector3 a = r->transform().position();
