@@ -1,5 +1,7 @@
-// The executable: reads the options, starts the engine on a backend and boots
-// the start-up scene.
+// The executable: reads the options, starts the engine on a backend (window,
+// offscreen or headless) and boots the start-up scene. A run with --frames
+// ends with one line on standard output that scripts read:
+//   level=<stored "LV"> frames=<frames run> frame_ms=<mean wall time per frame>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -7,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "engine/platform/Backend.h"
 #include "game/app/GameTypes.h"
 
 #include <CLI/CLI.hpp>
@@ -16,69 +19,73 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// No window: events never arrive and nothing is drawn; everything else runs.
-class HeadlessPlatform final : public engine::Platform {
-public:
-  bool PollEvents() override { return true; }
-  const char* Name() const override { return "headless"; }
-};
-
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   CLI::App cli{"Vavuvirarudo Run: race down the track and mix animal parts onto your runner."};
-  bool headless = false;
+  bool headless = false, offscreen = false, autoplay = false;
   int frames = 0;
-  std::string dataDir;
+  int width = 720, height = 1280;
+  std::string dataDir, screenshot;
   uint32_t seed = 0;
   cli.add_flag("--headless", headless, "Run without a window or drawing");
-  cli.add_option("--frames", frames, "Run this many frames, then exit (0 = until closed)")->check(CLI::NonNegativeNumber);
+  auto* offscreenOpt = cli.add_flag("--offscreen", offscreen, "Draw without a window (software GL is fine)");
+  offscreenOpt->excludes(cli.get_option("--headless"));
+  auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit (0 = until closed)")
+                        ->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (needs --frames)")->needs(framesOpt);
+  cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
+  cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
+  cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
   cli.add_option("--seed", seed, "Seed of the random source (0 = from the clock)");
   CLI11_PARSE(cli, argc, argv);
 
-  if (!headless && !HasDisplay()) {
-    std::fprintf(stderr, "No display found: running headless%s.\n", frames == 0 ? " for 600 frames" : "");
-    headless = true;
-    if (frames == 0) frames = 600;
+  engine::BackendOptions backend;
+  backend.width = width;
+  backend.height = height;
+  backend.kind = headless ? engine::BackendKind::Headless
+                 : offscreen ? engine::BackendKind::Offscreen
+                             : engine::BackendKind::Window;
+  if (backend.kind == engine::BackendKind::Window && !engine::HasDisplay()) {
+    std::fprintf(stderr, "No display found: drawing offscreen%s.\n", frames == 0 ? " for 600 frames" : "");
+    backend.kind = engine::BackendKind::Offscreen;
   }
-  if (!headless) {
-    // The window backend arrives with the drawing layer; until then every run is headless.
-    std::fprintf(stderr, "No window backend in this build: running headless%s.\n", frames == 0 ? " for 600 frames" : "");
-    headless = true;
-    if (frames == 0) frames = 600;
-  }
+  // Nobody can close a run without a window, so it needs an end.
+  if (backend.kind != engine::BackendKind::Window && frames == 0) frames = 600;
 
   engine::EngineOptions options;
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
   app::RegisterGameTypes();
-  HeadlessPlatform platform;
-  engine.SetPlatform(&platform);
+  std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
+  engine.SetPlatform(platform.get());
+  if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
+  if (autoplay) engine::Log::Warning("The player bot is not in this build: --autoplay is ignored");
 
   if (!engine.LoadSceneNow("Preload")) {
     engine::Log::Error("The start-up scene \"Preload\" could not be loaded");
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  if (headless && frames > 0) {
-    // Headless runs go as fast as the machine allows, on the game's frame step.
+  if (platform->kind() != engine::BackendKind::Window) {
+    // Runs without a window go as fast as the machine allows, on the game's frame step,
+    // so screenshots and measurements are the same from run to run.
     engine::Application::SetTargetFrameRate(0);
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(1.0f / 60.0f);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      if (!platform->PollEvents()) break;
+      engine.Step(1.0f / 60.0f);
+      platform->Present();
+    }
   } else {
     engine.Run(frames);
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const int ran = engine::Time::frameCount();
+  const bool shotFailed = !screenshot.empty() && platform->screenshotState() != engine::Backend::ShotState::Written;
+  if (shotFailed && platform->screenshotState() == engine::Backend::ShotState::Pending)
+    engine::Log::Error(fmt::format("No screenshot \"{}\": the run ended before frame {}", screenshot, frames));
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
-  return 0;
+  std::fflush(stdout);
+  engine.SetPlatform(nullptr);
+  return shotFailed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Collider.h"
+#include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -12,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 
 #include <fmt/format.h>
 
@@ -60,6 +62,7 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   Time::Reset();
   Input::Reset();
   Screen::Reset();
+  Draw2D::Reset();
   Scenes::Reset();
   Resources::Reset();
   Random::Seed(_options.seed ? _options.seed
@@ -79,6 +82,7 @@ Engine::~Engine() {
   _graveyard.clear();
   _live.clear();
   _joining.clear();
+  WebRequest::AbortAll();
   Prefs::Close();
   Resources::Reset();
   Log::FlushQueued();
@@ -116,6 +120,7 @@ void Engine::Step(float dt) {
   Input::BeginFrame();
   RunPhase(FramePhase::FrameStart);
   Resources::PumpAsync();
+  WebRequest::PumpAll();
   StartStep();
   FixedSteps(t.deltaTime);
   StartStep();

@@ -7,6 +7,8 @@
 #include "engine/MediaTypes.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Camera.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
 #include "engine/FileUtil.h"
 
@@ -72,6 +74,8 @@ void RegisterEngineTypes() {
     if (!Resources::ReadFile(path, {".txt", ".json", ".xml", ".bytes", ""}, bytes)) return nullptr;
     return std::make_shared<TextAsset>(std::move(bytes));
   });
+  RegisterAudioTypes();
+  RegisterRenderTypes();
 }
 
 }  // namespace engine

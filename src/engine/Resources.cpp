@@ -128,7 +128,7 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& path, std::st
   return shared;
 }
 
-void Resources::QueueAsync(std::function<void()> job) { state().async.push_back(std::move(job)); }
+void Resources::RunNextFrame(std::function<void()> job) { state().async.push_back(std::move(job)); }
 
 void Resources::PumpAsync() {
   auto jobs = std::move(state().async);

@@ -23,7 +23,7 @@ public:
   // Completes in a later frame (never inside the call).
   template <class T>
   static void LoadAsync(const std::string& path, std::function<void(std::shared_ptr<T>)> done) {
-    QueueAsync([path, done = std::move(done)] { done(Load<T>(path)); });
+    RunNextFrame([path, done = std::move(done)] { done(Load<T>(path)); });
   }
   // Whether a file for the path exists (with any extension a loader knows).
   static bool Exists(const std::string& path);
@@ -39,6 +39,9 @@ public:
   static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string& path)> loader) {
     AddLoader(typeid(T), [loader](const std::string& p) { return std::shared_ptr<Asset>(loader(p)); });
   }
+  // Runs `job` at the start of the next frame, in order with every other
+  // asynchronous completion (the engine's one queue for "a later frame").
+  static void RunNextFrame(std::function<void()> job);
   static void UnloadAll();  // drops the cache (tests, content reloads)
   // Runs asynchronous completions that are due (called by the engine each frame).
   static void PumpAsync();
@@ -60,7 +63,6 @@ private:
   static std::shared_ptr<Asset> LoadTyped(const std::type_info& type, const std::string& path,
                                           const Loader& fallback);
   static void AddLoader(const std::type_info& type, Loader loader);
-  static void QueueAsync(std::function<void()> job);
 };
 
 // Read-only files shipped with the application (assets/StreamingAssets/).

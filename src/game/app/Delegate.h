@@ -4,8 +4,6 @@
 // one wrapped lambda. Listener tables and timers rely on this to remove "the
 // same handler" later with an equal value.
 
-#include "engine/Object.h"
-
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,8 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include "engine/Object.h"
 
 namespace app {
 
@@ -32,7 +32,7 @@ class Delegate;
 
 template <class R, class... Args>
 class Delegate<R(Args...)> {
-public:
+ public:
   using Result = R;
 
   Delegate() = default;
@@ -55,22 +55,22 @@ public:
   // object is an engine object, the delegate does not keep it alive and
   // calling it after the object was destroyed does nothing.
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  Delegate(T* object, R (C::*method)(Args...)) {
+  requires std::is_base_of_v<C, T> Delegate(T* object, R (C::*method)(Args...)) {
     BindMember<C>(static_cast<C*>(object), method);
+    Guard(object);
   }
   template <class T, class C>
-    requires std::is_base_of_v<C, T>
-  Delegate(const T* object, R (C::*method)(Args...) const) {
+  requires std::is_base_of_v<C, T> Delegate(const T* object, R (C::*method)(Args...) const) {
     BindMember<const C>(static_cast<const C*>(object), method);
+    Guard(object);
   }
 
   // Any other callable (a lambda, a function object). It gets an identity of
   // its own that its copies share, so keep the delegate to remove it later.
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::decay_t<F>> &&
-             !std::is_function_v<std::remove_reference_t<F>> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-  Delegate(F&& callable) {
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_pointer_v<std::decay_t<F>> &&
+           !std::is_function_v<std::remove_reference_t<F>> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+      Delegate(F&& callable) {
     using Fn = std::decay_t<F>;
     if constexpr (detail::IsStdFunction<Fn>::value) {
       // An empty std::function makes an empty delegate, so callers' empty tests hold.
@@ -107,8 +107,10 @@ public:
   bool operator==(const Delegate& o) const {
     if (_kind != o._kind) return false;
     switch (_kind) {
-      case Kind::Empty: return true;
-      case Kind::Callable: return _id == o._id;
+      case Kind::Empty:
+        return true;
+      case Kind::Callable:
+        return _id == o._id;
       case Kind::Free:
       case Kind::Member:
         return _target == o._target && *_type == *o._type && std::memcmp(_method, o._method, kMethodBytes) == 0;
@@ -117,7 +119,7 @@ public:
   }
   bool operator==(std::nullptr_t) const { return empty(); }
 
-private:
+ private:
   enum class Kind : uint8_t { Empty, Free, Member, Callable };
   using Thunk = R (*)(const Delegate&, Args&&...);
   // Member pointers are one or two words in the ABIs we build for.
@@ -131,15 +133,20 @@ private:
     _target = object;
     _type = &typeid(M);
     std::memcpy(_method, &method, sizeof(M));
-    if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<C>>) {
-      auto* obj = const_cast<engine::Object*>(static_cast<const engine::Object*>(object));
-      _life = obj->lifeline();
-    }
     _thunk = [](const Delegate& d, Args&&... args) -> R {
       M m;
       std::memcpy(&m, d._method, sizeof(M));
       return (static_cast<C*>(const_cast<void*>(d._target))->*m)(std::forward<Args>(args)...);
     };
+  }
+
+  // An engine object is watched through its lifeline, so a call after its
+  // destruction is skipped instead of reaching freed memory.
+  template <class T>
+  void Guard(const T* object) {
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      if (_kind == Kind::Member) _life = const_cast<T*>(object)->lifeline();
+    }
   }
 
   Thunk _thunk = nullptr;

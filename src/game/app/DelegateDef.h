@@ -2,12 +2,12 @@
 // The callback shapes shared by the asynchronous loaders and bridges of the
 // frame. Every one may be empty, and callers test for that before calling.
 
-#include "game/app/Delegate.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "game/app/Delegate.h"
 
 namespace engine {
 class Texture;

@@ -3,8 +3,6 @@
 // an enumeration value and its type, each with an ordered list of listeners
 // taking one untyped payload.
 
-#include "game/app/Delegate.h"
-
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/app/Delegate.h"
+
 namespace app {
 
 // Values of different enumerations never match, even with equal numbers.
@@ -22,10 +22,8 @@ struct EventKey {
   int64_t value;
 
   template <class E>
-    requires std::is_enum_v<E>
-  static EventKey Of(E e) {
-    return EventKey{std::type_index(typeid(E)), static_cast<int64_t>(e)};
-  }
+  requires std::is_enum_v<E>
+  static EventKey Of(E e) { return EventKey{std::type_index(typeid(E)), static_cast<int64_t>(e)}; }
   bool operator==(const EventKey&) const = default;
 };
 
@@ -39,7 +37,7 @@ struct EventKeyHash {
 using EventListener = Delegate<void(const std::any&)>;
 
 class ListenerTable {
-public:
+ public:
   // Whether adding a listener that is already there moves it to the end
   // (models) or adds a second occurrence (the global bus).
   enum class Duplicates { MoveToEnd, Keep };
@@ -56,7 +54,7 @@ public:
   size_t ListenerCount(const EventKey& key) const;
   size_t KeyCount() const { return _table.size(); }
 
-private:
+ private:
   using List = std::vector<EventListener>;
   // Lists are shared with running dispatches, which hold their snapshot
   // through the pointer; a change while a dispatch holds it copies the list

@@ -3,46 +3,38 @@
 // values of different enumerations never meet). Main thread only. Unlike a
 // model, the bus keeps duplicates: a listener added twice runs twice.
 
+#include <any>
+
 #include "game/app/ListenerTable.h"
 #include "game/app/MsgType.h"
-
-#include <any>
 
 namespace app {
 
 class Message {
-public:
+ public:
   template <class E = MsgType>
-    requires std::is_enum_v<E>
-  static void Send(E type, const std::any& param = {}) {
-    table().Send(EventKey::Of(type), param);
-  }
+  requires std::is_enum_v<E>
+  static void Send(E type, const std::any& param = {}) { table().Send(EventKey::Of(type), param); }
   template <class E = MsgType>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   static void AddListener(E type, const EventListener& listener) {
     table().Add(EventKey::Of(type), listener, ListenerTable::Duplicates::Keep);
   }
   template <class E = MsgType>
-    requires std::is_enum_v<E>
-  static void RemoveListener(E type, const EventListener& listener) {
-    table().Remove(EventKey::Of(type), listener);
-  }
+  requires std::is_enum_v<E>
+  static void RemoveListener(E type, const EventListener& listener) { table().Remove(EventKey::Of(type), listener); }
   template <class E = MsgType>
-    requires std::is_enum_v<E>
-  static size_t ListenerCount(E type) {
-    return table().ListenerCount(EventKey::Of(type));
-  }
+  requires std::is_enum_v<E>
+  static size_t ListenerCount(E type) { return table().ListenerCount(EventKey::Of(type)); }
   template <class E = MsgType>
-    requires std::is_enum_v<E>
-  static bool HasKey(E type) {
-    return table().HasKey(EventKey::Of(type));
-  }
+  requires std::is_enum_v<E>
+  static bool HasKey(E type) { return table().HasKey(EventKey::Of(type)); }
 
   // The table lives for the whole process and play never clears it; tests
   // call this so they do not depend on each other's subscriptions.
   static void Reset();
 
-private:
+ private:
   static ListenerTable& table();
 };
 

@@ -24,12 +24,12 @@ void JointZoomBuff::ReadSettings(engine::Settings& s) {
 
 void AddPartBuff::ReadSettings(engine::Settings& s) {
   s.Read("namePart", namePart, body::MergePartNameTexts());
-  s.Read("texIcon", texIconPath);
+  s.Read("texIcon", texIcon);
 }
 
 void DoorStyle::ReadSettings(engine::Settings& s) {
-  s.Read("matBorder", matBorderPath);
-  s.Read("matInternal", matInternalPath);
+  s.Read("matBorder", matBorder);
+  s.Read("matInternal", matInternal);
 }
 
 }  // namespace runner

@@ -4,18 +4,15 @@
 // trigger and runner that refers to them, so nothing writes them at run time.
 
 #include "engine/Asset.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Texture.h"
 #include "game/body/BodyAnmType.h"
 #include "game/body/MergePartName.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace engine {
-class Texture;
-class Material;
-}  // namespace engine
 
 namespace runner {
 
@@ -55,9 +52,6 @@ public:
 class AddPartBuff : public engine::Asset {
 public:
   body::MergePartName namePart = body::MergePartName::Cheetah_Legs;
-  // Resource path of the icon texture ("" for none); the texture itself is
-  // loaded by the door that shows it.
-  std::string texIconPath;
   std::shared_ptr<engine::Texture> texIcon;
 
   void ReadSettings(engine::Settings& settings) override;
@@ -66,8 +60,6 @@ public:
 // Materials for a door's frame pieces and its inside panel.
 class DoorStyle : public engine::Asset {
 public:
-  std::string matBorderPath;
-  std::string matInternalPath;
   std::shared_ptr<engine::Material> matBorder;
   std::shared_ptr<engine::Material> matInternal;
 

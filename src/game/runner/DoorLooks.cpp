@@ -2,19 +2,17 @@
 
 namespace runner {
 
-void DoorLooks::ShowIcon(engine::Component* iconRenderer, const AddPartBuff& buff) {
-  (void)iconRenderer;
-  (void)buff;
+void DoorLooks::ShowIcon(engine::Renderer* iconRenderer, const AddPartBuff& buff) {
+  if (!iconRenderer) return;
+  if (auto m = iconRenderer->material()) m->SetMainTexture(buff.texIcon);
 }
 
-void DoorLooks::SetBorderMaterial(engine::Component* renderer, const DoorStyle& style) {
-  (void)renderer;
-  (void)style;
+void DoorLooks::SetBorderMaterial(engine::Renderer* renderer, const DoorStyle& style) {
+  if (renderer && style.matBorder) renderer->SetSharedMaterial(style.matBorder);
 }
 
-void DoorLooks::SetInnerMaterial(engine::Component* renderer, const DoorStyle& style) {
-  (void)renderer;
-  (void)style;
+void DoorLooks::SetInnerMaterial(engine::Renderer* renderer, const DoorStyle& style) {
+  if (renderer && style.matInternal) renderer->SetSharedMaterial(style.matInternal);
 }
 
 }  // namespace runner

@@ -9,7 +9,8 @@ namespace runner {
 
 void RoadData::ReadSettings(engine::Settings& s) {
   s.Read("prefab", prefab);
-  s.Read("type", type, {"NONE", "RUN", "POOL", "CLIF", "END", "MAX"});
+  // The file's "type" names the asset type, so the segment kind is "roadType".
+  s.Read("roadType", type, {"NONE", "RUN", "POOL", "CLIF", "END", "MAX"});
   s.Read("size", size);
 }
 

@@ -1,22 +1,13 @@
 #include "game/runner/TrackEffects.h"
 
+#include "engine/Camera.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "game/runner/CamFollower.h"
 
 namespace runner {
 
-namespace {
-// The main camera's transform. The camera follower sits on the main camera
-// in the game scene, so it stands in until the engine reports a camera.
-engine::Transform* MainCameraTransform() {
-  if (CamFollower* c = CamFollower::inst()) return &c->transform();
-  return nullptr;
-}
-}  // namespace
-
 void FacingCamera::OnUpdate() {
-  if (engine::Transform* cam = MainCameraTransform()) transform().SetForward(cam->forward());
+  if (engine::Camera* cam = engine::Camera::main()) transform().SetForward(cam->transform().forward());
 }
 
 void FreeWorldMover::ReadSettings(engine::Settings& s) {

@@ -30,10 +30,11 @@ protected:
 };
 
 // Each particle keeps its own motion in a frame that slides toward the end
-// point and arrives there timeDelay seconds before it dies, the curve shaping
-// the approach. Where the curve already reached 1 the particle's own position
-// can no longer be recovered; it is then taken as where the particle is, so
-// a particle that has arrived stays at the end point.
+// point, the curve shaping the approach: the homing begins once the particle
+// has lived timeDelay seconds and is complete (curve value 1) as it dies.
+// Where the curve already reached 1 the particle's own position can no
+// longer be recovered; it is then taken as where the particle is, so a
+// particle that has arrived stays at the end point.
 class ParticleEndPosFixer final : public engine::Behaviour {
 public:
   engine::Ref<engine::SceneObject> objEnd;

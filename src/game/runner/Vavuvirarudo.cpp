@@ -4,6 +4,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "game/body/MergePartBase.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/CamFollower.h"
 #include "game/runner/Compass.h"
 #include "game/runner/PartBuffTrigger.h"
@@ -19,7 +21,7 @@ using body::MergePartName;
 
 void Vavuvirarudo::ReadSettings(engine::Settings& s) {
   VelTagger::ReadSettings(s);
-  s.Read("_combiner", _body.combiner);
+  s.Read("_combiner", _combiner);
   s.Read("_baseSpeed", _baseSpeed);
   s.Read("_buffIdle", _buffIdle);
 }
@@ -31,9 +33,12 @@ void Vavuvirarudo::OnCreate() {
   _compass = o.GetComponent<RudderCompassBase>();
   _clder = o.GetComponent<engine::Collider>();
   if (_clder) _clder->SetEnabled(false);
-  if (!_mover || !_compass || !_clder)
+  if (!_mover || !_compass || !_clder || !_combiner)
     engine::Log::Error(fmt::format("Vavuvirarudo: runner '{}' lacks its {}", transform().Path(),
-                                   !_mover ? "mover (Voyager)" : !_compass ? "compass" : "collider"));
+                                   !_mover      ? "mover (Voyager)"
+                                   : !_compass  ? "compass"
+                                   : !_clder    ? "collider"
+                                                : "body (_combiner)"));
   if (velTag == VelTags::PLAYER)
     if (CamFollower* cam = CamFollower::inst()) cam->player = transform();
 }
@@ -41,6 +46,8 @@ void Vavuvirarudo::OnCreate() {
 void Vavuvirarudo::OnStart() {
   if (!_buffIdle)
     engine::Log::Error(fmt::format("Vavuvirarudo: runner '{}' has no idle buff (_buffIdle)", transform().Path()));
+  if (body::VavuvirarudoCombiner* c = _combiner.Get(); c && !c->body && !c->legs && !c->arms && !c->head)
+    ResetBody();
   ChangeBuff(_buffIdle);
 }
 
@@ -69,31 +76,38 @@ void Vavuvirarudo::OnUpdate() {
 void Vavuvirarudo::ValidateBuff() {
   // Without a buff in force there is nothing to evaluate (reported at start).
   if (!_curBuff) return;
-  _body.SetTypeAnm(_curBuff->typeBodyAnm);
+  body::VavuvirarudoCombiner* body = _combiner.Get();
+  if (body) body->typeAnm = _curBuff->typeBodyAnm;
   Voyager* mover = _mover.Get();
   float speed = SpeedBuff::CalBuffValue(*_curBuff, _baseSpeed);
   if (_curBuff->direction != engine::Vector3(0, 0, 0))
     if (RudderCompassBase* c = _compass.Get()) c->FullRudder(_curBuff->direction);
-  if (const SpeedBuff* bonus = _body.FetchBestMatchPartBuff(_curBuff->arrBestMatch)) {
+  if (const SpeedBuff* bonus = BestMatchBonus(_curBuff->arrBestMatch)) {
     speed += SpeedBuff::CalBuffValue(*bonus, _baseSpeed);
-    _body.ChangeAnmSpeed(_body.typeAnm() == BodyAnmType::CLAMB ? 4.0f : 1.5f);
-  } else {
-    _body.ChangeAnmSpeed(1.0f);
+    if (body) body->ChangeAnmSpeed(body->typeAnm == BodyAnmType::CLAMB ? 4.0f : 1.5f);
+  } else if (body) {
+    body->ChangeAnmSpeed(1.0f);
   }
   if (mover) mover->speed = speed;
 }
 
+const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& arrBestMatch) const {
+  body::VavuvirarudoCombiner* body = _combiner.Get();
+  return body ? body->FetchBestMatchPartBuff(arrBestMatch) : nullptr;
+}
+
 void Vavuvirarudo::ChangePart(MergePartName name) {
-  _body.AddPart(name);
+  if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->AddPart(name);
   ValidateBuff();
 }
 
 void Vavuvirarudo::ResetBody() {
-  if (engine::Component* c = _body.combiner.Get())
-    for (auto& child : c->transform().children()) child->SetActive(false);
+  body::VavuvirarudoCombiner* body = _combiner.Get();
+  if (!body) return;
+  for (auto& child : body->transform().children()) child->SetActive(false);
   for (MergePartName n : {MergePartName::Human_Body, MergePartName::Human_Legs, MergePartName::Human_Arms,
                           MergePartName::Human_Head})
-    _body.AddPart(n);
+    body->AddPart(n);
 }
 
 void Vavuvirarudo::OnTriggerEnter(engine::Collider& other) {
@@ -124,10 +138,10 @@ void Vavuvirarudo::ZoomHit(ZoomBuffTrigger* trigger) {
   if (!dynamic_cast<FallZoomBuffTrigger*>(trigger)) return;
   static const std::vector<MergePartName> kNone;
   const auto& best = trigger->buffZoom ? trigger->buffZoom->arrBestMatch : kNone;
-  if (_body.FetchBestMatchPartBuff(best)) return;
+  if (BestMatchBonus(best)) return;
   _fallen = true;
   FallZoomBuffTrigger::MakeFall(sceneObject());
-  _body.SetTypeAnm(BodyAnmType::RUN);
+  if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->typeAnm = BodyAnmType::RUN;
 }
 
 }  // namespace runner

@@ -4,11 +4,15 @@
 // the buff in force and the parts its body carries.
 
 #include "engine/Collider.h"
-#include "game/runner/BodyLink.h"
+#include "game/body/MergePartName.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VelTagger.h"
 
 #include <memory>
+
+namespace body {
+class VavuvirarudoCombiner;
+}
 
 namespace runner {
 
@@ -26,13 +30,14 @@ public:
   // Re-evaluation after every buff change and every added part.
   void ValidateBuff();
   // The plain human body: every part object under the combiner's root is
-  // deactivated and the four human parts are added.
+  // deactivated and the four human parts are added. A runner whose body
+  // holds no parts yet gets it at its first start step.
   void ResetBody();
 
   const std::shared_ptr<ZoomBuff>& curBuff() const { return _curBuff; }
   float baseSpeed() const { return _baseSpeed; }
   bool hasFallen() const { return _fallen; }
-  BodyLink& bodyLink() { return _body; }
+  body::VavuvirarudoCombiner* combiner() const { return _combiner.Get(); }
   Voyager* mover() const { return _mover.Get(); }
   RudderCompassBase* compass() const { return _compass.Get(); }
   engine::Collider* collider() const { return _clder.Get(); }
@@ -46,12 +51,13 @@ protected:
   void OnTriggerEnter(engine::Collider& other) override;
 
 private:
+  const SpeedBuff* BestMatchBonus(const std::vector<body::MergePartName>& arrBestMatch) const;
   void PartHit(PartBuffTrigger* trigger);
   void ZoomHit(ZoomBuffTrigger* trigger);
 
   engine::Ref<Voyager> _mover;
   engine::Ref<RudderCompassBase> _compass;
-  BodyLink _body;
+  engine::Ref<body::VavuvirarudoCombiner> _combiner;
   float _baseSpeed = 8.0f;
   std::shared_ptr<ZoomBuff> _curBuff;
   std::shared_ptr<ZoomBuff> _buffIdle;

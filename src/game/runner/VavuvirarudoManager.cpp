@@ -5,7 +5,7 @@
 #include "engine/Prefs.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "game/runner/LevelEvents.h"
+#include "game/app/Message.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
 
@@ -29,11 +29,12 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
 void VavuvirarudoManager::OnCreate() {
   g_manager = this;
   _gameLv = engine::Prefs::GetInt(kPrefLevel, 1);
-  LevelEvents::Listen(*this);
+  app::Message::AddListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
 }
 
 void VavuvirarudoManager::OnDestroy() {
-  LevelEvents::Unlisten(*this);
+  app::Message::RemoveListener(app::MsgType::FRANK_FINAL,
+                               app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
   if (g_manager.Get() == this) g_manager = nullptr;
 }
 
@@ -55,7 +56,8 @@ void VavuvirarudoManager::InitGame() {
     }
     if (!hasPlayer)
       engine::Log::Error(
-          fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER", prefPlayers->name));
+          fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER",
+                      prefPlayers->objectName()));
   }
   if (engine::SceneObject* old = _objLv.Get()) engine::Destroy(old);
   _objLv = nullptr;

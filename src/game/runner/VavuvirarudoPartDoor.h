@@ -2,6 +2,7 @@
 // A door across the track that adds one body part. Every live door is listed
 // in one process-wide list that the AI compasses choose from.
 
+#include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "game/runner/PartBuffTrigger.h"
 
@@ -18,10 +19,10 @@ public:
   static void ResetClassState();
 
   // Renderers, found by reference inside the door's template.
-  engine::Ref<engine::Component> _iconRender;
+  engine::Ref<engine::Renderer> _iconRender;
   std::shared_ptr<DoorStyle> _styleDoor;
-  std::vector<engine::Ref<engine::Component>> _arrBorders;
-  engine::Ref<engine::Component> _innr;
+  std::vector<engine::Ref<engine::Renderer>> _arrBorders;
+  engine::Ref<engine::Renderer> _innr;
   std::vector<engine::Ref<engine::SceneObject>> _arrHideAfterPass;
 
   void OnHit() override;

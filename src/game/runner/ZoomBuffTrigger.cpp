@@ -5,7 +5,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/runner/CamFollower.h"
-#include "game/runner/LevelEvents.h"
+#include "game/app/Message.h"
 #include "game/runner/VavuvirarudoManager.h"
 
 #include <fmt/format.h>
@@ -58,7 +58,7 @@ void FallingDown::OnLateUpdate() {
 }
 
 void EndTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (other.sceneObject().tag == VelTagText(VelTags::PLAYER)) LevelEvents::SendFrankFinal();
+  if (other.sceneObject().tag == VelTagText(VelTags::PLAYER)) app::Message::Send(app::MsgType::FRANK_FINAL);
 }
 
 }  // namespace runner

@@ -1,19 +1,18 @@
 // Listener identity, the global bus and model listener tables.
 
-#include "game/app/Delegate.h"
-#include "game/app/DelegateDef.h"
-#include "game/app/Message.h"
-#include "game/app/ModelBase.h"
-#include "game/app/SoundEvent.h"
-
-#include "engine/Object.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/Object.h"
+#include "game/app/Delegate.h"
+#include "game/app/DelegateDef.h"
+#include "game/app/Message.h"
+#include "game/app/ModelBase.h"
+#include "game/app/SoundEvent.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ enum class OtherEvent { SAME_AS_FINAL = 4, SAME_AS_MUTE = 0 };
 class TestModel : public app::ModelBase {};
 
 class BusTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { Message::Reset(); }
   void TearDown() override { Message::Reset(); }
   std::vector<std::string> log;
@@ -93,6 +92,20 @@ TEST(DelegateTest, MethodOfDestroyedEngineObjectIsSkipped) {
   EXPECT_FALSE(tick.IsTargetAlive());
   EXPECT_NO_THROW(tick());
   EXPECT_EQ(value(), 0);
+
+  // A method of a plain base class of an engine object is watched as well.
+  struct Counting {
+    int hits = 0;
+    void Hit() { ++hits; }
+  };
+  struct Mixed : engine::Object, Counting {};
+  auto mixed = std::make_unique<Mixed>();
+  app::Delegate<void()> hit(mixed.get(), &Counting::Hit);
+  EXPECT_TRUE(hit == app::Delegate<void()>(static_cast<Counting*>(mixed.get()), &Counting::Hit));
+  hit();
+  EXPECT_EQ(mixed->hits, 1);
+  mixed.reset();
+  EXPECT_FALSE(hit.IsTargetAlive());
 }
 
 TEST(DelegateTest, CallbackShapesCarryTheirArguments) {
@@ -174,8 +187,7 @@ TEST_F(BusTest, DispatchRunsTheListenersPresentWhenItBegan) {
 
 TEST_F(BusTest, PayloadReachesListenersAndAFailureStopsTheDispatch) {
   bool available = false;
-  Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE,
-                       [&](const std::any& p) { available = std::any_cast<bool>(p); });
+  Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, [&](const std::any& p) { available = std::any_cast<bool>(p); });
   Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, [](const std::any&) { throw std::runtime_error("boom"); });
   Message::AddListener(MsgType::AD_VIDEO_STATE_CHANGE, {&c, &Handler::On});
   EXPECT_THROW(Message::Send(MsgType::AD_VIDEO_STATE_CHANGE, true), std::runtime_error);

@@ -29,7 +29,6 @@ TEST_F(BuffDataTest, EveryPartHasADoorBuffNamingIt) {
     auto buff = engine::Resources::Load<AddPartBuff>("Buffs/Part_" + std::string(body::PartNameText(name)));
     ASSERT_TRUE(buff) << body::PartNameText(name);
     EXPECT_EQ(buff->namePart, name);
-    EXPECT_EQ(buff->texIconPath, "Textures/Icons/" + std::string(body::PartNameText(name)));
   }
 }
 

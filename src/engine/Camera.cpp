@@ -1,0 +1,80 @@
+#include "engine/Camera.h"
+
+#include "engine/Light.h"
+#include "engine/Registry.h"
+#include "engine/Settings.h"
+#include "engine/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> list;
+  return list;
+}
+std::vector<Light*>& Lights() {
+  static std::vector<Light*> list;
+  return list;
+}
+}  // namespace
+
+// --- Camera ------------------------------------------------------------------
+
+Camera* Camera::main() { return Cameras().empty() ? nullptr : Cameras().front(); }
+const std::vector<Camera*>& Camera::All() { return Cameras(); }
+
+void Camera::OnEnable() { Cameras().push_back(this); }
+void Camera::OnDisable() { std::erase(Cameras(), this); }
+
+Matrix4x4 Camera::viewMatrix() const {
+  // The content's frame looks along +z; GL's view space looks down -z, so the
+  // z axis is flipped after undoing the camera's transform (scale ignored).
+  const Transform& t = transform();
+  const Matrix4x4 world = glm::translate(Matrix4x4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(world);
+}
+
+Matrix4x4 Camera::projectionMatrix(float aspect) const {
+  const float nearPlane = std::max(0.001f, nearClipPlane);
+  const float farPlane = std::max(nearPlane + 0.01f, farClipPlane);
+  return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f,
+                          nearPlane, farPlane);
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 size) const {
+  const Vector4 view = viewMatrix() * Vector4(world, 1.0f);
+  const Vector4 clip = projectionMatrix(size.y > 0 ? size.x / size.y : 1.0f) * view;
+  const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+  return {(clip.x / w * 0.5f + 0.5f) * size.x, (clip.y / w * 0.5f + 0.5f) * size.y, -view.z};
+}
+
+void Camera::ReadSettings(Settings& s) {
+  s.Read("fieldOfView", fieldOfView);
+  s.Read("near", nearClipPlane);
+  s.Read("far", farClipPlane);
+  s.Read("background", backgroundColor);
+}
+
+// --- Light -------------------------------------------------------------------
+
+Vector3 Light::direction() const { return glm::normalize(transform().rotation() * Vector3(0, 0, 1)); }
+Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
+void Light::OnEnable() { Lights().push_back(this); }
+void Light::OnDisable() { std::erase(Lights(), this); }
+
+void Light::ReadSettings(Settings& s) {
+  s.Read("color", color);
+  s.Read("intensity", intensity);
+  s.Read("ambient", ambient);
+}
+
+void RegisterRenderTypes() {
+  Registry::RegisterComponent<Camera>("Camera");
+  Registry::RegisterComponent<Light>("Light");
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+// TrueType fonts for drawn text: glyph metrics and text measuring on the CPU
+// (so headless runs and tests measure exactly what a window would show), a
+// glyph atlas that the drawing backend uploads, and a font map that finds a
+// font for every character through a chain of fallbacks (Latin, Thai, CJK).
+//
+// Sections: Font (one font file), GlyphAtlas (rasterised glyphs), Fonts (the
+// process-wide font map with families, measuring and layout).
+
+#include "engine/Math.h"
+#include "engine/Rect.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// One font face loaded from a .ttf/.otf/.ttc file, kept in memory.
+class Font {
+public:
+  ~Font();
+  // Loads face `index` of a font file; null (with a Warning line) when the file
+  // is missing or is not a font.
+  static std::shared_ptr<Font> LoadFile(const std::string& path, int index = 0);
+
+  const std::string& path() const { return _path; }
+  bool HasGlyph(char32_t codepoint) const;
+  // Metrics in pixels for a font size in pixels (the em height).
+  float Ascent(float size) const;
+  float Descent(float size) const;  // negative: below the baseline
+  float LineGap(float size) const;
+  float Advance(char32_t codepoint, float size) const;
+  float Kerning(char32_t left, char32_t right, float size) const;
+
+  // Rasterises one glyph as 8-bit coverage; offset is from the pen position on
+  // the baseline to the bitmap's top-left corner (y down).
+  struct Bitmap {
+    int width = 0, height = 0;
+    int offsetX = 0, offsetY = 0;
+    std::vector<uint8_t> coverage;
+  };
+  Bitmap Rasterise(char32_t codepoint, float size) const;
+
+private:
+  Font() = default;
+  struct Face;
+  std::string _path;
+  std::string _bytes;
+  std::unique_ptr<Face> _face;
+};
+
+// Rasterised glyphs packed into one 8-bit coverage image. The drawing backend
+// uploads it when `version()` changed since its last upload.
+class GlyphAtlas {
+public:
+  int width() const { return _width; }
+  int height() const { return _height; }
+  const std::vector<uint8_t>& coverage() const { return _coverage; }
+  uint32_t version() const { return _version; }
+  // Where a glyph bitmap of this size goes; false when the atlas is full.
+  bool Allocate(int w, int h, int& outX, int& outY);
+  void Blit(int x, int y, const Font::Bitmap& bitmap);
+  void Clear();
+
+private:
+  // The image is made on the first glyph, so runs that only measure pay nothing.
+  int _width = 2048, _height = 2048;
+  std::vector<uint8_t> _coverage;
+  uint32_t _version = 1;
+  int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;  // one pixel of padding around glyphs
+};
+
+// How a run of text looks. `family` names a family of the font map ("" is the
+// default family); sizes are in design pixels.
+struct TextStyle {
+  float size = 24.0f;
+  Color color = Color::White();
+  std::string family;
+  bool bold = false;
+  float letterSpacing = 0.0f;
+};
+
+// One positioned glyph of laid-out text: where it goes (design pixels, y down)
+// and where it is in the glyph atlas (uv in 0..1).
+struct GlyphQuad {
+  Rect rect;
+  Rect uv;
+  char32_t codepoint = 0;
+};
+
+// The process-wide font map: families made of a chain of font files, tried in
+// order for each character. The default family is built from the Debian font
+// packages (DejaVu or Noto for Latin, Noto or TLWG for Thai, Noto CJK) plus
+// any font in assets/Resources/Fonts/. A missing file is one Warning line
+// naming it and the fallback; with no font at all, text is measured with a
+// fixed advance and not drawn.
+class Fonts {
+public:
+  // --- families ---
+  // Replaces a family with fonts loaded from the given files (missing ones
+  // are skipped with a Warning). Returns how many loaded.
+  static int SetFamily(const std::string& family, const std::vector<std::string>& files);
+  static bool HasFamily(const std::string& family);
+  // The font that draws this character in the family ("" = default), after
+  // fallbacks; null when no font has it.
+  static const Font* FontFor(char32_t codepoint, const TextStyle& style);
+
+  // --- measuring (no rasterising) ---
+  static float LineHeight(const TextStyle& style);
+  static float Ascent(const TextStyle& style);
+  // Width of one line of UTF-8 text (a newline starts a new line; the widest counts).
+  static float MeasureWidth(std::string_view utf8, const TextStyle& style);
+  // Width and height of the text's box, lines included.
+  static Vector2 Measure(std::string_view utf8, const TextStyle& style);
+
+  // --- layout (rasterises into the atlas as needed) ---
+  // Glyphs of the text with the top-left of its first line at `origin`.
+  // `rasterScale` is surface pixels per design pixel, so glyphs are rasterised
+  // at the size they are shown (quads stay in design pixels).
+  static std::vector<GlyphQuad> Layout(std::string_view utf8, const TextStyle& style, Vector2 origin,
+                                       float rasterScale = 1.0f);
+  static GlyphAtlas& atlas();
+
+  // Splits UTF-8 into code points; a malformed byte becomes U+FFFD.
+  static std::u32string DecodeUtf8(std::string_view utf8);
+  // Forgets every family and glyph (the default family is rebuilt on next use).
+  static void Reset();
+};
+
+}  // namespace engine

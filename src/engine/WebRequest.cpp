@@ -1,0 +1,154 @@
+#include "engine/WebRequest.h"
+
+#include "engine/Log.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+struct WebRequestDriver {
+  CURLM* multi = nullptr;
+  std::vector<std::shared_ptr<WebRequest>> active;
+
+  WebRequestDriver() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+  }
+  ~WebRequestDriver() {
+    for (auto& r : active) Release(*r);
+    active.clear();
+    curl_multi_cleanup(multi);
+    curl_global_cleanup();
+  }
+  void Release(WebRequest& r) {
+    if (r._easy) {
+      curl_multi_remove_handle(multi, static_cast<CURL*>(r._easy));
+      curl_easy_cleanup(static_cast<CURL*>(r._easy));
+      r._easy = nullptr;
+    }
+    if (r._headerList) {
+      curl_slist_free_all(static_cast<curl_slist*>(r._headerList));
+      r._headerList = nullptr;
+    }
+  }
+};
+
+namespace {
+WebRequestDriver& driver() {
+  static WebRequestDriver d;
+  return d;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  body->append(data, size * count);
+  return size * count;
+}
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+}
+
+WebRequest::~WebRequest() {
+  if (_easy || _headerList) driver().Release(*this);
+}
+
+void WebRequest::Send(std::function<void(WebRequest&)> done) {
+  if (_sent) {
+    Log::Warning(fmt::format("WebRequest: {} was already sent", _url));
+    return;
+  }
+  _sent = true;
+  _onDone = std::move(done);
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    Finish("cannot start a transfer");
+    return;
+  }
+  _easy = easy;
+  curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  // Only web addresses: no file:// or other schemes from outside input.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(_timeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_body);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl_slist* list = nullptr;
+  for (auto& [k, v] : _headers) list = curl_slist_append(list, (k + ": " + v).c_str());
+  _headerList = list;
+  if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+  curl_multi_add_handle(driver().multi, easy);
+  driver().active.push_back(shared_from_this());
+}
+
+void WebRequest::Abort() {
+  if (_done) return;
+  Finish("aborted");
+}
+
+float WebRequest::downloadProgress() const {
+  if (_done) return 1.0f;
+  if (_expected <= 0) return 0.0f;
+  return std::min(1.0f, static_cast<float>(static_cast<double>(_body.size()) / _expected));
+}
+
+void WebRequest::Finish(std::string error) {
+  _done = true;
+  _error = std::move(error);
+  driver().Release(*this);
+  auto cb = std::move(_onDone);
+  _onDone = nullptr;
+  if (cb) cb(*this);
+}
+
+void WebRequest::PumpAll() {
+  auto& d = driver();
+  if (d.active.empty()) return;
+  int running = 0;
+  curl_multi_perform(d.multi, &running);
+  for (auto& r : d.active) {
+    if (r->_easy) {
+      curl_off_t len = -1;
+      if (curl_easy_getinfo(static_cast<CURL*>(r->_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0)
+        r->_expected = static_cast<double>(len);
+    }
+  }
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(d.multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    WebRequest* r = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+    if (!r) continue;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->_responseCode);
+    std::string error;
+    if (msg->data.result != CURLE_OK)
+      error = curl_easy_strerror(msg->data.result);
+    else if (r->_responseCode >= 400)
+      error = fmt::format("HTTP {}", r->_responseCode);
+    // Keep the request alive through its own callback.
+    std::shared_ptr<WebRequest> keep;
+    for (auto& a : d.active)
+      if (a.get() == r) keep = a;
+    r->Finish(std::move(error));
+  }
+  std::erase_if(d.active, [](const std::shared_ptr<WebRequest>& r) { return r->_done; });
+}
+
+int WebRequest::inFlight() { return static_cast<int>(driver().active.size()); }
+
+void WebRequest::AbortAll() {
+  auto active = driver().active;
+  for (auto& r : active) r->Abort();
+  driver().active.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// HTTP GET requests driven from the main loop (libcurl's multi interface), so
+// no callback ever runs on another thread. A request is started with Send();
+// its state is read each frame, or a completion callback is given.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+public:
+  static std::shared_ptr<WebRequest> Get(std::string url);
+  ~WebRequest();
+
+  void SetRequestHeader(const std::string& name, const std::string& value) { _headers[name] = value; }
+  void SetTimeoutSeconds(int seconds) { _timeoutSeconds = seconds; }
+  // Starts the transfer; `done` (optional) is called on the main thread when it ends.
+  void Send(std::function<void(WebRequest&)> done = nullptr);
+  void Abort();
+
+  const std::string& url() const { return _url; }
+  bool isDone() const { return _done; }
+  // Empty on success; otherwise a transport error or "HTTP <code>".
+  const std::string& error() const { return _error; }
+  long responseCode() const { return _responseCode; }
+  const std::string& bytes() const { return _body; }
+  const std::string& text() const { return _body; }
+  // 0..1 when the size is known, else 0 until done.
+  float downloadProgress() const;
+  const std::map<std::string, std::string>& requestHeaders() const { return _headers; }
+
+  // Advances every transfer in flight (the engine calls it every frame).
+  static void PumpAll();
+  static int inFlight();
+  static void AbortAll();
+
+private:
+  explicit WebRequest(std::string url) : _url(std::move(url)) {}
+  friend struct WebRequestDriver;
+  void Finish(std::string error);
+
+  std::string _url;
+  std::map<std::string, std::string> _headers;
+  int _timeoutSeconds = 30;
+  std::function<void(WebRequest&)> _onDone;
+  void* _easy = nullptr;
+  void* _headerList = nullptr;
+  std::string _body;
+  std::string _error;
+  long _responseCode = 0;
+  double _expected = 0;
+  bool _done = false;
+  bool _sent = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The backends the executable runs on: a window (SDL2 with an OpenGL ES 3.0
+// context), offscreen (SDL2's offscreen video driver with EGL, for screenshots
+// without a display) and headless (no GL; everything but drawing runs).
+// CreateBackend falls back from window to offscreen to headless, writing one
+// line that says what is missing and what the game does instead.
+
+#include "engine/Engine.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct RenderStats;
+
+enum class BackendKind { Window, Offscreen, Headless };
+const char* BackendName(BackendKind kind);
+
+struct BackendOptions {
+  BackendKind kind = BackendKind::Window;
+  int width = 720;   // surface size for offscreen; the window's size before high-DPI scaling
+  int height = 1280;
+  bool audio = true;  // open the sound card (window runs only)
+  std::string title = "Vavuvirarudo Run";
+};
+
+class Backend : public Platform {
+public:
+  virtual BackendKind kind() const = 0;
+  // Whether frames are drawn (false when headless).
+  virtual bool drawing() const { return false; }
+  // Writes the frame numbered `frame` (engine::Time::frameCount()) as a PNG
+  // file once it is drawn. A headless backend refuses with an Error line.
+  virtual bool RequestScreenshot(const std::string& path, int frame);
+  // How the screenshot went: not asked, pending, written, failed.
+  enum class ShotState { None, Pending, Written, Failed };
+  ShotState screenshotState() const { return _shotState; }
+  // What the last frame drew (zeros when headless).
+  virtual const RenderStats* renderStats() const { return nullptr; }
+
+protected:
+  std::string _shotPath;
+  int _shotFrame = 0;
+  ShotState _shotState = ShotState::None;
+};
+
+// The backend of the requested kind or the best one below it that works.
+std::unique_ptr<Backend> CreateBackend(const BackendOptions& options);
+
+// The display test the executable uses to choose between window and offscreen.
+bool HasDisplay();
+
+}  // namespace engine

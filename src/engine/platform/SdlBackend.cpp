@@ -1,0 +1,286 @@
+#include "engine/platform/SdlBackend.h"
+
+#include "engine/Application.h"
+#include "engine/Draw2D.h"
+#include "engine/Engine.h"
+#include "engine/FileUtil.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/render/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace engine {
+
+struct SdlBackend::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unordered_map<SDL_FingerID, int> fingers;  // SDL finger → small engine finger id
+};
+
+namespace {
+
+KeyCode KeyFor(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_a: return KeyCode::A;
+    case SDLK_d: return KeyCode::D;
+    case SDLK_s: return KeyCode::S;
+    case SDLK_w: return KeyCode::W;
+    case SDLK_F1: return KeyCode::F1;
+    case SDLK_F2: return KeyCode::F2;
+    case SDLK_F3: return KeyCode::F3;
+    case SDLK_F4: return KeyCode::F4;
+    default: return KeyCode::None;
+  }
+}
+
+// Keeps the GL driver's libraries loaded until the process ends. The EGL
+// loader unloads them at exit, after which their lasting allocations have no
+// owner the leak checker can see; pinned, they stay accounted for.
+void PinGlDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* n = info->dlpi_name;
+        if (n && *n && (std::strstr(n, "_dri.so") || std::strstr(n, "libgallium") || std::strstr(n, "libLLVM") ||
+                        std::strstr(n, "libEGL_mesa") || std::strstr(n, "libglapi")))
+          dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+int SdlMouseButton(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bool offscreen, std::string& why) {
+  if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Fingers arrive as touches themselves; SDL must not echo them as a mouse too.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlBackend> b(new SdlBackend());
+  b->_offscreen = offscreen;
+  b->_sdl = std::make_unique<Sdl>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  int w = std::max(64, options.width), h = std::max(64, options.height);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!offscreen) {
+    flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A portrait window taller than the screen is shrunk to fit, keeping its shape.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92) {
+      const double k = usable.h * 0.92 / h;
+      w = static_cast<int>(w * k);
+      h = static_cast<int>(h * k);
+    }
+  }
+  b->_sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!b->_sdl->window) {
+    why = SDL_GetError();
+    b.reset();
+    return nullptr;
+  }
+  b->_sdl->context = SDL_GL_CreateContext(b->_sdl->window);
+  if (!b->_sdl->context) {
+    why = fmt::format("no OpenGL ES 3.0 context: {}", SDL_GetError());
+    b.reset();
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+  PinGlDriver();
+  b->_renderer = std::make_unique<GlRenderer>();
+  if (!b->_renderer->Initialise(why)) {
+    b.reset();
+    return nullptr;
+  }
+  SystemInfo::SetGraphicsDevice(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  b->UpdateSurfaceSize();
+  if (!offscreen && options.audio) {
+    std::string audioWhy;
+    if (AudioDevice::Open(audioWhy))
+      b->_audioOpened = true;
+    else
+      Log::Warning(fmt::format("No audio device ({}): the game runs silent", audioWhy));
+  }
+  Log::Info(fmt::format("Drawing {} at {}x{} with {}", offscreen ? "offscreen" : "in a window", b->_width,
+                        b->_height, SystemInfo::graphicsDeviceName()));
+  return b;
+}
+
+SdlBackend::~SdlBackend() {
+  if (_audioOpened) AudioDevice::Close();
+  // GL objects go while their context is still current.
+  _renderer.reset();
+  if (_sdl) {
+    if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
+    if (_sdl->window) SDL_DestroyWindow(_sdl->window);
+  }
+  // The video subsystem stays up until the process ends: shutting it down
+  // unloads the GL driver, whose few lasting allocations would then read as
+  // leaks to the leak checker, and a later backend in the same process (tests)
+  // starts faster.
+}
+
+const RenderStats* SdlBackend::renderStats() const { return &_renderer->stats(); }
+
+void SdlBackend::UpdateSurfaceSize() {
+  SDL_GL_GetDrawableSize(_sdl->window, &_width, &_height);
+  SDL_GetWindowSize(_sdl->window, &_windowW, &_windowH);
+  float dpi = 96.0f;
+  float ddpi = 0;
+  if (!_offscreen && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
+  Screen::SetSize(_width, _height, dpi);
+  Draw2D::SetSurfaceSize(_width, _height);
+}
+
+bool SdlBackend::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (!HandleEvent(&e)) return false;
+  return true;
+}
+
+void SdlBackend::WaitWhileMinimised() {
+  // The game holds still while it cannot be seen: no frames, no sound.
+  if (Engine::Exists()) Engine::Current().SetPaused(true);
+  AudioDevice::SetPaused(true);
+  SDL_Event e;
+  bool back = false;
+  while (!back && SDL_WaitEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      SDL_PushEvent(&e);  // handled by the next poll, which ends the run
+      break;
+    }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_MAXIMIZED))
+      back = true;
+  }
+  AudioDevice::SetPaused(false);
+  if (Engine::Exists()) Engine::Current().SetPaused(false);
+  UpdateSurfaceSize();
+}
+
+bool SdlBackend::HandleEvent(const void* ev) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+  // Window points to drawable pixels with the origin at the bottom left.
+  auto toPixels = [this](float x, float y) {
+    const float sx = _windowW > 0 ? static_cast<float>(_width) / _windowW : 1.0f;
+    const float sy = _windowH > 0 ? static_cast<float>(_height) / _windowH : 1.0f;
+    return Vector2(x * sx, _height - y * sy);
+  };
+  switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSurfaceSize();
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) WaitWhileMinimised();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (Engine::Exists()) Engine::Current().SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (Engine::Exists()) Engine::Current().SetPaused(false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const int button = SdlMouseButton(e.button.button);
+      if (button < 0) break;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      const Vector2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      Input::PushMousePosition(p);
+      Input::PushMouseButton(button, down);
+      // The left button drags like a finger.
+      if (button == 0 && down != _mouseDown) {
+        _mouseDown = down;
+        Input::PushTouch(down ? TouchPhase::Began : TouchPhase::Ended, p, 0);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      const Vector2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      Input::PushMousePosition(p);
+      if (_mouseDown) Input::PushTouch(TouchPhase::Moved, p, 0);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto& ids = _sdl->fingers;
+      auto it = ids.find(e.tfinger.fingerId);
+      if (it == ids.end()) {
+        if (e.type != SDL_FINGERDOWN) break;
+        int id = 0;
+        while (std::any_of(ids.begin(), ids.end(), [id](auto& kv) { return kv.second == id; })) ++id;
+        it = ids.emplace(e.tfinger.fingerId, id).first;
+      }
+      const Vector2 p = toPixels(e.tfinger.x * _windowW, e.tfinger.y * _windowH);
+      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+      Input::PushTouch(phase, p, it->second);
+      if (e.type == SDL_FINGERUP) ids.erase(it);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      const KeyCode k = KeyFor(e.key.keysym.sym);
+      if (k != KeyCode::None) Input::PushKey(k, e.type == SDL_KEYDOWN);
+      break;
+    }
+    default: break;
+  }
+  return true;
+}
+
+void SdlBackend::Present() {
+  _renderer->RenderFrame(_width, _height);
+  if (_shotState == ShotState::Pending && Time::frameCount() >= _shotFrame) {
+    Texture shot;
+    std::string png, error;
+    if (_renderer->ReadPixels(_width, _height, shot) && shot.EncodePng(png) && WriteFileAtomic(_shotPath, png, &error)) {
+      _shotState = ShotState::Written;
+      Log::Info(fmt::format("Screenshot of frame {} written to \"{}\"", Time::frameCount(), _shotPath));
+    } else {
+      _shotState = ShotState::Failed;
+      Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
+    }
+  }
+  SDL_GL_SwapWindow(_sdl->window);
+}
+
+}  // namespace engine

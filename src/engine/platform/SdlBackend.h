@@ -1,0 +1,46 @@
+#pragma once
+// The SDL2 backends: a resizable high-DPI window, or SDL's offscreen video
+// driver, each with an OpenGL ES 3.0 context drawn by GlRenderer. SDL events
+// become engine::Input: a mouse drag acts as the first touch, fingers as
+// touches, keys as keys; closing the window ends the run, minimising pauses
+// the game until the window comes back.
+
+#include "engine/platform/Backend.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GlRenderer;
+
+class SdlBackend final : public Backend {
+public:
+  // Null with the reason in `why` when SDL, the window or GL are missing.
+  static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, bool offscreen, std::string& why);
+  ~SdlBackend() override;
+
+  bool PollEvents() override;
+  void Present() override;
+  const char* Name() const override { return _offscreen ? "offscreen" : "window"; }
+  BackendKind kind() const override { return _offscreen ? BackendKind::Offscreen : BackendKind::Window; }
+  bool drawing() const override { return true; }
+  const RenderStats* renderStats() const override;
+
+private:
+  SdlBackend() = default;
+  void UpdateSurfaceSize();
+  void WaitWhileMinimised();
+  bool HandleEvent(const void* event);
+
+  struct Sdl;
+  std::unique_ptr<Sdl> _sdl;
+  std::unique_ptr<GlRenderer> _renderer;
+  bool _offscreen = false;
+  bool _audioOpened = false;
+  bool _mouseDown = false;
+  int _width = 0, _height = 0;          // drawable pixels
+  int _windowW = 0, _windowH = 0;       // window points
+};
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the component types of the application frame.
+
+namespace app {
+void RegisterAppTypes();
+}  // namespace app

@@ -1,0 +1,165 @@
+#include "game/app/DateTime.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace app {
+
+namespace {
+constexpr int64_t kMicrosPerSecond = 1'000'000;
+constexpr int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int64_t CivilMicros(const std::tm& t) {
+  using namespace std::chrono;
+  const sys_days days =
+      year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} / day{static_cast<unsigned>(t.tm_mday)};
+  const int64_t secs =
+      static_cast<int64_t>(days.time_since_epoch().count()) * 86400 + t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+  return secs * kMicrosPerSecond;
+}
+
+int64_t ToMicros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1e6)); }
+}  // namespace
+
+DateTime DateTime::FromFields(int year, int month, int day, int hour, int minute, int second, Kind kind) {
+  using namespace std::chrono;
+  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !ymd.ok() || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59)
+    throw std::out_of_range(fmt::format("DateTime: {}-{}-{} {}:{}:{} is not a calendar date and time", year, month, day,
+                                        hour, minute, second));
+  const int64_t days = sys_days{ymd}.time_since_epoch().count();
+  return DateTime((days * 86400 + hour * 3600 + minute * 60 + second) * kMicrosPerSecond, kind);
+}
+
+DateTime DateTime::FromCivilSeconds(double seconds, Kind kind) { return DateTime(ToMicros(seconds), kind); }
+
+DateTime DateTime::UtcFromUnix(double unixSeconds) { return DateTime(ToMicros(unixSeconds), Kind::Utc); }
+
+DateTime DateTime::LocalFromUnix(double unixSeconds) {
+  const double whole = std::floor(unixSeconds);
+  const auto t = static_cast<std::time_t>(whole);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return DateTime(CivilMicros(local) + ToMicros(unixSeconds - whole), Kind::Local);
+}
+
+DateTime::Fields DateTime::Split() const {
+  using namespace std::chrono;
+  const int64_t dayIndex = FloorDiv(_micros, kMicrosPerDay);
+  const int64_t secOfDay = (_micros - dayIndex * kMicrosPerDay) / kMicrosPerSecond;
+  const year_month_day ymd{sys_days{days{dayIndex}}};
+  return Fields{static_cast<int>(ymd.year()),
+                static_cast<int>(static_cast<unsigned>(ymd.month())),
+                static_cast<int>(static_cast<unsigned>(ymd.day())),
+                static_cast<int>(secOfDay / 3600),
+                static_cast<int>(secOfDay / 60 % 60),
+                static_cast<int>(secOfDay % 60)};
+}
+
+int DateTime::Year() const { return Split().year; }
+int DateTime::Month() const { return Split().month; }
+int DateTime::Day() const { return Split().day; }
+int DateTime::Hour() const { return Split().hour; }
+int DateTime::Minute() const { return Split().minute; }
+int DateTime::Second() const { return Split().second; }
+
+int DateTime::DayOfYear() const {
+  using namespace std::chrono;
+  const Fields f = Split();
+  const sys_days first{std::chrono::year{f.year} / January / 1};
+  return static_cast<int>(FloorDiv(_micros, kMicrosPerDay) - first.time_since_epoch().count()) + 1;
+}
+
+DateTime DateTime::Date() const { return DateTime(FloorDiv(_micros, kMicrosPerDay) * kMicrosPerDay, _kind); }
+
+DateTime DateTime::AddSeconds(double seconds) const { return DateTime(_micros + ToMicros(seconds), _kind); }
+
+DateTime DateTime::ToLocal() const {
+  if (_kind == Kind::Local) return *this;
+  return LocalFromUnix(static_cast<double>(_micros) / 1e6);
+}
+
+DateTime DateTime::ToUtc() const {
+  if (_kind == Kind::Utc) return *this;
+  const Fields f = Split();
+  std::tm t{};
+  t.tm_year = f.year - 1900;
+  t.tm_mon = f.month - 1;
+  t.tm_mday = f.day;
+  t.tm_hour = f.hour;
+  t.tm_min = f.minute;
+  t.tm_sec = f.second;
+  t.tm_isdst = -1;  // let the time zone rules decide
+  const std::time_t unix = std::mktime(&t);
+  const int64_t frac = _micros - FloorDiv(_micros, kMicrosPerSecond) * kMicrosPerSecond;
+  return DateTime(static_cast<int64_t>(unix) * kMicrosPerSecond + frac, Kind::Utc);
+}
+
+std::string DateTime::Format(std::string_view format) const {
+  const Fields f = Split();
+  std::string out;
+  size_t i = 0;
+  auto run = [&](char c) {
+    size_t n = 0;
+    while (i + n < format.size() && format[i + n] == c) ++n;
+    return n;
+  };
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = format.find(c, i + 1);
+      if (end == std::string_view::npos) throw FormatError("DateTime: unterminated quoted text in date format");
+      out.append(format.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 >= format.size()) throw FormatError("DateTime: date format ends with an escape");
+      out.push_back(format[i + 1]);
+      i += 2;
+      continue;
+    }
+    const size_t n = run(c);
+    const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+    switch (c) {
+      case 'y':
+        out += n <= 2 ? fmt::format("{:0{}}", f.year % 100, n) : fmt::format("{:0{}}", f.year, n);
+        break;
+      case 'M':
+        out += fmt::format("{:0{}}", f.month, std::min<size_t>(n, 2));
+        break;
+      case 'd':
+        out += fmt::format("{:0{}}", f.day, std::min<size_t>(n, 2));
+        break;
+      case 'H':
+        out += fmt::format("{:0{}}", f.hour, std::min<size_t>(n, 2));
+        break;
+      case 'h':
+        out += fmt::format("{:0{}}", hour12, std::min<size_t>(n, 2));
+        break;
+      case 'm':
+        out += fmt::format("{:0{}}", f.minute, std::min<size_t>(n, 2));
+        break;
+      case 's':
+        out += fmt::format("{:0{}}", f.second, std::min<size_t>(n, 2));
+        break;
+      case 't':
+        out += n == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM");
+        break;
+      default:
+        out.append(n, c);
+        break;
+    }
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace app

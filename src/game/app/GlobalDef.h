@@ -1,0 +1,27 @@
+#pragma once
+// Process-wide shared settings with their defaults.
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+
+namespace app {
+
+// Mutable process-wide settings with their defaults; Reset restores them (tests).
+struct GlobalDef {
+  // Whether remote loaders sign requests for the cloud API gateway; start-up turns it off.
+  static inline bool useAliyun = false;
+  // Height of the screen cutout in pixels.
+  static inline int32_t ScreenCutoutSize = 0;
+  // Picture id carried by a tapped notification; -1 for none.
+  static inline int32_t Picture4NtfyClick = -1;
+  // Standard picture texture size and its tablet crop, in pixels.
+  static inline glm::ivec2 SIZE_STAND_TEX{2000, 1440};
+  static inline glm::ivec2 sizePadTex{1647, 1440};
+  // Picture bounds used when clamping crop offsets.
+  static inline int32_t illuW = 0;
+  static inline int32_t illuH = 0;
+
+  static void Reset();
+};
+
+}  // namespace app

@@ -1,0 +1,115 @@
+#pragma once
+// Texts written in code: each property is a Chinese source text passed
+// through the current language's translation table.
+
+#include <string>
+
+namespace localisation {
+
+class GameText {
+public:
+  static std::string _(const std::string& text);
+  static std::string __(const std::string& text);
+  // The source text of a property (what translation files key on).
+  static const char* Source(const char* property);
+
+  static std::string TIPS_0();
+  static std::string TIPS_1();
+  static std::string TIPS_2();
+  static std::string TIPS_3();
+  static std::string TIPS_4();
+  static std::string TIPS_5();
+  static std::string TIPS_6();
+  static std::string TIPS_7();
+  static std::string TIPS_8();
+  static std::string TIPS_9();
+  static std::string TIPS_10();
+  static std::string TIPS_11();
+  static std::string TIPS_12();
+  static std::string TIPS_13();
+  static std::string TIPS_14();
+  static std::string TIPS_15();
+  static std::string TIPS_16();
+  static std::string TIPS_17();
+  static std::string TIPS_18();
+  static std::string TIPS_19();
+  static std::string TIPS_20();
+  static std::string TIPS_21();
+  static std::string TIPS_22();
+  static std::string TIPS_23();
+  static std::string TIPS_25();
+  static std::string TIPS_26();
+  static std::string TIPS_27();
+  static std::string TIPS_28();
+  static std::string TIPS_29();
+  static std::string TIPS_30();
+  static std::string TIPS_31();
+  static std::string TIPS_32();
+  static std::string TIPS_33();
+  static std::string TIPS_34();
+  static std::string TIPS_35();
+  static std::string TIPS_36();
+  static std::string TIPS_37();
+  static std::string TIPS_38();
+  static std::string TIPS_39();
+  static std::string TIPS_40();
+  static std::string TIPS_41();
+  static std::string TIPS_42();
+  static std::string TIPS_43();
+  static std::string TIPS_44();
+  static std::string TIPS_45();
+  static std::string TIPS_46();
+  static std::string TIPS_47();
+  static std::string TIPS_48();
+  static std::string TIPS_49();
+  static std::string TIPS_50();
+  static std::string TIPS_51();
+  static std::string TIPS_52();
+  static std::string TIPS_53();
+  static std::string TIPS_54();
+  static std::string TIPS_55();
+  static std::string TIPS_61();
+  static std::string TIPS_62();
+  static std::string TIPS_63();
+  static std::string TIPS_64();
+  static std::string TIPS_65();
+  static std::string TIPS_66();
+  static std::string TIPS_67();
+  static std::string TIPS_68();
+  static std::string TIPS_69();
+  static std::string TIPS_70();
+  static std::string TIPS_71();
+  static std::string TIPS_72();
+  static std::string TIPS_73();
+  static std::string TIPS_74();
+  static std::string TIPS_77();
+  static std::string TIPS_78();
+  static std::string TIPS_79();
+  static std::string TIPS_80();
+  static std::string TIPS_81();
+  static std::string TIPS_82();
+  static std::string COMMON_1();
+  static std::string COMMON_2();
+  static std::string COMMON_7();
+  static std::string COMMON_15();
+  static std::string COMMON_16();
+  static std::string TIME_0();
+  static std::string TIME_1();
+  static std::string TIME_2();
+  static std::string NOTIFY_0();
+  static std::string UI_0();
+  static std::string UI_1();
+  static std::string UI_2();
+  static std::string UI_3();
+  static std::string UI_4();
+  static std::string UI_5();
+  static std::string UI_6();
+  static std::string UI_7();
+  static std::string UI_8();
+  static std::string UI_9();
+  static std::string UI_10();
+  static std::string UI_11();
+  static std::string UI_12();
+};
+
+}  // namespace localisation

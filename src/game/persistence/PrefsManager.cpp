@@ -1,0 +1,339 @@
+#include "game/persistence/PrefsManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
+#include "game/app/DateTime.h"
+#include "game/persistence/TextScrambler.h"
+
+namespace persistence {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<PrefsManager>& Instance() {
+  static std::unique_ptr<PrefsManager> s_inst;
+  return s_inst;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+template <class T>
+T ParseNumber(std::string_view piece) {
+  std::string_view s = Trim(piece);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  T value{};
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    throw app::FormatError(fmt::format("\"{}\" is not a number of the stored kind", piece));
+  return value;
+}
+
+bool ParseFlag(std::string_view piece) {
+  const std::string_view s = Trim(piece);
+  auto equalsNoCase = [&](std::string_view word) {
+    return s.size() == word.size() && std::equal(s.begin(), s.end(), word.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  if (equalsNoCase("true")) return true;
+  if (equalsNoCase("false")) return false;
+  throw app::FormatError(fmt::format("\"{}\" is not True or False", piece));
+}
+
+std::vector<std::string> Split(const std::string& joined) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = joined.find(',', start);
+    out.push_back(joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+template <class T, class ToText>
+std::string Join(const std::vector<T>& values, ToText toText) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) out.push_back(',');
+    out += toText(values[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+PrefsManager& PrefsManager::inst() {
+  auto& p = Instance();
+  if (!p) p = std::make_unique<PrefsManager>();
+  return *p;
+}
+
+void PrefsManager::Reset() { Instance().reset(); }
+
+void PrefsManager::Initialize(bool autoSaveData, std::string saveFileName,
+                              std::optional<std::string> encryptionCodeword) {
+  VAVU_ASSERT(!encryptionCodeword || !encryptionCodeword->empty(),
+              "PrefsManager::Initialize(): the codeword, when given, must not be empty");
+  _autoSaveData = autoSaveData;
+  _saveFileName = std::move(saveFileName);
+  _scrambleSaveData = encryptionCodeword.has_value();
+  _encryptionCodeword = encryptionCodeword.value_or("");
+  _latestData.reset();
+  _hasInit = true;
+  GetSaveFile();
+}
+
+bool PrefsManager::RequireInit(const char* operation) const {
+  if (_hasInit) return true;
+  engine::Log::Error(fmt::format("@PrefsManager {} before Initialize: there is no save file yet", operation));
+  return false;
+}
+
+// --- values ------------------------------------------------------------------
+
+template <class V>
+void PrefsManager::AddDataToSaveFile(std::string_view key, const V& value) {
+  if (!RequireInit("can't store a value")) return;
+  GetSaveFile().UpdateOrAddData(key, value);
+  SaveSaveFile(false);
+}
+
+void PrefsManager::SetString(std::string_view key, std::string_view value) { AddDataToSaveFile(key, value); }
+void PrefsManager::SetInt(std::string_view key, int32_t value) { AddDataToSaveFile(key, value); }
+void PrefsManager::SetUint(std::string_view key, uint32_t value) { AddDataToSaveFile(key, value); }
+void PrefsManager::SetFloat(std::string_view key, float value) { AddDataToSaveFile(key, value); }
+void PrefsManager::SetBool(std::string_view key, bool value) { AddDataToSaveFile(key, value); }
+
+std::string PrefsManager::GetString(std::string_view key, std::string_view defaultValue) {
+  if (!RequireInit("can't read a value")) return std::string(defaultValue);
+  return GetSaveFile().GetString(key, defaultValue);
+}
+int32_t PrefsManager::GetInt(std::string_view key, int32_t defaultValue) {
+  if (!RequireInit("can't read a value")) return defaultValue;
+  return GetSaveFile().GetInt(key, defaultValue);
+}
+uint32_t PrefsManager::GetUint(std::string_view key, uint32_t defaultValue) {
+  if (!RequireInit("can't read a value")) return defaultValue;
+  return GetSaveFile().GetUint(key, defaultValue);
+}
+float PrefsManager::GetFloat(std::string_view key, float defaultValue) {
+  if (!RequireInit("can't read a value")) return defaultValue;
+  return GetSaveFile().GetFloat(key, defaultValue);
+}
+bool PrefsManager::GetBool(std::string_view key, bool defaultValue) {
+  if (!RequireInit("can't read a value")) return defaultValue;
+  return GetSaveFile().GetBool(key, defaultValue);
+}
+
+// --- arrays ------------------------------------------------------------------
+
+void PrefsManager::SetStringArray(std::string_view key, const std::vector<std::string>& values) {
+  SetString(key, Join(values, [](const std::string& v) { return v; }));
+}
+void PrefsManager::SetIntArray(std::string_view key, const std::vector<int32_t>& values) {
+  SetString(key, Join(values, [](int32_t v) { return std::to_string(v); }));
+}
+void PrefsManager::SetUintArray(std::string_view key, const std::vector<uint32_t>& values) {
+  SetString(key, Join(values, [](uint32_t v) { return std::to_string(v); }));
+}
+void PrefsManager::SetFloatArray(std::string_view key, const std::vector<float>& values) {
+  // The shortest text that reads back as the same float.
+  SetString(key, Join(values, [](float v) { return fmt::format("{}", v); }));
+}
+void PrefsManager::SetBoolArray(std::string_view key, const std::vector<bool>& values) {
+  SetString(key, Join(values, [](bool v) { return std::string(v ? "True" : "False"); }));
+}
+
+std::vector<std::string> PrefsManager::GetStringArray(std::string_view key) {
+  const std::string joined = GetString(key, "");
+  if (joined.empty()) return {};
+  return Split(joined);
+}
+std::vector<int32_t> PrefsManager::GetIntArray(std::string_view key) {
+  std::vector<int32_t> out;
+  for (const std::string& piece : GetStringArray(key)) out.push_back(ParseNumber<int32_t>(piece));
+  return out;
+}
+std::vector<uint32_t> PrefsManager::GetUintArray(std::string_view key) {
+  std::vector<uint32_t> out;
+  for (const std::string& piece : GetStringArray(key)) out.push_back(ParseNumber<uint32_t>(piece));
+  return out;
+}
+std::vector<float> PrefsManager::GetFloatArray(std::string_view key) {
+  std::vector<float> out;
+  for (const std::string& piece : GetStringArray(key)) out.push_back(ParseNumber<float>(piece));
+  return out;
+}
+std::vector<bool> PrefsManager::GetBoolArray(std::string_view key) {
+  std::vector<bool> out;
+  for (const std::string& piece : GetStringArray(key)) out.push_back(ParseFlag(piece));
+  return out;
+}
+
+// --- keys --------------------------------------------------------------------
+
+bool PrefsManager::HasKey(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKey(key);
+}
+bool PrefsManager::HasKeyForString(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKeyForString(key);
+}
+bool PrefsManager::HasKeyForInt(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKeyForInt(key);
+}
+bool PrefsManager::HasKeyForUint(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKeyForUint(key);
+}
+bool PrefsManager::HasKeyForFloat(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKeyForFloat(key);
+}
+bool PrefsManager::HasKeyForBool(std::string_view key) {
+  return RequireInit("can't look up a key") && GetSaveFile().HasKeyForBool(key);
+}
+
+#define VAVU_PREFS_DELETE(Name)                     \
+  void PrefsManager::Name(std::string_view key) {   \
+    if (!RequireInit("can't delete a key")) return; \
+    GetSaveFile().Name(key);                        \
+    SaveSaveFile(false);                            \
+  }
+VAVU_PREFS_DELETE(DeleteKey)
+VAVU_PREFS_DELETE(DeleteString)
+VAVU_PREFS_DELETE(DeleteInt)
+VAVU_PREFS_DELETE(DeleteUint)
+VAVU_PREFS_DELETE(DeleteFloat)
+VAVU_PREFS_DELETE(DeleteBool)
+#undef VAVU_PREFS_DELETE
+
+void PrefsManager::DeleteAll() {
+  if (!RequireInit("can't delete the save file's content")) return;
+  WriteToSaveFile(PrefsModel().ToJson());
+  _latestData = PrefsModel();
+}
+
+// --- the save file -------------------------------------------------------------
+
+void PrefsManager::ManualySave() { SaveSaveFile(true); }
+
+void PrefsManager::SaveSaveFile(bool manualSave) {
+  if (!RequireInit("can't save")) return;
+  if (!_autoSaveData && !manualSave) return;
+  WriteToSaveFile(GetSaveFile().ToJson());
+}
+
+PrefsModel& PrefsManager::GetSaveFile() {
+  VAVU_ASSERT(_hasInit, "PrefsManager::GetSaveFile(): Initialize must come first");
+  CheckSaveFileExists();
+  if (_latestData) return *_latestData;
+  std::string stored;
+  if (!engine::ReadWholeFile(GetSaveFilePath(), stored))
+    throw std::runtime_error(fmt::format("@PrefsManager can't read the save file {}", GetSaveFilePath()));
+  const std::string text = _scrambleSaveData ? ScrambleText(stored, _encryptionCodeword) : stored;
+  PrefsModel model;
+  std::string error;
+  if (PrefsModel::FromJson(text, model, error)) {
+    _latestData = std::move(model);
+    return *_latestData;
+  }
+  engine::Log::Error("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : " + error);
+  // The reset below would lose whatever the damaged file still holds; a copy
+  // beside it leaves something to recover by hand.
+  const std::string keep = GetSaveFilePath() + ".corrupt";
+  std::error_code ec;
+  fs::copy_file(GetSaveFilePath(), keep, fs::copy_options::overwrite_existing, ec);
+  if (ec)
+    engine::Log::Error(fmt::format("@PrefsManager can't keep the damaged save file as {}: {}", keep, ec.message()));
+  else
+    engine::Log::Warning(fmt::format("@PrefsManager kept the damaged save file as {}", keep));
+  DeleteAll();
+  return *_latestData;
+}
+
+std::string PrefsManager::GetSaveFilePath() const {
+  return (fs::path(engine::Application::persistentDataPath()) / _saveFileName).string();
+}
+
+bool PrefsManager::DoesSaveFileExist() const { return _hasInit && engine::FileExists(GetSaveFilePath()); }
+
+void PrefsManager::CheckSaveFileExists() {
+  if (!DoesSaveFileExist()) CreateNewSaveFile();
+}
+
+void PrefsManager::CreateNewSaveFile() {
+  if (!RequireInit("can't create the save file")) return;
+  WriteToSaveFile(PrefsModel().ToJson());
+}
+
+std::string PrefsManager::GetSaveFileAsJson() {
+  if (!RequireInit("can't read the save file")) return "";
+  CheckSaveFileExists();
+  std::string stored;
+  if (!engine::ReadWholeFile(GetSaveFilePath(), stored))
+    throw std::runtime_error(fmt::format("@PrefsManager can't read the save file {}", GetSaveFilePath()));
+  return stored;
+}
+
+void PrefsManager::OverwriteLocalSaveFile(std::string_view data) {
+  if (!RequireInit("can't overwrite the save file")) return;
+  WriteToSaveFile(data);
+  _latestData.reset();
+}
+
+void PrefsManager::WriteToSaveFile(std::string_view data) {
+  const std::string path = GetSaveFilePath();
+  std::string error;
+  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error))
+    throw std::runtime_error(fmt::format("@PrefsManager can't make the folder of {}: {}", path, error));
+  // Replaced atomically, so a crash mid-write leaves the previous file whole.
+  const std::string bytes = _scrambleSaveData ? ScrambleText(data, _encryptionCodeword) : std::string(data);
+  if (!engine::WriteFileAtomic(path, bytes, &error))
+    throw std::runtime_error(fmt::format("@PrefsManager can't write the save file {}: {}", path, error));
+}
+
+// --- side files ----------------------------------------------------------------
+
+std::string PrefsManager::SideFilePath(std::string_view fileName) const {
+  if (!engine::IsSafeRelativePath(fileName)) {
+    engine::Log::Error(
+        fmt::format("@PrefsManager refused the side file name \"{}\": it leads outside the data folder", fileName));
+    return "";
+  }
+  return engine::Application::persistentDataPath() + "/" + std::string(fileName) + ".json";
+}
+
+void PrefsManager::WriteStringAsJson(std::string_view fileName, std::string_view text) {
+  const std::string path = SideFilePath(fileName);
+  if (path.empty()) return;
+  std::string error;
+  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error))
+    throw std::runtime_error(fmt::format("@PrefsManager can't make the folder of {}: {}", path, error));
+  if (!engine::WriteFileAtomic(path, text, &error))
+    throw std::runtime_error(fmt::format("@PrefsManager can't write {}: {}", path, error));
+}
+
+std::string PrefsManager::ReadFileAsString(std::string_view fileName) {
+  const std::string path = SideFilePath(fileName);
+  if (path.empty() || !engine::FileExists(path)) return "";
+  std::string text;
+  if (!engine::ReadWholeFile(path, text)) throw std::runtime_error(fmt::format("@PrefsManager can't read {}", path));
+  return text;
+}
+
+}  // namespace persistence

@@ -1,0 +1,104 @@
+#include "game/screens/PreloadBinder.h"
+
+#include "game/screens/UIBannerPlaceHolder.h"
+#include "game/screens/UIImageSlideCom.h"
+
+namespace UI::Preload {
+
+using toolkit::BindMember;
+
+namespace {
+template <class T>
+void Extend() {
+  toolkit::UIObjectFactory::SetPackageItemExtension(T::URL, [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
+}
+}  // namespace
+
+void UIFullBannerRootFrame::ConstructFromResource() {
+  comBannerHolder = BindMember<UIBannerPlaceHolder>(*this, "comBannerHolder", "UIFullBannerRootFrame");
+}
+
+void UIBtnRectBg::ConstructFromResource() {
+  ctrlTheme = GetController("ctrlTheme");
+  imgBg = BindMember<toolkit::UIImage>(*this, "imgBg", "UIBtnRectBg");
+}
+
+void UIPreloadFrame::ConstructFromResource() {
+  gpTop = BindMember<toolkit::UIGraph>(*this, "gpTop", "UIPreloadFrame");
+  gpBottom = BindMember<toolkit::UIGraph>(*this, "gpBottom", "UIPreloadFrame");
+  gpMiddle = BindMember<toolkit::UIGraph>(*this, "gpMiddle", "UIPreloadFrame");
+  lblTitle = BindMember<toolkit::UIText>(*this, "lblTitle", "UIPreloadFrame");
+}
+
+void UIBtnCubeBg::ConstructFromResource() {
+  ctrlTheme = GetController("ctrlTheme");
+  imgShadow = BindMember<toolkit::UIImage>(*this, "imgShadow", "UIBtnCubeBg");
+  imgBg = BindMember<toolkit::UIImage>(*this, "imgBg", "UIBtnCubeBg");
+}
+
+void UIBtnCircleBg::ConstructFromResource() {
+  ctrlTheme = GetController("ctrlTheme");
+  imgShadow = BindMember<toolkit::UIImage>(*this, "imgShadow", "UIBtnCircleBg");
+  imgBg = BindMember<toolkit::UIImage>(*this, "imgBg", "UIBtnCircleBg");
+}
+
+void UIBtnPopBg::ConstructFromResource() {
+  ctrlTheme = GetController("ctrlTheme");
+  imgBg = BindMember<toolkit::UIImage>(*this, "imgBg", "UIBtnPopBg");
+}
+
+void UIColorfulBgCom::ConstructFromResource() { imgBg = BindMember<toolkit::UIGraph>(*this, "imgBg", "UIColorfulBgCom"); }
+
+void UIPureStyleBgCom::ConstructFromResource() {
+  ctrlTheme = GetController("ctrlTheme");
+  ctrlItem = GetController("ctrlItem");
+  imgBg = BindMember<UIColorfulBgCom>(*this, "imgBg", "UIPureStyleBgCom");
+}
+
+void UIThemeSltItem::ConstructFromResource() {
+  toolkit::UIButton::ConstructFromResource();
+  ctrlSelected = GetController("ctrlSelected");
+  ctrlTheme = GetController("ctrlTheme");
+}
+
+void UIThemePickerCom::ConstructFromResource() {
+  btnLast = BindMember<toolkit::UIComponent>(*this, "btnLast", "UIThemePickerCom");
+  btnNext = BindMember<toolkit::UIComponent>(*this, "btnNext", "UIThemePickerCom");
+  lstThemes = BindMember<toolkit::UIList>(*this, "lstThemes", "UIThemePickerCom");
+}
+
+void UINextBtn::ConstructFromResource() {
+  toolkit::UIButton::ConstructFromResource();
+  lblNext = BindMember<toolkit::UIText>(*this, "lblNext", "UINextBtn");
+}
+
+void UISettleFrame::ConstructFromResource() {
+  btnNext = BindMember<UINextBtn>(*this, "btnNext", "UISettleFrame");
+  gpPosA = BindMember<toolkit::UIGraph>(*this, "gpPosA", "UISettleFrame");
+  gpPosB = BindMember<toolkit::UIGraph>(*this, "gpPosB", "UISettleFrame");
+}
+
+void UIGamingFrame::ConstructFromResource() {
+  ctrlState = GetController("ctrlState");
+  lblLevel = BindMember<toolkit::UIText>(*this, "lblLevel", "UIGamingFrame");
+}
+
+void PreloadBinder::BindAll() {
+  Extend<UIFullBannerRootFrame>();
+  Extend<UIBannerPlaceHolder>();
+  Extend<UIBtnRectBg>();
+  Extend<UIPreloadFrame>();
+  Extend<UIBtnCubeBg>();
+  Extend<UIBtnCircleBg>();
+  Extend<UIImageSlideCom>();
+  Extend<UIBtnPopBg>();
+  Extend<UIColorfulBgCom>();
+  Extend<UIPureStyleBgCom>();
+  Extend<UIThemeSltItem>();
+  Extend<UIThemePickerCom>();
+  Extend<UISettleFrame>();
+  Extend<UINextBtn>();
+  Extend<UIGamingFrame>();
+}
+
+}  // namespace UI::Preload

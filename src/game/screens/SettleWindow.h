@@ -1,0 +1,33 @@
+#pragma once
+// The settlement window: opens when the player reaches the end; after one
+// second its "next" button appears and sets up the next level.
+
+#include "game/screens/PreloadBinder.h"
+#include "game/ui/WindowExtend.h"
+
+namespace screens {
+
+class SettleWindow final : public ui::WindowExtend {
+public:
+  static inline SettleWindow* inst = nullptr;
+
+  explicit SettleWindow(const ui::WindowArgs& values = {});
+  void Dispose() override;
+  UI::Preload::UISettleFrame* panel() const { return _uiPanel; }
+
+protected:
+  void OnInit() override;
+
+private:
+  void OnDelayShow();
+  void OnNextClick();
+
+  UI::Preload::UISettleFrame* _uiPanel = nullptr;
+};
+
+class FullBannerRootWindow final : public ui::WindowExtend {
+public:
+  explicit FullBannerRootWindow(const ui::WindowArgs& values = {});
+};
+
+}  // namespace screens

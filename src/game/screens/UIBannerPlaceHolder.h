@@ -1,0 +1,49 @@
+#pragma once
+// The bottom banner placeholder: keeps room for the banner ad at the bottom
+// of full-screen windows while the banner shows.
+
+#include "game/screens/PreloadBinder.h"
+
+#include <functional>
+#include <string>
+
+namespace UI::Preload {
+
+// How the placeholder reaches the ad layer; the ad agent fills these in.
+// Empty hooks mean there is no ad layer: the placeholder still keeps room.
+struct BannerAdHooks {
+  static inline std::function<bool(const std::string& scene)> isAvailable;
+  static inline std::function<void(const std::string& scene)> showBanner;
+  static inline std::function<void(const std::string& scene)> load;
+  static inline std::function<void()> closeAllBanner;
+  static void Reset() {
+    isAvailable = nullptr;
+    showBanner = nullptr;
+    load = nullptr;
+    closeAllBanner = nullptr;
+  }
+};
+
+class UIBannerPlaceHolder : public toolkit::UIComponent {
+public:
+  VAVU_PRELOAD_ITEM(UIBannerPlaceHolder, "BannerPlaceHolder", "ui://q1gudxmw9a0l2why")
+  static inline UIBannerPlaceHolder* inst = nullptr;
+  static constexpr float kShownHeight = 70;
+
+  toolkit::UIController* ctrlState = nullptr;
+  toolkit::UIImage* gpHolder = nullptr;
+  toolkit::UITransition* tlShowUp = nullptr;
+
+  void ShowBanner();
+  void HideBanner();
+  void UpdateState();
+  void UpdateTheme(int idxTheme);
+  bool isShowUp() const { return _isShowUp; }
+  void ConstructFromResource() override;
+  void Dispose() override;
+
+private:
+  bool _isShowUp = false;
+};
+
+}  // namespace UI::Preload

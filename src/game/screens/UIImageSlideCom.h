@@ -1,0 +1,45 @@
+#pragma once
+// A slide-show picture that pans and zooms for as long as it lives.
+
+#include "game/screens/PreloadBinder.h"
+#include "toolkit/UITween.h"
+
+#include <memory>
+#include <string>
+
+namespace UI::Preload {
+
+class UIImageSlideCom : public toolkit::UIComponent {
+public:
+  VAVU_PRELOAD_ITEM(UIImageSlideCom, "ImageSlideCom", "ui://q1gudxmwhzuq4")
+  // The size given to the slide image (UI units); rescaled to the root's height when shown.
+  static inline engine::Vector2 AdaptSize{720, 510};
+
+  toolkit::UILoader* imgSlide = nullptr;
+  toolkit::UITransition* tlFadeOut = nullptr;
+  toolkit::UITransition* tlFadeIn = nullptr;
+
+  void ShowIdle(const std::string& name);
+  void FadeIn(const std::string& name, bool fadeType, bool imdtly);
+  void FadeOut();
+  const std::string& pictureName() const { return _strName; }
+  bool useBlur() const { return _useBlur; }
+  void ConstructFromResource() override;
+  void Dispose() override;
+
+private:
+  void OnAddedToStage();
+  void Fetch(const std::string& name, bool centreOnArrival);
+  void CentreImage();
+  void PanAnimation();
+  void ZoomAnimation();
+  void StopTween();
+
+  std::shared_ptr<engine::Texture> _tex;
+  std::string _strName;
+  engine::Ref<toolkit::Tweener> _twAnm;
+  bool _useBlur = true;
+  float _filterShadow = 0;  // blur size while the blur is on
+};
+
+}  // namespace UI::Preload

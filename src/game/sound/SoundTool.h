@@ -1,0 +1,95 @@
+#pragma once
+// The game's two audio channels (music and sound effects) and the three
+// player switches (effects muted, music muted, vibration off), kept in the
+// preference store. Switch changes are announced with SoundEvent::MUTE_UPDATE.
+
+#include "engine/Object.h"
+#include "game/app/ModelBase.h"
+#include "game/app/SoundEvent.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class MixerGroup;
+class SceneObject;
+}  // namespace engine
+
+namespace sound {
+
+class SoundTool final : public app::ModelBase {
+public:
+  static inline const std::string PREFS_KEY_SFX_MUTE{"sfx_mute"};
+  static inline const std::string PREFS_KEY_MUSIC_MUTE{"music_mute"};
+  static inline const std::string PREFS_KEY_VIBRATE_MUTE{"vibrate"};
+
+  // Made on first use; kept for the life of the process (a new engine makes a new one).
+  static SoundTool& inst();
+  static bool Exists();
+  static void Reset();
+
+  SoundTool();
+  ~SoundTool() override;
+
+  // --- channels ---
+  std::shared_ptr<engine::MixerGroup> musicMixer() const;
+  void SetMusicMixer(std::shared_ptr<engine::MixerGroup> group);
+  std::shared_ptr<engine::MixerGroup> sfxMixer() const;
+  void SetSfxMixer(std::shared_ptr<engine::MixerGroup> group);
+  engine::AudioSource* musicSource() const;
+  engine::AudioSource* sfxSource() const;
+
+  // --- effects ---
+  void PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& audioClip, bool loop);
+  void PlaySoundEffect(const std::string& path, bool loop);
+  void StopSoundEffect();
+  bool SoundPlaying() const;
+  engine::AudioSource* LoopSound(const std::string& path);
+  void CloseSound();
+
+  // --- music ---
+  void PlayBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume);
+  void PlayBGM(const std::string& path, float volume, bool isAysnc);
+  void StopBGM();
+  void PauseBGM();
+  void UnPauseBGM();
+
+  // --- switches ---
+  bool musicMute = false;
+  bool sfxMute = false;
+  bool vibrateMute = false;
+  void SetSfxMute(bool mute);
+  void SetMusicMute(bool mute);
+  void SetVibrateMute(bool mute);
+  void SwitchSfxMute() { SetSfxMute(!sfxMute); }
+  void SwitchMusicMute() { SetMusicMute(!musicMute); }
+  void SwitchVibrateMute() { SetVibrateMute(!vibrateMute); }
+  void SwitchMute() {
+    SwitchSfxMute();
+    SwitchMusicMute();
+  }
+  bool IsMute() const { return musicMute && sfxMute; }
+
+  // --- preloaded sounds by id ---
+  int LoadSound(const std::string& soundName, int audioFormat = 0);
+  void UnloadSound(int soundId);
+  void PlaySound(int soundId);
+  void PlaySound(int soundId, float volume);
+  void PlaySound(int soundId, float leftVolume, float rightVolume, int priority, int loop, float rate);
+  std::map<int, std::shared_ptr<engine::AudioClip>> audioDic;
+
+  // Both channels' pitch.
+  void SetTimeScale(float scale);
+
+private:
+  engine::Ref<engine::SceneObject> _soundGo;
+  engine::Ref<engine::AudioSource> _asMusic;
+  engine::Ref<engine::AudioSource> _asSfx;
+  std::shared_ptr<engine::MixerGroup> _musicMixer, _sfxMixer;
+  bool _musicPaused = false;
+};
+
+}  // namespace sound

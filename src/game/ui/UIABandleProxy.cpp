@@ -1,0 +1,115 @@
+#include "game/ui/UIABandleProxy.h"
+
+#include "engine/Bundle.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+namespace {
+std::unique_ptr<UIABandleProxy>& proxy() {
+  static std::unique_ptr<UIABandleProxy> p;
+  return p;
+}
+std::map<std::string, std::unique_ptr<AsyncABLoader>>& loaders() {
+  static std::map<std::string, std::unique_ptr<AsyncABLoader>> l;
+  return l;
+}
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+}  // namespace
+
+UIABandleProxy& UIABandleProxy::inst() {
+  if (!proxy()) proxy() = std::make_unique<UIABandleProxy>();
+  return *proxy();
+}
+
+void UIABandleProxy::Reset() { proxy().reset(); }
+
+void UIABandleProxy::LoadBandle(const std::string& packageName,
+                                std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded) {
+  bool sync = std::find(_lstFoceSyncPack.begin(), _lstFoceSyncPack.end(), packageName) != _lstFoceSyncPack.end();
+  AsyncABLoader::Load("UI/" + Lower(packageName),
+                      app::DelegateDef::calleeStrAB2Void(
+                          [this, onBandleLoaded](const std::string& path, std::shared_ptr<engine::Bundle> ab) {
+                            // A bundle that failed to load leaves the caller untold.
+                            if (!ab || !onBandleLoaded) return;
+                            std::string abName = path.substr(path.find_last_of('/') + 1);
+                            onBandleLoaded(ab, AbName2PackName(abName));
+                          }),
+                      sync);
+}
+
+void UIABandleProxy::AppendSpecialKey(const std::string& pkName) {
+  _dictAbName2PackName.emplace(Lower(pkName), pkName);
+}
+
+void UIABandleProxy::AddFoceSyncPack(const std::string& packName) {
+  if (std::find(_lstFoceSyncPack.begin(), _lstFoceSyncPack.end(), packName) == _lstFoceSyncPack.end())
+    _lstFoceSyncPack.push_back(packName);
+}
+
+std::string UIABandleProxy::AbName2PackName(const std::string& abName) const {
+  if (auto it = _dictAbName2PackName.find(abName); it != _dictAbName2PackName.end()) return it->second;
+  std::string s = abName;
+  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+void AsyncABLoader::Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync) {
+  if (auto it = loaders().find(path); it != loaders().end()) {
+    it->second->_calleeComplete.push_back(onLoaded);
+    return;
+  }
+  auto loader = std::make_unique<AsyncABLoader>();
+  loader->_pathAB = path;
+  loader->_foce2Sync = foceSync;
+  loader->_calleeComplete.push_back(onLoaded);
+  AsyncABLoader* raw = loader.get();
+  loaders()[path] = std::move(loader);
+  raw->Start();
+}
+
+bool AsyncABLoader::IsLoading(const std::string& path) { return loaders().count(path) > 0; }
+void AsyncABLoader::Reset() { loaders().clear(); }
+
+void AsyncABLoader::Start() {
+  _state = 1;
+  std::string bytes;
+  bool ok = engine::StreamingAssets::ReadAllBytes(_pathAB, bytes);
+  _state = 2;
+  if (!ok) {
+    engine::Log::Warning("Fail 2 load " + _pathAB);
+    Deliver(nullptr);
+    return;
+  }
+  if (_foce2Sync) {
+    Deliver(engine::Bundle::LoadFromMemory(bytes, _pathAB));
+    return;
+  }
+  // The bundle is built in a later frame; requests for the same path join this one meanwhile.
+  std::string path = _pathAB;
+  engine::Bundle::LoadFromMemoryAsync(std::move(bytes), _pathAB, [path](std::shared_ptr<engine::Bundle> b) {
+    auto it = loaders().find(path);
+    if (it == loaders().end()) return;
+    it->second->_state = 3;
+    it->second->Deliver(std::move(b));
+  });
+}
+
+void AsyncABLoader::Deliver(std::shared_ptr<engine::Bundle> bundle) {
+  auto callbacks = std::move(_calleeComplete);
+  std::string path = _pathAB;
+  Finish();  // frees this loader
+  for (auto& cb : callbacks)
+    if (cb) cb(path, bundle);
+}
+
+void AsyncABLoader::Finish() { loaders().erase(_pathAB); }
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+#pragma once
+// Bundle delivery of UI packages (unused in this game: nothing switches bundle
+// mode on), the one-load-per-path bundle loader, and the frame's feature
+// switches.
+
+#include "game/app/DelegateDef.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Bundle;
+}
+
+namespace ui {
+
+class UIABandleProxy {
+public:
+  static UIABandleProxy& inst();
+  void Init() {}
+  bool UseBandleMode(const std::string& packageName) const { (void)packageName; return false; }
+  void LoadBandle(const std::string& packageName,
+                  std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded);
+  void AppendSpecialKey(const std::string& pkName);
+  void AddFoceSyncPack(const std::string& packName);
+  std::string AbName2PackName(const std::string& abName) const;
+  void InitSpecialKey() {}
+  static void Reset();
+
+private:
+  std::map<std::string, std::string> _dictAbName2PackName;
+  std::vector<std::string> _lstFoceSyncPack;
+};
+
+// Loads one bundle from the streaming assets; a second request for a path in
+// flight joins the first one's callbacks.
+class AsyncABLoader {
+public:
+  static void Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync);
+  static bool IsLoading(const std::string& path);
+  static void Reset();
+
+  int state() const { return _state; }
+
+private:
+  void Start();
+  void Deliver(std::shared_ptr<engine::Bundle> bundle);
+  void Finish();
+
+  std::string _pathAB;
+  std::vector<app::DelegateDef::calleeStrAB2Void> _calleeComplete;
+  int _state = 0;  // 0 new, 1 reading bytes, 2 bytes read, 3 bundle created
+  bool _foce2Sync = false;
+};
+
+struct ABConfig {
+  // Whether the ad layer shows the bottom banner.
+  static inline bool USE_BANNER = true;
+  static void Init() { USE_BANNER = true; }
+};
+
+}  // namespace ui

@@ -1,0 +1,262 @@
+#include "toolkit/UIRoot.h"
+
+#include "engine/Application.h"
+#include "engine/Draw2D.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "toolkit/Package.h"
+#include "toolkit/UBBParser.h"
+#include "toolkit/UIConfig.h"
+#include "toolkit/UIDraw.h"
+#include "toolkit/UITimers.h"
+#include "toolkit/UITween.h"
+#include "toolkit/UIWidgets.h"
+#include "toolkit/UIWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace toolkit {
+
+using engine::Vector2;
+
+namespace {
+UIRoot* g_root = nullptr;
+engine::Engine* g_engine = nullptr;
+}  // namespace
+
+UIRoot::UIRoot() {
+  name = "UIRoot";
+  opaque = false;
+  _onStage = true;
+}
+
+UIRoot::~UIRoot() = default;
+
+bool UIRoot::Exists() { return g_root != nullptr && engine::Engine::Exists() && g_engine == &engine::Engine::Current(); }
+
+UIRoot& UIRoot::inst() {
+  if (Exists()) return *g_root;
+  // A root from an engine that is gone (tests) takes its whole toolkit state with it.
+  if (g_root) Reset();
+  g_root = New<UIRoot>();
+  if (engine::Engine::Exists()) {
+    g_engine = &engine::Engine::Current();
+    UIRoot* r = g_root;
+    r->_engine = g_engine;
+    // Input before the game's updates, so handlers run before behaviours read their results.
+    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::BeforeUpdate, [] {
+      if (g_root) g_root->Update(engine::Time::unscaledDeltaTime());
+    }, -100));
+    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::Render, [] {
+      if (g_root) DrawRootWithEngine(*g_root);
+    }, 100));
+    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
+  }
+  g_root->FitToScreen();
+  return *g_root;
+}
+
+void UIRoot::Reset() {
+  if (g_root && engine::Engine::Exists() && g_engine == &engine::Engine::Current())
+    for (int h : g_root->_phaseHandles) g_engine->RemovePhaseCallback(h);
+  g_root = nullptr;
+  g_engine = nullptr;
+  UITween::Reset();
+  UITimers::inst().Reset();
+  FreeAllObjects();
+  UIPackage::Reset();
+  UIObjectFactory::Reset();
+  UBBParser::ResetInstance();
+  UIConfig::Reset();
+}
+
+void UIRoot::FitToScreen() {
+  // The 2D renderer owns the design space and fits it to the surface; the
+  // root is that design space.
+  Vector2 design = engine::Draw2D::designSize();
+  if (design.x <= 0 || design.y <= 0) design = {kDesignWidth, kDesignHeight};
+  float scale = engine::Draw2D::contentScale();
+  if (scale <= 0) scale = 1;
+  if (design == _fittedDesign && scale == _scale) return;
+  _fittedDesign = design;
+  _scale = scale;
+  SetSize(design.x, design.y);
+  onStageResized.Call(this);
+}
+
+Vector2 UIRoot::ScreenToRoot(Vector2 s) const { return engine::Draw2D::DesignFromScreen(s); }
+
+void UIRoot::ShowWindow(UIWindow* window) {
+  if (!window || window->isDisposed()) return;
+  if (window->parent() == this) {
+    SetChildIndex(window, numChildren());
+    return;
+  }
+  AddChild(window);
+}
+
+void UIRoot::HideWindow(UIWindow* window) {
+  if (window) window->Hide();
+}
+
+void UIRoot::HideWindowImmediately(UIWindow* window) {
+  if (window && window->parent() == this) RemoveChild(window);
+}
+
+void UIRoot::BringToFront(UIWindow* window) {
+  if (window && window->parent() == this) SetChildIndex(window, numChildren());
+}
+
+UIWindow* UIRoot::GetTopWindow() const {
+  for (int i = numChildren() - 1; i >= 0; --i)
+    if (auto* w = dynamic_cast<UIWindow*>(GetChildAt(i))) return w;
+  return nullptr;
+}
+
+UIObject* UIRoot::ObjectUnderPoint(Vector2 p) {
+  for (int i = numChildren() - 1; i >= 0; --i) {
+    UIObject* c = GetChildAt(i);
+    if (UIObject* hit = c->HitTest(c->ParentToLocal(p))) return hit;
+  }
+  return nullptr;
+}
+
+void UIRoot::AddTouchMonitor(int, UIObject* target) {
+  if (!target) return;
+  for (auto& c : _captures)
+    if (c.Get() == target) return;
+  _captures.emplace_back(target);
+}
+
+void UIRoot::Bubble(EventListener UIObject::*event, UIObject* from, InputEvent& input, bool collectCapture) {
+  EventContext ctx;
+  ctx.initiator = from;
+  ctx.inputEvent = &input;
+  std::vector<engine::Ref<UIObject>> chain;
+  for (UIObject* o = from; o && o != this; o = o->parent()) chain.emplace_back(o);
+  for (auto& ref : chain) {
+    UIObject* o = ref.Get();
+    if (!o || o->isDisposed()) continue;
+    ctx.sender = o;
+    ctx.type = (o->*event).type();
+    ctx.ResetForNextListener();
+    (o->*event).Call(ctx);
+    if (collectCapture && ctx.captureRequested()) AddTouchMonitor(input.touchId, o);
+    if (ctx.stopped()) break;
+  }
+}
+
+void UIRoot::ProcessPointer(PointerPhase phase, Vector2 p, int touchId) {
+  InputEvent input;
+  input.x = p.x;
+  input.y = p.y;
+  input.touchId = touchId;
+  _lastPointer = p;
+  switch (phase) {
+    case PointerPhase::Down: {
+      _pointerDown = true;
+      _captures.clear();
+      UIObject* target = ObjectUnderPoint(p);
+      _beginTarget.Reset(target);
+      if (target) Bubble(&UIObject::onTouchBegin, target, input, true);
+      break;
+    }
+    case PointerPhase::Move: {
+      if (!_pointerDown) return;
+      for (auto& c : std::vector<engine::Ref<UIObject>>(_captures)) {
+        UIObject* o = c.Get();
+        if (!o || o->isDisposed()) continue;
+        EventContext ctx;
+        ctx.sender = ctx.initiator = o;
+        ctx.type = o->onTouchMove.type();
+        ctx.inputEvent = &input;
+        o->onTouchMove.Call(ctx);
+      }
+      break;
+    }
+    case PointerPhase::Up: {
+      if (!_pointerDown) return;
+      _pointerDown = false;
+      auto captures = std::move(_captures);
+      _captures.clear();
+      UIObject* begin = _beginTarget.Get();
+      if (begin && begin->isDisposed()) begin = nullptr;
+      // End goes to the begin target's chain, and to captures outside that chain.
+      std::vector<UIObject*> chain;
+      for (UIObject* o = begin; o && o != this; o = o->parent()) chain.push_back(o);
+      if (begin) Bubble(&UIObject::onTouchEnd, begin, input, false);
+      for (auto& c : captures) {
+        UIObject* o = c.Get();
+        if (!o || o->isDisposed() || std::find(chain.begin(), chain.end(), o) != chain.end()) continue;
+        EventContext ctx;
+        ctx.sender = ctx.initiator = o;
+        ctx.type = o->onTouchEnd.type();
+        ctx.inputEvent = &input;
+        o->onTouchEnd.Call(ctx);
+      }
+      // A click is a release over the object the touch began on (or inside it).
+      begin = _beginTarget.Get();
+      _beginTarget.Reset();
+      if (!begin || begin->isDisposed() || !begin->onStage()) break;
+      UIObject* hit = ObjectUnderPoint(p);
+      bool inside = false;
+      for (UIObject* o = hit; o; o = o->parent())
+        if (o == begin) inside = true;
+      if (inside) Bubble(&UIObject::onClick, begin, input, false);
+      break;
+    }
+  }
+}
+
+void UIRoot::PollEngineInput() {
+  using engine::Input;
+  using engine::TouchPhase;
+  if (Input::touchCount() > 0) {
+    engine::Touch t = Input::GetTouch(0);
+    Vector2 p = ScreenToRoot(t.position);
+    switch (t.phase) {
+      case TouchPhase::Began: ProcessPointer(PointerPhase::Down, p, t.fingerId); break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (!_pointerDown) ProcessPointer(PointerPhase::Down, p, t.fingerId);
+        else if (p != _lastPointer) ProcessPointer(PointerPhase::Move, p, t.fingerId);
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        if (_pointerDown && p != _lastPointer) ProcessPointer(PointerPhase::Move, p, t.fingerId);
+        ProcessPointer(PointerPhase::Up, p, t.fingerId);
+        break;
+    }
+    return;
+  }
+  Vector2 m = ScreenToRoot(Input::mousePosition());
+  if (Input::GetMouseButtonDown(0)) ProcessPointer(PointerPhase::Down, m);
+  else if (Input::GetMouseButton(0) && m != _lastPointer) ProcessPointer(PointerPhase::Move, m);
+  if (Input::GetMouseButtonUp(0)) ProcessPointer(PointerPhase::Up, m);
+}
+
+void UIRoot::PlayOneShotSound(const std::shared_ptr<UIAudioClip>& clip, float volumeScale) {
+  if (!soundEnabled || !clip || !clip->clip()) return;
+  _played.push_back(clip);
+  if (_played.size() > 16) _played.erase(_played.begin());
+  if (soundPlayer) soundPlayer(*clip, soundVolume * volumeScale);
+}
+
+void UIRoot::Update(float dt) {
+  FitToScreen();
+  PollEngineInput();
+  UITimers::inst().Update(dt);
+  UITween::Update(dt);
+  for (UIObject* c : std::vector<UIObject*>(children()))
+    if (auto* w = dynamic_cast<UIWindow*>(c); w && !w->isDisposed() && w->parent() == this) w->UpdateOnStage();
+}
+
+void UIRoot::Render(Painter& painter) {
+  painter.PushTransform({0, 0}, {1, 1}, 1);
+  Draw(painter);
+  painter.PopTransform();
+}
+
+}  // namespace toolkit

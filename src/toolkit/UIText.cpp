@@ -1,0 +1,374 @@
+#include "toolkit/UIText.h"
+
+#include "toolkit/TextMeasure.h"
+#include "toolkit/UBBParser.h"
+#include "toolkit/UIConfig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace toolkit {
+
+using engine::Vector2;
+
+namespace {
+
+struct Tag {
+  std::string name;
+  bool end = false;
+  bool selfClosing = false;
+  std::map<std::string, std::string> attrs;
+};
+
+Tag ParseTag(const std::string& body) {
+  Tag t;
+  size_t i = 0;
+  while (i < body.size() && body[i] == ' ') ++i;
+  if (i < body.size() && body[i] == '/') {
+    t.end = true;
+    ++i;
+  }
+  size_t n0 = i;
+  while (i < body.size() && body[i] != ' ' && body[i] != '/') ++i;
+  t.name = body.substr(n0, i - n0);
+  std::transform(t.name.begin(), t.name.end(), t.name.begin(), [](unsigned char c) { return std::tolower(c); });
+  while (i < body.size()) {
+    while (i < body.size() && body[i] == ' ') ++i;
+    if (i < body.size() && body[i] == '/') {
+      t.selfClosing = true;
+      ++i;
+      continue;
+    }
+    size_t k0 = i;
+    while (i < body.size() && body[i] != '=' && body[i] != ' ') ++i;
+    std::string key = body.substr(k0, i - k0);
+    std::string value;
+    if (i < body.size() && body[i] == '=') {
+      ++i;
+      char q = i < body.size() ? body[i] : 0;
+      if (q == '"' || q == '\'') {
+        size_t v0 = ++i;
+        while (i < body.size() && body[i] != q) ++i;
+        value = body.substr(v0, i - v0);
+        if (i < body.size()) ++i;
+      } else {
+        size_t v0 = i;
+        while (i < body.size() && body[i] != ' ') ++i;
+        value = body.substr(v0, i - v0);
+      }
+    }
+    if (!key.empty()) t.attrs[key] = value;
+  }
+  return t;
+}
+
+std::string DecodeEntities(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      static const std::pair<const char*, char> ents[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
+                                                          {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+      bool done = false;
+      for (auto& [e, c] : ents) {
+        size_t len = std::char_traits<char>::length(e);
+        if (s.compare(i, len, e) == 0) {
+          out += c;
+          i += len - 1;
+          done = true;
+          break;
+        }
+      }
+      if (done) continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+bool ParseColor(const std::string& s, engine::Color& c) {
+  std::string h = s;
+  if (!h.empty() && h[0] == '#') h.erase(0, 1);
+  if (h.size() != 6 && h.size() != 8) return false;
+  for (char ch : h)
+    if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+  auto byte = [&](int i) { return std::stoi(h.substr(i, 2), nullptr, 16) / 255.0f; };
+  if (h.size() == 8) c = {byte(2), byte(4), byte(6), byte(0)};
+  else c = {byte(0), byte(2), byte(4), 1};
+  return true;
+}
+
+struct Item {
+  char32_t cp = 0;  // 0 for an image
+  int style = 0;
+  std::string href;
+  std::string image;
+  float advance = 0;
+  float imageHeight = 0;
+  bool lineBreak = false;
+};
+
+}  // namespace
+
+UIText::UIText() {
+  style.font = "";
+  SetTouchable(false);
+}
+
+void UIText::SetText(std::string text) {
+  _text = std::move(text);
+  _dirty = true;
+  UpdateSize();
+}
+
+void UIText::ApplyStyle() {
+  _dirty = true;
+  UpdateSize();
+}
+
+void UIText::OnSizeChanged() {
+  if (!_updatingSize) _dirty = true;
+}
+
+void UIText::UpdateSize() {
+  if (autoSize != AutoSizeType::Both && autoSize != AutoSizeType::Height) return;
+  Layout();
+  _updatingSize = true;
+  if (autoSize == AutoSizeType::Both) SetSize(std::ceil(_textWidth), std::ceil(_textHeight));
+  else SetHeight(std::ceil(_textHeight));
+  _updatingSize = false;
+}
+
+const std::vector<UIText::Line>& UIText::lines() const {
+  Layout();
+  return _lines;
+}
+float UIText::textWidth() const {
+  Layout();
+  return _textWidth;
+}
+float UIText::textHeight() const {
+  Layout();
+  return _textHeight;
+}
+
+void UIText::Layout() const {
+  float maxWidth = (autoSize == AutoSizeType::Both || singleLine) ? std::numeric_limits<float>::infinity() : width();
+  if (!_dirty && _layoutWidth == maxWidth) return;
+  _dirty = false;
+  _layoutWidth = maxWidth;
+
+  // 1. Markup to a flat list of glyphs, images and breaks with their styles.
+  std::string markup;
+  bool rich = ubbEnabled || htmlEnabled;
+  if (ubbEnabled) markup = UBBParser::inst().Parse(_text);
+  else if (htmlEnabled) markup = _text;
+  std::vector<TextStyle> styles;
+  TextStyle base = style;
+  if (base.font.empty()) base.font = UIConfig::defaultFont;
+  styles.push_back(base);
+  std::vector<int> stack{0};
+  std::vector<std::string> hrefs;
+  std::vector<Item> items;
+  auto addText = [&](const std::string& utf8) {
+    for (char32_t cp : DecodeUtf8(utf8)) {
+      Item it;
+      it.style = stack.back();
+      it.href = hrefs.empty() ? "" : hrefs.back();
+      if (cp == U'\n') it.lineBreak = true;
+      else if (cp == U'\r') continue;
+      else {
+        it.cp = cp;
+        it.advance = GlyphAdvance(styles[it.style], cp);
+      }
+      items.push_back(std::move(it));
+    }
+  };
+  if (!rich) {
+    addText(_text);
+  } else {
+    size_t i = 0;
+    while (i < markup.size()) {
+      size_t lt = markup.find('<', i);
+      if (lt == std::string::npos) {
+        addText(DecodeEntities(markup.substr(i)));
+        break;
+      }
+      addText(DecodeEntities(markup.substr(i, lt - i)));
+      size_t gt = markup.find('>', lt);
+      if (gt == std::string::npos) {
+        addText(DecodeEntities(markup.substr(lt)));
+        break;
+      }
+      Tag tag = ParseTag(markup.substr(lt + 1, gt - lt - 1));
+      i = gt + 1;
+      if (tag.name == "br") {
+        if (!tag.end) {
+          Item it;
+          it.lineBreak = true;
+          items.push_back(it);
+        }
+        continue;
+      }
+      if (tag.name == "img") {
+        if (tag.end) continue;
+        Item it;
+        it.style = stack.back();
+        it.image = tag.attrs["src"];
+        float h = styles[it.style].size;
+        float w = h;
+        if (auto a = tag.attrs.find("width"); a != tag.attrs.end()) w = std::strtof(a->second.c_str(), nullptr);
+        if (auto a = tag.attrs.find("height"); a != tag.attrs.end()) h = std::strtof(a->second.c_str(), nullptr);
+        it.advance = w;
+        it.imageHeight = h;
+        items.push_back(it);
+        continue;
+      }
+      if (tag.name == "b" || tag.name == "i" || tag.name == "u" || tag.name == "font" || tag.name == "a") {
+        if (tag.end) {
+          if (stack.size() > 1) stack.pop_back();
+          if (tag.name == "a" && !hrefs.empty()) hrefs.pop_back();
+          continue;
+        }
+        TextStyle s = styles[stack.back()];
+        if (tag.name == "b") s.bold = true;
+        if (tag.name == "i") s.italic = true;
+        if (tag.name == "u") s.underline = true;
+        if (tag.name == "a") {
+          s.underline = true;
+          hrefs.push_back(tag.attrs["href"]);
+        }
+        if (tag.name == "font") {
+          if (auto a = tag.attrs.find("color"); a != tag.attrs.end()) ParseColor(a->second, s.color);
+          if (auto a = tag.attrs.find("size"); a != tag.attrs.end()) {
+            float v = std::strtof(a->second.c_str(), nullptr);
+            if (v > 0) s.size = v;
+          }
+          if (auto a = tag.attrs.find("face"); a != tag.attrs.end() && !a->second.empty()) s.font = a->second;
+        }
+        styles.push_back(s);
+        stack.push_back(static_cast<int>(styles.size()) - 1);
+        continue;
+      }
+      // Unknown tags show as written, so a typo is visible rather than lost.
+      addText(markup.substr(lt, gt + 1 - lt));
+    }
+  }
+
+  // 2. Items to lines, wrapping at the last space when a line overflows.
+  std::vector<std::vector<Item>> rows(1);
+  float x = 0;
+  for (auto& it : items) {
+    if (it.lineBreak && !singleLine) {
+      rows.emplace_back();
+      x = 0;
+      continue;
+    }
+    if (it.lineBreak) continue;
+    auto& row = rows.back();
+    if (x + it.advance > maxWidth + 0.01f && !row.empty()) {
+      size_t cut = row.size();
+      for (size_t k = row.size(); k-- > 0;)
+        if (row[k].cp == U' ') {
+          cut = k;
+          break;
+        }
+      std::vector<Item> carry;
+      if (cut < row.size()) {
+        carry.assign(row.begin() + static_cast<long>(cut) + 1, row.end());
+        row.erase(row.begin() + static_cast<long>(cut), row.end());
+      }
+      rows.emplace_back(std::move(carry));
+      x = 0;
+      for (auto& c : rows.back()) x += c.advance;
+      if (it.cp == U' ') continue;
+    }
+    rows.back().push_back(it);
+    x += it.advance;
+  }
+
+  // 3. Rows to lines of runs with metrics.
+  _lines.clear();
+  _textWidth = 0;
+  float y = 0;
+  for (auto& row : rows) {
+    Line line;
+    LineMetrics lm = MeasureLine(row.empty() ? styles[stack.back()] : styles[row.front().style]);
+    float ascent = lm.ascent, height = lm.lineHeight;
+    float lx = 0;
+    for (auto& it : row) {
+      const TextStyle& s = styles[it.style];
+      LineMetrics m = MeasureLine(s);
+      ascent = std::max(ascent, it.image.empty() ? m.ascent : it.imageHeight);
+      height = std::max(height, it.image.empty() ? m.lineHeight : it.imageHeight + m.descent);
+      bool joins = !line.runs.empty() && it.image.empty() && line.runs.back().imageSrc.empty() &&
+                   line.runs.back().href == it.href && line.runs.back().style.size == s.size &&
+                   line.runs.back().style.bold == s.bold && line.runs.back().style.italic == s.italic &&
+                   line.runs.back().style.underline == s.underline && line.runs.back().style.color == s.color &&
+                   line.runs.back().style.font == s.font;
+      if (!joins) {
+        Run r;
+        r.style = s;
+        r.x = lx;
+        r.href = it.href;
+        r.imageSrc = it.image;
+        r.imageHeight = it.imageHeight;
+        line.runs.push_back(std::move(r));
+      }
+      Run& r = line.runs.back();
+      if (it.image.empty()) r.text += EncodeUtf8(std::u32string(1, it.cp));
+      r.width += it.advance;
+      lx += it.advance;
+    }
+    line.width = lx;
+    line.height = height;
+    line.baseline = ascent;
+    line.y = y;
+    y += height + lineSpacing;
+    _textWidth = std::max(_textWidth, lx);
+    _lines.push_back(std::move(line));
+  }
+  _textHeight = _lines.empty() ? 0 : y - lineSpacing;
+}
+
+std::vector<std::string> UIText::LineTexts() const {
+  std::vector<std::string> out;
+  for (auto& l : lines()) {
+    std::string s;
+    for (auto& r : l.runs) s += r.text;
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::string UIText::LinkAt(Vector2 p) const {
+  for (auto& l : lines())
+    if (p.y >= l.y && p.y < l.y + l.height)
+      for (auto& r : l.runs)
+        if (!r.href.empty() && p.x >= r.x && p.x < r.x + r.width) return r.href;
+  return {};
+}
+
+void UIText::Draw(Painter& painter) {
+  Layout();
+  float dy = 0;
+  if (verticalAlign == VertAlignType::Middle) dy = std::floor((height() - _textHeight) * 0.5f);
+  else if (verticalAlign == VertAlignType::Bottom) dy = height() - _textHeight;
+  for (auto& l : _lines) {
+    float dx = 0;
+    if (align == AlignType::Center) dx = std::floor((width() - l.width) * 0.5f);
+    else if (align == AlignType::Right) dx = width() - l.width;
+    for (auto& r : l.runs) {
+      Vector2 base{dx + r.x, dy + l.y + l.baseline};
+      if (!r.imageSrc.empty()) {
+        painter.FillRect({base.x, base.y - r.imageHeight, r.width, r.imageHeight}, {1, 1, 1, 0.0f});
+        continue;
+      }
+      painter.DrawText(r.text, base, r.style);
+      if (r.style.underline) painter.FillRect({base.x, base.y + 2, r.width, 2}, r.style.color);
+    }
+  }
+}
+
+}  // namespace toolkit

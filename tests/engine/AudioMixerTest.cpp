@@ -1,0 +1,129 @@
+// The mixer on the null device: a one-shot over a loop at set volumes through
+// two groups, read back from the mixed buffer; sources and WAV clips.
+
+#include "engine/SceneObject.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "support/EngineFixture.h"
+
+#include <cstring>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// A clip whose every frame holds the same value on both channels.
+std::shared_ptr<AudioClip> Constant(float value, int frames) {
+  return AudioClip::FromSamples(std::vector<float>(static_cast<size_t>(frames) * 2, value), "constant");
+}
+
+std::vector<float> MixFrames(int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
+  AudioMixer::Mix(out.data(), frames);
+  return out;
+}
+
+using AudioMixerTest = EngineTest;
+
+TEST_F(AudioMixerTest, OneShotOverALoopAtGroupVolumes) {
+  auto music = std::make_shared<MixerGroup>();
+  auto effects = std::make_shared<MixerGroup>();
+  music->SetVolume(0.5f);
+  effects->SetVolume(0.8f);
+  // A loop of 4 frames ramping 0.1..0.4, so wrapping shows in the output.
+  auto loop = AudioClip::FromSamples({0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f, 0.4f, 0.4f}, "loop");
+  const int bgm = AudioMixer::Play({loop, music, 1.0f, 1.0f, true, false});
+  const int shot = AudioMixer::Play({Constant(0.25f, 6), effects, 0.5f, 1.0f, false, false});
+
+  const auto out = MixFrames(10);
+  const float ramp[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  for (int i = 0; i < 10; ++i) {
+    const float expected = ramp[i % 4] * 0.5f + (i < 6 ? 0.25f * 0.5f * 0.8f : 0.0f);
+    EXPECT_NEAR(out[i * 2], expected, 1e-6) << "frame " << i;
+    EXPECT_NEAR(out[i * 2 + 1], expected, 1e-6) << "frame " << i;
+  }
+  EXPECT_FALSE(AudioMixer::IsPlaying(shot));
+  EXPECT_TRUE(AudioMixer::IsPlaying(bgm));
+
+  // Muting the group silences its voices but keeps them running.
+  music->SetMute(true);
+  for (float v : MixFrames(4)) EXPECT_EQ(v, 0.0f);
+  EXPECT_TRUE(AudioMixer::IsPlaying(bgm));
+  music->SetMute(false);
+  EXPECT_NEAR(MixFrames(1)[0], 0.3f * 0.5f, 1e-6);  // 14 frames in: position 2 of the loop
+}
+
+TEST_F(AudioMixerTest, PitchResamplesAndOverlappingOneShotsAdd) {
+  auto ramp = AudioClip::FromSamples({0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f}, "ramp");
+  AudioMixer::Play({ramp, nullptr, 1.0f, 0.5f, false, false});
+  auto half = MixFrames(4);
+  EXPECT_NEAR(half[0], 0.0f, 1e-6);
+  EXPECT_NEAR(half[2], 0.5f, 1e-6);
+  EXPECT_NEAR(half[4], 1.0f, 1e-6);
+  AudioMixer::StopAll();
+
+  auto a = Constant(0.1f, 100);
+  for (int i = 0; i < 3; ++i) AudioMixer::Play({a, nullptr, 1.0f, 1.0f, false, false});
+  EXPECT_EQ(AudioMixer::voiceCount(), 3);
+  EXPECT_NEAR(MixFrames(1)[0], 0.3f, 1e-6);
+  EXPECT_EQ(AudioMixer::Play({nullptr, nullptr, 1, 1, false, false}), 0);
+}
+
+TEST_F(AudioMixerTest, SourcePlaysStopsAndItsOneShotsEndOnTheFrameClock) {
+  auto* obj = SceneObject::Create("Sound");
+  auto* src = obj->AddComponent<AudioSource>();
+  src->clip = Constant(0.5f, AudioClip::kSampleRate);  // one second
+  src->SetLoop(true);
+  src->SetVolume(0.5f);
+  src->Play();
+  src->PlayOneShot(Constant(0.2f, AudioClip::kSampleRate / 10));  // a tenth of a second
+  EXPECT_NEAR(MixFrames(1)[0], 0.25f + 0.1f, 1e-6);
+  src->SetMute(true);
+  EXPECT_EQ(MixFrames(1)[0], 0.0f);
+  src->SetMute(false);
+
+  // With no sound card, the engine moves voices on with the frames: the
+  // one-shot ends after a tenth of a second, the loop plays on.
+  Step(12, 1.0f / 60.0f);
+  EXPECT_EQ(AudioMixer::voiceCount(), 1);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_GT(src->time(), 0.15f);
+
+  obj->SetActive(false);  // disabling a source silences it
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(AudioMixer::voiceCount(), 0);
+}
+
+// A minimal 16-bit mono WAV at 24 kHz: the loader converts it to stereo at the mixer rate.
+std::string MonoWav(const std::vector<int16_t>& samples, int rate) {
+  auto u32 = [](std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); };
+  std::string w = "RIFF";
+  u32(w, 36 + static_cast<uint32_t>(samples.size() * 2));
+  w += "WAVEfmt ";
+  u32(w, 16);
+  u16(w, 1);
+  u16(w, 1);
+  u32(w, static_cast<uint32_t>(rate));
+  u32(w, static_cast<uint32_t>(rate * 2));
+  u16(w, 2);
+  u16(w, 16);
+  w += "data";
+  u32(w, static_cast<uint32_t>(samples.size() * 2));
+  w.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+  return w;
+}
+
+TEST_F(AudioMixerTest, WavClipsConvertToTheMixerFormatAndBadBytesAreRefused) {
+  auto clip = AudioClip::FromWav(MonoWav(std::vector<int16_t>(2400, 16384), 24000), "tone");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NEAR(clip->length(), 0.1f, 0.005f);
+  EXPECT_NEAR(clip->samples()[clip->samples().size() / 2], 0.5f, 0.01f);
+  testing_support::LogCapture log;
+  EXPECT_EQ(AudioClip::FromWav("not a wav file", "junk"), nullptr);
+  EXPECT_TRUE(log.Contains("Sound \"junk\" is not a readable WAV file", LogLevel::Warning));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// Recording of 2D drawing (clips, frames, the design-to-surface fit) and text
+// measuring and layout with the system fonts.
+
+#include "engine/Draw2D.h"
+#include "engine/Font.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+using testing_support::LogCapture;
+
+namespace {
+
+using Draw2DTest = EngineTest;
+
+TEST_F(Draw2DTest, ClipsNestByIntersectionAndRecordStartsAfreshEachFrame) {
+  Step();
+  Draw2D::PushClip({0, 0, 100, 100});
+  Draw2D::PushClip({50, 50, 100, 100});
+  Draw2D::Rectangle({60, 60, 10, 10}, Color(1, 0, 0, 1));
+  Draw2D::PopClip();
+  Draw2D::Rectangle({0, 0, 10, 10}, Color(0, 1, 0, 1));
+  Draw2D::PopClip();
+  Draw2D::Rectangle({0, 0, 10, 10}, Color(0, 0, 0, 0));  // invisible: not recorded
+  Draw2D::PushClip({500, 500, 10, 10});
+  Draw2D::PushClip({0, 0, 10, 10});  // disjoint: nothing inside can show
+  Draw2D::Rectangle({0, 0, 10, 10}, Color::White());
+  Draw2D::PopClip();
+  Draw2D::PopClip();
+
+  const auto& cmds = Draw2D::commands();
+  ASSERT_EQ(cmds.size(), 2u);
+  EXPECT_EQ(cmds[0].clip, Rect(50, 50, 50, 50));
+  EXPECT_EQ(cmds[1].clip, Rect(0, 0, 100, 100));
+  EXPECT_EQ(cmds[0].corners[2], Vector2(70, 70));
+  EXPECT_EQ(cmds[0].texture, nullptr);
+
+  LogCapture log;
+  Draw2D::PopClip();
+  EXPECT_TRUE(log.Contains("Draw2D::PopClip(): no clip rectangle to pop", LogLevel::Warning));
+
+  Step();
+  EXPECT_TRUE(Draw2D::commands().empty());
+  Draw2D::Text({10, 10}, "Hi", TextStyle{});
+  ASSERT_EQ(Draw2D::commands().size(), 1u);
+  EXPECT_EQ(Draw2D::commands()[0].kind, Draw2DKind::Text);
+}
+
+TEST_F(Draw2DTest, TrianglesWithABadIndexAreRefused) {
+  const Draw2DVertex v[3] = {{{0, 0}}, {{10, 0}}, {{0, 10}}};
+  const uint32_t good[3] = {0, 1, 2}, bad[3] = {0, 1, 3};
+  LogCapture log;
+  Draw2D::Triangles(v, bad, Draw2DImage::None);
+  EXPECT_TRUE(Draw2D::commands().empty());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  Draw2D::Triangles(v, good, Draw2DImage::None);
+  Draw2D::Triangles(v, good, Draw2DImage::GuiFontAtlas);
+  ASSERT_EQ(Draw2D::commands().size(), 2u);
+  EXPECT_EQ(Draw2D::commands()[1].firstVertex, 3u);
+  EXPECT_EQ(Draw2D::vertices().size(), 6u);
+}
+
+TEST_F(Draw2DTest, DesignFitsTheSurfaceCentredAndMapsScreenPoints) {
+  struct Case {
+    int w, h;
+    float scale;
+    Vector2 offset;
+  };
+  for (const Case& c : {Case{720, 1280, 1.0f, {0, 0}}, Case{1440, 1280, 1.0f, {360, 0}},
+                        Case{360, 1280, 0.5f, {0, 320}}, Case{1080, 1920, 1.5f, {0, 0}}}) {
+    Draw2D::SetSurfaceSize(c.w, c.h);
+    EXPECT_FLOAT_EQ(Draw2D::contentScale(), c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(Draw2D::designOffset(), c.offset) << c.w << "x" << c.h;
+    // The design's top-left corner is at the surface's offset, counted from the bottom in screen terms.
+    const Vector2 screen = Draw2D::ScreenFromDesign({0, 0});
+    EXPECT_FLOAT_EQ(screen.y, c.h - c.offset.y);
+    const Vector2 back = Draw2D::DesignFromScreen(Draw2D::ScreenFromDesign({123, 456}));
+    EXPECT_NEAR(back.x, 123, 1e-3);
+    EXPECT_NEAR(back.y, 456, 1e-3);
+  }
+}
+
+TextStyle Sized(float size) {
+  TextStyle s;
+  s.size = size;
+  return s;
+}
+
+class FontTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!Fonts::FontFor(U'A', TextStyle{})) GTEST_SKIP() << "No Latin system font is installed (fonts-dejavu-core)";
+  }
+};
+
+TEST_F(FontTest, MeasuringScalesWithSizeAndCountsLines) {
+  TextStyle small = Sized(20);
+  TextStyle big = Sized(40);
+  const float w20 = Fonts::MeasureWidth("Hello world", small);
+  const float w40 = Fonts::MeasureWidth("Hello world", big);
+  EXPECT_GT(w20, 50);
+  EXPECT_NEAR(w40, 2 * w20, 1.0);
+  EXPECT_LT(Fonts::MeasureWidth("iii", small), Fonts::MeasureWidth("WWW", small));
+  const Vector2 two = Fonts::Measure("Hello\nHello world", small);
+  EXPECT_FLOAT_EQ(two.x, w20);
+  EXPECT_FLOAT_EQ(two.y, 2 * Fonts::LineHeight(small));
+  TextStyle spaced = small;
+  spaced.letterSpacing = 2;
+  EXPECT_NEAR(Fonts::MeasureWidth("abcd", spaced), Fonts::MeasureWidth("abcd", small) + 8, 1e-3);
+  EXPECT_EQ(Fonts::Measure("", small), Vector2(0, 0));
+}
+
+TEST_F(FontTest, OtherScriptsFallBackToFontsThatHaveThem) {
+  const TextStyle style;
+  const Font* latin = Fonts::FontFor(U'A', style);
+  for (char32_t cp : {U'\u0E01' /* Thai ko kai */, U'\u4E2D' /* CJK "middle" */}) {
+    const Font* f = Fonts::FontFor(cp, style);
+    if (!f) {
+      std::printf("No font for U+%04X is installed; skipping that script\n", static_cast<unsigned>(cp));
+      continue;
+    }
+    EXPECT_NE(f, latin);
+    EXPECT_TRUE(f->HasGlyph(cp));
+  }
+  EXPECT_GT(Fonts::MeasureWidth("\xE4\xB8\xAD\xE6\x96\x87", style), 0);  // "中文"
+}
+
+TEST_F(FontTest, LayoutPlacesGlyphsInsideTheMeasuredBoxAndFillsTheAtlas) {
+  const TextStyle style = Sized(32);
+  const uint32_t before = Fonts::atlas().version();
+  const auto quads = Fonts::Layout("Ag y", style, {100, 200});
+  ASSERT_EQ(quads.size(), 3u);  // the space has no bitmap
+  const Vector2 box = Fonts::Measure("Ag y", style);
+  for (const auto& q : quads) {
+    EXPECT_GE(q.rect.x, 100 - 2);
+    EXPECT_LE(q.rect.xMax(), 100 + box.x + 2);
+    EXPECT_GE(q.rect.y, 200 - 1);
+    EXPECT_LE(q.rect.yMax(), 200 + box.y + 1);
+    EXPECT_GT(q.uv.width, 0);
+  }
+  EXPECT_LT(quads[0].rect.x, quads[1].rect.x);
+  EXPECT_GT(Fonts::atlas().version(), before);
+  // A glyph's pixels land where its uv says.
+  const auto& a = Fonts::atlas();
+  const auto& q = quads[0];
+  int covered = 0;
+  for (int y = static_cast<int>(q.uv.y * a.height()); y < static_cast<int>(q.uv.yMax() * a.height()); ++y)
+    for (int x = static_cast<int>(q.uv.x * a.width()); x < static_cast<int>(q.uv.xMax() * a.width()); ++x)
+      covered += a.coverage()[static_cast<size_t>(y) * a.width() + x] > 128;
+  EXPECT_GT(covered, 20);
+  // Laid out again, the cached glyphs leave the atlas alone; at twice the raster scale the quads keep their size.
+  const uint32_t cached = Fonts::atlas().version();
+  EXPECT_EQ(Fonts::Layout("Ag y", style, {100, 200}).size(), 3u);
+  EXPECT_EQ(Fonts::atlas().version(), cached);
+  const auto sharp = Fonts::Layout("A", style, {100, 200}, 2.0f);
+  EXPECT_NEAR(sharp[0].rect.width, quads[0].rect.width, 1.0);
+}
+
+TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
+  struct Case {
+    std::string in;
+    std::u32string out;
+  };
+  for (const Case& c : {Case{"abc", U"abc"}, Case{"\xC3\xA9", U"\u00E9"}, Case{"\xE0\xB8\x81", U"\u0E01"},
+                        Case{"\xF0\x9F\x98\x80", U"\U0001F600"}, Case{"\xC3", U"\uFFFD"},
+                        Case{"\xC0\xAF", U"\uFFFD\uFFFD"}, Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+                        Case{"a\xFFz", U"a\uFFFDz"}}) {
+    EXPECT_EQ(Fonts::DecodeUtf8(c.in), c.out) << c.in;
+  }
+}
+
+}  // namespace

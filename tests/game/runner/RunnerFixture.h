@@ -1,0 +1,30 @@
+#pragma once
+// Runner tests: a headless engine whose real-time clock follows the manual
+// clock, with the runner subsystem's process-wide lists cleared, and helpers
+// to build small templates from text.
+
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "support/EngineFixture.h"
+
+#include <memory>
+#include <string>
+
+namespace runner_test {
+
+class RunnerTest : public testing_support::EngineTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds the template text at the scene root (and keeps the template alive).
+  engine::SceneObject* Build(const std::string& json, const std::string& name = "inline");
+  std::shared_ptr<engine::Template> Parse(const std::string& json, const std::string& name = "inline");
+
+private:
+  std::vector<std::shared_ptr<engine::Template>> _templates;
+};
+
+void ResetRunnerClassState();
+
+}  // namespace runner_test

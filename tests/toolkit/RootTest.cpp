@@ -1,0 +1,147 @@
+#include "ToolkitFixture.h"
+#include "engine/Draw2D.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "toolkit/UITimers.h"
+#include "toolkit/UITween.h"
+#include "toolkit/UIWidgets.h"
+#include "toolkit/UIWindow.h"
+
+using namespace toolkit;
+
+namespace {
+class Tracker : public UIWindow {
+public:
+  std::vector<std::string>* calls;
+  explicit Tracker(std::vector<std::string>* c) : calls(c) {}
+
+protected:
+  void OnInit() override { calls->push_back("init"); }
+  void DoShowAnimation() override {
+    calls->push_back("show");
+    UIWindow::DoShowAnimation();
+  }
+  void OnShown() override { calls->push_back("shown"); }
+  void OnHide() override { calls->push_back("hide"); }
+};
+class LateSource : public IUISource {
+public:
+  std::function<void()> pending;
+  bool isLoaded = false;
+  const std::string& fileName() const override { return _name; }
+  bool loaded() const override { return isLoaded; }
+  void Load(std::function<void()> done) override { pending = std::move(done); }
+  std::string _name = "Late";
+};
+}  // namespace
+
+TEST_F(ToolkitTest, WindowWaitsForItsSourcesThenInitsShowsAndHides) {
+  std::vector<std::string> calls;
+  auto* w = New<Tracker>(&calls);
+  auto src = std::make_unique<LateSource>();
+  LateSource* s = src.get();
+  w->AddUISource(std::move(src));
+  w->Show();
+  EXPECT_TRUE(w->isShowing());
+  EXPECT_TRUE(calls.empty());
+  s->isLoaded = true;
+  s->pending();
+  EXPECT_EQ(calls, (std::vector<std::string>{"init", "show", "shown"}));
+  EXPECT_EQ(root().GetTopWindow(), w);
+  w->Hide();
+  EXPECT_FALSE(w->isShowing());
+  w->Show();  // later shows skip the build
+  EXPECT_EQ(calls, (std::vector<std::string>{"init", "show", "shown", "hide", "show", "shown"}));
+}
+
+TEST_F(ToolkitTest, TouchCaptureKeepsMovesAndEndWithTheCapturer) {
+  auto* w = New<UIWindow>();
+  w->SetSize(720, 1280);
+  auto* pad = New<UIGraph>();
+  pad->DrawRect(100, 100, 0, {}, {1, 1, 1, 1});
+  pad->SetTouchable(true);
+  pad->SetXY(300, 600);
+  w->AddChild(pad);
+  w->Show();
+  std::vector<std::string> got;
+  float lastX = -1;
+  pad->onTouchBegin.Add([&](EventContext& c) {
+    got.push_back("begin");
+    c.CaptureTouch();
+  });
+  pad->onTouchMove.Add([&](EventContext& c) {
+    got.push_back("move");
+    lastX = c.inputEvent->x;
+  });
+  pad->onTouchEnd.Add([&](EventContext&) { got.push_back("end"); });
+  w->onClick.Add([&](EventContext&) { got.push_back("click@window"); });
+
+  // Engine touches are pixels from the bottom left; the root turns them around.
+  engine::Input::PushTouch(engine::TouchPhase::Began, {350, 1280 - 650});
+  Step();
+  engine::Input::PushTouch(engine::TouchPhase::Moved, {40, 1280 - 650});  // far outside the pad
+  Step();
+  engine::Input::PushTouch(engine::TouchPhase::Ended, {40, 1280 - 650});
+  Step();
+  EXPECT_EQ(got, (std::vector<std::string>{"begin", "move", "end"}));  // no click: released elsewhere
+  EXPECT_FLOAT_EQ(lastX, 40);
+
+  got.clear();
+  root().ProcessPointer(PointerPhase::Down, {350, 650});
+  root().ProcessPointer(PointerPhase::Up, {355, 652});
+  EXPECT_EQ(got, (std::vector<std::string>{"begin", "end", "click@window"}));  // clicks bubble
+}
+
+TEST_F(ToolkitTest, TimersAndTweensRunOnTheUnscaledClock) {
+  root();
+  engine::Time::SetTimeScale(0);  // the game paused: the UI keeps going
+  int fired = 0;
+  UITimers::inst().Add(1.0f, 1, {this, "once"}, [&](const std::any&) { ++fired; });
+  UITimers::inst().Add(0.5f, 0, {this, "again"}, [&](const std::any&) { ++fired; });
+  UITimers::inst().Add(0.5f, 0, {this, "again"}, [&](const std::any&) { fired += 100; });  // same key replaces
+  auto* obj = New<UIGraph>();
+  float completedAt = -1;
+  UITween::To(engine::Vector2(0, 0), engine::Vector2(100, 0), 0.5f)
+      .SetEase(EaseType::QuartOut)
+      .SetTarget(obj, TweenProperty::XY)
+      .OnComplete([&](Tweener&) { completedAt = obj->x(); });
+  auto& killed = UITween::To(0.0f, 1.0f, 0.5f).SetTarget(obj, TweenProperty::Alpha);
+  engine::Ref<Tweener> killedRef(&killed);
+  killed.Kill(false);
+  Step(6, 0.05f);  // 0.3 s
+  EXPECT_GT(obj->x(), 60);  // quart-out runs ahead of linear
+  EXPECT_FLOAT_EQ(obj->alpha(), 1.0f);  // the killed tween never touched it
+  Step(5, 0.05f);
+  EXPECT_FLOAT_EQ(completedAt, 100);
+  EXPECT_EQ(fired, 100);
+  Step(10, 0.05f);
+  EXPECT_EQ(fired, 201);
+  EXPECT_FALSE(killedRef);
+  UITimers::inst().Remove({this, "again"});
+  EXPECT_FALSE(UITimers::inst().Exists({this, "again"}));
+  engine::Time::SetTimeScale(1);
+}
+
+TEST_F(ToolkitTest, RootFollowsTheScreenAndDisposedObjectsAreFreedAtFrameEnd) {
+  engine::Draw2D::SetSurfaceSize(1440, 2560);
+  Step();
+  EXPECT_FLOAT_EQ(root().contentScaleFactor(), 2.0f);
+  EXPECT_EQ(root().size(), engine::Vector2(720, 1280));
+  // A touch at the surface's centre is the design's centre.
+  EXPECT_EQ(root().ScreenToRoot({720, 1280}), engine::Vector2(360, 640));
+  auto* w = New<UIWindow>();
+  w->SetSize(root().width(), root().height());
+  w->AddRelation(&root(), RelationType::Size);
+  engine::Draw2D::SetDesignSize({720, 1560});  // a taller design space
+  Step();
+  EXPECT_EQ(w->height(), 1560);
+
+  int before = LiveObjectCount();
+  engine::Ref<UIObject> ref(w);
+  w->Dispose();
+  EXPECT_TRUE(ref);  // still readable during this frame
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(LiveObjectCount(), before - 1);
+  engine::Draw2D::Reset();
+}

@@ -1,0 +1,45 @@
+#include "ToolkitFixture.h"
+#include "toolkit/Painter.h"
+#include "toolkit/TextMeasure.h"
+#include "toolkit/UBBParser.h"
+#include "toolkit/UIText.h"
+
+using namespace toolkit;
+
+TEST(UBBParserTest, ConvertsKnownTagsAndKeepsUnknownOnesVisible) {
+  UBBParser p;
+  EXPECT_EQ(p.Parse("[b]A[/b] [color=#ff0000]B[/color]"), "<b>A</b> <font color=\"#ff0000\">B</font>");
+  EXPECT_EQ(p.Parse("[size=40]Big[/size]"), "<font size=\"40\">Big</font>");
+  EXPECT_EQ(p.Parse("[url]http://x.y[/url]"), "<a href=\"http://x.y\">http://x.y</a>");
+  EXPECT_EQ(p.Parse("[img]ui://pk/it[/img]!"), "<img src=\"ui://pk/it\"/>!");
+  EXPECT_EQ(p.Parse("[br][/br]"), "[br][/br]");  // not a tag of the base parser
+  EXPECT_EQ(p.Parse("a<b"), "a&lt;b");
+  EXPECT_EQ(p.Parse("[b]x[/b]", true), "x");
+}
+
+TEST_F(ToolkitTest, RichTextBreaksLinesStylesRunsAndWraps) {
+  auto* t = New<UIText>();
+  t->ubbEnabled = true;
+  t->style.size = 20;
+  // A replaced parser's extra tag is used by every text field.
+  auto parser = std::make_unique<UBBParser>();
+  parser->handlers["br"] = [](const std::string& tag, bool end, const std::string&) { return end ? "" : "<" + tag + ">"; };
+  UBBParser::SetInstance(std::move(parser));
+  t->SetText("Vavu[br][/br][size=40]Mix[/size]");
+  ASSERT_EQ(t->LineTexts(), (std::vector<std::string>{"Vavu", "Mix"}));
+  EXPECT_EQ(t->lines()[1].runs[0].style.size, 40);
+  EXPECT_GT(t->lines()[1].height, t->lines()[0].height);
+  EXPECT_EQ(t->height(), std::ceil(t->textHeight()));  // sizes itself to the text
+
+  auto* w = New<UIText>();
+  w->autoSize = AutoSizeType::Height;
+  w->style.size = 20;
+  // Room for "aaaa bbbb" but not for the third word.
+  w->SetSize(MeasureText(w->style, "aaaa bbbb c"), 10);
+  w->SetText("aaaa bbbb cccc");
+  EXPECT_EQ(w->LineTexts(), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+
+  RecordingPainter painter;
+  t->Draw(painter);
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"Vavu", "Mix"}));
+}
