@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -28,6 +29,7 @@ struct RaceResult {
   int playerFalls = 0;
   int aiFalls = 0;
   int place = 0;  // the player's finishing place among the runners that arrived
+  int aiWithAnimalParts = 0;  // AI runners that took a part at some door
 };
 
 // Boots the game as the executable does (the "Preload" scene, whose preload
@@ -80,6 +82,13 @@ protected:
     }
     result.finished = m->levelEnded();
     result.seconds = t;
+    for (auto& r : m->franks()) {
+      if (!r || r->velTag != VelTags::AI || !r->combiner()) continue;
+      bool animal = false;
+      for (auto& child : r->combiner()->transform().children())
+        if (child->name.rfind("Human_", 0) != 0) animal = true;
+      result.aiWithAnimalParts += animal;
+    }
     result.frankFinals = _frankFinals - finalsBefore;
     return result;
   }
@@ -127,7 +136,7 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
 // AI runners that picked other doors fall.
 TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
   Boot(1);
-  int aiFalls = 0;
+  int aiFalls = 0, aiWithParts = 0;
   for (int lv = 1; lv <= 8; ++lv) {
     const RaceResult r = PlayOne();
     EXPECT_EQ(r.level, lv);
@@ -139,12 +148,15 @@ TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
     EXPECT_GT(r.seconds, 15.0f) << lv;
     EXPECT_LT(r.seconds, 60.0f) << lv;
     aiFalls += r.aiFalls;
-    std::printf("level %d: %.1f s, place %d, AI fallen: %d\n", lv, r.seconds, r.place, r.aiFalls);
+    aiWithParts += r.aiWithAnimalParts;
+    std::printf("level %d: %.1f s, place %d, AI fallen: %d, AI with animal parts: %d\n", lv, r.seconds, r.place,
+                r.aiFalls, r.aiWithAnimalParts);
     if (!r.finished) break;
     // The bot presses next once the button shows; the next level is built.
     for (int i = 0; i < 300 && VavuvirarudoManager::inst()->levelEnded(); ++i) Step(1, 1.0f / 60);
   }
   EXPECT_GT(aiFalls, 0);
+  EXPECT_GT(aiWithParts, 8);  // the AI runners choose doors too
 }
 
 }  // namespace
