@@ -64,28 +64,29 @@ void AutoPilot::OnUpdate() {
   VavuvirarudoManager* m = VavuvirarudoManager::inst();
   if (!m) return;
   if (!LevelWindows::gamingOpen()) {
-    if (_fingerDown) {
-      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
-      _fingerDown = false;
+    if (_fingerDown) engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
+    _fingerDown = false;
+    _tapped = false;
+    if (!pressNext || !LevelWindows::settleNextShown()) {
+      _settleTime = 0;
+      return;
     }
-    if (LevelWindows::settleOpen() && pressNext) {
-      _settleTime += engine::Time::deltaTime();
-      if (_settleTime >= settleWait) {
-        _settleTime = 0;
-        LevelWindows::PressSettleNext();
-      }
+    _settleTime += engine::Time::deltaTime();
+    if (_settleTime >= settleWait) {
+      _settleTime = -1000.0f;  // one press; the screen closes
+      LevelWindows::PressSettleNext();
     }
     return;
   }
   _settleTime = 0;
-  // A rebuilt level needs a new tap, as a player would give it.
-  if (m->players() != _groupSeen) {
-    _groupSeen = m->players();
-    if (_fingerDown) {
-      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
-      _fingerDown = false;
-      return;
+  if (!m->raceStarted()) {
+    // A tap on the gaming screen starts the race, as a player's would.
+    if (!_tapped) {
+      engine::Input::PushTouch(engine::TouchPhase::Began, {touchX, touchY});
+      engine::Input::PushTouch(engine::TouchPhase::Ended, {touchX, touchY});
+      _tapped = true;
     }
+    return;
   }
   if (!_fingerDown) {
     _fingerX = touchX;

@@ -1,89 +1,56 @@
 #include "game/runner/LevelWindows.h"
 
-#include "engine/Engine.h"
+#include "engine/Draw2D.h"
 #include "engine/Input.h"
-#include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamingWindow.h"
+#include "game/screens/SettleWindow.h"
+#include "game/ui/WindowManager.h"
 
 namespace runner {
 
-// Until the window layer is wired in, the gaming screen's input half lives
-// here: the first tap starts the race, and the offset of the finger from
-// where it went down is the drag that steers the player.
-namespace {
-struct GamingState {
-  bool open = false;
-  bool settleOpen = false;
-  bool fingerDown = false;
-  float beginX = 0;
-  float deltaX = 0;
-  int phaseHandle = 0;
-  engine::Engine* owner = nullptr;  // the engine the poll is registered with
-};
-GamingState& gs() {
-  static GamingState s;
-  return s;
+void LevelWindows::OpenGaming() { ui::WindowManager::Open(ui::WindowId::MAIN); }
+
+void LevelWindows::CloseGaming() { ui::WindowManager::Close(ui::WindowId::MAIN, false); }
+
+void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE); }
+
+float LevelWindows::GamingDeltaX() {
+  return screens::GamingWindow::inst ? screens::GamingWindow::inst->deltaX : 0.0f;
 }
 
-void PollGamingTouch() {
-  GamingState& s = gs();
-  if (!s.open || engine::Input::touchCount() < 1) return;
-  const engine::Touch t = engine::Input::GetTouch(0);
-  switch (t.phase) {
-    case engine::TouchPhase::Began:
-      s.fingerDown = true;
-      s.beginX = t.position.x;
-      s.deltaX = 0;
-      if (VavuvirarudoManager* m = VavuvirarudoManager::inst()) m->OnGameStart();
-      break;
-    case engine::TouchPhase::Moved:
-    case engine::TouchPhase::Stationary:
-      if (s.fingerDown) s.deltaX = t.position.x - s.beginX;
-      break;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Canceled:
-      s.fingerDown = false;
-      s.deltaX = 0;
-      break;
-  }
-}
-}  // namespace
-
-void LevelWindows::OpenGaming() {
-  GamingState& s = gs();
-  s.open = true;
-  s.settleOpen = false;
-  s.fingerDown = false;
-  s.deltaX = 0;
-  if (engine::Engine::Exists() && s.owner != &engine::Engine::Current()) {
-    s.owner = &engine::Engine::Current();
-    s.phaseHandle = s.owner->AddPhaseCallback(engine::FramePhase::BeforeUpdate, PollGamingTouch);
-  }
+bool LevelWindows::gamingOpen() {
+  return screens::GamingWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::MAIN);
 }
 
-void LevelWindows::CloseGaming() {
-  GamingState& s = gs();
-  s.open = false;
-  s.fingerDown = false;
-  s.deltaX = 0;
+bool LevelWindows::gamingClosed() {
+  using ui::WindowId;
+  using ui::WindowManager;
+  return !WindowManager::IsOpened(WindowId::MAIN) && !WindowManager::IsOpening(WindowId::MAIN) &&
+         !WindowManager::IsClosing(WindowId::MAIN);
 }
 
-void LevelWindows::OpenSettle() { gs().settleOpen = true; }
+bool LevelWindows::settleOpen() {
+  return screens::SettleWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::SETTLE);
+}
 
-float LevelWindows::GamingDeltaX() { return gs().open ? gs().deltaX : 0.0f; }
-bool LevelWindows::gamingOpen() { return gs().open; }
-bool LevelWindows::settleOpen() { return gs().settleOpen; }
+bool LevelWindows::settleNextShown() {
+  screens::SettleWindow* w = screens::SettleWindow::inst;
+  return w && w->panel() && w->panel()->visible();
+}
+
+void LevelWindows::TapDesign(float x, float y) {
+  const engine::Vector2 p = engine::Draw2D::ScreenFromDesign({x, y});
+  // The input shows each phase for a frame of its own, so a tap is one push of both.
+  engine::Input::PushTouch(engine::TouchPhase::Began, p);
+  engine::Input::PushTouch(engine::TouchPhase::Ended, p);
+}
 
 void LevelWindows::PressSettleNext() {
-  if (!gs().settleOpen) return;
-  gs().settleOpen = false;
-  if (VavuvirarudoManager* m = VavuvirarudoManager::inst()) m->InitGame();
-}
-
-void LevelWindows::ResetClassState() {
-  GamingState& s = gs();
-  if (s.phaseHandle && engine::Engine::Exists() && s.owner == &engine::Engine::Current())
-    s.owner->RemovePhaseCallback(s.phaseHandle);
-  s = GamingState{};
+  screens::SettleWindow* w = screens::SettleWindow::inst;
+  if (!w || !w->panel() || !w->panel()->btnNext) return;
+  toolkit::UIObject* b = w->panel()->btnNext;
+  const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});
+  TapDesign(c.x, c.y);
 }
 
 }  // namespace runner

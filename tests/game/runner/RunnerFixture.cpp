@@ -1,9 +1,15 @@
 #include "RunnerFixture.h"
 
 #include "engine/Time.h"
+#include "game/app/DelegateDef.h"
+#include "game/ui/MyUBBParser.h"
+#include "game/ui/UIABandleProxy.h"
+#include "game/ui/UIStacker.h"
+#include "game/ui/UITool.h"
+#include "game/ui/WinTool.h"
+#include "toolkit/UBBParser.h"
 #include "game/app/Message.h"
 #include "game/runner/InputManager.h"
-#include "game/runner/LevelWindows.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
 
@@ -12,7 +18,6 @@ namespace runner_test {
 void ResetRunnerClassState() {
   app::Message::Reset();
   runner::VavuvirarudoPartDoor::ResetClassState();
-  runner::LevelWindows::ResetClassState();
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
 }
@@ -34,6 +39,19 @@ std::shared_ptr<engine::Template> RunnerTest::Parse(const std::string& json, con
   auto t = engine::Template::FromText(json, name);
   if (t) _templates.push_back(t);
   return t;
+}
+
+void RunnerTest::PrepareWindows() {
+  ui::UITool::UI_DIR = "UI/";
+  ui::UIABandleProxy::inst().Init();
+  ui::WinTool::RegisterWindows();
+  ui::UIStacker::InitWinPriority();
+  toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
+  bool loaded = false;
+  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }),
+                            false, "");
+  for (int i = 0; i < 120 && !loaded; ++i) Step();
+  ASSERT_TRUE(loaded);
 }
 
 engine::SceneObject* RunnerTest::Build(const std::string& json, const std::string& name) {
