@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Prefs.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
@@ -24,13 +25,13 @@ using testing_support::EngineTest;
 
 namespace {
 
-constexpr int kW = 360, kH = 640;
+// The bot taps at fixed screen pixels of the default 720 x 1280 surface.
+constexpr int kW = 720, kH = 1280;
 
 class OffscreenLevelTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
-    runner::LevelWindows::ResetClassState();
     Time::SetRealtimeSource([] { return Time::unscaledTime(); });
     BackendOptions o;
     o.kind = BackendKind::Offscreen;
@@ -43,7 +44,21 @@ protected:
   void TearDown() override {
     _backend.reset();
     EngineTest::TearDown();
-    runner::LevelWindows::ResetClassState();
+  }
+
+  // Boots the game as the executable does: the "Preload" scene, whose preload
+  // screen loads the game scene and builds the level; then the bot plays.
+  runner::VavuvirarudoManager* Boot(bool pressNext) {
+    Prefs::SetInt("LV", 1);
+    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
+    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players()); ++i)
+      Step();
+    auto* m = runner::VavuvirarudoManager::inst();
+    if (!m) return nullptr;
+    SceneObject* bot = SceneObject::Create("Bot");
+    Scenes::KeepAlive(*bot);
+    bot->AddComponent<runner::AutoPilot>()->pressNext = pressNext;
+    return m;
   }
 
   // Draws the current frame again (no step) and reads it back.
@@ -80,14 +95,11 @@ protected:
 };
 
 TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
-  Prefs::SetInt("LV", 1);
-  ASSERT_TRUE(_engine->LoadSceneNow("DezeduzuRedeze"));
-  auto* m = runner::VavuvirarudoManager::inst();
+  auto* m = Boot(false);
   ASSERT_NE(m, nullptr);
-  m->InitGame();
-  SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
-  Step(150);
+  for (int i = 0; i < 600 && !m->raceStarted(); ++i) Step();
   ASSERT_TRUE(m->raceStarted());
+  Step(120);
   ASSERT_NE(Camera::main(), nullptr);
 
   auto full = Draw();
@@ -135,12 +147,8 @@ TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
 }
 
 TEST_F(OffscreenLevelTest, AutoplayedRaceEndsOnTheSettlementScreenWhileDrawn) {
-  Prefs::SetInt("LV", 1);
-  ASSERT_TRUE(_engine->LoadSceneNow("DezeduzuRedeze"));
-  auto* m = runner::VavuvirarudoManager::inst();
+  auto* m = Boot(false);
   ASSERT_NE(m, nullptr);
-  m->InitGame();
-  SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
   // Drawing every frame under the sanitizers is slow; every tenth frame still
   // runs the renderer through the whole race (sections, doors, body changes).
   int frames = 0;
