@@ -436,7 +436,9 @@ std::vector<PartDef> AllParts() {
     p.partType = "WINGS";
     p.syncerType = "WingsJointsSyncer";
     p.buoys = {"Eagle_Wings"};
-    p.bones = {{"Eagle_Wings", -1, V(0, kSpineY, kSpineZ)}, {"Wing_L", 0, V(0.08f, 0, 0)},
+    // The wings' syncer moves the first object named "Eagle_Wings" it meets, which is
+    // the part's own root: so the wings are built around the root, which sits on the socket.
+    p.bones = {{"WingBase", -1, V(0, 0, 0)}, {"Wing_L", 0, V(0.08f, 0, 0)},
                {"WingTip_L", 1, V(0.6f, 0, 0)},             {"Wing_R", 0, V(-0.08f, 0, 0)},
                {"WingTip_R", 3, V(-0.6f, 0, 0)}};
     const Color tip(0.6f, 0.55f, 0.5f);
