@@ -4,6 +4,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerGroup.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -36,6 +37,19 @@ TEST_F(GeneratedContentTest, EveryPartHasAnIconWithAClearBackground) {
     EXPECT_EQ(icon->GetPixel32(0, 0).a, 0) << part;
     EXPECT_EQ(icon->GetPixel32(64, 64).a, 255) << part;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneratedContentTest, TheTwoMixerGroupsLoadWithTheirLevels) {
+  auto music = Resources::Load<engine::MixerGroup>("Sound/Mixer/Music");
+  auto effects = Resources::Load<engine::MixerGroup>("Sound/Mixer/Effects");
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(effects, nullptr);
+  EXPECT_FLOAT_EQ(music->volume(), 0.6f);
+  EXPECT_FLOAT_EQ(effects->gain(), 1.0f);
 }
 
 }  // namespace

@@ -13,7 +13,12 @@
 #include "engine/Time.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/render/Gui.h"
 #include "support/EngineFixture.h"
+
+#include <imgui.h>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -138,6 +143,104 @@ TEST_F(OffscreenRenderTest, TwoDimensionalLayerDrawsOverTheSceneScaledToTheSurfa
   tex->SetPixel32(0, 0, {0, 0, 0, 255});
   Frame();
   EXPECT_EQ(_backend->renderStats()->textureUploads, 1);
+}
+
+TEST_F(OffscreenRenderTest, ImmediateGuiWindowsAreDrawnThroughTheSameRenderer) {
+  struct Panel : Behaviour {
+    void OnGui() override {
+      if (!Gui::enabled()) return;
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 0, 0, 1));
+      ImGui::SetNextWindowPos(ImVec2(0, 400));
+      ImGui::SetNextWindowSize(ImVec2(720, 400));
+      ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+      ImGui::Text("Hello");
+      ImGui::End();
+      ImGui::PopStyleColor();
+    }
+  };
+  SceneObject::Create("Panel")->AddComponent<Panel>();
+  Gui::SetEnabled(true);
+  Step();
+  auto shot = Frame();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(Reddish(shot->GetPixel32(90, 160)));  // design (360, 640): inside the panel
+  EXPECT_FALSE(Reddish(shot->GetPixel32(90, 40)));
+  Gui::SetEnabled(false);
+}
+
+TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
+  AddCameraAndLight();
+  // A cube skinned to one bone, with a blend shape that moves it up.
+  auto mesh = Mesh::Cube();
+  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+  mesh->bindposes = {Matrix4x4(1.0f)};
+  BlendShape up;
+  up.name = "Up";
+  up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, 1.5f, 0));
+  mesh->blendShapes.push_back(up);
+  auto* bone = SceneObject::Create("Bone");
+  auto* skinned = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+  skinned->sharedMesh = mesh;
+  skinned->bones = {Ref<Transform>(&bone->transform())};
+  auto red = std::make_shared<Material>("Unlit");
+  red->SetColor(Color(1, 0, 0, 1));
+  skinned->SetSharedMaterial(red);
+
+  auto atCentre = [](const std::shared_ptr<Texture>& t) { return t->GetPixel32(90, 160); };
+  EXPECT_TRUE(Reddish(atCentre(Frame())));
+  bone->transform().SetPosition({1.2f, 0, 0});  // the skin follows its bone off the centre
+  auto moved = Frame();
+  EXPECT_FALSE(Reddish(atCentre(moved)));
+  const Vector3 s = Camera::main()->WorldToScreenPoint({1.2f, 0, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(moved->GetPixel32(static_cast<int>(s.x), static_cast<int>(320 - s.y))));
+  bone->transform().SetPosition({0, 0, 0});
+  skinned->SetBlendShapeWeight(0, kBlendShapeFullWeight);  // moved up by its shape
+  auto raised = Frame();
+  const Vector3 top = Camera::main()->WorldToScreenPoint({0, 1.5f, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(raised->GetPixel32(90, static_cast<int>(320 - top.y))));
+  skinned->SetEnabled(false);
+
+  // A texture of two halves, red and green, shown through the scale and offset
+  // of its material: only the green half shows.
+  auto halves = std::make_shared<Texture>(2, 1);
+  halves->SetPixel32(0, 0, {255, 0, 0, 255});
+  halves->SetPixel32(1, 0, {0, 255, 0, 255});
+  halves->filterMode = FilterMode::Point;
+  auto* quad = AddShape("Quad", Mesh::Quad(), Color::White(), {0, 0.5f, 0}, {2, 2, 1}, "Unlit");
+  quad->sharedMaterial()->SetMainTexture(halves);
+  quad->sharedMaterial()->SetMainTextureScale({0.5f, 1});
+  quad->sharedMaterial()->SetMainTextureOffset({0.5f, 0});
+  const Color32 g = atCentre(Frame());
+  EXPECT_TRUE(g.g > 200 && g.r < 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  // Images stand upright on meshes: the first row of a texture is the top of the quad.
+  auto upright = std::make_shared<Texture>(1, 2);
+  upright->SetPixel32(0, 0, {255, 0, 0, 255});
+  upright->SetPixel32(0, 1, {0, 255, 0, 255});
+  upright->filterMode = FilterMode::Point;
+  quad->sharedMaterial()->SetMainTexture(upright);
+  quad->sharedMaterial()->SetMainTextureScale({1, 1});
+  quad->sharedMaterial()->SetMainTextureOffset({0, 0});
+  auto standing = Frame();
+  const Vector3 hi = Camera::main()->WorldToScreenPoint({0, 1.2f, 0}, {180, 320});
+  const Vector3 lo = Camera::main()->WorldToScreenPoint({0, -0.2f, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(standing->GetPixel32(90, static_cast<int>(320 - hi.y))));
+  EXPECT_GT(standing->GetPixel32(90, static_cast<int>(320 - lo.y)).g, 200);
+  quad->SetEnabled(false);
+
+  // Particles: camera-facing quads in their own colours.
+  auto* ps = SceneObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->emissionRate = 0;
+  ps->Emit(1);
+  Particle p;
+  ASSERT_EQ(ps->GetParticles(&p, 1), 1);
+  p.velocity = {0, 0, 0};
+  p.position = {0, 0, 0};  // the centre of the view, where the soft dot is solid
+  p.size = 1.5f;
+  p.color = Color(1, 1, 0, 1);
+  p.remainingLifetime = p.startLifetime = 100;
+  ps->SetParticles(&p, 1);
+  const Color32 y = atCentre(Frame());
+  EXPECT_TRUE(y.r > 200 && y.g > 200 && y.b < 60) << int(y.r) << "," << int(y.g) << "," << int(y.b);
 }
 
 }  // namespace
