@@ -30,7 +30,6 @@ class OffscreenLevelTest : public EngineTest {
 protected:
   void SetUp() override {
     EngineTest::SetUp();
-    runner::LevelWindows::ResetClassState();
     Time::SetRealtimeSource([] { return Time::unscaledTime(); });
     BackendOptions o;
     o.kind = BackendKind::Offscreen;
@@ -43,7 +42,6 @@ protected:
   void TearDown() override {
     _backend.reset();
     EngineTest::TearDown();
-    runner::LevelWindows::ResetClassState();
   }
 
   // Draws the current frame again (no step) and reads it back.
@@ -76,15 +74,23 @@ protected:
     return {s.x, kH - s.y};
   }
 
+  // Boots as the game does: the preload screen loads the game scene and
+  // builds the level, with the gaming screen the bot taps and drags on.
+  runner::VavuvirarudoManager* BootLevelOne() {
+    Prefs::SetInt("LV", 1);
+    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
+    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players());
+         ++i)
+      Step();
+    return runner::VavuvirarudoManager::inst();
+  }
+
   std::unique_ptr<SdlBackend> _backend;
 };
 
 TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
-  Prefs::SetInt("LV", 1);
-  ASSERT_TRUE(_engine->LoadSceneNow("DezeduzuRedeze"));
-  auto* m = runner::VavuvirarudoManager::inst();
+  auto* m = BootLevelOne();
   ASSERT_NE(m, nullptr);
-  m->InitGame();
   SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
   Step(150);
   ASSERT_TRUE(m->raceStarted());
@@ -135,11 +141,8 @@ TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
 }
 
 TEST_F(OffscreenLevelTest, AutoplayedRaceEndsOnTheSettlementScreenWhileDrawn) {
-  Prefs::SetInt("LV", 1);
-  ASSERT_TRUE(_engine->LoadSceneNow("DezeduzuRedeze"));
-  auto* m = runner::VavuvirarudoManager::inst();
+  auto* m = BootLevelOne();
   ASSERT_NE(m, nullptr);
-  m->InitGame();
   SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
   // Drawing every frame under the sanitizers is slow; every tenth frame still
   // runs the renderer through the whole race (sections, doors, body changes).
