@@ -1,12 +1,17 @@
 // Draws every body part assembled on three bodies into a PNG, offscreen, so
 // the looks of generated parts can be checked at a glance.
-//   vavu_part_gallery <out.png> [frames]
+//   vavu_part_gallery <out.png> [frames] [dissolve|grow]
+// With "dissolve" or "grow" every part is shown through that fader as the
+// gallery starts, so a picture after a few frames catches the transition.
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/platform/Backend.h"
 #include "game/app/GameTypes.h"
+#include "engine/SceneObject.h"
+#include "game/body/MergePartBase.h"
 #include "game/body/MergePartCombiner.h"
 
 #include <cstdio>
@@ -61,7 +66,14 @@ int main(int argc, char** argv) {
   }
   eng.SetPlatform(backend.get());
   backend->RequestScreenshot(argv[1], frames);
-  if (!engine::Instantiate(engine::Template::FromText(kScene, "gallery"))) return 1;
+  const std::string fade = argc > 3 ? argv[3] : "";
+  if (fade == "dissolve" || fade == "grow")
+    engine::Instantiate(engine::Resources::Load<engine::Template>(
+        fade == "dissolve" ? "Prefabs/Effects/PartDissolverActor" : "Prefabs/Effects/PartFaderActor"));
+  engine::SceneObject* gallery = engine::Instantiate(engine::Template::FromText(kScene, "gallery"));
+  if (!gallery) return 1;
+  if (!fade.empty())
+    for (auto* part : gallery->GetComponentsInChildren<body::MergePartBase>()) part->OnShow();
   for (int i = 0; i < frames; ++i) {
     backend->PollEvents();
     eng.Step(1.0f / 60.0f);
