@@ -450,7 +450,7 @@ std::vector<PartDef> AllParts() {
     auto folded = [](float len, float flutter) {
       return ClipDef{len,
                      {Rot("Wing_L", V(0, 70, -15), V(0, 0, flutter)), Rot("Wing_R", V(0, -70, 15), V(0, 0, -flutter)),
-                      Rot("WingTip_L", V(0, 80, 0)), Rot("WingTip_R", V(0, -80, 0))}};
+                      Rot("WingTip_L", V(0, 25, -10)), Rot("WingTip_R", V(0, -25, 10))}};
     };
     p.clips["Idle"] = folded(2.0f, 2);
     p.clips["Run"] = folded(0.6f, 6);
