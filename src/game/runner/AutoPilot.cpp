@@ -1,5 +1,6 @@
 #include "game/runner/AutoPilot.h"
 
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -19,7 +20,8 @@ namespace runner {
 
 void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("touchX", touchX);
-  s.Read("dragPixels", dragPixels);
+  s.Read("touchY", touchY);
+  s.Read("dragShare", dragShare);
   s.Read("laneTolerance", laneTolerance);
   s.Read("settleWait", settleWait);
   s.Read("pressNext", pressNext);
@@ -63,8 +65,11 @@ float AutoPilot::ChooseDoorX(const engine::Vector3& pos) const {
 void AutoPilot::OnUpdate() {
   VavuvirarudoManager* m = VavuvirarudoManager::inst();
   if (!m) return;
+  const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+  const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+  const float downX = touchX * w, downY = touchY * h;
   if (!LevelWindows::gamingOpen()) {
-    if (_fingerDown) engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
+    if (_fingerDown) engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, downY});
     _fingerDown = false;
     _tapped = false;
     if (!pressNext || !LevelWindows::settleNextShown()) {
@@ -82,15 +87,15 @@ void AutoPilot::OnUpdate() {
   if (!m->raceStarted()) {
     // A tap on the gaming screen starts the race, as a player's would.
     if (!_tapped) {
-      engine::Input::PushTouch(engine::TouchPhase::Began, {touchX, touchY});
-      engine::Input::PushTouch(engine::TouchPhase::Ended, {touchX, touchY});
+      engine::Input::PushTouch(engine::TouchPhase::Began, {downX, downY});
+      engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
       _tapped = true;
     }
     return;
   }
   if (!_fingerDown) {
-    _fingerX = touchX;
-    engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, touchY});
+    _fingerX = downX;
+    engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, downY});
     _fingerDown = true;
     return;
   }
@@ -100,10 +105,10 @@ void AutoPilot::OnUpdate() {
   _targetX = ChooseDoorX(pos);
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
-  const float x = touchX + side * dragPixels;
+  const float x = downX + side * dragShare * w;
   if (x != _fingerX) {
     _fingerX = x;
-    engine::Input::PushTouch(engine::TouchPhase::Moved, {_fingerX, touchY});
+    engine::Input::PushTouch(engine::TouchPhase::Moved, {_fingerX, downY});
   }
 }
 

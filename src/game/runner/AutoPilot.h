@@ -13,10 +13,11 @@ class Vavuvirarudo;
 
 class AutoPilot final : public engine::Behaviour {
 public:
-  // Screen x (pixels) where the finger goes down, and how far it drags.
-  float touchX = 360.0f;
-  float dragPixels = 120.0f;
-  float touchY = 400.0f;
+  // Where the finger goes down and how far it drags, as shares of the
+  // screen's width and height, so the bot plays on any surface.
+  float touchX = 0.5f;
+  float touchY = 0.3f;
+  float dragShare = 0.17f;
   // Lateral distance to the chosen door under which the bot runs straight.
   float laneTolerance = 0.2f;
   // Seconds to wait once the next button shows.
