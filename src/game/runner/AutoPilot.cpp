@@ -87,6 +87,14 @@ void AutoPilot::OnUpdate() {
       return;
     }
   }
+  if (!m->raceStarted()) {
+    // The gaming screen starts the race on a tap: the finger goes down and
+    // comes up again before the steering drag begins.
+    _fingerX = touchX;
+    engine::Input::PushTouch(_fingerDown ? engine::TouchPhase::Ended : engine::TouchPhase::Began, {_fingerX, touchY});
+    _fingerDown = !_fingerDown;
+    return;
+  }
   if (!_fingerDown) {
     _fingerX = touchX;
     engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, touchY});

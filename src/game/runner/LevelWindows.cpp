@@ -1,89 +1,52 @@
 #include "game/runner/LevelWindows.h"
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamingWindow.h"
+#include "game/screens/SettleWindow.h"
+#include "game/ui/WindowManager.h"
+#include "toolkit/UIRoot.h"
 
 namespace runner {
 
-// Until the window layer is wired in, the gaming screen's input half lives
-// here: the first tap starts the race, and the offset of the finger from
-// where it went down is the drag that steers the player.
-namespace {
-struct GamingState {
-  bool open = false;
-  bool settleOpen = false;
-  bool fingerDown = false;
-  float beginX = 0;
-  float deltaX = 0;
-  int phaseHandle = 0;
-  engine::Engine* owner = nullptr;  // the engine the poll is registered with
-};
-GamingState& gs() {
-  static GamingState s;
-  return s;
-}
+// The race's screens are windows of the window framework: the gaming window
+// (id MAIN) turns taps and drags into the race start and the steering offset,
+// the settlement window (id SETTLE) carries the next button.
 
-void PollGamingTouch() {
-  GamingState& s = gs();
-  if (!s.open || engine::Input::touchCount() < 1) return;
-  const engine::Touch t = engine::Input::GetTouch(0);
-  switch (t.phase) {
-    case engine::TouchPhase::Began:
-      s.fingerDown = true;
-      s.beginX = t.position.x;
-      s.deltaX = 0;
-      if (VavuvirarudoManager* m = VavuvirarudoManager::inst()) m->OnGameStart();
-      break;
-    case engine::TouchPhase::Moved:
-    case engine::TouchPhase::Stationary:
-      if (s.fingerDown) s.deltaX = t.position.x - s.beginX;
-      break;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Canceled:
-      s.fingerDown = false;
-      s.deltaX = 0;
-      break;
-  }
-}
-}  // namespace
-
-void LevelWindows::OpenGaming() {
-  GamingState& s = gs();
-  s.open = true;
-  s.settleOpen = false;
-  s.fingerDown = false;
-  s.deltaX = 0;
-  if (engine::Engine::Exists() && s.owner != &engine::Engine::Current()) {
-    s.owner = &engine::Engine::Current();
-    s.phaseHandle = s.owner->AddPhaseCallback(engine::FramePhase::BeforeUpdate, PollGamingTouch);
-  }
-}
+void LevelWindows::OpenGaming() { ui::WindowManager::Open(ui::WindowId::MAIN, ui::WindowArgs{}); }
 
 void LevelWindows::CloseGaming() {
-  GamingState& s = gs();
-  s.open = false;
-  s.fingerDown = false;
-  s.deltaX = 0;
+  if (ui::WindowManager::GetWindow(ui::WindowId::MAIN)) ui::WindowManager::Close(ui::WindowId::MAIN, false);
 }
 
-void LevelWindows::OpenSettle() { gs().settleOpen = true; }
+void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE, ui::WindowArgs{}); }
 
-float LevelWindows::GamingDeltaX() { return gs().open ? gs().deltaX : 0.0f; }
-bool LevelWindows::gamingOpen() { return gs().open; }
-bool LevelWindows::settleOpen() { return gs().settleOpen; }
+float LevelWindows::GamingDeltaX() {
+  screens::GamingWindow* w = screens::GamingWindow::inst;
+  return w && !w->isDisposed() ? w->deltaX : 0.0f;
+}
+
+bool LevelWindows::gamingOpen() {
+  screens::GamingWindow* w = screens::GamingWindow::inst;
+  return w && !w->isDisposed() && w->isShowing();
+}
+
+bool LevelWindows::settleOpen() {
+  screens::SettleWindow* w = screens::SettleWindow::inst;
+  return w && !w->isDisposed() && w->isShowing();
+}
 
 void LevelWindows::PressSettleNext() {
-  if (!gs().settleOpen) return;
-  gs().settleOpen = false;
-  if (VavuvirarudoManager* m = VavuvirarudoManager::inst()) m->InitGame();
+  // A press through the UI: a tap on the button where it is drawn. During the
+  // settlement window's first second the button is hidden and the tap lands
+  // on the window's invisible modal layer, as a player's would.
+  screens::SettleWindow* w = screens::SettleWindow::inst;
+  if (!w || w->isDisposed() || !w->panel() || !w->panel()->btnNext) return;
+  toolkit::UIObject* btn = w->panel()->btnNext;
+  engine::Vector2 centre = btn->LocalToGlobal({btn->width() * 0.5f, btn->height() * 0.5f});
+  toolkit::UIRoot& root = toolkit::UIRoot::inst();
+  root.ProcessPointer(toolkit::PointerPhase::Down, centre);
+  root.ProcessPointer(toolkit::PointerPhase::Up, centre);
 }
 
-void LevelWindows::ResetClassState() {
-  GamingState& s = gs();
-  if (s.phaseHandle && engine::Engine::Exists() && s.owner == &engine::Engine::Current())
-    s.owner->RemovePhaseCallback(s.phaseHandle);
-  s = GamingState{};
-}
+void LevelWindows::ResetClassState() {}
 
 }  // namespace runner

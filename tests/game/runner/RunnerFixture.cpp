@@ -6,6 +6,9 @@
 #include "game/runner/LevelWindows.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
+#include "game/ui/UIFramework.h"
+#include "game/ui/UITool.h"
+#include "game/ui/WinTool.h"
 
 namespace runner_test {
 
@@ -15,11 +18,15 @@ void ResetRunnerClassState() {
   runner::LevelWindows::ResetClassState();
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
+  ui::ResetUIClassState();
 }
 
 void RunnerTest::SetUp() {
   EngineTest::SetUp();
   ResetRunnerClassState();
+  // The race's screens are windows of the "Preload" package, as in the game.
+  ui::WinTool::RegisterWindows();
+  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, false);
   // The AI's door checks run on real time; tie it to the manual clock.
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
 }
