@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "game/app/GameTypes.h"
@@ -11,47 +12,61 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
+// The game is booted once per process: the start-up behaviours register the
+// windows once, as in the app, and the benchmark library calls the function
+// several times.
+struct Game {
+  std::unique_ptr<engine::Engine> engine;
+  runner::VavuvirarudoManager* manager = nullptr;
+  int levels = 0;
+  bool ended = false;
+
+  Game() {
+    engine::EngineOptions o;
+    o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench-runner").string();
+    o.seed = 11;
+    o.logToStderr = std::getenv("VAVU_BENCH_LOG") != nullptr;
+    std::filesystem::create_directories(o.dataDir);
+    engine = std::make_unique<engine::Engine>(o);
+    app::RegisterGameTypes();
+    engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
+    engine::Prefs::SetInt("LV", 1);
+    // Boot as the game does: the preload screen loads the game scene and builds the level.
+    engine->LoadSceneNow("Preload");
+    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players());
+         ++i)
+      engine->Step(1.0f / 60);
+    manager = runner::VavuvirarudoManager::inst();
+    if (!manager || !manager->players()) return;
+    engine::SceneObject* bot = engine::SceneObject::Create("Bot");
+    engine::Scenes::KeepAlive(*bot);
+    bot->AddComponent<runner::AutoPilot>();
+    for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60);  // tap, start
+  }
+};
+
 void BM_RaceFrame(benchmark::State& state) {
-  engine::EngineOptions o;
-  o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench-runner").string();
-  o.seed = 11;
-  o.logToStderr = false;
-  std::filesystem::create_directories(o.dataDir);
-  engine::Engine eng(o);
-  app::RegisterGameTypes();
-  engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
-  engine::Prefs::SetInt("LV", static_cast<int>(state.range(0)));
-  eng.LoadSceneNow("DezeduzuRedeze");
-  auto* m = runner::VavuvirarudoManager::inst();
-  if (!m) {
-    state.SkipWithError("no level driver in the game scene");
+  static Game game;
+  if (!game.manager || !runner::VavuvirarudoManager::inst()) {
+    state.SkipWithError("the game scene did not build a level");
     return;
   }
-  engine::SceneObject* bot = engine::SceneObject::Create("Bot");
-  bot->AddComponent<runner::AutoPilot>()->pressNext = false;
-  const int level = static_cast<int>(state.range(0));
-  auto restart = [&] {
-    engine::Prefs::SetInt("LV", level);
-    m->InitGame();
-    for (int i = 0; i < 10; ++i) eng.Step(1.0f / 60);  // tap, start
-  };
-  restart();
-  int frames = 0;
   for (auto _ : state) {
-    eng.Step(1.0f / 60);
-    if (++frames > 60 * 25 || m->levelEnded()) {
-      state.PauseTiming();
-      frames = 0;
-      restart();
-      state.ResumeTiming();
-    }
+    game.engine->Step(1.0f / 60);
+    // The bot presses next at each settlement, so races follow one another.
+    if (game.manager->levelEnded() && !game.ended) ++game.levels;
+    game.ended = game.manager->levelEnded();
   }
-  state.counters["runners"] = static_cast<double>(m->franks().size());
+  state.counters["runners"] = static_cast<double>(game.manager->franks().size());
+  state.counters["levels_finished"] = game.levels;
+  state.counters["level"] = game.manager->gameLv();
 }
-BENCHMARK(BM_RaceFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

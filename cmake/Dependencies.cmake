@@ -20,11 +20,13 @@ find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h PATHS /u
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h PATHS /usr/include REQUIRED)
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui PATHS /usr/include REQUIRED)
 find_library(IMGUI_LIBRARY imgui REQUIRED)
+# Debian's ImGui leaves stb_truetype and stb_rect_pack to the shared stb library.
+find_library(STB_LIBRARY stb REQUIRED)
 
 add_library(vavu_deps_engine INTERFACE)
 target_link_libraries(vavu_deps_engine INTERFACE glm::glm nlohmann_json::nlohmann_json fmt::fmt
   PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::EGL PNG::PNG PkgConfig::TURBOJPEG CURL::libcurl
-  ${IMGUI_LIBRARY} Threads::Threads)
+  ${IMGUI_LIBRARY} ${STB_LIBRARY} Threads::Threads)
 target_include_directories(vavu_deps_engine INTERFACE ${STB_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}
   ${CONCURRENTQUEUE_INCLUDE_DIR})
 

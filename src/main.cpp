@@ -10,7 +10,9 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/platform/Backend.h"
+#include "engine/SceneObject.h"
 #include "game/app/GameTypes.h"
+#include "game/runner/AutoPilot.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -60,11 +62,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
   engine.SetPlatform(platform.get());
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
-  if (autoplay) engine::Log::Warning("The player bot is not in this build: --autoplay is ignored");
 
   if (!engine.LoadSceneNow("Preload")) {
     engine::Log::Error("The start-up scene \"Preload\" could not be loaded");
     return 1;
+  }
+  if (autoplay) {
+    // The bot plays through injected input only and lives across scene loads,
+    // so it carries on race after race.
+    engine::SceneObject* bot = engine::SceneObject::Create("AutoPilot");
+    bot->AddComponent<runner::AutoPilot>();
+    engine.KeepAlive(*bot);
   }
   const auto start = std::chrono::steady_clock::now();
   if (platform->kind() != engine::BackendKind::Window) {

@@ -134,7 +134,8 @@ std::string AnimationClip::ToText() const {
     json keys = json::array();
     for (size_t i = 0; i < c.times.size(); ++i) {
       const Vector3 v = c.property == CurveProperty::Rotation ? EulerFromQuaternion(c.rotations[i]) : c.values[i];
-      keys.push_back({c.times[i], v.x, v.y, v.z});
+      auto r = [](float f) { return std::round(static_cast<double>(f) * 1e4) / 1e4; };
+      keys.push_back({r(c.times[i]), r(v.x), r(v.y), r(v.z)});
     }
     cj["keys"] = keys;
     curvesJ.push_back(cj);

@@ -4,6 +4,7 @@
 #include "engine/Registry.h"
 #include "engine/Settings.h"
 #include "engine/Transform.h"
+#include "engine/render/Gui.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -75,6 +76,7 @@ void Light::ReadSettings(Settings& s) {
 void RegisterRenderTypes() {
   Registry::RegisterComponent<Camera>("Camera");
   Registry::RegisterComponent<Light>("Light");
+  Gui::Install();
 }
 
 }  // namespace engine

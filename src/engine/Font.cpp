@@ -11,16 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
+// The implementation comes from Debian's stb library, which ImGui uses too.
 #include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
 
 namespace engine {
 

@@ -6,6 +6,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace engine {
 
 using json = nlohmann::json;
@@ -98,15 +100,17 @@ bool ReadVecs(const json& j, const char* key, std::vector<V>& out, std::string& 
     }
   return true;
 }
+// Five decimals are far below what a mesh can show, and keep generated files small.
+double Short(float v) { return std::round(static_cast<double>(v) * 1e5) / 1e5; }
 template <class V>
 json Flat(const std::vector<V>& list, int n) {
   json a = json::array();
   for (auto& v : list)
     for (int k = 0; k < n; ++k) {
       if constexpr (std::is_same_v<V, Color>)
-        a.push_back((&v.r)[k]);
+        a.push_back(Short((&v.r)[k]));
       else
-        a.push_back(v[k]);
+        a.push_back(Short(v[k]));
     }
   return a;
 }
@@ -206,7 +210,7 @@ std::string Mesh::ToText() const {
   if (!bindposes.empty()) {
     json f = json::array();
     for (auto& m : bindposes)
-      for (int k = 0; k < 16; ++k) f.push_back(glm::value_ptr(m)[k]);
+      for (int k = 0; k < 16; ++k) f.push_back(Short(glm::value_ptr(m)[k]));
     j["bindposes"] = f;
   }
   if (!blendShapes.empty()) {

@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 
+#include "game/app/FrameState.h"
 #include "game/app/GameTypes.h"
 
 #include "BuildConfig.h"
@@ -58,6 +59,8 @@ engine::EngineOptions EngineTest::Options() {
 }
 
 void EngineTest::SetUp() {
+  // Class-level tables of the frame start fresh in every test.
+  app::ResetFrameState();
   _dir = std::make_unique<TempDir>();
   _engine = std::make_unique<engine::Engine>(Options());
   app::RegisterGameTypes();

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Gui.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -255,6 +256,7 @@ bool SdlBackend::HandleEvent(const void* ev) {
       if (e.type == SDL_FINGERUP) ids.erase(it);
       break;
     }
+    case SDL_TEXTINPUT: Gui::QueueText(e.text.text); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
@@ -280,7 +282,13 @@ void SdlBackend::Present() {
       Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
     }
   }
-  SDL_GL_SwapWindow(_sdl->window);
+  // An offscreen surface has nothing to swap, so nothing would ever push the
+  // queued drawing through: finish it here, which also keeps the driver from
+  // holding every frame's buffers and makes frame times honest.
+  if (_offscreen)
+    glFinish();
+  else
+    SDL_GL_SwapWindow(_sdl->window);
 }
 
 }  // namespace engine

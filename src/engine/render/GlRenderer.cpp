@@ -53,7 +53,10 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv * uTexST.xy + uTexST.zw;
+  // Mesh uvs count v from the bottom of the image, as content is authored;
+  // textures store their first row at the top, so v is turned over here.
+  vec2 uv = aUv * uTexST.xy + uTexST.zw;
+  vUv = vec2(uv.x, 1.0 - uv.y);
   vColor = aColor;
   gl_Position = uViewProj * w;
 }
@@ -550,7 +553,7 @@ struct GlRenderer::Impl {
         const float h = p.size * 0.5f;
         const Vector3 corners[4] = {c - right * h - up * h, c + right * h - up * h, c + right * h + up * h,
                                     c - right * h + up * h};
-        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k)
           scratch.insert(scratch.end(), {corners[k].x, corners[k].y, corners[k].z, 0, 0, 1, uvs[k][0], uvs[k][1],
                                          p.color.r, p.color.g, p.color.b, p.color.a});

@@ -18,7 +18,7 @@ const std::string kWingsSocket = "SocketSpine";
 // --- base ---------------------------------------------------------------------
 
 void PartJointsSyncer::ReadSettings(engine::Settings& s) {
-  s.Read("type", type, MergePartTypeTexts());
+  s.Read("partType", type, MergePartTypeTexts());
   s.Read("anchors", anchors);
 }
 

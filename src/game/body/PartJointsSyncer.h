@@ -29,6 +29,7 @@ class PartJointsSyncer : public engine::Behaviour {
 public:
   PartJointsSyncer() { _receivesFrameHooks = false; }
 
+  // The part's kind. Its setting is "partType", since "type" names the component in a template.
   MergePartType type = MergePartType::BODY;
   std::vector<std::shared_ptr<BodyPartArmatureJointInfo>> anchors;
 

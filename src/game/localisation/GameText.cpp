@@ -2,222 +2,128 @@
 
 #include "game/localisation/LangueModel.h"
 
-#include <cstring>
-
 namespace localisation {
 
-namespace {
-struct Entry {
-  const char* name;
-  const char* source;
-};
-// Properties without a source of their own belong to screens this game does not have.
-const Entry kEntries[] = {
-    {"TIPS_0", "加载中……"},
-    {"TIPS_1", "请稍候"},
-    {"TIPS_2", "确定"},
-    {"TIPS_3", "取消"},
-    {"TIPS_4", "恭喜通关！"},
-    {"TIPS_5", "再试一次"},
-    {"TIPS_6", "广告加载失败"},
-    {"TIPS_7", "观看视频获得奖励"},
-    {"TIPS_8", "奖励已发放"},
-    {"TIPS_9", "暂无可用视频"},
-    {"TIPS_10", "分享成功"},
-    {"TIPS_11", "分享失败"},
-    {"TIPS_12", "设置"},
-    {"TIPS_13", "音效"},
-    {"TIPS_14", "音乐"},
-    {"TIPS_15", "震动"},
-    {"TIPS_16", "语言"},
-    {"TIPS_17", "评价我们"},
-    {"TIPS_18", "联系我们"},
-    {"TIPS_19", "隐私政策"},
-    {"TIPS_20", "用户协议"},
-    {"TIPS_21", "版本"},
-    {"TIPS_22", "当前网络不可用，请检查后重试。"},
-    {"TIPS_23", "下载失败，请重试。"},
-    {"TIPS_25", "提示25"},
-    {"TIPS_26", "提示26"},
-    {"TIPS_27", "提示27"},
-    {"TIPS_28", "提示28"},
-    {"TIPS_29", "提示29"},
-    {"TIPS_30", "提示30"},
-    {"TIPS_31", "提示31"},
-    {"TIPS_32", "提示32"},
-    {"TIPS_33", "提示33"},
-    {"TIPS_34", "提示34"},
-    {"TIPS_35", "提示35"},
-    {"TIPS_36", "提示36"},
-    {"TIPS_37", "提示37"},
-    {"TIPS_38", "提示38"},
-    {"TIPS_39", "提示39"},
-    {"TIPS_40", "提示40"},
-    {"TIPS_41", "提示41"},
-    {"TIPS_42", "提示42"},
-    {"TIPS_43", "提示43"},
-    {"TIPS_44", "提示44"},
-    {"TIPS_45", "提示45"},
-    {"TIPS_46", "提示46"},
-    {"TIPS_47", "提示47"},
-    {"TIPS_48", "提示48"},
-    {"TIPS_49", "提示49"},
-    {"TIPS_50", "提示50"},
-    {"TIPS_51", "提示51"},
-    {"TIPS_52", "提示52"},
-    {"TIPS_53", "提示53"},
-    {"TIPS_54", "提示54"},
-    {"TIPS_55", "提示55"},
-    {"TIPS_61", "提示61"},
-    {"TIPS_62", "提示62"},
-    {"TIPS_63", "提示63"},
-    {"TIPS_64", "提示64"},
-    {"TIPS_65", "提示65"},
-    {"TIPS_66", "提示66"},
-    {"TIPS_67", "提示67"},
-    {"TIPS_68", "提示68"},
-    {"TIPS_69", "提示69"},
-    {"TIPS_70", "提示70"},
-    {"TIPS_71", "提示71"},
-    {"TIPS_72", "提示72"},
-    {"TIPS_73", "提示73"},
-    {"TIPS_74", "提示74"},
-    {"TIPS_77", "提示77"},
-    {"TIPS_78", "提示78"},
-    {"TIPS_79", "提示79"},
-    {"TIPS_80", "提示80"},
-    {"TIPS_81", "提示81"},
-    {"TIPS_82", "提示82"},
-    {"COMMON_1", "确定"},
-    {"COMMON_2", "取消"},
-    {"COMMON_7", "关闭"},
-    {"COMMON_15", "继续"},
-    {"COMMON_16", "返回"},
-    {"TIME_0", "{0}天"},
-    {"TIME_1", "{0}小时"},
-    {"TIME_2", "{0}分钟"},
-    {"NOTIFY_0", "快回来继续奔跑吧！"},
-    {"UI_0", "开始"},
-    {"UI_1", "下一关"},
-    {"UI_2", "第{0}关"},
-    {"UI_3", "点击开始"},
-    {"UI_4", "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]"},
-    {"UI_5", "暂停"},
-    {"UI_6", "继续"},
-    {"UI_7", "重新开始"},
-    {"UI_8", "主页"},
-    {"UI_9", "胜利"},
-    {"UI_10", "失败"},
-    {"UI_11", "排名"},
-    {"UI_12", "新纪录"},
-};
-}  // namespace
+// One line per property: its name and its source text.
+#define VAVU_GAME_TEXTS(X)                                  \
+  X(TIPS_0, "加载中，请稍候……")                             \
+  X(TIPS_1, "网络连接超时，请稍后再试。")                   \
+  X(TIPS_2, "确定")                                         \
+  X(TIPS_3, "取消")                                         \
+  X(TIPS_4, "视频还没有准备好，请稍后再试。")               \
+  X(TIPS_5, "观看完整视频即可获得奖励。")                   \
+  X(TIPS_6, "奖励已发放！")                                 \
+  X(TIPS_7, "今日次数已用完，明天再来吧。")                 \
+  X(TIPS_8, "金币不足。")                                   \
+  X(TIPS_9, "钻石不足。")                                   \
+  X(TIPS_10, "购买成功！")                                  \
+  X(TIPS_11, "购买失败，请重试。")                          \
+  X(TIPS_12, "恢复购买成功。")                              \
+  X(TIPS_13, "没有可恢复的购买。")                          \
+  X(TIPS_14, "分享成功！")                                  \
+  X(TIPS_15, "分享失败。")                                  \
+  X(TIPS_16, "已复制到剪贴板。")                            \
+  X(TIPS_17, "确定要退出游戏吗？")                          \
+  X(TIPS_18, "新版本已发布，请更新后继续。")                \
+  X(TIPS_19, "存档已保存。")                                \
+  X(TIPS_20, "存档读取失败。")                              \
+  X(TIPS_21, "登录成功。")                                  \
+  X(TIPS_22, "当前网络不可用，请检查后重试。")              \
+  X(TIPS_23, "登录失败，请重试。")                          \
+  X(TIPS_25, "图片下载失败。")                              \
+  X(TIPS_26, "图片保存成功。")                              \
+  X(TIPS_27, "图片保存失败，请允许访问相册。")              \
+  X(TIPS_28, "请先完成当前关卡。")                          \
+  X(TIPS_29, "该关卡尚未解锁。")                            \
+  X(TIPS_30, "解锁成功！")                                  \
+  X(TIPS_31, "恭喜获得新部件！")                            \
+  X(TIPS_32, "皮肤已装备。")                                \
+  X(TIPS_33, "皮肤尚未解锁。")                              \
+  X(TIPS_34, "观看视频解锁。")                              \
+  X(TIPS_35, "签到成功！")                                  \
+  X(TIPS_36, "今天已经签到过了。")                          \
+  X(TIPS_37, "连续签到可获得更多奖励。")                    \
+  X(TIPS_38, "每日任务已刷新。")                            \
+  X(TIPS_39, "任务完成！")                                  \
+  X(TIPS_40, "领取成功！")                                  \
+  X(TIPS_41, "奖励已领取过了。")                            \
+  X(TIPS_42, "背包已满。")                                  \
+  X(TIPS_43, "感谢您的评价！")                              \
+  X(TIPS_44, "喜欢这个游戏吗？给我们评个分吧！")            \
+  X(TIPS_45, "反馈已发送，谢谢！")                          \
+  X(TIPS_46, "邮件客户端不可用。")                          \
+  X(TIPS_47, "通知权限未开启。")                            \
+  X(TIPS_48, "已开启通知。")                                \
+  X(TIPS_49, "已关闭通知。")                                \
+  X(TIPS_50, "音效已开启。")                                \
+  X(TIPS_51, "音效已关闭。")                                \
+  X(TIPS_52, "音乐已开启。")                                \
+  X(TIPS_53, "音乐已关闭。")                                \
+  X(TIPS_54, "震动已开启。")                                \
+  X(TIPS_55, "震动已关闭。")                                \
+  X(TIPS_61, "语言已切换，重启游戏后生效。")                \
+  X(TIPS_62, "礼包码无效。")                                \
+  X(TIPS_63, "礼包码已使用。")                              \
+  X(TIPS_64, "兑换成功！")                                  \
+  X(TIPS_65, "活动尚未开始。")                              \
+  X(TIPS_66, "活动已结束。")                                \
+  X(TIPS_67, "排行榜暂不可用。")                            \
+  X(TIPS_68, "好友邀请已发送。")                            \
+  X(TIPS_69, "邀请成功，奖励已发放！")                      \
+  X(TIPS_70, "请输入昵称。")                                \
+  X(TIPS_71, "昵称包含不允许的字符。")                      \
+  X(TIPS_72, "昵称修改成功。")                              \
+  X(TIPS_73, "头像修改成功。")                              \
+  X(TIPS_74, "正在同步数据……")                              \
+  X(TIPS_77, "数据同步成功。")                              \
+  X(TIPS_78, "数据同步失败。")                              \
+  X(TIPS_79, "账号已在其他设备登录。")                      \
+  X(TIPS_80, "服务器维护中，请稍后再试。")                  \
+  X(TIPS_81, "内容加载失败，点击重试。")                    \
+  X(TIPS_82, "广告加载中……")                                \
+  X(COMMON_1, "确定")                                       \
+  X(COMMON_2, "取消")                                       \
+  X(COMMON_7, "关闭")                                       \
+  X(COMMON_15, "免费")                                      \
+  X(COMMON_16, "领取")                                      \
+  X(TIME_0, "{0}天")                                        \
+  X(TIME_1, "{0}小时")                                      \
+  X(TIME_2, "{0}分钟")                                      \
+  X(NOTIFY_0, "你的跑者已经准备好了，快来挑战新关卡吧！")   \
+  X(UI_0, "开始游戏")                                       \
+  X(UI_1, "设置")                                           \
+  X(UI_2, "关卡 {0}")                                       \
+  X(UI_3, "点击开始")                                       \
+  X(UI_4, "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]") \
+  X(UI_5, "下一关")                                         \
+  X(UI_6, "重新开始")                                       \
+  X(UI_7, "胜利！")                                         \
+  X(UI_8, "第{0}名")                                        \
+  X(UI_9, "音效")                                           \
+  X(UI_10, "音乐")                                          \
+  X(UI_11, "震动")                                          \
+  X(UI_12, "语言")
 
 std::string GameText::_(const std::string& text) { return LangueModel::inst().TransCodeText(text); }
 std::string GameText::__(const std::string& text) { return LangueModel::inst().TransTemplateText(text); }
 
-const char* GameText::Source(const char* property) {
-  for (auto& e : kEntries)
-    if (std::strcmp(e.name, property) == 0) return e.source;
-  return "";
+const std::vector<GameText::Entry>& GameText::Entries() {
+#define VAVU_GAME_TEXT_ENTRY(name, source) {#name, source},
+  static const std::vector<Entry> entries{VAVU_GAME_TEXTS(VAVU_GAME_TEXT_ENTRY)};
+#undef VAVU_GAME_TEXT_ENTRY
+  return entries;
 }
 
-std::string GameText::TIPS_0() { return _(Source("TIPS_0")); }
-std::string GameText::TIPS_1() { return _(Source("TIPS_1")); }
-std::string GameText::TIPS_2() { return _(Source("TIPS_2")); }
-std::string GameText::TIPS_3() { return _(Source("TIPS_3")); }
-std::string GameText::TIPS_4() { return _(Source("TIPS_4")); }
-std::string GameText::TIPS_5() { return _(Source("TIPS_5")); }
-std::string GameText::TIPS_6() { return _(Source("TIPS_6")); }
-std::string GameText::TIPS_7() { return _(Source("TIPS_7")); }
-std::string GameText::TIPS_8() { return _(Source("TIPS_8")); }
-std::string GameText::TIPS_9() { return _(Source("TIPS_9")); }
-std::string GameText::TIPS_10() { return _(Source("TIPS_10")); }
-std::string GameText::TIPS_11() { return _(Source("TIPS_11")); }
-std::string GameText::TIPS_12() { return _(Source("TIPS_12")); }
-std::string GameText::TIPS_13() { return _(Source("TIPS_13")); }
-std::string GameText::TIPS_14() { return _(Source("TIPS_14")); }
-std::string GameText::TIPS_15() { return _(Source("TIPS_15")); }
-std::string GameText::TIPS_16() { return _(Source("TIPS_16")); }
-std::string GameText::TIPS_17() { return _(Source("TIPS_17")); }
-std::string GameText::TIPS_18() { return _(Source("TIPS_18")); }
-std::string GameText::TIPS_19() { return _(Source("TIPS_19")); }
-std::string GameText::TIPS_20() { return _(Source("TIPS_20")); }
-std::string GameText::TIPS_21() { return _(Source("TIPS_21")); }
-std::string GameText::TIPS_22() { return _(Source("TIPS_22")); }
-std::string GameText::TIPS_23() { return _(Source("TIPS_23")); }
-std::string GameText::TIPS_25() { return _(Source("TIPS_25")); }
-std::string GameText::TIPS_26() { return _(Source("TIPS_26")); }
-std::string GameText::TIPS_27() { return _(Source("TIPS_27")); }
-std::string GameText::TIPS_28() { return _(Source("TIPS_28")); }
-std::string GameText::TIPS_29() { return _(Source("TIPS_29")); }
-std::string GameText::TIPS_30() { return _(Source("TIPS_30")); }
-std::string GameText::TIPS_31() { return _(Source("TIPS_31")); }
-std::string GameText::TIPS_32() { return _(Source("TIPS_32")); }
-std::string GameText::TIPS_33() { return _(Source("TIPS_33")); }
-std::string GameText::TIPS_34() { return _(Source("TIPS_34")); }
-std::string GameText::TIPS_35() { return _(Source("TIPS_35")); }
-std::string GameText::TIPS_36() { return _(Source("TIPS_36")); }
-std::string GameText::TIPS_37() { return _(Source("TIPS_37")); }
-std::string GameText::TIPS_38() { return _(Source("TIPS_38")); }
-std::string GameText::TIPS_39() { return _(Source("TIPS_39")); }
-std::string GameText::TIPS_40() { return _(Source("TIPS_40")); }
-std::string GameText::TIPS_41() { return _(Source("TIPS_41")); }
-std::string GameText::TIPS_42() { return _(Source("TIPS_42")); }
-std::string GameText::TIPS_43() { return _(Source("TIPS_43")); }
-std::string GameText::TIPS_44() { return _(Source("TIPS_44")); }
-std::string GameText::TIPS_45() { return _(Source("TIPS_45")); }
-std::string GameText::TIPS_46() { return _(Source("TIPS_46")); }
-std::string GameText::TIPS_47() { return _(Source("TIPS_47")); }
-std::string GameText::TIPS_48() { return _(Source("TIPS_48")); }
-std::string GameText::TIPS_49() { return _(Source("TIPS_49")); }
-std::string GameText::TIPS_50() { return _(Source("TIPS_50")); }
-std::string GameText::TIPS_51() { return _(Source("TIPS_51")); }
-std::string GameText::TIPS_52() { return _(Source("TIPS_52")); }
-std::string GameText::TIPS_53() { return _(Source("TIPS_53")); }
-std::string GameText::TIPS_54() { return _(Source("TIPS_54")); }
-std::string GameText::TIPS_55() { return _(Source("TIPS_55")); }
-std::string GameText::TIPS_61() { return _(Source("TIPS_61")); }
-std::string GameText::TIPS_62() { return _(Source("TIPS_62")); }
-std::string GameText::TIPS_63() { return _(Source("TIPS_63")); }
-std::string GameText::TIPS_64() { return _(Source("TIPS_64")); }
-std::string GameText::TIPS_65() { return _(Source("TIPS_65")); }
-std::string GameText::TIPS_66() { return _(Source("TIPS_66")); }
-std::string GameText::TIPS_67() { return _(Source("TIPS_67")); }
-std::string GameText::TIPS_68() { return _(Source("TIPS_68")); }
-std::string GameText::TIPS_69() { return _(Source("TIPS_69")); }
-std::string GameText::TIPS_70() { return _(Source("TIPS_70")); }
-std::string GameText::TIPS_71() { return _(Source("TIPS_71")); }
-std::string GameText::TIPS_72() { return _(Source("TIPS_72")); }
-std::string GameText::TIPS_73() { return _(Source("TIPS_73")); }
-std::string GameText::TIPS_74() { return _(Source("TIPS_74")); }
-std::string GameText::TIPS_77() { return _(Source("TIPS_77")); }
-std::string GameText::TIPS_78() { return _(Source("TIPS_78")); }
-std::string GameText::TIPS_79() { return _(Source("TIPS_79")); }
-std::string GameText::TIPS_80() { return _(Source("TIPS_80")); }
-std::string GameText::TIPS_81() { return _(Source("TIPS_81")); }
-std::string GameText::TIPS_82() { return _(Source("TIPS_82")); }
-std::string GameText::COMMON_1() { return _(Source("COMMON_1")); }
-std::string GameText::COMMON_2() { return _(Source("COMMON_2")); }
-std::string GameText::COMMON_7() { return _(Source("COMMON_7")); }
-std::string GameText::COMMON_15() { return _(Source("COMMON_15")); }
-std::string GameText::COMMON_16() { return _(Source("COMMON_16")); }
-std::string GameText::TIME_0() { return _(Source("TIME_0")); }
-std::string GameText::TIME_1() { return _(Source("TIME_1")); }
-std::string GameText::TIME_2() { return _(Source("TIME_2")); }
-std::string GameText::NOTIFY_0() { return _(Source("NOTIFY_0")); }
-std::string GameText::UI_0() { return _(Source("UI_0")); }
-std::string GameText::UI_1() { return _(Source("UI_1")); }
-std::string GameText::UI_2() { return _(Source("UI_2")); }
-std::string GameText::UI_3() { return _(Source("UI_3")); }
-std::string GameText::UI_4() { return _(Source("UI_4")); }
-std::string GameText::UI_5() { return _(Source("UI_5")); }
-std::string GameText::UI_6() { return _(Source("UI_6")); }
-std::string GameText::UI_7() { return _(Source("UI_7")); }
-std::string GameText::UI_8() { return _(Source("UI_8")); }
-std::string GameText::UI_9() { return _(Source("UI_9")); }
-std::string GameText::UI_10() { return _(Source("UI_10")); }
-std::string GameText::UI_11() { return _(Source("UI_11")); }
-std::string GameText::UI_12() { return _(Source("UI_12")); }
+const char* GameText::Source(const std::string& propertyName) {
+  for (const Entry& e : Entries())
+    if (propertyName == e.name) return e.source;
+  return nullptr;
+}
+
+#define VAVU_GAME_TEXT_PROPERTY(name, source) \
+  std::string GameText::name() { return _(source); }
+VAVU_GAME_TEXTS(VAVU_GAME_TEXT_PROPERTY)
+#undef VAVU_GAME_TEXT_PROPERTY
+#undef VAVU_GAME_TEXTS
 
 }  // namespace localisation

@@ -1,17 +1,31 @@
 #pragma once
-// Texts written in code: each property is a Chinese source text passed
-// through the current language's translation table.
+// Texts written in code. Each property is a Chinese source text passed
+// through the code-text table of the current language, so a language without
+// a translation (or before its file has arrived) shows the source text. This
+// game shows two of them: TIPS_22 (the network notice) and UI_4 (the title
+// of the preload screen, in bracket markup); the others belong to screens the
+// frame offers and this game does not have.
 
 #include <string>
+#include <vector>
 
 namespace localisation {
 
 class GameText {
-public:
+ public:
+  // The code-text translation of a source text.
   static std::string _(const std::string& text);
+  // The template translation of a source text.
   static std::string __(const std::string& text);
-  // The source text of a property (what translation files key on).
-  static const char* Source(const char* property);
+
+  struct Entry {
+    const char* name;    // the property's name, "TIPS_22"
+    const char* source;  // its source text, what translation files key on
+  };
+  // Every property, in declaration order.
+  static const std::vector<Entry>& Entries();
+  // The source text of a property by name; null for an unknown name.
+  static const char* Source(const std::string& propertyName);
 
   static std::string TIPS_0();
   static std::string TIPS_1();

@@ -1,14 +1,15 @@
 #pragma once
-// The supported language codes, their platform (ISO-style) codes and native
-// names, the mapping from the device language to a code, and the default
-// font of the UI for a language.
+// The languages the game ships texts for: their codes (which name the
+// translation files), the platform (ISO-style) form of each code and the
+// native name a language list would show.
 
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace localisation {
 
 struct LangueCode {
+  // "default" is a code of its own; the trailing underscore only avoids the C++ keyword.
   static inline const std::string default_{"default"};
   static inline const std::string en_US{"en_US"};
   static inline const std::string zh_CN{"zh_CN"};
@@ -30,9 +31,15 @@ struct LangueCode {
   static inline const std::string uk{"uk"};
   static inline const std::string pl{"pl"};
   static inline const std::string nl{"nl"};
+
+  // Every code above, "default" first, in table order.
+  static const std::vector<std::string>& All();
+  // The platform form of a code: "pt" -> "pt_BR", "es" -> "es_ES", "ja" -> "ja_JP",
+  // "ko" -> "ko_KR"; every other code is its own platform form.
   static std::string Code2Iso(const std::string& code);
 };
 
+// Native names of the languages ("default" has none).
 struct LangueName {
   static inline const std::string en_US{"English"};
   static inline const std::string zh_CN{"简体中文"};
@@ -57,31 +64,10 @@ struct LangueName {
 };
 
 struct LangueDef {
-  // The native name, or "" after an error line for a code without one.
+  // The native name of a language; for a code without one (including
+  // "default") an Error line "@LangueDefine un handle langue name: <code>"
+  // and the empty string.
   static std::string GetLangueName(const std::string& langueCode);
-};
-
-// Device languages the mapping distinguishes.
-enum class SystemLanguage {
-  Unknown, English, Chinese, ChineseSimplified, ChineseTraditional, French, German, Indonesian, Japanese, Korean,
-  Portuguese, Russian, Spanish, Thai, Turkish, Vietnamese, Arabic, Italian, Dutch, Polish, Ukrainian, Malay
-};
-
-struct LangueTool {
-  // The code for the device's language (the desktop's locale: LC_ALL, LC_MESSAGES, then LANG).
-  static std::string GetSystemDefaultLangue();
-  static std::string CodeFor(SystemLanguage language);
-  // A locale name such as "pt_BR.UTF-8" or "zh_Hant_TW" as a device language.
-  static SystemLanguage LanguageFromLocale(const std::string& locale);
-  static SystemLanguage DeviceLanguage();
-  // The device country code, from the services bridge; it may throw. Empty by default.
-  static inline std::function<std::string()> calleeCountryCode;
-};
-
-struct CustomFontConfig {
-  static inline const std::string FONT_SUPPORT{"th"};
-  static inline const std::string FONT_DEF{"impact"};
-  static void ValidateFontByLangCode();
 };
 
 }  // namespace localisation

@@ -1,25 +1,44 @@
 #include "game/localisation/LangueModel.h"
 
+#include <functional>
+#include <pugixml.hpp>
+
 #include "engine/Asset.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "game/app/GamePath.h"
+#include "game/localisation/CustomFontConfig.h"
 #include "game/localisation/LangueDef.h"
-#include "game/ui/AssetManager.h"
+#include "game/localisation/LangueTool.h"
 #include "toolkit/Package.h"
-
-#include <pugixml.hpp>
-
-#include <functional>
 
 namespace localisation {
 
 namespace {
+
 std::unique_ptr<LangueModel>& slot() {
-  static std::unique_ptr<LangueModel> m;
-  return m;
+  static std::unique_ptr<LangueModel> model;
+  return model;
 }
-using TextFn = std::function<void(std::shared_ptr<engine::TextAsset>)>;
+
+using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
+
+// Loads a text resource in a later frame and calls `done` with the model
+// that asked for it, unless that model has gone in the meantime.
+void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<bool>& alive,
+              std::function<void(LangueModel&, std::shared_ptr<engine::TextAsset>)> done) {
+  engine::Resources::LoadAsync<engine::TextAsset>(
+      path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
+        if (alive.expired()) return;
+        done(*model, std::move(text));
+      }));
+}
+
+std::string ParseError(const pugi::xml_parse_result& result) {
+  return std::string(result.description()) + " at offset " + std::to_string(result.offset);
+}
+
 }  // namespace
 
 LangueModel& LangueModel::inst() {
@@ -43,54 +62,72 @@ void LangueModel::LoadLangue() {
 }
 
 void LangueModel::LoadCodeText() {
-  std::string code = langueCode;
-  ui::AssetManager::LoadResource<engine::TextAsset>(app::GamePath::LANGUE + code + "_code", TextFn([code](std::shared_ptr<engine::TextAsset> t) {
-    if (!t) {
+  const std::string code = langueCode;
+  const std::string path = app::GamePath::LANGUE + code + "_code";
+  LoadText(path, this, _alive, [code, path](LangueModel& model, std::shared_ptr<engine::TextAsset> text) {
+    if (!text) {
+      // The previous table stays.
       engine::Log::Warning("un find langue code text @" + code);
       return;
     }
-    if (slot()) slot()->ParseCodeText(t->text());
-  }), true);
+    if (!model.ReadCodeText(text->text(), path)) engine::Log::Warning("un find langue code text @" + code);
+  });
 }
 
-void LangueModel::ParseCodeText(const std::string& xml) {
+// The code-text document. Only its shape is read, not its element names:
+//
+//   <?xml version="1.0" encoding="utf-8"?>
+//   <texts lang="fr">
+//     <text original="当前网络不可用，请检查后重试。">Le réseau est indisponible…</text>
+//   </texts>
+//
+// The entries are the child elements of the last top-level element. Each
+// gives one translation: the key is its attribute "original" (the empty
+// string when absent), the value is the text of its first child node, which
+// may be plain text or CDATA. Markup in the translation (the bracket markup
+// of rich text) is plain text to XML and passes through unchanged.
+//
+// A damaged file must not take the good entries with it: an entry without a
+// text is skipped with a Warning, and a second entry for a key already read
+// is skipped with an Error (the first one stays); reading goes on in both
+// cases. A document that does not parse leaves the table empty, so every
+// text shows in its source form.
+bool LangueModel::ReadCodeText(const std::string& xml, const std::string& sourceName) {
   _dicCodeText.clear();
   pugi::xml_document doc;
-  auto res = doc.load_buffer(xml.data(), xml.size());
-  if (!res) {
-    // A malformed file leaves every text in its source form.
-    engine::Log::Warning("@LangueModel code text does not parse (" + langueCode + "): " + res.description());
-    return;
+  const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
+  if (!result) {
+    engine::Log::Error("@LangueModel " + sourceName + " does not parse: " + ParseError(result));
+    return false;
   }
-  pugi::xml_node last;
-  for (auto n : doc.children())
-    if (n.type() == pugi::node_element) last = n;
-  if (!last) return;
-  for (auto e : last.children()) {
-    if (e.type() != pugi::node_element) continue;
-    std::string key = e.attribute("original").value();
-    pugi::xml_node first = e.first_child();
-    if (!first) {
-      engine::Log::Error("@LangueModel code text entry without text: \"" + key + "\"");
-      return;
+  pugi::xml_node root;
+  for (pugi::xml_node node : doc.children())
+    if (node.type() == pugi::node_element) root = node;
+
+  for (pugi::xml_node entry : root.children()) {
+    if (entry.type() != pugi::node_element) continue;
+    const std::string key = entry.attribute("original").value();
+    const pugi::xml_node first = entry.first_child();
+    if (!first || (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata)) {
+      engine::Log::Warning("@LangueModel " + sourceName + ": the entry \"" + key + "\" has no text, skipped");
+      continue;
     }
-    if (_dicCodeText.count(key)) {
-      engine::Log::Error("@LangueModel duplicate code text key: \"" + key + "\"");
-      return;
-    }
-    _dicCodeText.emplace(key, first.value());
+    if (!_dicCodeText.emplace(key, first.value()).second)
+      engine::Log::Error("@LangueModel " + sourceName + ": a second entry for \"" + key +
+                         "\", skipped (the first one stays)");
   }
+  return true;
 }
 
 void LangueModel::LoadUIText() {
-  std::string code = langueCode;
-  ui::AssetManager::LoadResource<engine::TextAsset>(app::GamePath::LANGUE + code + "_ui", TextFn([code](std::shared_ptr<engine::TextAsset> t) {
-    if (!t) {
-      engine::Log::Warning("un find langue ui text @" + code);
-      return;
-    }
-    toolkit::UIPackage::SetStringsSource(t->text());
-  }), true);
+  const std::string code = langueCode;
+  LoadText(app::GamePath::LANGUE + code + "_ui", this, _alive,
+           [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
+             // The toolkit reads the table itself and refuses one that does not parse
+             // (with an Error line of its own); the UI then keeps the texts it has.
+             if (!text || !toolkit::UIPackage::SetStringsSource(text->text()))
+               engine::Log::Warning("un find langue ui text @" + code);
+           });
 }
 
 std::string LangueModel::TransCodeText(const std::string& source) const {

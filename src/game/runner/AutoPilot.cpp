@@ -1,5 +1,6 @@
 #include "game/runner/AutoPilot.h"
 
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -19,7 +20,8 @@ namespace runner {
 
 void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("touchX", touchX);
-  s.Read("dragPixels", dragPixels);
+  s.Read("touchY", touchY);
+  s.Read("dragShare", dragShare);
   s.Read("laneTolerance", laneTolerance);
   s.Read("settleWait", settleWait);
   s.Read("pressNext", pressNext);
@@ -63,41 +65,37 @@ float AutoPilot::ChooseDoorX(const engine::Vector3& pos) const {
 void AutoPilot::OnUpdate() {
   VavuvirarudoManager* m = VavuvirarudoManager::inst();
   if (!m) return;
+  const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+  const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+  const float downX = touchX * w, downY = touchY * h;
   if (!LevelWindows::gamingOpen()) {
-    if (_fingerDown) {
-      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
-      _fingerDown = false;
+    if (_fingerDown) engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, downY});
+    _fingerDown = false;
+    _tapped = false;
+    if (!pressNext || !LevelWindows::settleNextShown()) {
+      _settleTime = 0;
+      return;
     }
-    if (LevelWindows::settleOpen() && pressNext) {
-      _settleTime += engine::Time::deltaTime();
-      if (_settleTime >= settleWait) {
-        _settleTime = 0;
-        LevelWindows::PressSettleNext();
-      }
+    _settleTime += engine::Time::deltaTime();
+    if (_settleTime >= settleWait) {
+      _settleTime = -1000.0f;  // one press; the screen closes
+      LevelWindows::PressSettleNext();
     }
     return;
   }
   _settleTime = 0;
-  // A rebuilt level needs a new tap, as a player would give it.
-  if (m->players() != _groupSeen) {
-    _groupSeen = m->players();
-    if (_fingerDown) {
-      engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, touchY});
-      _fingerDown = false;
-      return;
-    }
-  }
   if (!m->raceStarted()) {
-    // The gaming screen starts the race on a tap: the finger goes down and
-    // comes up again before the steering drag begins.
-    _fingerX = touchX;
-    engine::Input::PushTouch(_fingerDown ? engine::TouchPhase::Ended : engine::TouchPhase::Began, {_fingerX, touchY});
-    _fingerDown = !_fingerDown;
+    // A tap on the gaming screen starts the race, as a player's would.
+    if (!_tapped) {
+      engine::Input::PushTouch(engine::TouchPhase::Began, {downX, downY});
+      engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
+      _tapped = true;
+    }
     return;
   }
   if (!_fingerDown) {
-    _fingerX = touchX;
-    engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, touchY});
+    _fingerX = downX;
+    engine::Input::PushTouch(engine::TouchPhase::Began, {_fingerX, downY});
     _fingerDown = true;
     return;
   }
@@ -107,10 +105,10 @@ void AutoPilot::OnUpdate() {
   _targetX = ChooseDoorX(pos);
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
-  const float x = touchX + side * dragPixels;
+  const float x = downX + side * dragShare * w;
   if (x != _fingerX) {
     _fingerX = x;
-    engine::Input::PushTouch(engine::TouchPhase::Moved, {_fingerX, touchY});
+    engine::Input::PushTouch(engine::TouchPhase::Moved, {_fingerX, downY});
   }
 }
 

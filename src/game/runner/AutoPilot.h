@@ -1,8 +1,8 @@
 #pragma once
-// The player bot: taps the gaming screen to start, keeps its finger down and
+// The player bot: taps the gaming screen to start, puts its finger down and
 // drags toward the door whose part suits the section after it, and presses
 // the settlement screen's next button. It plays through engine input only, as
-// a player's finger would.
+// a player's finger would (pixels, origin bottom left).
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -13,14 +13,15 @@ class Vavuvirarudo;
 
 class AutoPilot final : public engine::Behaviour {
 public:
-  // Screen x (pixels) where the finger goes down, and how far it drags.
-  float touchX = 360.0f;
-  float dragPixels = 120.0f;
-  float touchY = 400.0f;
+  // Where the finger goes down and how far it drags, as shares of the
+  // screen's width and height, so the bot plays on any surface.
+  float touchX = 0.5f;
+  float touchY = 0.3f;
+  float dragShare = 0.17f;
   // Lateral distance to the chosen door under which the bot runs straight.
   float laneTolerance = 0.2f;
-  // Seconds on the settlement screen before pressing next.
-  float settleWait = 1.2f;
+  // Seconds to wait once the next button shows.
+  float settleWait = 0.3f;
   // Off: the bot never presses next, so a test can stop at the settlement.
   bool pressNext = true;
 
@@ -36,12 +37,11 @@ private:
   Vavuvirarudo* FindPlayer() const;
   float ChooseDoorX(const engine::Vector3& playerPos) const;
 
+  bool _tapped = false;
   bool _fingerDown = false;
   float _fingerX = 0.0f;
   float _settleTime = 0.0f;
   float _targetX = 0.0f;
-  int _levelSeen = 0;
-  const void* _groupSeen = nullptr;
 };
 
 }  // namespace runner

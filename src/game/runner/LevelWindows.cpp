@@ -1,52 +1,56 @@
 #include "game/runner/LevelWindows.h"
 
+#include "engine/Draw2D.h"
+#include "engine/Input.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/SettleWindow.h"
 #include "game/ui/WindowManager.h"
-#include "toolkit/UIRoot.h"
 
 namespace runner {
 
-// The race's screens are windows of the window framework: the gaming window
-// (id MAIN) turns taps and drags into the race start and the steering offset,
-// the settlement window (id SETTLE) carries the next button.
+void LevelWindows::OpenGaming() { ui::WindowManager::Open(ui::WindowId::MAIN); }
 
-void LevelWindows::OpenGaming() { ui::WindowManager::Open(ui::WindowId::MAIN, ui::WindowArgs{}); }
+void LevelWindows::CloseGaming() { ui::WindowManager::Close(ui::WindowId::MAIN, false); }
 
-void LevelWindows::CloseGaming() {
-  if (ui::WindowManager::GetWindow(ui::WindowId::MAIN)) ui::WindowManager::Close(ui::WindowId::MAIN, false);
-}
-
-void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE, ui::WindowArgs{}); }
+void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE); }
 
 float LevelWindows::GamingDeltaX() {
-  screens::GamingWindow* w = screens::GamingWindow::inst;
-  return w && !w->isDisposed() ? w->deltaX : 0.0f;
+  return screens::GamingWindow::inst ? screens::GamingWindow::inst->deltaX : 0.0f;
 }
 
 bool LevelWindows::gamingOpen() {
-  screens::GamingWindow* w = screens::GamingWindow::inst;
-  return w && !w->isDisposed() && w->isShowing();
+  return screens::GamingWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::MAIN);
+}
+
+bool LevelWindows::gamingClosed() {
+  using ui::WindowId;
+  using ui::WindowManager;
+  return !WindowManager::IsOpened(WindowId::MAIN) && !WindowManager::IsOpening(WindowId::MAIN) &&
+         !WindowManager::IsClosing(WindowId::MAIN);
 }
 
 bool LevelWindows::settleOpen() {
+  return screens::SettleWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::SETTLE);
+}
+
+bool LevelWindows::settleNextShown() {
   screens::SettleWindow* w = screens::SettleWindow::inst;
-  return w && !w->isDisposed() && w->isShowing();
+  return w && w->panel() && w->panel()->visible();
+}
+
+void LevelWindows::TapDesign(float x, float y) {
+  const engine::Vector2 p = engine::Draw2D::ScreenFromDesign({x, y});
+  // The input shows each phase for a frame of its own, so a tap is one push of both.
+  engine::Input::PushTouch(engine::TouchPhase::Began, p);
+  engine::Input::PushTouch(engine::TouchPhase::Ended, p);
 }
 
 void LevelWindows::PressSettleNext() {
-  // A press through the UI: a tap on the button where it is drawn. During the
-  // settlement window's first second the button is hidden and the tap lands
-  // on the window's invisible modal layer, as a player's would.
   screens::SettleWindow* w = screens::SettleWindow::inst;
-  if (!w || w->isDisposed() || !w->panel() || !w->panel()->btnNext) return;
-  toolkit::UIObject* btn = w->panel()->btnNext;
-  engine::Vector2 centre = btn->LocalToGlobal({btn->width() * 0.5f, btn->height() * 0.5f});
-  toolkit::UIRoot& root = toolkit::UIRoot::inst();
-  root.ProcessPointer(toolkit::PointerPhase::Down, centre);
-  root.ProcessPointer(toolkit::PointerPhase::Up, centre);
+  if (!w || !w->panel() || !w->panel()->btnNext) return;
+  toolkit::UIObject* b = w->panel()->btnNext;
+  const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});
+  TapDesign(c.x, c.y);
 }
-
-void LevelWindows::ResetClassState() {}
 
 }  // namespace runner

@@ -12,10 +12,16 @@ struct LevelWindows {
   // when no finger is down or no gaming screen exists.
   static float GamingDeltaX();
   static bool gamingOpen();
+  // Neither open nor in a transition: the gaming screen can be opened afresh.
+  static bool gamingClosed();
   static bool settleOpen();
-  // What the settlement screen's next button does: close it and build the next level.
+  // Whether the settlement screen shows its next button (a second after it opened).
+  static bool settleNextShown();
+  // Presses the settlement screen's next button as a finger would: a tap at
+  // the button's place on the screen.
   static void PressSettleNext();
-  static void ResetClassState();
+  // Taps the screen at a design position (720 x 1280, origin top left).
+  static void TapDesign(float x, float y);
 };
 
 }  // namespace runner

@@ -42,6 +42,7 @@ void VavuvirarudoManager::InitGame() {
   _raceStarted = false;
   _levelEnded = false;
   _restartIn = -1.0f;
+  _restartWhenClosed = false;
   if (engine::SceneObject* old = _objPlayers.Get()) engine::Destroy(old);
   _objPlayers = nullptr;
   _arrFranks.clear();
@@ -83,6 +84,8 @@ void VavuvirarudoManager::OnGameStart() {
 }
 
 void VavuvirarudoManager::OnFrankEnd(const std::any&) {
+  // A level counts once, however often the player's runner enters the end.
+  if (_levelEnded) return;
   _levelEnded = true;
   _restartIn = -1.0f;
   LevelWindows::CloseGaming();
@@ -96,18 +99,25 @@ void VavuvirarudoManager::OnGamePass() {
 }
 
 void VavuvirarudoManager::OnPlayerFell() {
-  if (_levelEnded || _restartIn >= 0) return;
+  if (_levelEnded || _restartIn >= 0 || _restartWhenClosed) return;
   _restartIn = restartDelayAfterFall;
 }
 
 void VavuvirarudoManager::OnUpdate() {
+  if (_restartWhenClosed) {
+    // The gaming screen opens afresh (level caption, "tap to start") once its close is over.
+    if (!LevelWindows::gamingClosed()) return;
+    _restartWhenClosed = false;
+    InitGame();
+    return;
+  }
   if (_restartIn < 0) return;
   _restartIn -= engine::Time::deltaTime();
   if (_restartIn > 0) return;
   _restartIn = -1.0f;
   engine::Log::Info(fmt::format("VavuvirarudoManager: the player fell, level {} restarts", _gameLv));
   LevelWindows::CloseGaming();
-  InitGame();
+  _restartWhenClosed = true;
 }
 
 }  // namespace runner

@@ -59,6 +59,8 @@ private:
   bool _levelEnded = false;
   // Seconds left until the restart after a fall; below 0 when none is due.
   float _restartIn = -1.0f;
+  // The gaming screen is closing for a restart; the level is rebuilt once it is closed.
+  bool _restartWhenClosed = false;
 };
 
 }  // namespace runner

@@ -36,6 +36,7 @@ std::string Level(const char* name, const char* extra = "") {
 class LevelDriverTest : public runner_test::RunnerTest {
 protected:
   VavuvirarudoManager* MakeDriver(int levels) {
+    PrepareWindows();
     engine::SceneObject* o = Build(R"({"name": "GameManager", "components": [{"type": "VavuvirarudoManager"}]})");
     auto* m = o->GetComponent<VavuvirarudoManager>();
     m->prefPlayers = Parse(kGroup, "Players");
@@ -54,13 +55,16 @@ TEST_F(LevelDriverTest, LevelsCycleThroughTheTemplatesWhileTheNumberRises) {
   EXPECT_EQ(m->gameLv(), 1);  // nothing stored yet
   for (int lv : {1, 2, 3}) {
     m->InitGame();
-    Step();
+    Step(30);
     ASSERT_TRUE(m->level());
     EXPECT_EQ(m->level()->name, lv == 2 ? "Layout1" : "Layout0");
     EXPECT_EQ(m->franks().size(), 2u);
     EXPECT_TRUE(LevelWindows::gamingOpen());
     m->OnFrankEnd({});
     EXPECT_EQ(engine::Prefs::GetInt("LV"), lv + 1);
+    Step(30);
+    EXPECT_TRUE(LevelWindows::settleOpen());
+    EXPECT_FALSE(LevelWindows::gamingOpen());
   }
   // The old level's objects are gone once the next one is built.
   EXPECT_EQ(engine::Scenes::FindObjectsOfType<Vavuvirarudo>().size(), 2u);
@@ -80,13 +84,13 @@ TEST_F(LevelDriverTest, OnlyThePlayerAtTheEndFinishesAndOnlyOnce) {
   CountFinals();
   m->InitGame();
   Step();
-  // The tap: the race starts; a second tap changes nothing.
-  engine::Input::PushTouch(engine::TouchPhase::Began, {300, 100});
-  Step();
-  engine::Input::PushTouch(engine::TouchPhase::Ended, {300, 100});
-  Step();
-  engine::Input::PushTouch(engine::TouchPhase::Began, {300, 100});
-  Step();
+  EXPECT_TRUE(LevelWindows::gamingOpen());
+  EXPECT_FALSE(m->raceStarted());
+  // The tap on the gaming screen starts the race; a second tap changes nothing.
+  for (int i = 0; i < 2; ++i) {
+    LevelWindows::TapDesign(360, 640);
+    Step(3);
+  }
   EXPECT_TRUE(m->raceStarted());
   // The AI (twice as fast) arrives first: nothing happens.
   Step(60, 1.0f / 60);
@@ -99,10 +103,15 @@ TEST_F(LevelDriverTest, OnlyThePlayerAtTheEndFinishesAndOnlyOnce) {
   EXPECT_TRUE(LevelWindows::settleOpen());
   EXPECT_EQ(m->gameLv(), 2);
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
-  // The race goes on until the next level is built.
-  Step(60, 1.0f / 60);
+  // The race goes on until the next level is built; the next button shows
+  // after a second and builds it.
+  Step(70, 1.0f / 60);
   EXPECT_EQ(frankFinals, 1);
+  ASSERT_TRUE(LevelWindows::settleNextShown());
+  engine::SceneObject* group = m->players();
   LevelWindows::PressSettleNext();
+  Step(30, 1.0f / 60);
+  EXPECT_NE(m->players(), group);
   EXPECT_TRUE(LevelWindows::gamingOpen());
   EXPECT_FALSE(m->raceStarted());
 }
@@ -120,7 +129,7 @@ TEST_F(LevelDriverTest, AFallenPlayerRestartsTheSameLevelAfterAMoment) {
   ASSERT_TRUE(m->franks()[0]->hasFallen());
   Step(85, 1.0f / 60);  // 1.42 s after the fall: not yet
   EXPECT_EQ(m->players(), firstGroup);
-  Step(10, 1.0f / 60);
+  Step(30, 1.0f / 60);  // the gaming screen closes, and opens afresh for the same level
   EXPECT_NE(m->players(), firstGroup);
   EXPECT_EQ(m->gameLv(), 1);
   EXPECT_FALSE(engine::Prefs::HasKey("LV"));

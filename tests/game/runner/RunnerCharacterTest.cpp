@@ -1,5 +1,6 @@
 #include "RunnerFixture.h"
 
+#include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "game/runner/CamFollower.h"
@@ -7,6 +8,7 @@
 #include "game/runner/Compass.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/TargetCompass.h"
+#include "game/body/MergePartBase.h"
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoCfg.h"
@@ -239,11 +241,18 @@ TEST_F(RunnerCharacterTest, TriggersOnlyReachARunnerAfterRunOff) {
 
 class SteeringTest : public RunnerCharacterTest {
 protected:
+  // A finger on the gaming screen: down at fromX, then moved to toX (pixels).
   void Drag(float fromX, float toX) {
     engine::Input::PushTouch(engine::TouchPhase::Began, {fromX, 100});
     Step();
     engine::Input::PushTouch(engine::TouchPhase::Moved, {toX, 100});
     Step();
+  }
+  void OpenGaming() {
+    PrepareWindows();
+    runner::LevelWindows::OpenGaming();
+    Step(30);
+    ASSERT_TRUE(runner::LevelWindows::gamingOpen());
   }
 };
 
@@ -251,7 +260,7 @@ TEST_F(SteeringTest, OnlyTheSideOfTheDragCounts) {
   Build(R"({"name": "Clamp", "components": [{"type": "HorizonClamp", "xRange": [-4, 4]}]})");
   Vavuvirarudo* r = MakeRunner();
   r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
-  runner::LevelWindows::OpenGaming();
+  OpenGaming();
   for (float to : {301.0f, 700.0f}) {
     Drag(300, to);
     r->compass()->Navigate();
@@ -275,7 +284,7 @@ TEST_F(SteeringTest, AgainstTheBoundTheRunnerStaysAtItAndAdvancesAtSeventyOnePer
   Build(R"({"name": "Clamp", "components": [{"type": "HorizonClamp", "xRange": [-4, 4]}]})");
   Vavuvirarudo* r = MakeRunner();
   r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
-  runner::LevelWindows::OpenGaming();
+  OpenGaming();
   Drag(300, 500);
   Step(120, 1.0f / 60);
   const Vector3 a = r->transform().position();
@@ -383,6 +392,54 @@ TEST_F(SteeringTest, InputManagerReportsTheFirstTouchOrTheLeftButton) {
   engine::Input::PushMouseButton(0, true);
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"begin 10", "move 20", "begin 5", "move 5"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Runners with the real part catalogue: slots replace each other, and the
+// animation speed follows the best match.
+class RealBodyTest : public runner_test::RunnerTest {
+protected:
+  Vavuvirarudo* MakeRunner() {
+    std::string parts;
+    for (int i = 0; i < body::kMergePartNameCount; ++i)
+      parts += fmt::format("{}\"Prefabs/Parts/{}\"", i ? ", " : "", body::PartNameText(static_cast<body::MergePartName>(i)));
+    Build(fmt::format(R"({{"name": "Catalogue", "components": [{{"type": "VavuvirarudoCfg", "_arrAllParts": [{}]}}]}})",
+                      parts));
+    engine::SceneObject* o = Build(RunnerJson());
+    Step(3);
+    return o->GetComponent<Vavuvirarudo>();
+  }
+  static std::vector<float> AnimatorSpeeds(Vavuvirarudo* r) {
+    std::vector<float> out;
+    for (auto* a : r->combiner()->sceneObject().GetComponentsInChildren<engine::Animator>()) out.push_back(a->speed);
+    return out;
+  }
+};
+
+TEST_F(RealBodyTest, StartsHumanAndAReplacingPartTakesTheBonusAway) {
+  Vavuvirarudo* r = MakeRunner();
+  body::VavuvirarudoCombiner* b = r->combiner();
+  ASSERT_TRUE(b->body && b->legs && b->arms && b->head);
+  EXPECT_EQ(b->arms->sceneObject().name, "Human_Arms");
+  r->ChangeBuff(engine::Resources::Load<ZoomBuff>("Buffs/Climb"));
+  EXPECT_FLOAT_EQ(r->mover()->speed, 3.5f);
+  r->ChangePart(body::MergePartName::Monkey_Arms);
+  EXPECT_FLOAT_EQ(r->mover()->speed, 8.5f);  // 0.35 b + 0.5 b
+  EXPECT_EQ(b->arms->sceneObject().name, "Monkey_Arms");
+  for (float s : AnimatorSpeeds(r)) EXPECT_FLOAT_EQ(s, 4.0f);  // climbing with a best match
+  // Frog arms take the arms slot: the monkey arms leave and the bonus goes.
+  r->ChangePart(body::MergePartName::Frog_Arms);
+  EXPECT_FLOAT_EQ(r->mover()->speed, 3.5f);
+  for (float s : AnimatorSpeeds(r)) EXPECT_FLOAT_EQ(s, 1.0f);
+  // A run buff with cheetah legs: 1.5 times the animation rate.
+  r->ChangePart(body::MergePartName::Cheetah_Legs);
+  r->ChangeBuff(engine::Resources::Load<ZoomBuff>("Buffs/Run"));
+  EXPECT_FLOAT_EQ(r->mover()->speed, 15.0f);
+  for (float s : AnimatorSpeeds(r)) EXPECT_FLOAT_EQ(s, 1.5f);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -1,32 +1,33 @@
 #include "RunnerFixture.h"
 
 #include "engine/Time.h"
-#include "game/app/Message.h"
-#include "game/runner/InputManager.h"
-#include "game/runner/LevelWindows.h"
-#include "game/runner/VavuvirarudoPartDoor.h"
-#include "game/runner/Voyager.h"
+#include "game/app/DelegateDef.h"
+#include "game/ui/MyUBBParser.h"
 #include "game/ui/UIFramework.h"
+#include "game/ui/UIABandleProxy.h"
+#include "game/ui/UIStacker.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WinTool.h"
+#include "toolkit/UBBParser.h"
+#include "game/app/Message.h"
+#include "game/runner/InputManager.h"
+#include "game/runner/VavuvirarudoPartDoor.h"
+#include "game/runner/Voyager.h"
 
 namespace runner_test {
 
 void ResetRunnerClassState() {
   app::Message::Reset();
   runner::VavuvirarudoPartDoor::ResetClassState();
-  runner::LevelWindows::ResetClassState();
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
+  // The window framework's tables too, so no test sees another's windows.
   ui::ResetUIClassState();
 }
 
 void RunnerTest::SetUp() {
   EngineTest::SetUp();
   ResetRunnerClassState();
-  // The race's screens are windows of the "Preload" package, as in the game.
-  ui::WinTool::RegisterWindows();
-  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, false);
   // The AI's door checks run on real time; tie it to the manual clock.
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
 }
@@ -41,6 +42,19 @@ std::shared_ptr<engine::Template> RunnerTest::Parse(const std::string& json, con
   auto t = engine::Template::FromText(json, name);
   if (t) _templates.push_back(t);
   return t;
+}
+
+void RunnerTest::PrepareWindows() {
+  ui::UITool::UI_DIR = "UI/";
+  ui::UIABandleProxy::inst().Init();
+  ui::WinTool::RegisterWindows();
+  ui::UIStacker::InitWinPriority();
+  toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
+  bool loaded = false;
+  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }),
+                            false, "");
+  for (int i = 0; i < 120 && !loaded; ++i) Step();
+  ASSERT_TRUE(loaded);
 }
 
 engine::SceneObject* RunnerTest::Build(const std::string& json, const std::string& name) {

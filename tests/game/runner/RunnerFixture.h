@@ -20,6 +20,9 @@ protected:
   // Builds the template text at the scene root (and keeps the template alive).
   engine::SceneObject* Build(const std::string& json, const std::string& name = "inline");
   std::shared_ptr<engine::Template> Parse(const std::string& json, const std::string& name = "inline");
+  // The window layer as start-up prepares it (windows registered, the "Preload"
+  // UI package loaded), without the boot scene's preload screen.
+  void PrepareWindows();
 
 private:
   std::vector<std::shared_ptr<engine::Template>> _templates;

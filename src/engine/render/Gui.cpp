@@ -1,0 +1,142 @@
+#include "engine/render/Gui.h"
+
+#include "engine/Draw2D.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct GuiState {
+  bool enabled = false;
+  bool frameOpen = false;
+  ImGuiContext* context = nullptr;
+  std::string typed;
+  std::shared_ptr<Texture> fontAtlas;
+  std::vector<Draw2DVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+GuiState& G() {
+  static GuiState g;
+  return g;
+}
+
+void EnsureContext() {
+  GuiState& g = G();
+  if (g.context) return;
+  g.context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no layout file next to the game
+  io.LogFilename = nullptr;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  g.fontAtlas = std::make_shared<Texture>(w, h);
+  auto& px = g.fontAtlas->MutablePixels();
+  for (int i = 0; i < w * h; ++i) px[static_cast<size_t>(i)] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
+  g.fontAtlas->wrapMode = WrapMode::Clamp;
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(g.fontAtlas.get()));
+  Draw2D::SetGuiFontAtlas(g.fontAtlas);
+  // Keys the GUI's text fields use, by the engine's key codes.
+  io.KeyMap[ImGuiKey_Tab] = static_cast<int>(KeyCode::Tab);
+  io.KeyMap[ImGuiKey_LeftArrow] = static_cast<int>(KeyCode::LeftArrow);
+  io.KeyMap[ImGuiKey_RightArrow] = static_cast<int>(KeyCode::RightArrow);
+  io.KeyMap[ImGuiKey_UpArrow] = static_cast<int>(KeyCode::UpArrow);
+  io.KeyMap[ImGuiKey_DownArrow] = static_cast<int>(KeyCode::DownArrow);
+  io.KeyMap[ImGuiKey_Backspace] = static_cast<int>(KeyCode::Backspace);
+  io.KeyMap[ImGuiKey_Enter] = static_cast<int>(KeyCode::Return);
+  io.KeyMap[ImGuiKey_Escape] = static_cast<int>(KeyCode::Escape);
+  io.KeyMap[ImGuiKey_Space] = static_cast<int>(KeyCode::Space);
+}
+
+void BeginFrame() {
+  GuiState& g = G();
+  if (!g.enabled) return;
+  EnsureContext();
+  ImGuiIO& io = ImGui::GetIO();
+  const Vector2 design = Draw2D::designSize();
+  io.DisplaySize = ImVec2(design.x, design.y);
+  io.DeltaTime = Time::unscaledDeltaTime() > 0 ? Time::unscaledDeltaTime() : 1.0f / 60.0f;
+  const Vector2 mouse = Draw2D::DesignFromScreen(Input::mousePosition());
+  io.MousePos = ImVec2(mouse.x, mouse.y);
+  for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
+  for (int k = 0; k < static_cast<int>(KeyCode::Count) && k < 512; ++k) io.KeysDown[k] = Input::GetKey(static_cast<KeyCode>(k));
+  if (!g.typed.empty()) {
+    io.AddInputCharactersUTF8(g.typed.c_str());
+    g.typed.clear();
+  }
+  ImGui::NewFrame();
+  g.frameOpen = true;
+}
+
+// Hands the frame's draw lists to Draw2D, one triangle list per command
+// inside its clip rectangle.
+void EndFrame() {
+  GuiState& g = G();
+  if (!g.frameOpen) return;
+  g.frameOpen = false;
+  ImGui::Render();
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return;
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    const ImDrawList* list = data->CmdLists[l];
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      g.vertices.clear();
+      g.indices.clear();
+      // Only the vertices this command uses, so the indices stay small.
+      uint32_t lo = UINT32_MAX, hi = 0;
+      for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const uint32_t v = cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      for (uint32_t v = lo; v <= hi; ++v) {
+        const ImDrawVert& iv = list->VtxBuffer[static_cast<int>(v)];
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(iv.col);
+        g.vertices.push_back({{iv.pos.x, iv.pos.y}, {iv.uv.x, iv.uv.y}, Color(c.x, c.y, c.z, c.w)});
+      }
+      for (unsigned i = 0; i < cmd.ElemCount; ++i)
+        g.indices.push_back(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)] - lo);
+      Draw2D::PushClip({cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z - cmd.ClipRect.x, cmd.ClipRect.w - cmd.ClipRect.y});
+      Draw2D::Triangles(g.vertices, g.indices, Draw2DImage::GuiFontAtlas);
+      Draw2D::PopClip();
+    }
+  }
+}
+
+}  // namespace
+
+void Gui::SetEnabled(bool on) { G().enabled = on; }
+bool Gui::enabled() { return G().enabled; }
+bool Gui::wantsPointer() { return G().context && ImGui::GetIO().WantCaptureMouse; }
+bool Gui::wantsKeyboard() { return G().context && ImGui::GetIO().WantCaptureKeyboard; }
+void Gui::QueueText(std::string_view utf8) {
+  if (G().enabled) G().typed.append(utf8);
+}
+
+void Gui::Install() {
+  Shutdown();
+  if (!Engine::Exists()) return;
+  // Opened after the late updates so OnGui hooks can draw; closed first thing in rendering.
+  Engine::Current().AddPhaseCallback(FramePhase::AfterLateUpdate, BeginFrame, 1000);
+  Engine::Current().AddPhaseCallback(FramePhase::Render, EndFrame, -1000);
+}
+
+void Gui::Shutdown() {
+  GuiState& g = G();
+  if (g.context) ImGui::DestroyContext(g.context);
+  g = GuiState{};
+  Draw2D::SetGuiFontAtlas(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+// Drawing offscreen with the real GL backend: a small scene and a 2D layer are
+// drawn, written as a screenshot and read back. Skips when this machine has no
+// GL driver for offscreen drawing.
+
+#include "engine/Camera.h"
+#include "engine/Draw2D.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SceneObject.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/render/Gui.h"
+#include "support/EngineFixture.h"
+
+#include <imgui.h>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class OffscreenRenderTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    BackendOptions o;
+    o.kind = BackendKind::Offscreen;
+    o.width = 180;
+    o.height = 320;
+    std::string why;
+    _backend = SdlBackend::Create(o, true, why);
+    if (!_backend) GTEST_SKIP() << "No GL driver for offscreen drawing here (" << why << "); drawing is not checked";
+  }
+  void TearDown() override {
+    _backend.reset();
+    EngineTest::TearDown();
+  }
+
+  // Runs one frame, draws it and reads it back through the screenshot path.
+  std::shared_ptr<Texture> Frame() {
+    const std::string file = _dir->path() + "/frame.png";
+    _backend->RequestScreenshot(file, Time::frameCount() + 1);
+    Step();
+    _backend->Present();
+    EXPECT_EQ(_backend->screenshotState(), Backend::ShotState::Written);
+    return Texture::FromPngFile(file);
+  }
+
+  static MeshRenderer* AddShape(const char* name, std::shared_ptr<Mesh> mesh, Color color, Vector3 pos,
+                                Vector3 scale = {1, 1, 1}, const char* shader = "Toon") {
+    auto* o = SceneObject::Create(name);
+    o->transform().SetPosition(pos);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(color);
+    r->SetSharedMaterial(m);
+    return r;
+  }
+
+  void AddCameraAndLight() {
+    auto* cam = SceneObject::Create("Camera");
+    cam->transform().SetPosition({0, 3, -6});
+    cam->transform().SetRotation(LookRotation(glm::normalize(Vector3(0, -3, 6))));
+    cam->AddComponent<Camera>()->backgroundColor = Color(0, 0, 1, 1);
+    auto* sun = SceneObject::Create("Sun");
+    sun->transform().SetRotation(LookRotation(glm::normalize(Vector3(0.2f, -1, 0.5f))));
+    sun->AddComponent<Light>();
+  }
+
+  static bool Reddish(Color32 c) { return c.r > 120 && c.g < 80 && c.b < 80; }
+
+  std::unique_ptr<SdlBackend> _backend;
+};
+
+TEST_F(OffscreenRenderTest, SceneShowsTheCubeOnTheGroundUnderTheSky) {
+  AddCameraAndLight();
+  AddShape("Ground", Mesh::Plane(), Color(0, 0.8f, 0, 1), {0, 0, 0});
+  AddShape("Cube", Mesh::Cube(), Color(1, 0, 0, 1), {0, 0.5f, 0}, {1.5f, 1.5f, 1.5f});
+  auto shot = Frame();
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->width(), 180);
+  ASSERT_EQ(shot->height(), 320);
+  const Color32 sky = shot->GetPixel32(90, 5);
+  EXPECT_TRUE(sky.b > 200 && sky.r < 40 && sky.g < 40) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+  const Color32 centre = shot->GetPixel32(90, 160);
+  EXPECT_TRUE(Reddish(centre)) << int(centre.r) << "," << int(centre.g) << "," << int(centre.b);
+  const Color32 ground = shot->GetPixel32(20, 300);
+  EXPECT_TRUE(ground.g > 80 && ground.r < 60 && ground.b < 60) << int(ground.r) << "," << int(ground.g) << "," << int(ground.b);
+
+  // A transparent object in front tints what is behind it without hiding it.
+  AddShape("Glass", Mesh::Quad(), Color(1, 1, 1, 0.5f), {0, 0.9f, -2.5f}, {3, 3, 1}, "Transparent");
+  const Color32 tinted = Frame()->GetPixel32(90, 160);
+  EXPECT_GT(tinted.g, centre.g + 40);
+  EXPECT_GT(tinted.r, 120);
+}
+
+TEST_F(OffscreenRenderTest, TwoDimensionalLayerDrawsOverTheSceneScaledToTheSurface) {
+  // The design (720 x 1280) maps onto 180 x 320 at a quarter of its size.
+  auto tex = std::make_shared<Texture>(4, 4, Color32{255, 255, 0, 255});
+  struct Recorder : Behaviour {
+    std::shared_ptr<Texture> tex;
+    void OnGui() override {
+      Draw2D::Rectangle({0, 0, 200, 200}, Color(1, 1, 1, 1));
+      Draw2D::PushClip({400, 0, 100, 100});
+      Draw2D::Rectangle({400, 0, 320, 320}, Color(1, 0, 0, 1));  // clipped to 100 x 100
+      Draw2D::PopClip();
+      Draw2D::Image({0, 1000, 200, 200}, tex);
+      TextStyle big;
+      big.size = 200;
+      big.color = Color(1, 1, 1, 1);
+      Draw2D::Text({300, 600}, "WW", big);
+    }
+  };
+  auto* r = SceneObject::Create("UI")->AddComponent<Recorder>();
+  r->tex = tex;
+  Step();  // let the recorder join
+  auto shot = Frame();
+  ASSERT_NE(shot, nullptr);
+  const Color32 white = shot->GetPixel32(25, 25), yellow = shot->GetPixel32(25, 275);
+  EXPECT_TRUE(white.r > 250 && white.g > 250 && white.b > 250);
+  EXPECT_TRUE(yellow.r > 250 && yellow.g > 250 && yellow.b < 10);
+  EXPECT_TRUE(Reddish(shot->GetPixel32(110, 10)));
+  EXPECT_FALSE(Reddish(shot->GetPixel32(140, 10)));  // outside the clip
+  EXPECT_FALSE(Reddish(shot->GetPixel32(110, 40)));
+  int lit = 0;
+  for (int y = 150; y < 205; ++y)
+    for (int x = 75; x < 180; ++x) lit += shot->GetPixel32(x, y).r > 200;
+  EXPECT_GT(lit, 200) << "the text's glyphs should cover part of their box";
+  EXPECT_LT(shot->GetPixel32(90, 120).r, 40);  // no camera: the frame is cleared dark
+
+  // The texture (and the glyph atlas) are uploaded once, and again only after their pixels change.
+  EXPECT_EQ(_backend->renderStats()->textureUploads, 2);
+  Frame();
+  EXPECT_EQ(_backend->renderStats()->textureUploads, 0);
+  tex->SetPixel32(0, 0, {0, 0, 0, 255});
+  Frame();
+  EXPECT_EQ(_backend->renderStats()->textureUploads, 1);
+}
+
+TEST_F(OffscreenRenderTest, ImmediateGuiWindowsAreDrawnThroughTheSameRenderer) {
+  struct Panel : Behaviour {
+    void OnGui() override {
+      if (!Gui::enabled()) return;
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 0, 0, 1));
+      ImGui::SetNextWindowPos(ImVec2(0, 400));
+      ImGui::SetNextWindowSize(ImVec2(720, 400));
+      ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoTitleBar);
+      ImGui::Text("Hello");
+      ImGui::End();
+      ImGui::PopStyleColor();
+    }
+  };
+  SceneObject::Create("Panel")->AddComponent<Panel>();
+  Gui::SetEnabled(true);
+  Step();
+  auto shot = Frame();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(Reddish(shot->GetPixel32(90, 160)));  // design (360, 640): inside the panel
+  EXPECT_FALSE(Reddish(shot->GetPixel32(90, 40)));
+  Gui::SetEnabled(false);
+}
+
+TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
+  AddCameraAndLight();
+  // A cube skinned to one bone, with a blend shape that moves it up.
+  auto mesh = Mesh::Cube();
+  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+  mesh->bindposes = {Matrix4x4(1.0f)};
+  BlendShape up;
+  up.name = "Up";
+  up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, 1.5f, 0));
+  mesh->blendShapes.push_back(up);
+  auto* bone = SceneObject::Create("Bone");
+  auto* skinned = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+  skinned->sharedMesh = mesh;
+  skinned->bones = {Ref<Transform>(&bone->transform())};
+  auto red = std::make_shared<Material>("Unlit");
+  red->SetColor(Color(1, 0, 0, 1));
+  skinned->SetSharedMaterial(red);
+
+  auto atCentre = [](const std::shared_ptr<Texture>& t) { return t->GetPixel32(90, 160); };
+  EXPECT_TRUE(Reddish(atCentre(Frame())));
+  bone->transform().SetPosition({1.2f, 0, 0});  // the skin follows its bone off the centre
+  auto moved = Frame();
+  EXPECT_FALSE(Reddish(atCentre(moved)));
+  const Vector3 s = Camera::main()->WorldToScreenPoint({1.2f, 0, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(moved->GetPixel32(static_cast<int>(s.x), static_cast<int>(320 - s.y))));
+  bone->transform().SetPosition({0, 0, 0});
+  skinned->SetBlendShapeWeight(0, kBlendShapeFullWeight);  // moved up by its shape
+  auto raised = Frame();
+  const Vector3 top = Camera::main()->WorldToScreenPoint({0, 1.5f, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(raised->GetPixel32(90, static_cast<int>(320 - top.y))));
+  skinned->SetEnabled(false);
+
+  // A texture of two halves, red and green, shown through the scale and offset
+  // of its material: only the green half shows.
+  auto halves = std::make_shared<Texture>(2, 1);
+  halves->SetPixel32(0, 0, {255, 0, 0, 255});
+  halves->SetPixel32(1, 0, {0, 255, 0, 255});
+  halves->filterMode = FilterMode::Point;
+  auto* quad = AddShape("Quad", Mesh::Quad(), Color::White(), {0, 0.5f, 0}, {2, 2, 1}, "Unlit");
+  quad->sharedMaterial()->SetMainTexture(halves);
+  quad->sharedMaterial()->SetMainTextureScale({0.5f, 1});
+  quad->sharedMaterial()->SetMainTextureOffset({0.5f, 0});
+  const Color32 g = atCentre(Frame());
+  EXPECT_TRUE(g.g > 200 && g.r < 40) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+  // Images stand upright on meshes: the first row of a texture is the top of the quad.
+  auto upright = std::make_shared<Texture>(1, 2);
+  upright->SetPixel32(0, 0, {255, 0, 0, 255});
+  upright->SetPixel32(0, 1, {0, 255, 0, 255});
+  upright->filterMode = FilterMode::Point;
+  quad->sharedMaterial()->SetMainTexture(upright);
+  quad->sharedMaterial()->SetMainTextureScale({1, 1});
+  quad->sharedMaterial()->SetMainTextureOffset({0, 0});
+  auto standing = Frame();
+  const Vector3 hi = Camera::main()->WorldToScreenPoint({0, 1.2f, 0}, {180, 320});
+  const Vector3 lo = Camera::main()->WorldToScreenPoint({0, -0.2f, 0}, {180, 320});
+  EXPECT_TRUE(Reddish(standing->GetPixel32(90, static_cast<int>(320 - hi.y))));
+  EXPECT_GT(standing->GetPixel32(90, static_cast<int>(320 - lo.y)).g, 200);
+  quad->SetEnabled(false);
+
+  // Particles: camera-facing quads in their own colours.
+  auto* ps = SceneObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->emissionRate = 0;
+  ps->Emit(1);
+  Particle p;
+  ASSERT_EQ(ps->GetParticles(&p, 1), 1);
+  p.velocity = {0, 0, 0};
+  p.position = {0, 0, 0};  // the centre of the view, where the soft dot is solid
+  p.size = 1.5f;
+  p.color = Color(1, 1, 0, 1);
+  p.remainingLifetime = p.startLifetime = 100;
+  ps->SetParticles(&p, 1);
+  const Color32 y = atCentre(Frame());
+  EXPECT_TRUE(y.r > 200 && y.g > 200 && y.b < 60) << int(y.r) << "," << int(y.g) << "," << int(y.b);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// SDL events reaching engine::Input through the offscreen backend: a mouse
+// drag acts as the first touch, fingers as touches, keys as keys; closing
+// ends the run and minimising pauses the game until the window is back.
+
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/SdlBackend.h"
+#include "support/EngineFixture.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class SdlInputTest : public EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    BackendOptions o;
+    o.kind = BackendKind::Offscreen;
+    o.width = 180;
+    o.height = 320;
+    std::string why;
+    _backend = SdlBackend::Create(o, true, why);
+    if (!_backend) GTEST_SKIP() << "No SDL video for offscreen runs here (" << why << "); input is not checked";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    _backend.reset();
+    EngineTest::TearDown();
+  }
+  // Delivers the pushed events and runs the frame that shows them.
+  bool Frame() {
+    const bool open = _backend->PollEvents();
+    Step();
+    return open;
+  }
+  static void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  std::unique_ptr<SdlBackend> _backend;
+};
+
+TEST_F(SdlInputTest, MouseDragIsTheFirstTouchWithTheOriginAtTheBottomLeft) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 90, 300);
+  ASSERT_TRUE(Frame());
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(90, 20));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  Mouse(SDL_MOUSEMOTION, 120, 300);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 30);
+  Mouse(SDL_MOUSEBUTTONUP, 120, 300);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  // Moving without a button held is no touch.
+  Mouse(SDL_MOUSEMOTION, 10, 10);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Input::mousePosition(), Vector2(10, 310));
+}
+
+TEST_F(SdlInputTest, FingersBecomeTouchesAndKeysBecomeKeys) {
+  Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(90, 240));
+  Finger(SDL_FINGERMOTION, 1234, 0.9f, 0.9f);  // a finger never seen going down is ignored
+  Finger(SDL_FINGERUP, 77, 0.5f, 0.25f);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(90, 240));
+
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&k);
+  k.key.keysym.sym = SDLK_d;
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+  k.type = SDL_KEYUP;
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+}
+
+struct PauseLog : Behaviour {
+  std::vector<bool> calls;
+  void OnPause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST_F(SdlInputTest, MinimisingPausesUntilRestoredAndClosingEndsTheRun) {
+  auto* log = SceneObject::Create("Log")->AddComponent<PauseLog>();
+  Step();
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  SDL_PushEvent(&w);
+  w.window.event = SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&w);
+  EXPECT_TRUE(Frame());
+  EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(_engine->paused());
+
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  EXPECT_FALSE(_backend->PollEvents());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Checks every committed part template against the names it uses: bones,
+// clips, blend shapes, materials and textures, joint-info chains and pairs.
+// A dangling name would silently skip a sync or a fade in play, so it is
+// reported here with the part and the name.
+
+#include "support/EngineFixture.h"
+
+#include "engine/AnimationClip.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/Material.h"
+#include "engine/Resources.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/Template.h"
+#include "engine/Texture.h"
+#include "game/body/MergePartBase.h"
+#include "game/body/MergePartName.h"
+#include "game/body/PartJointsSyncer.h"
+#include "game/body/VelTransformExtend.h"
+#include "game/body_effects/BlendShapesFader.h"
+
+#include <fmt/format.h>
+
+using namespace body;
+using engine::SceneObject;
+
+namespace {
+
+class PartAssetsTest : public testing_support::EngineTest {
+protected:
+  SceneObject* Spawn(const std::string& name) {
+    auto tpl = engine::Resources::Load<engine::Template>("Prefabs/Parts/" + name);
+    return tpl ? engine::Instantiate(tpl) : nullptr;
+  }
+  void Problem(std::string text) { problems.push_back(std::move(text)); }
+  std::vector<std::string> problems;
+};
+
+TEST_F(PartAssetsTest, EveryPartNamesOnlyThingsThatExist) {
+  SceneObject* humanBody = Spawn("Human_Body");
+  ASSERT_TRUE(humanBody);
+  std::set<std::string> clipNames;
+  for (int i = 0; i < kMergePartNameCount; ++i) {
+    const std::string name(PartNameText(static_cast<MergePartName>(i)));
+    SceneObject* part = Spawn(name);
+    if (!part) {
+      Problem(name + ": no template");
+      continue;
+    }
+    if (part->name != name) Problem(fmt::format("{}: the template's object is named '{}'", name, part->name));
+    auto* base = part->GetComponent<MergePartBase>();
+    auto* syncer = part->GetComponent<PartJointsSyncer>();
+    if (!base) Problem(name + ": no MergePartBase");
+    if (!syncer) Problem(name + ": no joint syncer");
+
+    // Mesh, bones, material and texture.
+    auto* skin = part->GetComponent<engine::SkinnedMeshRenderer>();
+    if (!skin || !skin->sharedMesh) {
+      Problem(name + ": no skinned mesh");
+    } else {
+      std::string why;
+      if (!skin->sharedMesh->Validate(&why)) Problem(name + ": mesh: " + why);
+      if (skin->bones.size() != skin->sharedMesh->bindposes.size())
+        Problem(fmt::format("{}: {} bones for {} bind poses", name, skin->bones.size(), skin->sharedMesh->bindposes.size()));
+      for (size_t b = 0; b < skin->bones.size(); ++b)
+        if (!skin->bones[b]) Problem(fmt::format("{}: bone {} does not resolve", name, b));
+      auto mat = skin->sharedMaterial();
+      if (!mat)
+        Problem(name + ": no material");
+      else if (!mat->mainTexture() || mat->mainTexture()->width() == 0)
+        Problem(name + ": its material has no main texture");
+    }
+
+    // Controller: every state plays a clip whose curves name bones of this part.
+    auto* anim = part->GetComponent<engine::Animator>();
+    std::set<std::string> partClips;
+    if (!anim || !anim->controller()) {
+      Problem(name + ": no animator controller");
+    } else {
+      for (const char* p : {"isRunning", "isSwimming", "isClimbing", "isFlying", "isBoxing"})
+        if (anim->controller()->FindParameter(p) < 0) Problem(fmt::format("{}: no parameter {}", name, p));
+      for (auto& st : anim->controller()->states) {
+        if (!st.clip) {
+          Problem(fmt::format("{}: state {} has no clip", name, st.name));
+          continue;
+        }
+        partClips.insert(st.clip->name);
+        for (auto& c : st.clip->curves)
+          if (!part->transform().Find(c.path)) Problem(fmt::format("{}: clip {} animates missing '{}'", name, st.clip->name, c.path));
+      }
+    }
+
+    // Joint infos: buoys on this part, anchors on the body (or this part's remapping on the body).
+    if (syncer) {
+      if (syncer->anchors.empty()) Problem(name + ": the syncer has no joint info");
+      for (auto& info : syncer->anchors) {
+        if (!info) {
+          Problem(name + ": a joint info does not load");
+          continue;
+        }
+        for (auto& chain : info->lstInfos) {
+          if (!partClips.contains(chain.nameAnm)) Problem(fmt::format("{}: chain for unknown clip '{}'", name, chain.nameAnm));
+          for (auto& bone : chain.arrNameOfBuoys) {
+            if (!VelTransformExtend::WalkUntilFind(part->transform(), bone))
+              Problem(fmt::format("{}: buoy '{}' is not a bone of the part", name, bone));
+            const bool bodySide = dynamic_cast<BodyJointsSyncer*>(syncer) != nullptr;
+            if (!bodySide && !dynamic_cast<WingsJointsSyncer*>(syncer) &&
+                !VelTransformExtend::WalkUntilFind(humanBody->transform(), bone))
+              Problem(fmt::format("{}: anchor '{}' is not a bone of the body", name, bone));
+          }
+        }
+        for (auto& [mine, theirs] : info->FixedPairs()) {
+          if (!VelTransformExtend::WalkUntilFind(part->transform(), mine))
+            Problem(fmt::format("{}: pair names '{}', not a bone of the part", name, mine));
+          if (!VelTransformExtend::WalkUntilFind(humanBody->transform(), theirs))
+            Problem(fmt::format("{}: pair names '{}', not a bone of the body", name, theirs));
+        }
+      }
+      if (dynamic_cast<WingsJointsSyncer*>(syncer) &&
+          (!VelTransformExtend::WalkUntilFind(part->transform(), "Eagle_Wings") ||
+           !VelTransformExtend::WalkUntilFind(humanBody->transform(), "SocketSpine")))
+        Problem(name + ": wings need the bone Eagle_Wings and the body's SocketSpine");
+      if (auto* bodySyncer = dynamic_cast<BodyJointsSyncer*>(syncer))
+        for (auto* list : {&bodySyncer->arrJoint2Arms, &bodySyncer->arrJoint2Legs, &bodySyncer->arrJoint2Head})
+          for (auto& bone : *list)
+            if (!VelTransformExtend::WalkUntilFind(part->transform(), bone))
+              Problem(fmt::format("{}: follows '{}', not a bone of the body", name, bone));
+    }
+    // Every body bone a limb kind follows must exist on each part of that kind, through its remapping.
+    if (syncer && syncer->type == MergePartType::LEGS)
+      if (!VelTransformExtend::WalkUntilFind(part->transform(), base->ArmatureNameRemapping("Hips")))
+        Problem(name + ": legs carry no bone for the body's Hips");
+    clipNames.insert(partClips.begin(), partClips.end());
+  }
+
+  // Fader settings: every shape index exists on the mesh of every part the settings match.
+  auto actorTpl = engine::Resources::Load<engine::Template>("Prefabs/Effects/PartFaderActor");
+  ASSERT_TRUE(actorTpl);
+  SceneObject* actorObj = engine::Instantiate(actorTpl);
+  auto* actor = actorObj->GetComponent<body_effects::MergeAnmBlendShapesActor>();
+  ASSERT_TRUE(actor);
+  for (int i = 0; i < kMergePartNameCount; ++i) {
+    const std::string name(PartNameText(static_cast<MergePartName>(i)));
+    auto info = actor->FetchInfoByName(name);
+    if (!info) {
+      Problem(name + ": no fader settings match it");
+      continue;
+    }
+    auto mesh = engine::Resources::Load<engine::Mesh>("Meshes/Parts/" + name);
+    for (auto& f : info->arrFactors)
+      if (!mesh || f.idx < 0 || f.idx >= mesh->blendShapeCount())
+        Problem(fmt::format("{}: fader shape {} is not on its mesh", name, f.idx));
+  }
+  EXPECT_TRUE(engine::Resources::Load<engine::Material>("VelDissolver"));
+  for (auto& p : problems) ADD_FAILURE() << p;
+  EXPECT_EQ(_log->Count(engine::LogLevel::Error), 0);
+  for (auto& l : _log->lines())
+    if (l.level == engine::LogLevel::Error || l.level == engine::LogLevel::Warning) ADD_FAILURE() << l.text;
+}
+
+}  // namespace

@@ -1,0 +1,546 @@
+// The fifteen body parts. Every part shares the socket names of the human
+// body, so any set of parts assembles: legs lead (the body's "Hips" follows
+// the legs' hip bone), arms, head, tail and back pieces follow the body's
+// sockets, wings sit on "SocketSpine". Heights are in metres on a runner about
+// 1.8 m tall facing +z; "_L" bones are on +x.
+
+#include "PartGen.h"
+
+#include <cmath>
+
+namespace partgen {
+namespace {
+
+using engine::Color32;
+using engine::Texture;
+
+constexpr float kHips = 0.95f;
+// Socket heights of the human body at bind, which the other parts are built to meet.
+constexpr float kArmY = kHips + 0.18f + 0.22f + 0.18f;   // SocketArm_L/R
+constexpr float kNeckY = kHips + 0.18f + 0.22f + 0.28f;  // SocketNeck
+constexpr float kSpineY = kHips + 0.18f + 0.22f + 0.08f; // SocketSpine
+constexpr float kSpineZ = -0.15f;
+constexpr float kTailY = kHips - 0.05f;
+constexpr float kTailZ = -0.14f;
+
+const Color kSkin(0.96f, 0.78f, 0.62f);
+const Color kWhite = Color::White();
+
+Vector3 V(float x, float y, float z) { return {x, y, z}; }
+
+// --- painting -------------------------------------------------------------------
+
+uint32_t Rand(uint32_t& s) {
+  s = s * 1664525u + 1013904223u;
+  return s >> 8;
+}
+Color32 C(float r, float g, float b) {
+  return engine::ToColor32(Color(r, g, b, 1));
+}
+void Fill(Texture& t, Color32 c, int noise, uint32_t seed) {
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const int n = noise ? static_cast<int>(Rand(seed) % static_cast<uint32_t>(2 * noise + 1)) - noise : 0;
+      auto ch = [&](uint8_t v) { return static_cast<uint8_t>(std::clamp(v + n, 0, 255)); };
+      t.SetPixel32(x, y, {ch(c.r), ch(c.g), ch(c.b), 255});
+    }
+}
+// Round spots at random places (wrapping, so the pattern tiles).
+void Spots(Texture& t, Color32 c, int count, int rMin, int rMax, uint32_t seed) {
+  for (int i = 0; i < count; ++i) {
+    const int cx = static_cast<int>(Rand(seed) % 64), cy = static_cast<int>(Rand(seed) % 64);
+    const int r = rMin + static_cast<int>(Rand(seed) % static_cast<uint32_t>(rMax - rMin + 1));
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        if (dx * dx + dy * dy <= r * r) t.SetPixel32((cx + dx + 64) % 64, (cy + dy + 64) % 64, c);
+  }
+}
+void Stripes(Texture& t, Color32 c, int period, int width, bool horizontal) {
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x)
+      if (((horizontal ? y : x) % period) < width) t.SetPixel32(x, y, c);
+}
+// Irregular plates: each texel takes the colour of its nearest seed; borders are drawn dark.
+void Plates(Texture& t, Color32 fill, Color32 border, int cells, uint32_t seed) {
+  std::vector<std::pair<int, int>> pts;
+  for (int i = 0; i < cells; ++i) pts.emplace_back(Rand(seed) % 64, Rand(seed) % 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int best = 1 << 30, second = 1 << 30;
+      for (auto [px, py] : pts)
+        for (int oy = -64; oy <= 64; oy += 64)
+          for (int ox = -64; ox <= 64; ox += 64) {
+            const int d = (x - px - ox) * (x - px - ox) + (y - py - oy) * (y - py - oy);
+            if (d < best) {
+              second = best;
+              best = d;
+            } else if (d < second) {
+              second = d;
+            }
+          }
+      t.SetPixel32(x, y, std::sqrt(static_cast<float>(second)) - std::sqrt(static_cast<float>(best)) < 1.6f ? border : fill);
+    }
+}
+
+// --- clips -------------------------------------------------------------------
+
+WaveDef Rot(const std::string& bone, Vector3 base, Vector3 amp = V(0, 0, 0), float phase = 0, int cycles = 1) {
+  return WaveDef{bone, false, base, amp, phase, cycles, false};
+}
+WaveDef Pos(const std::string& bone, Vector3 base, Vector3 amp = V(0, 0, 0), float phase = 0, int cycles = 1,
+            bool absolute = false) {
+  return WaveDef{bone, true, base, amp, phase, cycles, absolute};
+}
+constexpr float kPi = 3.14159265f;
+
+// --- legs -------------------------------------------------------------------
+
+struct LegLook {
+  std::string name, hip;
+  float thigh = 0.42f, shin = 0.42f, thighWidth = 0.17f, shinWidth = 0.14f;
+  Vector3 foot{0.14f, 0.08f, 0.26f};
+  Shape thighShape = Shape::Cylinder;
+  Color color = kSkin;
+  std::function<void(Texture&)> paint;
+};
+
+PartDef Legs(const LegLook& l) {
+  PartDef p;
+  p.name = l.name;
+  p.partType = "LEGS";
+  p.syncerType = "AnmPartJointsSyncer";
+  // The legs follow nothing; their joint info names the hip bone the body follows.
+  if (l.hip != "Hips") p.remapping = l.hip + "-Hips";
+  p.bones = {{l.hip, -1, V(0, kHips, 0)},
+             {"Thigh_L", 0, V(0.12f, -0.06f, 0)}, {"Shin_L", 1, V(0, -l.thigh, 0)}, {"Foot_L", 2, V(0, -l.shin, 0)},
+             {"Thigh_R", 0, V(-0.12f, -0.06f, 0)}, {"Shin_R", 4, V(0, -l.thigh, 0)}, {"Foot_R", 5, V(0, -l.shin, 0)}};
+  p.pieces.push_back({Shape::Box, 0, V(0, -0.02f, 0), V(0.38f, 0.16f, 0.24f), V(0, 0, 0), l.color});
+  for (int side = 0; side < 2; ++side) {
+    const int b = 1 + side * 3;
+    p.pieces.push_back({l.thighShape, b, V(0, -l.thigh / 2, 0), V(l.thighWidth, l.thigh, l.thighWidth * 1.1f), V(0, 0, 0), l.color});
+    p.pieces.push_back({Shape::Cylinder, b + 1, V(0, -l.shin / 2, 0), V(l.shinWidth, l.shin, l.shinWidth), V(0, 0, 0), l.color});
+    p.pieces.push_back({Shape::Ellipsoid, b + 2, V(0, -l.foot.y / 2, l.foot.z * 0.3f), l.foot, V(0, 0, 0), l.color});
+  }
+  const std::string h = l.hip;
+  p.clips["Idle"] = {2.0f, {Pos(h, V(0, kHips, 0), V(0, 0.01f, 0))}};
+  p.clips["Run"] = {0.6f,
+                    {Pos(h, V(0, kHips - 0.02f, 0), V(0, 0.05f, 0), 0, 2, true), Rot("Thigh_L", V(0, 0, 0), V(38, 0, 0)),
+                     Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
+                     Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
+  // Swimming and flying lay the body flat: the hips pitch forward and the others follow them.
+  p.clips["Swim"] = {1.2f,
+                     {Pos(h, V(0, 0.45f, 0)), Rot(h, V(80, 0, 0)), Rot("Thigh_L", V(0, 0, 0), V(20, 0, 0), 0, 3),
+                      Rot("Thigh_R", V(0, 0, 0), V(-20, 0, 0), 0, 3), Rot("Shin_L", V(10, 0, 0)), Rot("Shin_R", V(10, 0, 0))}};
+  p.clips["Climb"] = {0.8f,
+                      {Pos(h, V(0, kHips, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
+                       Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
+  p.clips["Fly"] = {1.0f,
+                    {Pos(h, V(0, 1.05f, 0), V(0, 0.04f, 0)), Rot(h, V(75, 0, 0)), Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)),
+                     Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
+  p.clips["Boxing"] = {0.5f,
+                       {Pos(h, V(0, kHips - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
+                        Rot("Thigh_L", V(-15, 0, 6)), Rot("Thigh_R", V(15, 0, -6)), Rot("Shin_L", V(20, 0, 0)),
+                        Rot("Shin_R", V(10, 0, 0))}};
+  p.paint = l.paint;
+  return p;
+}
+
+// --- arms -------------------------------------------------------------------
+
+struct ArmLook {
+  std::string name;
+  float upper = 0.3f, lower = 0.28f, width = 0.12f;
+  Vector3 hand{0.12f, 0.14f, 0.12f};
+  Color color = kSkin;
+  Color handColor = kSkin;
+  std::function<void(Texture&)> paint;
+};
+
+PartDef Arms(const ArmLook& a) {
+  PartDef p;
+  p.name = a.name;
+  p.partType = "ARMS";
+  p.syncerType = "AnmPartJointsSyncer";
+  p.buoys = {"SocketArm_L", "SocketArm_R"};
+  p.bones = {{"SocketArm_L", -1, V(0.25f, kArmY, 0)}, {"UpperArm_L", 0, V(0.04f, 0, 0)},
+             {"LowerArm_L", 1, V(0, -a.upper, 0)},    {"Hand_L", 2, V(0, -a.lower, 0)},
+             {"SocketArm_R", -1, V(-0.25f, kArmY, 0)}, {"UpperArm_R", 4, V(-0.04f, 0, 0)},
+             {"LowerArm_R", 5, V(0, -a.upper, 0)},    {"Hand_R", 6, V(0, -a.lower, 0)}};
+  for (int side = 0; side < 2; ++side) {
+    const int b = side * 4;
+    p.pieces.push_back({Shape::Ellipsoid, b, V(0, 0, 0), V(0.16f, 0.14f, 0.16f), V(0, 0, 0), a.color});
+    p.pieces.push_back({Shape::Cylinder, b + 1, V(0, -a.upper / 2, 0), V(a.width, a.upper, a.width), V(0, 0, 0), a.color});
+    p.pieces.push_back({Shape::Cylinder, b + 2, V(0, -a.lower / 2, 0), V(a.width * 0.85f, a.lower, a.width * 0.85f), V(0, 0, 0), a.color});
+    p.pieces.push_back({Shape::Ellipsoid, b + 3, V(0, -a.hand.y / 2, 0), a.hand, V(0, 0, 0), a.handColor});
+  }
+  p.clips["Idle"] = {2.0f, {Rot("UpperArm_L", V(0, 0, 6), V(3, 0, 0)), Rot("UpperArm_R", V(0, 0, -6), V(-3, 0, 0))}};
+  p.clips["Run"] = {0.6f,
+                    {Rot("UpperArm_L", V(0, 0, 8), V(-35, 0, 0)), Rot("UpperArm_R", V(0, 0, -8), V(35, 0, 0)),
+                     Rot("LowerArm_L", V(-45, 0, 0)), Rot("LowerArm_R", V(-45, 0, 0))}};
+  // A crawl stroke: each arm turns a full circle, the two half a turn apart.
+  WaveDef strokeL = Rot("UpperArm_L", V(0, 0, 10), V(0, 0, 0));
+  WaveDef strokeR = Rot("UpperArm_R", V(0, 0, -10), V(0, 0, 0));
+  ClipDef swim{1.2f, {}};
+  {
+    // Built as keys of a rotating angle rather than a sine: a base that the generator sweeps.
+    for (int i = 0; i < 2; ++i) {
+      WaveDef w = i == 0 ? strokeL : strokeR;
+      w.amplitude = V(-170, 0, 0);
+      w.base = V(-170, 0, w.base.z);
+      w.phase = i == 0 ? -kPi / 2 : kPi / 2;
+      swim.waves.push_back(w);
+    }
+    swim.waves.push_back(Rot("LowerArm_L", V(-10, 0, 0)));
+    swim.waves.push_back(Rot("LowerArm_R", V(-10, 0, 0)));
+  }
+  p.clips["Swim"] = swim;
+  p.clips["Climb"] = {0.8f,
+                      {Rot("UpperArm_L", V(-155, 0, 10), V(25, 0, 0)), Rot("UpperArm_R", V(-155, 0, -10), V(-25, 0, 0)),
+                       Rot("LowerArm_L", V(-25, 0, 0), V(15, 0, 0)), Rot("LowerArm_R", V(-25, 0, 0), V(-15, 0, 0))}};
+  p.clips["Fly"] = {1.0f,
+                    {Rot("UpperArm_L", V(0, 0, 80), V(0, 0, 6)), Rot("UpperArm_R", V(0, 0, -80), V(0, 0, -6)),
+                     Rot("LowerArm_L", V(0, 0, 5)), Rot("LowerArm_R", V(0, 0, -5))}};
+  p.clips["Boxing"] = {0.5f,
+                       {Rot("UpperArm_L", V(-80, 0, 15), V(-10, 0, 0)), Rot("UpperArm_R", V(-80, 0, -15), V(10, 0, 0)),
+                        Rot("LowerArm_L", V(-55, 0, 0), V(45, 0, 0)), Rot("LowerArm_R", V(-55, 0, 0), V(-45, 0, 0))}};
+  p.paint = a.paint;
+  return p;
+}
+
+// --- heads -------------------------------------------------------------------
+
+PartDef HeadBase(const std::string& name) {
+  PartDef p;
+  p.name = name;
+  p.partType = "HEAD";
+  p.syncerType = "AnmPartJointsSyncer";
+  p.buoys = {"SocketNeck"};
+  p.bones = {{"SocketNeck", -1, V(0, kNeckY, 0)}, {"Neck", 0, V(0, 0, 0)}, {"Head", 1, V(0, 0.14f, 0)}};
+  p.clips["Idle"] = {2.0f, {Rot("Head", V(0, 0, 0), V(0, 12, 0))}};
+  p.clips["Run"] = {0.6f, {Rot("Head", V(-4, 0, 0), V(4, 0, 0), 0, 2)}};
+  // The body lies flat when swimming and flying; the neck lifts the face to look ahead.
+  p.clips["Swim"] = {1.2f, {Rot("Neck", V(-65, 0, 0)), Rot("Head", V(0, 0, 0), V(0, 6, 0))}};
+  p.clips["Climb"] = {0.8f, {Rot("Head", V(-22, 0, 0), V(0, 4, 0))}};
+  p.clips["Fly"] = {1.0f, {Rot("Neck", V(-60, 0, 0)), Rot("Head", V(0, 0, 0), V(3, 0, 0))}};
+  p.clips["Boxing"] = {0.5f, {Rot("Head", V(12, 0, 0), V(0, 6, 0))}};
+  return p;
+}
+
+void AddEyes(PartDef& p, int bone, float y, float z, float spread, float size) {
+  const Color dark(0.08f, 0.08f, 0.1f);
+  p.pieces.push_back({Shape::Ellipsoid, bone, V(spread, y, z), V(size, size, size), V(0, 0, 0), dark});
+  p.pieces.push_back({Shape::Ellipsoid, bone, V(-spread, y, z), V(size, size, size), V(0, 0, 0), dark});
+}
+
+}  // namespace
+
+std::vector<PartDef> AllParts() {
+  std::vector<PartDef> parts;
+
+  // --- the human body: the torso with every socket ---
+  {
+    PartDef p;
+    p.name = "Human_Body";
+    p.partType = "BODY";
+    p.syncerType = "BodyJointsSyncer";
+    p.buoys = {"Hips"};
+    p.syncerExtra = R"("arrJoint2Legs":["Hips"])";
+    p.bones = {{"Hips", -1, V(0, kHips, 0)},
+               {"Spine", 0, V(0, 0.18f, 0)},
+               {"Chest", 1, V(0, 0.22f, 0)},
+               {"SocketNeck", 2, V(0, 0.28f, 0)},
+               {"SocketArm_L", 2, V(0.25f, 0.18f, 0)},
+               {"SocketArm_R", 2, V(-0.25f, 0.18f, 0)},
+               {"SocketSpine", 2, V(0, 0.08f, kSpineZ)},
+               {"SocketTail", 0, V(0, -0.05f, kTailZ)}};
+    p.pieces = {{Shape::Box, 0, V(0, 0.04f, 0), V(0.42f, 0.2f, 0.26f), V(0, 0, 0), kSkin},
+                {Shape::Box, 1, V(0, 0.1f, 0), V(0.38f, 0.24f, 0.24f), V(0, 0, 0), kSkin},
+                {Shape::Box, 2, V(0, 0.12f, 0), V(0.5f, 0.3f, 0.3f), V(0, 0, 0), kSkin}};
+    p.clips["Idle"] = {2.0f, {Rot("Spine", V(0, 0, 0), V(2, 0, 0))}};
+    p.clips["Run"] = {0.6f, {Rot("Spine", V(8, 0, 0), V(0, 6, 0)), Rot("Chest", V(0, 0, 0), V(0, -6, 0))}};
+    p.clips["Swim"] = {1.2f, {Rot("Spine", V(0, 0, 0), V(0, 10, 0))}};
+    p.clips["Climb"] = {0.8f, {Rot("Spine", V(-5, 0, 0), V(0, 5, 0))}};
+    p.clips["Fly"] = {1.0f, {Rot("Spine", V(5, 0, 0), V(2, 0, 0))}};
+    p.clips["Boxing"] = {0.5f, {Rot("Spine", V(10, 0, 0)), Rot("Chest", V(0, 0, 0), V(0, 20, 0))}};
+    p.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 7); };
+    parts.push_back(p);
+  }
+
+  // --- legs ---
+  {
+    LegLook l;
+    l.name = "Human_Legs";
+    l.hip = "Hips";
+    l.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 11); };
+    parts.push_back(Legs(l));
+  }
+  {
+    LegLook l;
+    l.name = "Cheetah_Legs";
+    l.hip = "Pelvis";
+    l.thighWidth = 0.15f;
+    l.shinWidth = 0.1f;
+    l.foot = V(0.13f, 0.07f, 0.22f);
+    l.color = kWhite;
+    l.paint = [](Texture& t) {
+      Fill(t, C(0.95f, 0.75f, 0.2f), 6, 3);
+      Spots(t, C(0.15f, 0.1f, 0.05f), 28, 2, 4, 99);
+    };
+    parts.push_back(Legs(l));
+  }
+  {
+    LegLook l;
+    l.name = "Rabbit_Legs";
+    l.hip = "Pelvis";
+    l.thigh = 0.4f;
+    l.shin = 0.46f;
+    l.thighWidth = 0.24f;
+    l.shinWidth = 0.12f;
+    l.foot = V(0.16f, 0.09f, 0.46f);
+    l.thighShape = Shape::Ellipsoid;
+    l.color = kWhite;
+    l.paint = [](Texture& t) {
+      Fill(t, C(0.97f, 0.96f, 0.95f), 5, 5);
+      Stripes(t, C(0.88f, 0.87f, 0.86f), 6, 1, false);
+    };
+    parts.push_back(Legs(l));
+  }
+
+  // --- arms ---
+  {
+    ArmLook a;
+    a.name = "Human_Arms";
+    a.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 13); };
+    parts.push_back(Arms(a));
+  }
+  {
+    ArmLook a;
+    a.name = "Frog_Arms";
+    a.width = 0.11f;
+    a.hand = V(0.24f, 0.06f, 0.24f);  // webbed, flat and wide
+    a.color = kWhite;
+    a.handColor = Color(0.75f, 1.0f, 0.6f);
+    a.paint = [](Texture& t) {
+      Fill(t, C(0.3f, 0.85f, 0.2f), 6, 17);
+      Spots(t, C(0.55f, 0.95f, 0.35f), 20, 1, 3, 5);
+    };
+    parts.push_back(Arms(a));
+  }
+  {
+    ArmLook a;
+    a.name = "Monkey_Arms";
+    a.upper = 0.42f;
+    a.lower = 0.4f;
+    a.width = 0.11f;
+    a.hand = V(0.15f, 0.18f, 0.13f);
+    a.color = kWhite;
+    a.handColor = Color(1.3f, 1.2f, 1.1f);
+    a.paint = [](Texture& t) {
+      Fill(t, C(0.5f, 0.32f, 0.18f), 14, 19);
+      Stripes(t, C(0.42f, 0.26f, 0.14f), 3, 1, true);
+    };
+    parts.push_back(Arms(a));
+  }
+
+  // --- heads ---
+  {
+    PartDef p = HeadBase("Human_Head");
+    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.12f, 0.14f, 0.12f), V(0, 0, 0), kSkin},
+                {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.28f), V(0, 0, 0), kSkin},
+                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.14f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkin}};
+    AddEyes(p, 2, 0.18f, 0.12f, 0.06f, 0.045f);
+    p.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 23); };
+    parts.push_back(p);
+  }
+  {
+    PartDef p = HeadBase("Rhino_Head");
+    p.bones.push_back({"Horn", 2, V(0, 0.14f, 0.34f), V(-25, 0, 0)});
+    const Color hornColor(1.5f, 1.45f, 1.35f);
+    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.2f, 0.14f, 0.2f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.08f), V(0.34f, 0.3f, 0.5f), V(0, 0, 0), kWhite},
+                {Shape::Box, 2, V(0, 0.06f, 0.3f), V(0.22f, 0.16f, 0.16f), V(0, 0, 0), kWhite},
+                {Shape::Cone, 3, V(0, 0.11f, 0), V(0.1f, 0.22f, 0.1f), V(0, 0, 0), hornColor},
+                {Shape::Cone, 3, V(0, 0.02f, -0.12f), V(0.06f, 0.1f, 0.06f), V(0, 0, 0), hornColor},
+                {Shape::Ellipsoid, 2, V(0.12f, 0.3f, -0.08f), V(0.06f, 0.12f, 0.04f), V(0, 0, -20), kWhite},
+                {Shape::Ellipsoid, 2, V(-0.12f, 0.3f, -0.08f), V(0.06f, 0.12f, 0.04f), V(0, 0, 20), kWhite}};
+    AddEyes(p, 2, 0.18f, 0.2f, 0.15f, 0.04f);
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.55f, 0.55f, 0.58f), 8, 29);
+      Stripes(t, C(0.47f, 0.47f, 0.5f), 7, 1, true);
+    };
+    parts.push_back(p);
+  }
+  {
+    PartDef p = HeadBase("Elephant_Head");
+    p.bones.push_back({"Ear_L", 2, V(0.2f, 0.16f, -0.02f)});
+    p.bones.push_back({"Ear_R", 2, V(-0.2f, 0.16f, -0.02f)});
+    p.bones.push_back({"Trunk1", 2, V(0, 0.06f, 0.22f)});
+    p.bones.push_back({"Trunk2", 5, V(0, -0.2f, 0.02f)});
+    p.bones.push_back({"Trunk3", 6, V(0, -0.18f, 0.02f)});
+    const Color tusk(1.7f, 1.7f, 1.6f);
+    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.22f, 0.14f, 0.22f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 2, V(0, 0.16f, 0.04f), V(0.42f, 0.4f, 0.4f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 3, V(0.04f, 0, -0.04f), V(0.05f, 0.42f, 0.36f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 4, V(-0.04f, 0, -0.04f), V(0.05f, 0.42f, 0.36f), V(0, 0, 0), kWhite},
+                {Shape::Cylinder, 5, V(0, -0.1f, 0), V(0.12f, 0.22f, 0.12f), V(0, 0, 0), kWhite},
+                {Shape::Cylinder, 6, V(0, -0.09f, 0), V(0.1f, 0.2f, 0.1f), V(0, 0, 0), kWhite},
+                {Shape::Cylinder, 7, V(0, -0.07f, 0), V(0.08f, 0.16f, 0.08f), V(0, 0, 0), kWhite},
+                {Shape::Cone, 2, V(0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk},
+                {Shape::Cone, 2, V(-0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk}};
+    AddEyes(p, 2, 0.2f, 0.2f, 0.13f, 0.04f);
+    for (auto& [name, clip] : std::map<std::string, float>{{"Idle", 2.0f}, {"Run", 0.6f}, {"Swim", 1.2f},
+                                                            {"Climb", 0.8f}, {"Fly", 1.0f}, {"Boxing", 0.5f}}) {
+      (void)clip;
+      ClipDef& c = p.clips[name];
+      c.waves.push_back(Rot("Ear_L", V(0, 0, 0), V(0, 15, 0), 0, name == "Idle" ? 2 : 1));
+      c.waves.push_back(Rot("Ear_R", V(0, 0, 0), V(0, -15, 0), 0, name == "Idle" ? 2 : 1));
+      c.waves.push_back(Rot("Trunk1", V(name == "Swim" ? -60.0f : 0.0f, 0, 0), V(15, 0, 8), 0.5f));
+      c.waves.push_back(Rot("Trunk2", V(0, 0, 0), V(12, 0, 0), 1.2f));
+    }
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.58f, 0.58f, 0.62f), 8, 31);
+      Stripes(t, C(0.5f, 0.5f, 0.54f), 5, 1, true);
+    };
+    parts.push_back(p);
+  }
+  {
+    PartDef p = HeadBase("Giraffe_Head");
+    // A long neck: the head sits 0.75 m above the socket.
+    p.bones[2].position = V(0, 0.36f, 0.04f);
+    p.bones.insert(p.bones.begin() + 2, BoneDef{"Neck2", 1, V(0, 0.36f, 0.03f)});
+    p.bones[3].parent = 2;
+    p.pieces = {{Shape::Cylinder, 1, V(0, 0.18f, 0), V(0.13f, 0.38f, 0.13f), V(0, 0, 0), kWhite},
+                {Shape::Cylinder, 2, V(0, 0.18f, 0), V(0.11f, 0.38f, 0.11f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 3, V(0, 0.06f, 0.08f), V(0.18f, 0.17f, 0.34f), V(0, 0, 0), kWhite},
+                {Shape::Cylinder, 3, V(0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
+                {Shape::Cylinder, 3, V(-0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
+                {Shape::Ellipsoid, 3, V(0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
+                {Shape::Ellipsoid, 3, V(-0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
+                {Shape::Ellipsoid, 3, V(0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 3, V(-0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite}};
+    AddEyes(p, 3, 0.1f, 0.12f, 0.08f, 0.035f);
+    for (auto& [name, c] : p.clips) c.waves.push_back(Rot("Neck2", V(0, 0, 0), V(4, 0, 3), 0.7f));
+    p.paint = [](Texture& t) { Plates(t, C(0.95f, 0.8f, 0.35f), C(0.55f, 0.3f, 0.12f), 14, 37); };
+    // Patches rather than lines: widen the borders into blotches.
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.96f, 0.84f, 0.45f), 4, 41);
+      Spots(t, C(0.62f, 0.36f, 0.14f), 22, 3, 5, 43);
+    };
+    parts.push_back(p);
+  }
+
+  // --- wings, tail, fin, shell ---
+  {
+    PartDef p;
+    p.name = "Eagle_Wings";
+    p.partType = "WINGS";
+    p.syncerType = "WingsJointsSyncer";
+    p.buoys = {"Eagle_Wings"};
+    // The wings' syncer moves the first object named "Eagle_Wings" it meets, which is
+    // the part's own root: so the wings are built around the root, which sits on the socket.
+    p.bones = {{"WingBase", -1, V(0, 0, 0)}, {"Wing_L", 0, V(0.08f, 0, 0)},
+               {"WingTip_L", 1, V(0.6f, 0, 0)},             {"Wing_R", 0, V(-0.08f, 0, 0)},
+               {"WingTip_R", 3, V(-0.6f, 0, 0)}};
+    const Color tip(0.6f, 0.55f, 0.5f);
+    p.pieces = {{Shape::Box, 0, V(0, 0, -0.03f), V(0.24f, 0.3f, 0.08f), V(0, 0, 0), kWhite},
+                {Shape::Box, 1, V(0.3f, 0, -0.06f), V(0.62f, 0.04f, 0.36f), V(0, 0, 0), kWhite},
+                {Shape::Box, 2, V(0.28f, 0, -0.1f), V(0.58f, 0.03f, 0.28f), V(0, 0, 0), tip},
+                {Shape::Box, 3, V(-0.3f, 0, -0.06f), V(0.62f, 0.04f, 0.36f), V(0, 0, 0), kWhite},
+                {Shape::Box, 4, V(-0.28f, 0, -0.1f), V(0.58f, 0.03f, 0.28f), V(0, 0, 0), tip}};
+    auto folded = [](float len, float flutter) {
+      return ClipDef{len,
+                     {Rot("Wing_L", V(0, 70, -15), V(0, 0, flutter)), Rot("Wing_R", V(0, -70, 15), V(0, 0, -flutter)),
+                      Rot("WingTip_L", V(0, 80, 0)), Rot("WingTip_R", V(0, -80, 0))}};
+    };
+    p.clips["Idle"] = folded(2.0f, 2);
+    p.clips["Run"] = folded(0.6f, 6);
+    p.clips["Swim"] = folded(1.2f, 1);
+    p.clips["Climb"] = folded(0.8f, 3);
+    p.clips["Boxing"] = folded(0.5f, 2);
+    p.clips["Fly"] = {0.8f,
+                      {Rot("Wing_L", V(0, 0, 5), V(0, 0, 32)), Rot("Wing_R", V(0, 0, -5), V(0, 0, -32)),
+                       Rot("WingTip_L", V(0, 0, 0), V(0, 0, 18), -0.6f), Rot("WingTip_R", V(0, 0, 0), V(0, 0, -18), -0.6f)}};
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.45f, 0.28f, 0.12f), 8, 47);
+      Stripes(t, C(0.32f, 0.19f, 0.08f), 8, 2, false);
+      Stripes(t, C(0.55f, 0.36f, 0.17f), 16, 1, true);
+    };
+    parts.push_back(p);
+  }
+  {
+    PartDef p;
+    p.name = "Crocodile_Tail";
+    p.partType = "TAIL";
+    p.syncerType = "AnmPartJointsSyncer";
+    p.buoys = {"SocketTail"};
+    p.bones = {{"SocketTail", -1, V(0, kTailY, kTailZ)}, {"Tail1", 0, V(0, 0, -0.02f), V(-20, 0, 0)},
+               {"Tail2", 1, V(0, 0, -0.36f)}, {"Tail3", 2, V(0, 0, -0.34f)}};
+    const Color ridge(0.55f, 0.7f, 0.45f);
+    p.pieces = {{Shape::Box, 1, V(0, 0, -0.18f), V(0.26f, 0.16f, 0.4f), V(0, 0, 0), kWhite},
+                {Shape::Box, 2, V(0, 0, -0.17f), V(0.2f, 0.12f, 0.38f), V(0, 0, 0), kWhite},
+                {Shape::Box, 3, V(0, 0, -0.16f), V(0.13f, 0.08f, 0.36f), V(0, 0, 0), kWhite}};
+    for (int b = 1; b <= 3; ++b)
+      for (int k = 0; k < 3; ++k)
+        p.pieces.push_back({Shape::Box, b, V(0, 0.1f - 0.02f * static_cast<float>(b), -0.06f - 0.12f * static_cast<float>(k)),
+                            V(0.05f, 0.07f, 0.07f), V(0, 0, 0), ridge});
+    auto wag = [](float len, float amp) {
+      return ClipDef{len,
+                     {Rot("Tail1", V(-20, 0, 0), V(0, amp, 0)), Rot("Tail2", V(0, 0, 0), V(0, amp * 1.4f, 0), -0.8f),
+                      Rot("Tail3", V(0, 0, 0), V(0, amp * 1.8f, 0), -1.6f)}};
+    };
+    p.clips["Idle"] = wag(2.0f, 6);
+    p.clips["Run"] = wag(0.6f, 10);
+    p.clips["Swim"] = wag(0.8f, 25);
+    p.clips["Climb"] = wag(0.8f, 5);
+    p.clips["Fly"] = wag(1.0f, 4);
+    p.clips["Boxing"] = wag(0.5f, 8);
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.25f, 0.5f, 0.2f), 6, 53);
+      Plates(t, C(0.28f, 0.55f, 0.22f), C(0.15f, 0.32f, 0.12f), 18, 59);
+    };
+    parts.push_back(p);
+  }
+  {
+    PartDef p;
+    p.name = "Shark_Fin";
+    p.partType = "ATTACHED";
+    p.syncerType = "Fixed2BodyJointsSyncer";
+    p.remapping = "FinRoot-SocketSpine";
+    p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.06f)}};
+    p.pieces = {{Shape::Cone, 1, V(0, 0.2f, -0.06f), V(0.06f, 0.42f, 0.34f), V(-30, 0, 0), kWhite},
+                {Shape::Box, 0, V(0, 0, -0.02f), V(0.12f, 0.06f, 0.3f), V(0, 0, 0), Color(0.85f, 0.9f, 0.95f)}};
+    p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
+    p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};
+    p.clips["Swim"] = {0.8f, {Rot("Fin", V(0, 0, 0), V(0, 8, 6))}};
+    p.clips["Climb"] = {0.8f, {Rot("Fin", V(0, 0, 0), V(0, 0, 3))}};
+    p.clips["Fly"] = {1.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
+    p.clips["Boxing"] = {0.5f, {Rot("Fin", V(0, 0, 0), V(0, 0, 3))}};
+    p.paint = [](Texture& t) {
+      Fill(t, C(0.55f, 0.6f, 0.66f), 5, 61);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) t.SetPixel32(x, y, C(0.85f, 0.88f, 0.9f));
+    };
+    parts.push_back(p);
+  }
+  {
+    PartDef p;
+    p.name = "Turtle_Shell";
+    p.partType = "ATTACHED";
+    p.syncerType = "PartJointsSyncer";
+    p.buoys = {"SocketSpine"};
+    p.bones = {{"SocketSpine", -1, V(0, kSpineY, kSpineZ)}, {"Shell", 0, V(0, -0.22f, -0.02f)}};
+    p.pieces = {{Shape::Dome, 1, V(0, 0, 0), V(0.62f, 0.36f, 0.78f), V(-90, 0, 0), kWhite},
+                {Shape::Cylinder, 1, V(0, 0, -0.01f), V(0.64f, 0.04f, 0.8f), V(-90, 0, 0), Color(0.6f, 0.5f, 0.3f)}};
+    p.clips["Idle"] = {2.0f, {Pos("Shell", V(0, -0.22f, -0.02f), V(0, 0.005f, 0))}};
+    p.clips["Run"] = {0.6f, {Rot("Shell", V(0, 0, 0), V(0, 0, 2), 0, 2)}};
+    p.clips["Swim"] = {1.2f, {Rot("Shell", V(0, 0, 0), V(0, 0, 3))}};
+    p.clips["Climb"] = {0.8f, {Rot("Shell", V(0, 0, 0), V(0, 0, 2))}};
+    p.clips["Fly"] = {1.0f, {Rot("Shell", V(0, 0, 0), V(1, 0, 0))}};
+    p.clips["Boxing"] = {0.5f, {Rot("Shell", V(0, 0, 0), V(0, 0, 3))}};
+    p.paint = [](Texture& t) { Plates(t, C(0.42f, 0.46f, 0.2f), C(0.3f, 0.22f, 0.1f), 10, 67); };
+    parts.push_back(p);
+  }
+  return parts;
+}
+
+}  // namespace partgen
