@@ -1,6 +1,6 @@
 #include "game/ui/UIFramework.h"
 
-#include "game/localisation/LangueDef.h"
+#include "game/localisation/LangueTool.h"
 #include "game/localisation/LangueModel.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/SettleWindow.h"

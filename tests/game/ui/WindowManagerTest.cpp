@@ -27,6 +27,12 @@ public:
   }
 };
 
+// A skin from the package "Empty", which has no such item (or does not exist).
+class PkgSkin : public toolkit::UIComponent {
+public:
+  static PkgSkin* CreateInstance() { return toolkit::CreateInstanceOf<PkgSkin>("Empty", "Skin", "PkgSkin"); }
+};
+
 std::vector<std::string>* g_calls = nullptr;
 
 class TestWin : public WindowExtend {
@@ -84,6 +90,7 @@ protected:
     WindowManager::Register(WindowId::PAUSE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FadeWin>("FadeWin"), false);
     WindowManager::Register(WindowId::ASK, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<MultiWin>("MultiWin"), true);
     WindowManager::Register(WindowId::LOBBY, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin>("FullWin"), false);
+    WindowManager::Register(WindowId::GAME_PLAY, "Empty", bind, SkinType::Of<PkgSkin>("PkgSkin"), WindowType::Of<TestWin>("TestWin"), false);
     WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin2>("FullWin2"), false);
     g_calls = &calls;
     WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
@@ -110,17 +117,18 @@ TEST_F(WindowManagerTest, RegistrationRefusesDuplicatesAndUnknownIds) {
   EXPECT_EQ(WindowManager::GetWindowInfo(std::type_index(typeid(FadeWin)))->windowId, WindowId::PAUSE);
 }
 
-TEST_F(WindowManagerTest, OpenWithoutAnimationCallsBackBeforeShownAndRefusesASecondOpen) {
+TEST_F(WindowManagerTest, AWindowOfAMissingPackageIsRefusedAndNothingWaits) {
   int opened = 0;
-  WindowManager::Open(WindowId::MAIN, app::DelegateDef::calleeVoid([&] {
-    ++opened;
-    calls.push_back("callback");
-  }));
+  WindowManager::Open(WindowId::GAME_PLAY, app::DelegateDef::calleeVoid([&] { ++opened; }));
   // The "Empty" package does not exist: its load still answers, and the window is refused.
   EXPECT_TRUE(_log->Contains("@UITool can't load UI package Empty", engine::LogLevel::Error));
-  EXPECT_TRUE(_log->Contains("@WindowExtend can't build window MAIN", engine::LogLevel::Warning));
-  EXPECT_FALSE(WindowManager::IsOpening(WindowId::MAIN));
-  EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN), nullptr);
+  EXPECT_TRUE(_log->Contains("@WindowExtend can't build window GAME_PLAY", engine::LogLevel::Warning));
+  EXPECT_FALSE(WindowManager::IsOpening(WindowId::GAME_PLAY));
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::GAME_PLAY), nullptr);
+  EXPECT_EQ(opened, 0);
+  // The id can be tried again (and is refused again the same way).
+  WindowManager::Open(WindowId::GAME_PLAY);
+  EXPECT_FALSE(_log->Contains("can't open opening window"));
 }
 
 namespace {
