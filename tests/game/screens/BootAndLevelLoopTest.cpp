@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
+#include "game/app/Core.h"
 #include "game/app/GameInit.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
