@@ -55,6 +55,9 @@ runner::VavuvirarudoManager* StartRace(engine::Engine& eng, int level) {
   auto* m = runner::VavuvirarudoManager::inst();
   if (!m) return nullptr;
   m->InitGame();
+  // Without the boot scene there is no gaming screen to tap, so the race is
+  // started directly; the frames cost what a race costs.
+  m->OnGameStart();
   engine::SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
   return m;
 }
@@ -70,7 +73,6 @@ void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
 void BM_RaceFrameOffscreen(benchmark::State& state) {
   engine::Engine eng(Options());
   app::RegisterGameTypes();
-  runner::LevelWindows::ResetClassState();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   engine::BackendOptions bo;
   bo.kind = engine::BackendKind::Offscreen;
@@ -116,7 +118,6 @@ BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(600)->Unit(benchmar
 void BM_RaceFrameHeadless(benchmark::State& state) {
   engine::Engine eng(Options());
   app::RegisterGameTypes();
-  runner::LevelWindows::ResetClassState();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   auto* m = StartRace(eng, static_cast<int>(state.range(0)));
   if (!m) {
@@ -146,7 +147,6 @@ void BM_StartUpToLevelReady(benchmark::State& state) {
   for (auto _ : state) {
     auto eng = std::make_unique<engine::Engine>(Options());
     app::RegisterGameTypes();
-    runner::LevelWindows::ResetClassState();
     engine::Prefs::SetInt("LV", 1);
     eng->LoadSceneNow("DezeduzuRedeze");
     if (auto* m = runner::VavuvirarudoManager::inst()) m->InitGame();

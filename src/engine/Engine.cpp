@@ -179,26 +179,26 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::RunPhase(FramePhase phase) {
-  // A snapshot, so callbacks may add or remove callbacks.
-  std::vector<PhaseCallback*> due;
+  // A snapshot, so callbacks may add or remove callbacks; each callback stays
+  // alive through its own call. The scratch list keeps its storage from frame
+  // to frame, so a steady frame allocates nothing here.
+  const size_t base = _phaseScratch.size();
   for (auto& e : _phaseCallbacks)
-    if (e.phase == phase) due.push_back(&e.callback);
-  if (due.empty()) return;
-  std::vector<PhaseCallback> copies;
-  copies.reserve(due.size());
-  for (auto* c : due) copies.push_back(*c);
-  for (auto& c : copies) {
+    if (e.phase == phase) _phaseScratch.push_back(e.callback);
+  for (size_t i = base; i < _phaseScratch.size(); ++i) {
+    std::shared_ptr<PhaseCallback> c = std::move(_phaseScratch[i]);
     try {
-      c();
+      (*c)();
     } catch (const std::exception& ex) {
       Log::Exception(fmt::format("engine system: {}", ex.what()));
     }
   }
+  _phaseScratch.resize(base);
 }
 
 int Engine::AddPhaseCallback(FramePhase phase, PhaseCallback callback, int order) {
   const int handle = _nextPhaseHandle++;
-  PhaseEntry entry{handle, order, phase, std::move(callback)};
+  PhaseEntry entry{handle, order, phase, std::make_shared<PhaseCallback>(std::move(callback))};
   auto it = std::upper_bound(_phaseCallbacks.begin(), _phaseCallbacks.end(), entry,
                              [](const PhaseEntry& a, const PhaseEntry& b) { return a.order < b.order; });
   _phaseCallbacks.insert(it, std::move(entry));

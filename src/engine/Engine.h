@@ -119,9 +119,10 @@ private:
     int handle;
     int order;
     FramePhase phase;
-    PhaseCallback callback;
+    std::shared_ptr<PhaseCallback> callback;
   };
   std::vector<PhaseEntry> _phaseCallbacks;
+  std::vector<std::shared_ptr<PhaseCallback>> _phaseScratch;  // RunPhase's snapshot, kept between frames
   int _nextPhaseHandle = 1;
 
   std::string _pendingScene;

@@ -450,7 +450,7 @@ std::vector<PartDef> AllParts() {
     auto folded = [](float len, float flutter) {
       return ClipDef{len,
                      {Rot("Wing_L", V(0, 70, -15), V(0, 0, flutter)), Rot("Wing_R", V(0, -70, 15), V(0, 0, -flutter)),
-                      Rot("WingTip_L", V(0, 80, 0)), Rot("WingTip_R", V(0, -80, 0))}};
+                      Rot("WingTip_L", V(0, 25, -10)), Rot("WingTip_R", V(0, -25, 10))}};
     };
     p.clips["Idle"] = folded(2.0f, 2);
     p.clips["Run"] = folded(0.6f, 6);
@@ -507,7 +507,7 @@ std::vector<PartDef> AllParts() {
     p.syncerType = "Fixed2BodyJointsSyncer";
     p.remapping = "FinRoot-SocketSpine";
     p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.06f)}};
-    p.pieces = {{Shape::Cone, 1, V(0, 0.2f, -0.06f), V(0.06f, 0.42f, 0.34f), V(-30, 0, 0), kWhite},
+    p.pieces = {{Shape::Cone, 1, V(0, 0.24f, -0.08f), V(0.14f, 0.52f, 0.4f), V(-30, 0, 0), kWhite},
                 {Shape::Box, 0, V(0, 0, -0.02f), V(0.12f, 0.06f, 0.3f), V(0, 0, 0), Color(0.85f, 0.9f, 0.95f)}};
     p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};

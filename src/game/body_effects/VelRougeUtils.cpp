@@ -53,7 +53,10 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
                       0.35f * ValueNoise(u * cells * 2, v * cells * 2, cells * 2);
       engine::Color32& px = out[static_cast<size_t>(y * w + x)];
       if (n < cut) {
-        px = {0, 0, 0, 0};
+        // Gone: transparent for materials that test or blend alpha, and a charred
+        // shadow of the albedo for opaque ones, so the dissolve reads either way.
+        const engine::Color32 a = albedo ? engine::ToColor32(albedo->Sample(u, v)) : engine::Color32{0, 0, 0, 0};
+        px = {static_cast<uint8_t>(a.r / 4), static_cast<uint8_t>(a.g / 4), static_cast<uint8_t>(a.b / 4), 0};
       } else if (n < cut + edge) {
         px = engine::ToColor32(edgeColor);
       } else if (albedo && albedo->width() == w && albedo->height() == h) {

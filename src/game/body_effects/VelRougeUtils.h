@@ -1,8 +1,8 @@
 #pragma once
 // The dissolve blit: redraws a render texture from an albedo at a dissolve
 // amount through the shared "VelDissolver" material, and the kernel behind that
-// shader (value noise; texels below the threshold turn transparent, a band
-// above it glows in "_EdgeColor").
+// shader (value noise; texels below the threshold turn transparent, with a
+// darkened colour for opaque materials, and a band above it glows in "_EdgeColor").
 
 #include <memory>
 

@@ -219,6 +219,34 @@ TEST_F(FaderTest, AShowDuringAHideRestartsFromTheMostDissolvedAmount) {
   EXPECT_EQ(renderer->sharedMaterial(), dissolver->sharedBaseMaterial());
 }
 
+TEST_F(FaderTest, TransparentDissolversPrepareTheirCopyAndReportWhenTheHideEnds) {
+  MergePartBase* a = Spawn("Dis_A");
+  MergePartBase* b = Spawn("Dis_B");
+  auto blend = std::make_shared<DynamicDissolver>();
+  blend->Init(a->sceneObject().GetComponentInChildren<engine::Renderer>(true), 0.5f, tween::Ease::Linear);
+  const auto& m = *blend->dissolverMaterial();
+  EXPECT_EQ(m.GetInt("_SrcBlend"), 5);
+  EXPECT_EQ(m.GetInt("_DstBlend"), 10);
+  EXPECT_EQ(m.GetInt("_ZWrite"), 0);
+  EXPECT_TRUE(m.IsKeywordEnabled("_ALPHABLEND_ON"));
+  EXPECT_EQ(m.renderQueue(), 3001);
+  EXPECT_EQ(blend->sharedBaseMaterial()->renderQueue(), 2000);  // the shared material is untouched
+  auto toon = std::make_shared<ToonDissolver>();
+  toon->Init(b->sceneObject().GetComponentInChildren<engine::Renderer>(true), 0.5f, tween::Ease::Linear);
+  EXPECT_EQ(toon->dissolverMaterial()->GetInt("_RenderingMode"), 2);
+  EXPECT_TRUE(toon->dissolverMaterial()->IsKeywordEnabled("_ALPHATEST_ON"));
+  EXPECT_FALSE(toon->dissolverMaterial()->IsKeywordEnabled("_ALPHABLEND_ON"));
+
+  int reports = 0;
+  blend->OnFadeOut([&] { ++reports; });
+  EXPECT_EQ(reports, 0);
+  Step(1, 0.25f);
+  EXPECT_EQ(reports, 0);
+  Step(2, 0.25f);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FLOAT_EQ(blend->alpha(), 0.4f);
+}
+
 TEST_F(FaderTest, TheDissolveKernelCutsWithAGlowingEdgeAndTheBlitMaterialIsShared) {
   auto albedo = engine::Resources::Load<engine::Texture>("Textures/Spots");
   ASSERT_TRUE(albedo);
