@@ -14,7 +14,7 @@
 #include "engine/render/GlRenderer.h"
 #include "game/app/GameTypes.h"
 #include "game/runner/AutoPilot.h"
-#include "game/runner/LevelWindows.h"
+#include "engine/Scene.h"
 #include "game/runner/VavuvirarudoManager.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,17 +49,19 @@ engine::EngineOptions Options() {
   return o;
 }
 
-// Builds the level and lets the bot tap and start the race.
-runner::VavuvirarudoManager* StartRace(engine::Engine& eng, int level) {
+// Boots the game as the executable does (the preload screen builds the level)
+// and leaves the bot to play race after race.
+runner::VavuvirarudoManager* Boot(engine::Engine& eng, int level, const std::function<void()>& frame) {
   engine::Prefs::SetInt("LV", level);
-  if (!eng.LoadSceneNow("DezeduzuRedeze")) return nullptr;
+  if (!eng.LoadSceneNow("Preload")) return nullptr;
+  for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players()); ++i)
+    frame();
   auto* m = runner::VavuvirarudoManager::inst();
   if (!m) return nullptr;
-  m->InitGame();
-  // Without the boot scene there is no gaming screen to tap, so the race is
-  // started directly; the frames cost what a race costs.
-  m->OnGameStart();
-  engine::SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
+  engine::SceneObject* bot = engine::SceneObject::Create("Bot");
+  engine::Scenes::KeepAlive(*bot);
+  bot->AddComponent<runner::AutoPilot>();
+  for (int i = 0; i < 600 && !m->raceStarted(); ++i) frame();
   return m;
 }
 
@@ -83,25 +86,28 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     return;
   }
   eng.SetPlatform(backend.get());
-  const int level = static_cast<int>(state.range(0));
-  auto* m = StartRace(eng, level);
-  if (!m) {
-    state.SkipWithError("the game scene has no level driver");
-    return;
-  }
-  int frames = 0;
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+  auto frame = [&] {
     eng.Step(1.0f / 60);
     backend->Present();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    if (++frames > 60 * 25 || m->levelEnded()) {
+  };
+  auto* m = Boot(eng, static_cast<int>(state.range(0)), frame);
+  if (!m) {
+    state.SkipWithError("the game did not reach a race");
+    return;
+  }
+  // Only frames of a race in progress are timed; the settlement screens
+  // between races run untimed.
+  std::vector<double> ms;
+  for (auto _ : state) {
+    while (!m->raceStarted() || m->levelEnded()) {
       state.PauseTiming();
-      frames = 0;
-      m = StartRace(eng, level);
+      frame();
+      m = runner::VavuvirarudoManager::inst();
       state.ResumeTiming();
     }
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
   state.counters["draw_calls"] = backend->renderStats()->drawCalls;
@@ -113,44 +119,50 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
   backend->Present();
   eng.SetPlatform(nullptr);
 }
-BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMillisecond);
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
   engine::Engine eng(Options());
   app::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
-  auto* m = StartRace(eng, static_cast<int>(state.range(0)));
+  auto frame = [&] { eng.Step(1.0f / 60); };
+  auto* m = Boot(eng, static_cast<int>(state.range(0)), frame);
   if (!m) {
-    state.SkipWithError("the game scene has no level driver");
+    state.SkipWithError("the game did not reach a race");
     return;
   }
   std::vector<double> ms;
-  int frames = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    eng.Step(1.0f / 60);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    if (++frames > 60 * 25 || m->levelEnded()) {
+    while (!m->raceStarted() || m->levelEnded()) {
       state.PauseTiming();
-      frames = 0;
-      m = StartRace(eng, static_cast<int>(state.range(0)));
+      frame();
+      m = runner::VavuvirarudoManager::inst();
       state.ResumeTiming();
     }
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   ReportFrames(state, ms);
 }
-BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(900)->Unit(benchmark::kMillisecond);
 
-// From nothing to a level built and waiting for the tap: engine, types, the
-// game scene and the level (the preload screen's fixed wait is not counted).
+// From nothing to a level built and waiting for the tap, as the executable
+// boots: engine, types, the preload screen, the game scene and the level. The
+// preload screen's fixed one-second wait is stepped through on the manual
+// clock, so it costs only the frames it takes, not the second.
 void BM_StartUpToLevelReady(benchmark::State& state) {
   for (auto _ : state) {
     auto eng = std::make_unique<engine::Engine>(Options());
     app::RegisterGameTypes();
     engine::Prefs::SetInt("LV", 1);
-    eng->LoadSceneNow("DezeduzuRedeze");
-    if (auto* m = runner::VavuvirarudoManager::inst()) m->InitGame();
-    eng->Step(1.0f / 60);
+    eng->LoadSceneNow("Preload");
+    int frames = 0;
+    while (frames < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players())) {
+      eng->Step(1.0f / 60);
+      ++frames;
+    }
+    state.counters["frames_to_ready"] = frames;
     // Tearing down is not part of the start-up.
     state.PauseTiming();
     eng.reset();

@@ -10,6 +10,7 @@
 #include "engine/Prefs.h"
 #include "engine/Time.h"
 #include "engine/platform/Backend.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "game/app/GameTypes.h"
 #include "game/runner/AutoPilot.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     // so it carries on race after race.
     engine::SceneObject* bot = engine::SceneObject::Create("AutoPilot");
     bot->AddComponent<runner::AutoPilot>();
-    engine.KeepAlive(*bot);
+    engine::Scenes::KeepAlive(*bot);
   }
   const auto start = std::chrono::steady_clock::now();
   if (platform->kind() != engine::BackendKind::Window) {

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Prefs.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
@@ -24,7 +25,8 @@ using testing_support::EngineTest;
 
 namespace {
 
-constexpr int kW = 360, kH = 640;
+// The bot taps at fixed screen pixels of the default 720 x 1280 surface.
+constexpr int kW = 720, kH = 1280;
 
 class OffscreenLevelTest : public EngineTest {
 protected:
@@ -42,6 +44,21 @@ protected:
   void TearDown() override {
     _backend.reset();
     EngineTest::TearDown();
+  }
+
+  // Boots the game as the executable does: the "Preload" scene, whose preload
+  // screen loads the game scene and builds the level; then the bot plays.
+  runner::VavuvirarudoManager* Boot(bool pressNext) {
+    Prefs::SetInt("LV", 1);
+    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
+    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players()); ++i)
+      Step();
+    auto* m = runner::VavuvirarudoManager::inst();
+    if (!m) return nullptr;
+    SceneObject* bot = SceneObject::Create("Bot");
+    Scenes::KeepAlive(*bot);
+    bot->AddComponent<runner::AutoPilot>()->pressNext = pressNext;
+    return m;
   }
 
   // Draws the current frame again (no step) and reads it back.
@@ -74,26 +91,15 @@ protected:
     return {s.x, kH - s.y};
   }
 
-  // Boots as the game does: the preload screen loads the game scene and
-  // builds the level, with the gaming screen the bot taps and drags on.
-  runner::VavuvirarudoManager* BootLevelOne() {
-    Prefs::SetInt("LV", 1);
-    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
-    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players());
-         ++i)
-      Step();
-    return runner::VavuvirarudoManager::inst();
-  }
-
   std::unique_ptr<SdlBackend> _backend;
 };
 
 TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
-  auto* m = BootLevelOne();
+  auto* m = Boot(false);
   ASSERT_NE(m, nullptr);
-  SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
-  Step(150);
+  for (int i = 0; i < 600 && !m->raceStarted(); ++i) Step();
   ASSERT_TRUE(m->raceStarted());
+  Step(120);
   ASSERT_NE(Camera::main(), nullptr);
 
   auto full = Draw();
@@ -141,9 +147,8 @@ TEST_F(OffscreenLevelTest, RaceFrameShowsTrackDoorIconsAndThePlayer) {
 }
 
 TEST_F(OffscreenLevelTest, AutoplayedRaceEndsOnTheSettlementScreenWhileDrawn) {
-  auto* m = BootLevelOne();
+  auto* m = Boot(false);
   ASSERT_NE(m, nullptr);
-  SceneObject::Create("Bot")->AddComponent<runner::AutoPilot>()->pressNext = false;
   // Drawing every frame under the sanitizers is slow; every tenth frame still
   // runs the renderer through the whole race (sections, doors, body changes).
   int frames = 0;

@@ -23,6 +23,11 @@
 using namespace engine;
 using testing_support::EngineTest;
 
+// The GL driver keeps its thread-local storage in blocks the sanitizer's
+// tracking of dynamic TLS misreads, which can crash the leak check at exit;
+// the leak check still scans every thread's storage without that tracking.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 class OffscreenRenderTest : public EngineTest {

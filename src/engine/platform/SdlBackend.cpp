@@ -57,16 +57,15 @@ KeyCode KeyFor(SDL_Keycode k) {
   }
 }
 
-// Keeps the GL driver's libraries loaded until the process ends. The EGL
-// loader unloads them at exit, after which their lasting allocations have no
-// owner the leak checker can see; pinned, they stay accounted for.
-void PinGlDriver() {
+// Keeps every library loaded so far (the GL driver and what it pulled in)
+// until the process ends. Drivers are unloaded when the video subsystem
+// shuts down, and a library gone from memory leaves its thread-local storage
+// and lasting allocations without an owner the leak checker can follow, which
+// it then reports as leaks or trips over. Pinned, they stay accounted for.
+void PinLoadedLibraries() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
-        const char* n = info->dlpi_name;
-        if (n && *n && (std::strstr(n, "_dri.so") || std::strstr(n, "libgallium") || std::strstr(n, "libLLVM") ||
-                        std::strstr(n, "libEGL_mesa") || std::strstr(n, "libglapi")))
-          dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
@@ -118,7 +117,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
     return nullptr;
   }
   SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
-  PinGlDriver();
+  PinLoadedLibraries();
   b->_renderer = std::make_unique<GlRenderer>();
   if (!b->_renderer->Initialise(why)) {
     b.reset();
@@ -147,10 +146,10 @@ SdlBackend::~SdlBackend() {
     if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
     if (_sdl->window) SDL_DestroyWindow(_sdl->window);
   }
-  // The video subsystem stays up until the process ends: shutting it down
-  // unloads the GL driver, whose few lasting allocations would then read as
-  // leaks to the leak checker, and a later backend in the same process (tests)
-  // starts faster.
+  // Ending the video subsystem ends the GL driver's threads too, so nothing
+  // of it runs while the process exits.
+  PinLoadedLibraries();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 const RenderStats* SdlBackend::renderStats() const { return &_renderer->stats(); }
