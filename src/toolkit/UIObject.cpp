@@ -221,14 +221,23 @@ EventListener* UIObject::GetEventListener(const std::string& type) {
 }
 
 void UIObject::EnterPaintingMode(int requestorId, int margin) {
-  if (std::find(_paintRequestors.begin(), _paintRequestors.end(), requestorId) == _paintRequestors.end())
-    _paintRequestors.push_back(requestorId);
-  _paintMargin = std::max(0, margin);
+  for (auto& r : _paintRequestors)
+    if (r.first == requestorId) {
+      r.second = std::max(0, margin);
+      return;
+    }
+  _paintRequestors.emplace_back(requestorId, std::max(0, margin));
 }
 
 void UIObject::LeavePaintingMode(int requestorId) {
-  std::erase(_paintRequestors, requestorId);
+  std::erase_if(_paintRequestors, [requestorId](const auto& r) { return r.first == requestorId; });
   if (_paintRequestors.empty()) _paintTexture.reset();
+}
+
+int UIObject::paintingMargin() const {
+  int m = 0;
+  for (auto& r : _paintRequestors) m = std::max(m, r.second);
+  return m;
 }
 
 void UIObject::Draw(Painter&) {}

@@ -113,7 +113,8 @@ public:
   bool paintingMode() const { return !_paintRequestors.empty(); }
   // The texture of the last paint (null before the first one).
   const std::shared_ptr<engine::Texture>& paintingTexture() const { return _paintTexture; }
-  int paintingMargin() const { return _paintMargin; }
+  // The widest margin any requestor asked for.
+  int paintingMargin() const;
 
   // --- overridable hooks ---
   // Draws the object in its local coordinates (the painter carries the transform).
@@ -132,6 +133,7 @@ private:
   friend class UIRoot;
   friend class PackageLoader;
   friend void RenderObject(UIObject& obj, Painter& painter);
+  friend void PaintIntoTexture(UIObject& obj, Painter& screen);
   void ApplyRelationsFrom(UIObject* target);
 
   struct Relation {
@@ -153,8 +155,7 @@ private:
   const PackageItem* _packageItem = nullptr;
   std::vector<Relation> _relations;
   std::vector<engine::Ref<UIObject>> _relationDependents;
-  std::vector<int> _paintRequestors;
-  int _paintMargin = 0;
+  std::vector<std::pair<int, int>> _paintRequestors;  // (requestor id, margin)
   std::shared_ptr<engine::Texture> _paintTexture;
 };
 

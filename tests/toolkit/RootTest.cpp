@@ -1,5 +1,7 @@
 #include "ToolkitFixture.h"
 #include "engine/Draw2D.h"
+#include "engine/Texture.h"
+#include "toolkit/Painter.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "toolkit/UITimers.h"
@@ -144,4 +146,31 @@ TEST_F(ToolkitTest, RootFollowsTheScreenAndDisposedObjectsAreFreedAtFrameEnd) {
   EXPECT_FALSE(ref);
   EXPECT_EQ(LiveObjectCount(), before - 1);
   engine::Draw2D::Reset();
+}
+
+TEST_F(ToolkitTest, PaintingModeDrawsIntoATextureAndTellsListeners) {
+  auto* g = New<UIGraph>();
+  g->DrawRect(20, 10, 0, {}, {1, 0, 0, 1});
+  g->SetXY(100, 100);
+  root().AddChild(g);
+  int paints = 0;
+  g->onPaint.Add([&](EventContext&) { ++paints; });
+  g->EnterPaintingMode(2048, 2);
+  g->EnterPaintingMode(4096);
+  RecordingPainter screen;
+  root().Render(screen);
+  ASSERT_EQ(paints, 1);
+  auto tex = g->paintingTexture();
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width(), 24);
+  EXPECT_EQ(tex->GetPixel32(12, 6), (engine::Color32{255, 0, 0, 255}));
+  EXPECT_EQ(tex->GetPixel32(0, 0).a, 0);  // the margin stays clear
+  // The screen shows the texture, not the graph's own rectangle.
+  ASSERT_EQ(screen.commands().size(), 1u);
+  EXPECT_EQ(screen.commands()[0].kind, RecordingPainter::Kind::Texture);
+  EXPECT_EQ(screen.commands()[0].rect, (Rect{98, 98, 24, 14}));
+  g->LeavePaintingMode(2048);
+  EXPECT_TRUE(g->paintingMode());  // still held by the other requestor
+  g->LeavePaintingMode(4096);
+  EXPECT_FALSE(g->paintingMode());
 }

@@ -1,5 +1,8 @@
 #include "game/app/GameInit.h"
 
+#include "game/app/Core.h"
+#include "game/app/PreloadInit.h"
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -13,6 +16,7 @@
 #include "game/app/CodePipeline.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/TimeManager.h"
+#include "game/persistence/DailyResetModel.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
 #include "game/ui/AssetManager.h"
@@ -55,12 +59,13 @@ void GameInit::OnStart() {
   engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
   engine::Screen::SetSleepTimeout(-1);
   engine::Input::SetMultiTouchEnabled(false);
-  // The daily record's login and the remote-configuration defaults belong to
-  // subsystems that are not part of this build yet; they join here.
+  persistence::DailyResetModel::inst().Login();
   ui::ABConfig::Init();
   sound::SoundTool& soundTool = sound::SoundTool::inst();
   soundTool.SetMusicMixer(musicMixer);
   soundTool.SetSfxMixer(sfxMixer);
+  // The remote-configuration defaults are registered here once the remote
+  // configuration joins the build.
   ui::WindowExtend::calleeWindowOpen = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
   ui::WindowExtend::calleeWindowClose = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
   ui::AssetManager::LoadResource<engine::AudioClip>(
@@ -70,64 +75,6 @@ void GameInit::OnStart() {
       }),
       true);
   sound::SoundCache::Init();
-}
-
-// --- Core -------------------------------------------------------------------
-
-int32_t Core::CurrentThreadId() {
-  static std::atomic<int32_t> next{1};
-  thread_local int32_t id = next.fetch_add(1);
-  return id;
-}
-
-bool Core::IsMainThread() const { return CurrentThreadId() == _mainThreadID.load(); }
-
-void Core::OnCreate() {
-  if (_inst && _inst.Get() != this) {
-    engine::Destroy(&sceneObject());
-    return;
-  }
-  _inst.Reset(this);
-  engine::Scenes::KeepAlive(sceneObject());
-  _mainThreadID = CurrentThreadId();
-}
-
-void Core::OnUpdate() {
-  if (_inst.Get() != this) return;
-  TimeManager::Update(engine::Time::deltaTime());
-}
-
-// --- PreloadInit ------------------------------------------------------------
-
-void PreloadInit::OnCreate() {
-  // A duplicate boot object (destroyed by GameInit in this same step) does nothing.
-  if (sceneObject().IsDestroyPending()) return;
-  InitLoader();
-  ui::UITool::UI_DIR = "UI/";
-  ui::UIABandleProxy::inst().Init();
-  ui::WinTool::RegisterWindows();
-  ui::UIStacker::InitWinPriority();
-  toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
-  CodePipeline::Push4Invoke(DelegateDef::calleeVoid(this, &PreloadInit::LoadUIPack));
-}
-
-void PreloadInit::InitLoader() {
-  if (!calleeInitLoaderCluster) return;
-  // With gateway signing off (as in this game) the cluster gets no signing
-  // callbacks at all, so no request is ever signed. The signing callbacks
-  // join here with the request-signing layer.
-  calleeInitLoaderCluster(*this, nullptr, nullptr);
-}
-
-void PreloadInit::LoadUIPack() {
-  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete), false, "");
-}
-
-void PreloadInit::OnUIPreladComplete() { ui::WindowManager::Open(ui::WindowId::PRELOAD, ui::WindowArgs{}); }
-
-void PreloadInit::OnUpdate() {
-  if (sceneObject().IsDestroyPending()) return;
-  CodePipeline::OnMainThreadUpdate();
 }
 
 void RegisterBootTypes() {

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/GamePath.h"
+#include "game/persistence/PrefsDef.h"
 #include "game/screens/SlidePictures.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@
 namespace screens {
 
 namespace {
-const char* kPrefSlidePictures = "slide_pictures";
+const char* kPrefSlidePictures = persistence::PrefsDef::SLIDE_PICTURE_NAME;
 std::unique_ptr<SplashSlider>& slot() {
   static std::unique_ptr<SplashSlider> s;
   return s;

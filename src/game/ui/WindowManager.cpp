@@ -160,9 +160,12 @@ void WindowManager::Close(const std::string& uuid, bool onlyHideWhenClose) {
     }
   }
   win->onClosed.Add([id, multi, onlyHideWhenClose, uuid, w = engine::Ref<toolkit::UIObject>(win)](toolkit::EventContext&) {
-    if (auto* self = dynamic_cast<WindowExtend*>(w.Get())) self->onClosed.Clear();
+    auto* self = dynamic_cast<WindowExtend*>(w.Get());
+    if (self) self->onClosed.Clear();
+    // The window may have refused to only hide (a multi-open one); its own flag decides.
+    bool onlyHide = self ? self->onlyHideWhenClose : onlyHideWhenClose;
     if (!multi) RemoveId(st().lstClosingWindow, id);
-    if (!onlyHideWhenClose) {
+    if (!onlyHide) {
       if (!multi) RemoveId(st().lstOpenedWindow, id);
       Forget(uuid);
     }

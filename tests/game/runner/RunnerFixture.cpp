@@ -3,6 +3,7 @@
 #include "engine/Time.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/MyUBBParser.h"
+#include "game/ui/UIFramework.h"
 #include "game/ui/UIABandleProxy.h"
 #include "game/ui/UIStacker.h"
 #include "game/ui/UITool.h"
@@ -20,6 +21,8 @@ void ResetRunnerClassState() {
   runner::VavuvirarudoPartDoor::ResetClassState();
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
+  // The window framework's tables too, so no test sees another's windows.
+  ui::ResetUIClassState();
 }
 
 void RunnerTest::SetUp() {

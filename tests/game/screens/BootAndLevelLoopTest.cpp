@@ -1,0 +1,137 @@
+// The whole boot and the level loop, headless on the manual clock: the boot
+// scene, the preload package and screen, the game scene, the first level one
+// second later, the tap, a race played by the bot, the settlement screen and
+// its next button, and the second level.
+
+#include "support/UIFixture.h"
+
+#include "engine/Draw2D.h"
+#include "engine/Input.h"
+#include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "game/app/Core.h"
+#include "game/app/GameInit.h"
+#include "game/runner/AutoPilot.h"
+#include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamingWindow.h"
+#include "game/screens/PreloadWindow.h"
+#include "game/screens/SettleWindow.h"
+#include "game/ui/UITool.h"
+#include "game/ui/WindowManager.h"
+#include "toolkit/Package.h"
+#include "toolkit/UIController.h"
+#include "toolkit/UIRoot.h"
+
+using namespace ui;
+using testing_support::UIGameTest;
+
+namespace {
+class BootTest : public UIGameTest {
+protected:
+  // Steps until `done` holds; false after `maxFrames`.
+  template <class F>
+  bool StepUntil(F done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+};
+}  // namespace
+
+TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  // Nothing of the UI package is loaded during the creation and start steps.
+  EXPECT_TRUE(UITool::PackAdded().empty());
+  ASSERT_NE(app::Core::inst(), nullptr);
+  EXPECT_TRUE(app::Core::inst()->IsMainThread());
+  Step();
+  EXPECT_EQ(UITool::PackAdded(), (std::vector<std::string>{"Preload"}));
+  EXPECT_TRUE(WindowManager::IsOpened(WindowId::PRELOAD));
+  auto* preload = dynamic_cast<screens::PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));
+  ASSERT_NE(preload, nullptr);
+  EXPECT_EQ(preload->loadCnt(), 1);
+  EXPECT_TRUE(_log->Contains("CurrentScene : [WIN_PRELOAD]"));
+  Step();
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
+  // Start-up objects survive the scene change.
+  EXPECT_NE(app::GameInit::inst(), nullptr);
+  // A second completion report does not load the scene again.
+  preload->OnLoadComplete();
+  EXPECT_EQ(preload->loadCnt(), 2);
+
+  // One second later the first level is built and the gaming screen opens.
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
+  auto* gaming = screens::GamingWindow::inst;
+  ASSERT_NE(gaming->panel(), nullptr);
+  EXPECT_EQ(gaming->panel()->lblLevel->text(), "Level 1");
+  EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), 0);
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->raceStarted());
+
+  // A drag steers; lifting the finger clears it. The tap starts the race.
+  engine::Vector2 a = engine::Draw2D::ScreenFromDesign({300, 900});
+  engine::Vector2 b = engine::Draw2D::ScreenFromDesign({260, 900});
+  engine::Input::PushTouch(engine::TouchPhase::Began, a);
+  Step();
+  engine::Input::PushTouch(engine::TouchPhase::Moved, b);
+  Step();
+  EXPECT_FLOAT_EQ(gaming->deltaX, -40);
+  engine::Input::PushTouch(engine::TouchPhase::Ended, b);
+  Step();
+  EXPECT_FLOAT_EQ(gaming->deltaX, 0);
+  EXPECT_TRUE(m->raceStarted());
+  EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), 1);  // the hint is gone
+
+  // The bot plays the race to the end and presses "next" when it appears.
+  engine::SceneObject* bot = engine::SceneObject::Create("Bot");
+  bot->AddComponent<runner::AutoPilot>();
+  ASSERT_TRUE(StepUntil([] { return screens::SettleWindow::inst != nullptr; }, 60 * 90));
+  EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
+  EXPECT_EQ(screens::GamingWindow::inst, nullptr);  // closed for good
+  auto* settle = screens::SettleWindow::inst;
+  ASSERT_NE(settle->panel(), nullptr);
+  EXPECT_FALSE(settle->panel()->visible());  // the button waits a second
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 200));
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
+  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0);
+}
+
+TEST_F(BootTest, SettlementButtonCannotBePressedInItsFirstSecond) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  m->OnGameStart();
+  m->OnFrankEnd({});
+  ASSERT_NE(screens::SettleWindow::inst, nullptr);
+  auto* btn = screens::SettleWindow::inst->panel()->btnNext;
+  engine::Vector2 c = btn->LocalToGlobal({btn->width() / 2, btn->height() / 2});
+  toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
+  toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
+  EXPECT_NE(screens::SettleWindow::inst, nullptr);  // swallowed by the invisible modal layer
+  Step(61);
+  int before = engine::Prefs::GetInt("LV");
+  toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
+  toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
+  // The next level is set up first, then the window closes.
+  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  ASSERT_NE(screens::GamingWindow::inst, nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level " + std::to_string(before));
+}
+
+TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  Step();
+  ASSERT_TRUE(WindowManager::IsOpened(WindowId::PRELOAD));
+  // The game scene is replaced by an empty one before the second is over.
+  engine::Scenes::Load("Preload");
+  Step(80);
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
+  EXPECT_EQ(screens::GamingWindow::inst, nullptr);
+  // The second boot scene found the survivors and started nothing twice.
+  EXPECT_FALSE(_log->Contains("@WindowManager registered"));
+}

@@ -1,0 +1,107 @@
+#include "support/UIFixture.h"
+
+#include "engine/Prefs.h"
+#include "game/screens/PreloadBinder.h"
+#include "game/screens/SplashSlider.h"
+#include "game/screens/UIBannerPlaceHolder.h"
+#include "game/screens/UIImageSlideCom.h"
+#include "game/ui/UITool.h"
+#include "game/ui/WindowExtend.h"
+#include "toolkit/Package.h"
+#include "toolkit/UIRoot.h"
+
+using testing_support::UIGameTest;
+using namespace UI::Preload;
+
+namespace {
+class PreloadPackageTest : public UIGameTest {
+protected:
+  void SetUp() override {
+    UIGameTest::SetUp();
+    PreloadBinder::BindAll();
+    ui::UITool::LoadUIPackage("Preload", false);
+  }
+};
+}  // namespace
+
+TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
+  struct Item { const char* url; const char* name; };
+  for (auto i : {Item{UIFullBannerRootFrame::URL, "FullBannerRootFrame"}, Item{UIBannerPlaceHolder::URL, "BannerPlaceHolder"},
+                 Item{UIBtnRectBg::URL, "BtnRectBg"}, Item{UIPreloadFrame::URL, "PreloadFrame"}, Item{UIBtnCubeBg::URL, "BtnCubeBg"},
+                 Item{UIBtnCircleBg::URL, "BtnCircleBg"}, Item{UIImageSlideCom::URL, "ImageSlideCom"}, Item{UIBtnPopBg::URL, "BtnPopBg"},
+                 Item{UIColorfulBgCom::URL, "ColorfulBgCom"}, Item{UIPureStyleBgCom::URL, "PureStyleBgCom"},
+                 Item{UIThemeSltItem::URL, "ThemeSltItem"}, Item{UIThemePickerCom::URL, "ThemePickerCom"},
+                 Item{UISettleFrame::URL, "SettleFrame"}, Item{UINextBtn::URL, "NextBtn"}, Item{UIGamingFrame::URL, "GamingFrame"}}) {
+    EXPECT_EQ(toolkit::UIPackage::GetItemURL("Preload", i.name), i.url) << i.name;
+    EXPECT_TRUE(toolkit::UIObjectFactory::HasExtension(i.url)) << i.name;
+    EXPECT_NE(toolkit::UIPackage::CreateObjectFromURL(i.url), nullptr) << i.name;
+  }
+  auto* g = UIGamingFrame::CreateInstance();
+  ASSERT_TRUE(g->ctrlState && g->lblLevel);
+  EXPECT_EQ(g->ctrlState->pageCount(), 2);
+  auto* s = UISettleFrame::CreateInstance();
+  ASSERT_TRUE(s->btnNext && s->gpPosA && s->gpPosB && s->btnNext->lblNext);
+  auto* p = UIPreloadFrame::CreateInstance();
+  EXPECT_TRUE(p->gpTop && p->gpBottom && p->gpMiddle && p->lblTitle);
+  auto* f = UIFullBannerRootFrame::CreateInstance();
+  ASSERT_NE(f->comBannerHolder, nullptr);
+  EXPECT_EQ(UIBannerPlaceHolder::inst, f->comBannerHolder);
+  auto* pure = UIPureStyleBgCom::CreateInstance();
+  EXPECT_TRUE(pure->ctrlTheme && pure->ctrlItem && pure->imgBg && pure->imgBg->imgBg);
+  auto* picker = UIThemePickerCom::CreateInstance();
+  EXPECT_TRUE(picker->btnLast && picker->btnNext && picker->lstThemes);
+  EXPECT_THROW(UIGamingFrame* wrong = toolkit::CreateInstanceOf<UIGamingFrame>("Preload", "SettleFrame", "UIGamingFrame"); (void)wrong,
+               toolkit::UICastError);
+}
+
+TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
+  int loads = 0;
+  BannerAdHooks::isAvailable = [](const std::string&) { return false; };
+  BannerAdHooks::load = [&](const std::string& scene) {
+    EXPECT_EQ(scene, "scn_banner");
+    ++loads;
+  };
+  auto* holder = UIBannerPlaceHolder::CreateInstance();
+  holder->ShowBanner();
+  holder->ShowBanner();
+  EXPECT_EQ(loads, 2);  // each call asks the ad layer
+  EXPECT_TRUE(holder->isShowUp());
+  EXPECT_EQ(holder->height(), 70);
+  EXPECT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight, 70);
+  holder->HideBanner();
+  EXPECT_EQ(holder->height(), 0);
+  EXPECT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight, 0);
+  holder->Dispose();
+  EXPECT_EQ(UIBannerPlaceHolder::inst, nullptr);
+}
+
+TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
+  auto* slide = UIImageSlideCom::CreateInstance();
+  toolkit::UIRoot::inst().AddChild(slide);
+  EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize.y, toolkit::UIRoot::inst().height());
+  EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
+  slide->FadeIn("a.png", false, true);  // zoom first
+  EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.3f);
+  Step(10 * 60 + 2, 1.0f / 60);
+  EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.0f);  // then the pan began
+  slide->Dispose();
+  Step();
+}
+
+TEST_F(UIGameTest, SlideListRecordsReadyPicturesInSlideOrder) {
+  auto& s = screens::SplashSlider::inst();
+  screens::PictureSlideData data;
+  ASSERT_TRUE(data.FromJson(R"({"data":[{"file":"b.png","sort":1},{"file":"a.png","sort":5},{"file":"../x","sort":0}]})"));
+  s.UpdateSlideData(data);  // nothing cached and no downloader: nothing stored yet
+  EXPECT_EQ(s.rmtFiles(), (std::vector<std::string>{"a.png", "b.png", "../x"}));
+  EXPECT_TRUE(_log->Contains("@SplashSlider refused slide file ../x", engine::LogLevel::Warning));
+  s.OnFileLoad("a.png");
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png");
+  s.OnFileLoad("b.png");  // position 1, one name stored
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
+  s.OnFileLoad("a.png");  // already contained
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
+  s.OnDownLoaded("/data/Illustrate/b.png", "");
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
+  EXPECT_FALSE(data.FromJson("{\"data\": 3}"));
+}

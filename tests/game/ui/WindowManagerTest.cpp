@@ -1,0 +1,272 @@
+#include "support/UIFixture.h"
+
+#include "engine/Input.h"
+#include "game/ui/UIStacker.h"
+
+#include <filesystem>
+#include <fstream>
+#include "game/ui/UITool.h"
+#include "game/ui/WindowExtend.h"
+#include "game/ui/WindowManager.h"
+#include "toolkit/Package.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UIWidgets.h"
+
+using namespace ui;
+using testing_support::UIGameTest;
+
+namespace {
+
+// A skin made in code, so these tests need no package art.
+class PlainSkin : public toolkit::UIComponent {
+public:
+  static PlainSkin* CreateInstance() {
+    auto* s = toolkit::New<PlainSkin>();
+    s->SetSize(400, 300);
+    return s;
+  }
+};
+
+// A skin from the package "Empty", which has no such item (or does not exist).
+class PkgSkin : public toolkit::UIComponent {
+public:
+  static PkgSkin* CreateInstance() { return toolkit::CreateInstanceOf<PkgSkin>("Empty", "Skin", "PkgSkin"); }
+};
+
+std::vector<std::string>* g_calls = nullptr;
+
+class TestWin : public WindowExtend {
+public:
+  explicit TestWin(const WindowArgs&) {}
+
+protected:
+  void OnShown() override {
+    if (g_calls) g_calls->push_back("shown");
+    WindowExtend::OnShown();
+  }
+};
+class FadeWin : public WindowExtend {
+public:
+  explicit FadeWin(const WindowArgs&) {
+    fadeInType = FadeInType::UpIn;
+    fadeOutType = FadeOutType::ScaleOut;
+  }
+
+protected:
+  void OnShown() override {
+    if (g_calls) g_calls->push_back("shown");
+    WindowExtend::OnShown();
+  }
+};
+class MultiWin : public WindowExtend {
+public:
+  explicit MultiWin(const WindowArgs&) {}
+};
+class FullWin : public OcclusionFullWinExtend {
+public:
+  explicit FullWin(const WindowArgs&) { fitType = FitScreen::FullScreen; }
+  std::vector<bool> occlusion;
+
+protected:
+  void OnUpdateOcclus(bool show) override { occlusion.push_back(show); }
+};
+class FullWin2 : public OcclusionFullWinExtend {
+public:
+  explicit FullWin2(const WindowArgs&) { fitType = FitScreen::FullScreen; }
+  std::vector<bool> occlusion;
+
+protected:
+  void OnUpdateOcclus(bool show) override { occlusion.push_back(show); }
+};
+
+class WindowManagerTest : public UIGameTest {
+protected:
+  void SetUp() override {
+    UIGameTest::SetUp();
+    // The windows' package is a tiny real one, so their sources load as in the game.
+    toolkit::UIRoot::inst();
+    auto bind = BinderType{"None", nullptr};
+    WindowManager::Register(WindowId::MAIN, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<TestWin>("TestWin"), false);
+    WindowManager::Register(WindowId::PAUSE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FadeWin>("FadeWin"), false);
+    WindowManager::Register(WindowId::ASK, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<MultiWin>("MultiWin"), true);
+    WindowManager::Register(WindowId::LOBBY, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin>("FullWin"), false);
+    WindowManager::Register(WindowId::GAME_PLAY, "Empty", bind, SkinType::Of<PkgSkin>("PkgSkin"), WindowType::Of<TestWin>("TestWin"), false);
+    WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin2>("FullWin2"), false);
+    g_calls = &calls;
+    WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
+  }
+  void TearDown() override {
+    g_calls = nullptr;
+    UIGameTest::TearDown();
+  }
+  engine::EngineOptions Options() override {
+    auto o = UIGameTest::Options();
+    return o;
+  }
+  std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(WindowManagerTest, RegistrationRefusesDuplicatesAndUnknownIds) {
+  WindowManager::Register(WindowId::MAIN, "Other", {}, {}, {}, false);
+  EXPECT_TRUE(_log->Contains("@WindowManager registered MAIN", engine::LogLevel::Warning));
+  EXPECT_EQ(WindowManager::GetWindowInfo(WindowId::MAIN)->packageName, "Empty");
+  WindowManager::Open(WindowId::CONFIRM, WindowArgs{"text", "title"});
+  EXPECT_TRUE(_log->Contains("@WindowManager unregister CONFIRM", engine::LogLevel::Warning));
+  EXPECT_EQ(WindowManager::GetWindowInfo(std::type_index(typeid(FadeWin)))->windowId, WindowId::PAUSE);
+}
+
+TEST_F(WindowManagerTest, AWindowOfAMissingPackageIsRefusedAndNothingWaits) {
+  int opened = 0;
+  WindowManager::Open(WindowId::GAME_PLAY, app::DelegateDef::calleeVoid([&] { ++opened; }));
+  // The "Empty" package does not exist: its load still answers, and the window is refused.
+  EXPECT_TRUE(_log->Contains("@UITool can't load UI package Empty", engine::LogLevel::Error));
+  EXPECT_TRUE(_log->Contains("@WindowExtend can't build window GAME_PLAY", engine::LogLevel::Warning));
+  EXPECT_FALSE(WindowManager::IsOpening(WindowId::GAME_PLAY));
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::GAME_PLAY), nullptr);
+  EXPECT_EQ(opened, 0);
+  // The id can be tried again (and is refused again the same way).
+  WindowManager::Open(WindowId::GAME_PLAY);
+  EXPECT_FALSE(_log->Contains("can't open opening window"));
+}
+
+namespace {
+// A window package that exists, so windows can be built.
+class WindowManagerPkgTest : public WindowManagerTest {
+protected:
+  engine::EngineOptions Options() override {
+    auto o = WindowManagerTest::Options();
+    std::string assets = _dir->path() + "/assets";
+    std::filesystem::create_directories(assets + "/Resources/UI");
+    std::filesystem::create_directories(assets + "/Scenes");
+    std::ofstream(assets + "/Resources/UI/Empty.xml") << "<package id='emptypkg' name='Empty'/>";
+    o.assetsDir = assets;
+    return o;
+  }
+};
+}  // namespace
+
+TEST_F(WindowManagerPkgTest, OpeningStatesCallbacksAndRefusals) {
+  int opened = 0;
+  WindowManager::Open(WindowId::MAIN, app::DelegateDef::calleeVoid([&] {
+    ++opened;
+    calls.push_back("callback");
+  }));
+  // No animation: the manager's callback and the open hook run before OnShown.
+  EXPECT_EQ(calls, (std::vector<std::string>{"callback", "open-hook", "shown"}));
+  EXPECT_TRUE(WindowManager::IsOpened(WindowId::MAIN));
+  WindowExtend* w = WindowManager::GetWindow(WindowId::MAIN);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->uuid.size(), 32u);
+  EXPECT_EQ(w->uuid.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+  // Opening an opened, showing window never calls the second caller back.
+  WindowManager::Open(WindowId::MAIN, app::DelegateDef::calleeVoid([&] { ++opened; }));
+  EXPECT_TRUE(_log->Contains("@WindowManager window has added into stage MAIN", engine::LogLevel::Warning));
+  EXPECT_EQ(opened, 1);
+
+  // Hidden with onlyHideWhenClose, the same instance shows again and calls back.
+  std::string uuid = w->uuid;
+  w->Close(true);
+  EXPECT_FALSE(w->isShowing());
+  EXPECT_TRUE(WindowManager::IsOpened(WindowId::MAIN));
+  WindowManager::Open(WindowId::MAIN, app::DelegateDef::calleeVoid([&] { ++opened; }));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN)->uuid, uuid);
+  EXPECT_TRUE(w->isShowing());
+
+  // Closing for good disposes it; a uuid without a live window closes nothing.
+  w->Close();
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::MAIN));
+  EXPECT_EQ(WindowManager::GetWindow(uuid), nullptr);
+  WindowManager::Close(uuid);
+  Step();
+}
+
+TEST_F(WindowManagerPkgTest, AnimatedWindowsRefuseOpenAndCloseWhileInTransition) {
+  WindowManager::Open(WindowId::PAUSE);
+  WindowExtend* w = WindowManager::GetWindow(WindowId::PAUSE);
+  ASSERT_NE(w, nullptr);
+  // The show animation has started (the window counts as opened) but OnShown waits.
+  EXPECT_TRUE(WindowManager::IsOpened(WindowId::PAUSE));
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "shown") == calls.end());
+  EXPECT_FALSE(w->contentPane()->touchable());
+  Step(31, 1.0f / 60);  // fadeInDuration 0.5 s
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "shown") != calls.end());
+  EXPECT_TRUE(w->contentPane()->touchable());
+
+  w->Close();
+  EXPECT_TRUE(WindowManager::IsClosing(WindowId::PAUSE));
+  WindowManager::Open(WindowId::PAUSE);
+  EXPECT_TRUE(_log->Contains("@WindowManager can't open closing window PAUSE", engine::LogLevel::Warning));
+  WindowManager::Close(WindowId::PAUSE);
+  EXPECT_TRUE(_log->Contains("@WindowManager can't close closing window PAUSE", engine::LogLevel::Warning));
+  Step(20, 1.0f / 60);  // fadeOutDuration 0.3 s
+  EXPECT_FALSE(WindowManager::IsClosing(WindowId::PAUSE));
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::PAUSE), nullptr);
+}
+
+TEST_F(WindowManagerPkgTest, OpeningTwiceBeforeTheFirstShowIsRefused) {
+  // A package still loading keeps the first window "opening".
+  UITool::Init4ABMode([](const std::string&) { return true; }, [](const std::string&, auto) {});
+  WindowManager::Open(WindowId::MAIN);
+  WindowManager::Open(WindowId::MAIN);
+  EXPECT_TRUE(_log->Contains("@WindowManager can't open opening window MAIN", engine::LogLevel::Warning));
+  WindowExtend* w = WindowManager::GetWindow(WindowId::MAIN);
+  ASSERT_NE(w, nullptr);
+  w->Close();
+  EXPECT_TRUE(_log->Contains("@WindowManager can't close opening window MAIN", engine::LogLevel::Warning));
+}
+
+TEST_F(WindowManagerPkgTest, MultiOpenWindowsKeepNoStateAndCloseTogether) {
+  WindowManager::Open(WindowId::ASK);
+  WindowManager::Open(WindowId::ASK);
+  EXPECT_EQ(WindowManager::GetWindows(WindowId::ASK).size(), 2u);
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::ASK));
+  // Hiding only is not allowed for them: they are disposed anyway.
+  WindowManager::GetWindow(WindowId::ASK)->Close(true);
+  EXPECT_TRUE(_log->Contains("@WindowExtend multi open window must be dispose when close!", engine::LogLevel::Error));
+  WindowManager::Close(WindowId::ASK);
+  EXPECT_TRUE(WindowManager::GetWindows(WindowId::ASK).empty());
+  EXPECT_FALSE(WindowManager::HasWindowInStage());
+}
+
+TEST_F(WindowManagerPkgTest, FullScreenWindowsLearnCoverageAndScreenNamesAreReportedOnChange) {
+  std::vector<std::string> reported;
+  UIStacker::calleeReportScreen = [&](const std::string& n, const std::string&) { reported.push_back(n); };
+  WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid(&UIStacker::OnWindowOpen);
+  WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&UIStacker::OnWindowClose);
+  WindowManager::Open(WindowId::LOBBY);
+  WindowManager::Open(WindowId::SETTING);
+  auto* lower = dynamic_cast<FullWin*>(WindowManager::GetWindow(WindowId::LOBBY));
+  auto* upper = dynamic_cast<FullWin2*>(WindowManager::GetWindow(WindowId::SETTING));
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(upper->size(), toolkit::UIRoot::inst().size());
+  UIStacker::OcclusionFullWinUpdate(false);
+  EXPECT_EQ(lower->occlusion.back(), false);
+  EXPECT_EQ(upper->occlusion.back(), true);
+  // Closing the top one uncovers the one below at once, before the top one is hidden.
+  size_t before = lower->occlusion.size();
+  upper->Close();
+  ASSERT_GT(lower->occlusion.size(), before);
+  EXPECT_EQ(lower->occlusion[before], true);
+  EXPECT_EQ(reported, (std::vector<std::string>{"WIN_LOBBY", "WIN_SETTING", "WIN_LOBBY"}));
+  EXPECT_TRUE(_log->Contains("CurrentScene : [WIN_LOBBY]"));
+  UIStacker::UpdateActiveState();  // no change: nothing reported
+  EXPECT_EQ(reported.size(), 3u);
+  UIStacker::UpdateUIState(UI_STATE::GAME);
+  EXPECT_TRUE(_log->Contains("_curState: GAME"));
+  EXPECT_TRUE(UIStacker::InGameUI());
+}
+
+TEST_F(WindowManagerPkgTest, FitTypeNoneIsReportedAndTheBackKeyClosesTheTopWindow) {
+  WindowManager::Open(WindowId::MAIN);
+  auto* w = WindowManager::GetWindow(WindowId::MAIN);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->x(), std::floor((720 - 400) * 0.5f));  // centred
+  w->closeWhenEscape = true;
+  engine::Input::PushKey(engine::KeyCode::Escape, true);
+  Step();
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN), nullptr);
+}
