@@ -4,19 +4,6 @@
 // to a level ready for the tap is measured separately. Writes the last frame
 // as race.png in the benchmark's temporary folder, to look at.
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
-#include "engine/Texture.h"
-#include "engine/Time.h"
-#include "engine/platform/SdlBackend.h"
-#include "engine/render/GlRenderer.h"
-#include "game/app/GameTypes.h"
-#include "game/runner/AutoPilot.h"
-#include "engine/Scene.h"
-#include "game/runner/VavuvirarudoManager.h"
-
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,6 +13,19 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/GlRenderer.h"
+#include "game/app/GameTypes.h"
+#include "game/runner/AutoPilot.h"
+#include "game/runner/VavuvirarudoManager.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ engine::EngineOptions Options() {
 runner::VavuvirarudoManager* Boot(engine::Engine& eng, int level, const std::function<void()>& frame) {
   engine::Prefs::SetInt("LV", level);
   if (!eng.LoadSceneNow("Preload")) return nullptr;
-  for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players()); ++i)
+  for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players());
+       ++i)
     frame();
   auto* m = runner::VavuvirarudoManager::inst();
   if (!m) return nullptr;

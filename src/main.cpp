@@ -3,24 +3,24 @@
 // ends with one line on standard output that scripts read:
 //   level=<stored "LV"> frames=<frames run> frame_ms=<mean wall time per frame>
 
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
-#include "engine/Time.h"
-#include "engine/platform/Backend.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/platform/Backend.h"
 #include "game/app/GameTypes.h"
 #include "game/runner/AutoPilot.h"
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vavuvirarudo Run: race down the track and mix animal parts onto your runner."};
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   engine::BackendOptions backend;
   backend.width = width;
   backend.height = height;
-  backend.kind = headless ? engine::BackendKind::Headless
+  backend.kind = headless    ? engine::BackendKind::Headless
                  : offscreen ? engine::BackendKind::Offscreen
                              : engine::BackendKind::Window;
   if (backend.kind == engine::BackendKind::Window && !engine::HasDisplay()) {

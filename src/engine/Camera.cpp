@@ -1,14 +1,13 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/Light.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
 #include "engine/Transform.h"
 #include "engine/render/Gui.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
 
 namespace engine {
 
@@ -42,8 +41,8 @@ Matrix4x4 Camera::viewMatrix() const {
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
   const float nearPlane = std::max(0.001f, nearClipPlane);
   const float farPlane = std::max(nearPlane + 0.01f, farClipPlane);
-  return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f,
-                          nearPlane, farPlane);
+  return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f, nearPlane,
+                          farPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 size) const {

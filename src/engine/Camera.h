@@ -4,15 +4,15 @@
 // camera. Settings: "fieldOfView" (vertical, degrees, 60), "near" (0.3),
 // "far" (500), "background" (colour the frame is cleared to).
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 
 class Camera final : public Behaviour {
-public:
+ public:
   Camera() { _receivesFrameHooks = false; }
 
   float fieldOfView = 60.0f;
@@ -33,7 +33,7 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 };

@@ -1,10 +1,10 @@
 #include "engine/Draw2D.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -58,7 +58,9 @@ void UpdateFit(Draw2DState& s) {
 
 }  // namespace
 
-void Draw2D::Rectangle(const Rect& r, Color color) { Quad({{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, nullptr, {0, 0, 1, 1}, color); }
+void Draw2D::Rectangle(const Rect& r, Color color) {
+  Quad({{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, nullptr, {0, 0, 1, 1}, color);
+}
 
 void Draw2D::Image(const Rect& r, const std::shared_ptr<Texture>& texture, const Rect& uv, Color color) {
   Quad({{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, texture, uv, color);

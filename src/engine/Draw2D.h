@@ -10,10 +10,6 @@
 // Texture coordinates: uv (0, 0) is the top-left pixel of an image (its first
 // row), (1, 1) the bottom-right.
 
-#include "engine/Font.h"
-#include "engine/Math.h"
-#include "engine/Rect.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +17,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Font.h"
+#include "engine/Math.h"
+#include "engine/Rect.h"
 
 namespace engine {
 
@@ -41,7 +41,7 @@ enum class Draw2DKind { Quad, Text, Triangles };
 // bottom-right, bottom-left) so scaled and rotated UI objects draw exactly.
 struct Draw2DCommand {
   Draw2DKind kind = Draw2DKind::Quad;
-  Rect clip;                  // design pixels; everything outside is cut away
+  Rect clip;  // design pixels; everything outside is cut away
   Color color = Color::White();
   // Quad
   std::array<Vector2, 4> corners{};
@@ -57,7 +57,7 @@ struct Draw2DCommand {
 };
 
 class Draw2D {
-public:
+ public:
   // --- recording ---
   static void Rectangle(const Rect& rect, Color color);
   static void Image(const Rect& rect, const std::shared_ptr<Texture>& texture, const Rect& uv = {0, 0, 1, 1},
@@ -67,8 +67,8 @@ public:
   static void Text(Vector2 origin, std::string_view utf8, const TextStyle& style);
   // Indexed triangles; indices count from the first of `vertices`. A texture is
   // only used with Draw2DImage::Texture.
-  static void Triangles(std::span<const Draw2DVertex> vertices, std::span<const uint32_t> indices,
-                        Draw2DImage image, const std::shared_ptr<Texture>& texture = nullptr);
+  static void Triangles(std::span<const Draw2DVertex> vertices, std::span<const uint32_t> indices, Draw2DImage image,
+                        const std::shared_ptr<Texture>& texture = nullptr);
 
   // --- clipping ---
   // Clips what follows to `rect` (intersected with the clip already in force)
@@ -84,8 +84,8 @@ public:
   // uniformly to fit and centred.
   static void SetSurfaceSize(int width, int height);
   static Vector2 surfaceSize();
-  static float contentScale();   // surface pixels per design pixel
-  static Vector2 designOffset(); // surface pixels from the top-left to the design's corner
+  static float contentScale();    // surface pixels per design pixel
+  static Vector2 designOffset();  // surface pixels from the top-left to the design's corner
   // Surface pixels with the origin at the bottom left (as engine::Input gives
   // them) to design pixels (top left, y down), and back.
   static Vector2 DesignFromScreen(Vector2 screen);

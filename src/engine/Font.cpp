@@ -1,15 +1,15 @@
 #include "engine/Font.h"
 
-#include "engine/Application.h"
-#include "engine/FileUtil.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
 
 // The implementation comes from Debian's stb library, which ImGui uses too.
 #include <stb/stb_truetype.h>
@@ -103,8 +103,8 @@ bool GlyphAtlas::Allocate(int w, int h, int& outX, int& outY) {
 
 void GlyphAtlas::Blit(int x, int y, const Font::Bitmap& bitmap) {
   for (int row = 0; row < bitmap.height; ++row)
-    std::memcpy(&_coverage[static_cast<size_t>(y + row) * _width + x], &bitmap.coverage[static_cast<size_t>(row) * bitmap.width],
-                static_cast<size_t>(bitmap.width));
+    std::memcpy(&_coverage[static_cast<size_t>(y + row) * _width + x],
+                &bitmap.coverage[static_cast<size_t>(row) * bitmap.width], static_cast<size_t>(bitmap.width));
   ++_version;
 }
 
@@ -169,14 +169,21 @@ struct ScriptFonts {
 
 const std::vector<ScriptFonts>& SystemFonts() {
   static const std::vector<ScriptFonts> list = {
-      {"Latin", "fonts-dejavu-core or fonts-noto-core",
-       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}, {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0}},
-       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0}, {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", 0}}},
-      {"Thai", "fonts-noto-core or fonts-thai-tlwg",
-       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", 0}, {"/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0}},
-       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf", 0}, {"/usr/share/fonts/truetype/tlwg/Garuda-Bold.ttf", 0}}},
+      {"Latin",
+       "fonts-dejavu-core or fonts-noto-core",
+       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0}},
+       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0},
+        {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", 0}}},
+      {"Thai",
+       "fonts-noto-core or fonts-thai-tlwg",
+       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", 0},
+        {"/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0}},
+       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf", 0},
+        {"/usr/share/fonts/truetype/tlwg/Garuda-Bold.ttf", 0}}},
       // Face 2 of the collection is the Simplified Chinese cut.
-      {"CJK", "fonts-noto-cjk",
+      {"CJK",
+       "fonts-noto-cjk",
        {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2}},
        {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2}}},
   };
@@ -217,9 +224,10 @@ void BuildDefaultFamilies() {
           break;
         }
       if (!found && !bold)
-        Log::Warning(fmt::format("No {} font found (install {}): {} characters are drawn with the next font that has "
-                                 "them, or not at all",
-                                 script.script, script.package, script.script));
+        Log::Warning(
+            fmt::format("No {} font found (install {}): {} characters are drawn with the next font that has "
+                        "them, or not at all",
+                        script.script, script.package, script.script));
     }
     // Bold falls back to the regular faces for anything it lacks.
     if (bold && s.families.count(""))
@@ -367,8 +375,7 @@ Vector2 Fonts::Measure(std::string_view utf8, const TextStyle& style) {
   return {r.x, r.y * LineHeight(style)};
 }
 
-std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& style, Vector2 origin,
-                                     float rasterScale) {
+std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale) {
   std::vector<GlyphQuad> out;
   if (utf8.empty()) return out;
   FontState& s = S();

@@ -7,9 +7,6 @@
 // Sections: Font (one font file), GlyphAtlas (rasterised glyphs), Fonts (the
 // process-wide font map with families, measuring and layout).
 
-#include "engine/Math.h"
-#include "engine/Rect.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,11 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Math.h"
+#include "engine/Rect.h"
+
 namespace engine {
 
 // One font face loaded from a .ttf/.otf/.ttc file, kept in memory.
 class Font {
-public:
+ public:
   ~Font();
   // Loads face `index` of a font file; null (with a Warning line) when the file
   // is missing or is not a font.
@@ -46,7 +46,7 @@ public:
   };
   Bitmap Rasterise(char32_t codepoint, float size) const;
 
-private:
+ private:
   Font() = default;
   struct Face;
   std::string _path;
@@ -57,7 +57,7 @@ private:
 // Rasterised glyphs packed into one 8-bit coverage image. The drawing backend
 // uploads it when `version()` changed since its last upload.
 class GlyphAtlas {
-public:
+ public:
   int width() const { return _width; }
   int height() const { return _height; }
   const std::vector<uint8_t>& coverage() const { return _coverage; }
@@ -67,7 +67,7 @@ public:
   void Blit(int x, int y, const Font::Bitmap& bitmap);
   void Clear();
 
-private:
+ private:
   // The image is made on the first glyph, so runs that only measure pay nothing.
   int _width = 2048, _height = 2048;
   std::vector<uint8_t> _coverage;
@@ -100,7 +100,7 @@ struct GlyphQuad {
 // naming it and the fallback; with no font at all, text is measured with a
 // fixed advance and not drawn.
 class Fonts {
-public:
+ public:
   // --- families ---
   // Replaces a family with fonts loaded from the given files (missing ones
   // are skipped with a Warning). Returns how many loaded.

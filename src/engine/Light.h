@@ -3,15 +3,15 @@
 // added everywhere, so shadowed sides stay readable. Settings: "color",
 // "intensity" (1), "ambient" (colour).
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 
 class Light final : public Behaviour {
-public:
+ public:
   Light() { _receivesFrameHooks = false; }
 
   Color color = Color::White();
@@ -25,7 +25,7 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 };

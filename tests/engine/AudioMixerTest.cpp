@@ -1,13 +1,13 @@
 // The mixer on the null device: a one-shot over a loop at set volumes through
 // two groups, read back from the mixed buffer; sources and WAV clips.
 
+#include <cstring>
+
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "support/EngineFixture.h"
-
-#include <cstring>
 
 using namespace engine;
 using testing_support::EngineTest;

@@ -87,7 +87,7 @@ TextStyle Sized(float size) {
 }
 
 class FontTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (!Fonts::FontFor(U'A', TextStyle{})) GTEST_SKIP() << "No Latin system font is installed (fonts-dejavu-core)";
@@ -172,8 +172,8 @@ TEST_F(FontTest, MissingFontFilesAreReportedAndFamiliesFallBack) {
   EXPECT_EQ(Fonts::FontFor(U'A', unknown), latin);
   // A family none of whose fonts load draws with the default fonts.
   EXPECT_EQ(Fonts::SetFamily("empty", {"/nonexistent/Empty.ttf"}), 0);
-  EXPECT_TRUE(log.Contains("Font family \"empty\" has no font that loads: it draws with the default fonts",
-                           LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Font family \"empty\" has no font that loads: it draws with the default fonts", LogLevel::Warning));
   TextStyle empty = plain;
   empty.family = "empty";
   EXPECT_FLOAT_EQ(Fonts::MeasureWidth("abcd", empty), Fonts::MeasureWidth("abcd", plain));
@@ -186,10 +186,10 @@ TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
     std::string in;
     std::u32string out;
   };
-  for (const Case& c : {Case{"abc", U"abc"}, Case{"\xC3\xA9", U"\u00E9"}, Case{"\xE0\xB8\x81", U"\u0E01"},
-                        Case{"\xF0\x9F\x98\x80", U"\U0001F600"}, Case{"\xC3", U"\uFFFD"},
-                        Case{"\xC0\xAF", U"\uFFFD\uFFFD"}, Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
-                        Case{"a\xFFz", U"a\uFFFDz"}}) {
+  for (const Case& c :
+       {Case{"abc", U"abc"}, Case{"\xC3\xA9", U"\u00E9"}, Case{"\xE0\xB8\x81", U"\u0E01"},
+        Case{"\xF0\x9F\x98\x80", U"\U0001F600"}, Case{"\xC3", U"\uFFFD"}, Case{"\xC0\xAF", U"\uFFFD\uFFFD"},
+        Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, Case{"a\xFFz", U"a\uFFFDz"}}) {
     EXPECT_EQ(Fonts::DecodeUtf8(c.in), c.out) << c.in;
   }
 }

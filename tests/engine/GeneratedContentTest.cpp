@@ -28,9 +28,9 @@ TEST_F(GeneratedContentTest, EverySoundTheGameNamesLoads) {
 }
 
 TEST_F(GeneratedContentTest, EveryPartHasAnIconWithAClearBackground) {
-  for (const char* part : {"Cheetah_Legs", "Crocodile_Tail", "Eagle_Wings", "Elephant_Head", "Frog_Arms", "Giraffe_Head",
-                           "Human_Arms", "Human_Body", "Human_Head", "Human_Legs", "Monkey_Arms", "Rabbit_Legs",
-                           "Rhino_Head", "Shark_Fin", "Turtle_Shell"}) {
+  for (const char* part : {"Cheetah_Legs", "Crocodile_Tail", "Eagle_Wings", "Elephant_Head", "Frog_Arms",
+                           "Giraffe_Head", "Human_Arms", "Human_Body", "Human_Head", "Human_Legs", "Monkey_Arms",
+                           "Rabbit_Legs", "Rhino_Head", "Shark_Fin", "Turtle_Shell"}) {
     auto icon = Resources::Load<Texture>(std::string("Textures/Icons/") + part);
     ASSERT_NE(icon, nullptr) << part;
     EXPECT_EQ(icon->width(), 128);

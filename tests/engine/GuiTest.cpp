@@ -1,14 +1,14 @@
 // The immediate GUI pass: with it on, OnGui hooks build ImGui windows whose
 // draw lists reach Draw2D as clipped triangle lists on the GUI's font atlas.
 
+#include <imgui.h>
+
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/render/Gui.h"
 #include "support/EngineFixture.h"
-
-#include <imgui.h>
 
 using namespace engine;
 using testing_support::EngineTest;

@@ -4,6 +4,8 @@
 // track. Each look is checked by drawing the same frame with and without the
 // thing in question. Skips when this machine has no GL for offscreen drawing.
 
+#include <set>
+
 #include "engine/Camera.h"
 #include "engine/Prefs.h"
 #include "engine/Renderer.h"
@@ -18,8 +20,6 @@
 #include "game/runner/VavuvirarudoManager.h"
 #include "support/EngineFixture.h"
 
-#include <set>
-
 using namespace engine;
 using testing_support::EngineTest;
 
@@ -29,7 +29,7 @@ namespace {
 constexpr int kW = 360, kH = 640;
 
 class OffscreenLevelTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     Time::SetRealtimeSource([] { return Time::unscaledTime(); });
@@ -51,7 +51,8 @@ protected:
   runner::VavuvirarudoManager* Boot(bool pressNext) {
     Prefs::SetInt("LV", 1);
     EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
-    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players()); ++i)
+    for (int i = 0; i < 600 && !(runner::VavuvirarudoManager::inst() && runner::VavuvirarudoManager::inst()->players());
+         ++i)
       Step();
     auto* m = runner::VavuvirarudoManager::inst();
     if (!m) return nullptr;

@@ -2,23 +2,23 @@
 // drawn, written as a screenshot and read back. Skips when this machine has no
 // GL driver for offscreen drawing.
 
+#include <imgui.h>
+
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
 #include "engine/Light.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
+#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SkinnedMeshRenderer.h"
 #include "engine/render/Gui.h"
 #include "support/EngineFixture.h"
-
-#include <imgui.h>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -31,7 +31,7 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 namespace {
 
 class OffscreenRenderTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     BackendOptions o;
@@ -98,7 +98,8 @@ TEST_F(OffscreenRenderTest, SceneShowsTheCubeOnTheGroundUnderTheSky) {
   const Color32 centre = shot->GetPixel32(90, 160);
   EXPECT_TRUE(Reddish(centre)) << int(centre.r) << "," << int(centre.g) << "," << int(centre.b);
   const Color32 ground = shot->GetPixel32(20, 300);
-  EXPECT_TRUE(ground.g > 80 && ground.r < 60 && ground.b < 60) << int(ground.r) << "," << int(ground.g) << "," << int(ground.b);
+  EXPECT_TRUE(ground.g > 80 && ground.r < 60 && ground.b < 60)
+      << int(ground.r) << "," << int(ground.g) << "," << int(ground.b);
 
   // A transparent object in front tints what is behind it without hiding it.
   AddShape("Glass", Mesh::Quad(), Color(1, 1, 1, 0.5f), {0, 0.9f, -2.5f}, {3, 3, 1}, "Transparent");

@@ -2,14 +2,14 @@
 // drag acts as the first touch, fingers as touches, keys as keys; closing
 // ends the run and minimising pauses the game until the window is back.
 
+#include <SDL2/SDL.h>
+
+#include <vector>
+
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/SdlBackend.h"
 #include "support/EngineFixture.h"
-
-#include <SDL2/SDL.h>
-
-#include <vector>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -17,7 +17,7 @@ using testing_support::EngineTest;
 namespace {
 
 class SdlInputTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     BackendOptions o;

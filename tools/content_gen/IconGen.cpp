@@ -3,8 +3,6 @@
 // shell) with the part's shape on it in its animal's colours. Shapes are
 // signed distance functions, sampled 4 x 4 per pixel for smooth edges.
 
-#include "engine/Texture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/Texture.h"
 
 using engine::Color32;
 
@@ -112,14 +112,22 @@ enum class Slot { Body, Legs, Arms, Head, Wings, Fin, Tail, Shell };
 
 Rgba SlotColour(Slot s) {
   switch (s) {
-    case Slot::Body: return {0.78f, 0.8f, 0.86f};
-    case Slot::Legs: return {0.35f, 0.62f, 0.95f};
-    case Slot::Arms: return {1.0f, 0.62f, 0.25f};
-    case Slot::Head: return {0.7f, 0.45f, 0.9f};
-    case Slot::Wings: return {0.5f, 0.85f, 1.0f};
-    case Slot::Fin: return {0.2f, 0.75f, 0.75f};
-    case Slot::Tail: return {0.95f, 0.45f, 0.45f};
-    case Slot::Shell: return {0.95f, 0.85f, 0.35f};
+    case Slot::Body:
+      return {0.78f, 0.8f, 0.86f};
+    case Slot::Legs:
+      return {0.35f, 0.62f, 0.95f};
+    case Slot::Arms:
+      return {1.0f, 0.62f, 0.25f};
+    case Slot::Head:
+      return {0.7f, 0.45f, 0.9f};
+    case Slot::Wings:
+      return {0.5f, 0.85f, 1.0f};
+    case Slot::Fin:
+      return {0.2f, 0.75f, 0.75f};
+    case Slot::Tail:
+      return {0.95f, 0.45f, 0.45f};
+    case Slot::Shell:
+      return {0.95f, 0.85f, 0.35f};
   }
   return {1, 1, 1};
 }
@@ -133,9 +141,10 @@ struct Part {
 };
 
 void Legs(Canvas& c, const Part& p, float footScale, bool spots) {
-  const Sdf legs = Union({Capsule({-0.22f, -0.45f}, {-0.22f, 0.35f}, 0.14f), Capsule({0.22f, -0.45f}, {0.22f, 0.35f}, 0.14f),
-                          Ellipse({-0.28f, 0.45f}, 0.2f * footScale, 0.1f), Ellipse({0.28f, 0.45f}, 0.2f * footScale, 0.1f),
-                          Box({0, -0.5f}, 0.38f, 0.1f, 0.05f)});
+  const Sdf legs =
+      Union({Capsule({-0.22f, -0.45f}, {-0.22f, 0.35f}, 0.14f), Capsule({0.22f, -0.45f}, {0.22f, 0.35f}, 0.14f),
+             Ellipse({-0.28f, 0.45f}, 0.2f * footScale, 0.1f), Ellipse({0.28f, 0.45f}, 0.2f * footScale, 0.1f),
+             Box({0, -0.5f}, 0.38f, 0.1f, 0.05f)});
   c.Shape(legs, p.colour);
   if (spots)
     c.Fill(Union({Circle({-0.24f, -0.2f}, 0.05f), Circle({-0.2f, 0.1f}, 0.045f), Circle({0.24f, -0.05f}, 0.05f),
@@ -144,13 +153,16 @@ void Legs(Canvas& c, const Part& p, float footScale, bool spots) {
 }
 
 void Arms(Canvas& c, const Part& p, float reach, bool webbed) {
-  const Sdf arms = Union({Capsule({-0.15f, -0.35f}, {-0.45f, 0.1f * reach}, 0.12f), Capsule({-0.45f, 0.1f * reach}, {-0.4f, 0.4f}, 0.11f),
-                          Capsule({0.15f, -0.35f}, {0.45f, 0.1f * reach}, 0.12f), Capsule({0.45f, 0.1f * reach}, {0.4f, 0.4f}, 0.11f),
-                          Box({0, -0.38f}, 0.22f, 0.1f, 0.05f)});
+  const Sdf arms = Union({Capsule({-0.15f, -0.35f}, {-0.45f, 0.1f * reach}, 0.12f),
+                          Capsule({-0.45f, 0.1f * reach}, {-0.4f, 0.4f}, 0.11f),
+                          Capsule({0.15f, -0.35f}, {0.45f, 0.1f * reach}, 0.12f),
+                          Capsule({0.45f, 0.1f * reach}, {0.4f, 0.4f}, 0.11f), Box({0, -0.38f}, 0.22f, 0.1f, 0.05f)});
   c.Shape(arms, p.colour);
   if (webbed)
     for (float s : {-1.0f, 1.0f})
-      c.Shape(Union({Circle({0.4f * s, 0.52f}, 0.08f), Circle({0.28f * s, 0.48f}, 0.07f), Circle({0.52f * s, 0.45f}, 0.07f)}), p.accent);
+      c.Shape(Union({Circle({0.4f * s, 0.52f}, 0.08f), Circle({0.28f * s, 0.48f}, 0.07f),
+                     Circle({0.52f * s, 0.45f}, 0.07f)}),
+              p.accent);
   else
     for (float s : {-1.0f, 1.0f}) c.Shape(Circle({0.4f * s, 0.48f}, 0.11f), p.accent);
 }
@@ -163,8 +175,15 @@ void Eyes(Canvas& c, float y, float spread) {
 std::vector<Part> Parts() {
   const Rgba skin{0.96f, 0.78f, 0.62f}, dark{0.2f, 0.15f, 0.1f};
   return {
-      {"Cheetah_Legs", Slot::Legs, {0.96f, 0.76f, 0.25f}, dark, [](Canvas& c, const Part& p) { Legs(c, p, 1.0f, true); }},
-      {"Crocodile_Tail", Slot::Tail, {0.3f, 0.6f, 0.25f}, {0.2f, 0.42f, 0.16f},
+      {"Cheetah_Legs",
+       Slot::Legs,
+       {0.96f, 0.76f, 0.25f},
+       dark,
+       [](Canvas& c, const Part& p) { Legs(c, p, 1.0f, true); }},
+      {"Crocodile_Tail",
+       Slot::Tail,
+       {0.3f, 0.6f, 0.25f},
+       {0.2f, 0.42f, 0.16f},
        [](Canvas& c, const Part& p) {
          std::vector<Sdf> segs;
          for (int i = 0; i < 9; ++i) {
@@ -180,7 +199,10 @@ std::vector<Part> Parts() {
          }
          c.Shape(Union(spikes), p.accent);
        }},
-      {"Eagle_Wings", Slot::Wings, {0.55f, 0.36f, 0.2f}, {0.95f, 0.95f, 0.9f},
+      {"Eagle_Wings",
+       Slot::Wings,
+       {0.55f, 0.36f, 0.2f},
+       {0.95f, 0.95f, 0.9f},
        [](Canvas& c, const Part& p) {
          for (float s : {-1.0f, 1.0f}) {
            c.Shape(Union({Ellipse({0.38f * s, -0.05f}, 0.36f, 0.2f), Ellipse({0.45f * s, 0.15f}, 0.3f, 0.14f),
@@ -190,18 +212,29 @@ std::vector<Part> Parts() {
          }
          c.Shape(Ellipse({0, 0}, 0.1f, 0.25f), p.accent);
        }},
-      {"Elephant_Head", Slot::Head, {0.62f, 0.62f, 0.7f}, {0.85f, 0.6f, 0.65f},
+      {"Elephant_Head",
+       Slot::Head,
+       {0.62f, 0.62f, 0.7f},
+       {0.85f, 0.6f, 0.65f},
        [](Canvas& c, const Part& p) {
          c.Shape(Union({Ellipse({-0.45f, -0.05f}, 0.3f, 0.38f), Ellipse({0.45f, -0.05f}, 0.3f, 0.38f)}), p.colour);
          c.Fill(Union({Ellipse({-0.45f, -0.05f}, 0.18f, 0.26f), Ellipse({0.45f, -0.05f}, 0.18f, 0.26f)}), p.accent);
          c.Shape(Union({Circle({0, -0.1f}, 0.36f), Capsule({0, 0.1f}, {0.05f, 0.6f}, 0.1f)}), p.colour);
          Eyes(c, -0.15f, 0.15f);
        }},
-      {"Frog_Arms", Slot::Arms, {0.42f, 0.8f, 0.3f}, {0.3f, 0.62f, 0.22f}, [](Canvas& c, const Part& p) { Arms(c, p, 1.0f, true); }},
-      {"Giraffe_Head", Slot::Head, {0.96f, 0.8f, 0.36f}, {0.6f, 0.38f, 0.18f},
+      {"Frog_Arms",
+       Slot::Arms,
+       {0.42f, 0.8f, 0.3f},
+       {0.3f, 0.62f, 0.22f},
+       [](Canvas& c, const Part& p) { Arms(c, p, 1.0f, true); }},
+      {"Giraffe_Head",
+       Slot::Head,
+       {0.96f, 0.8f, 0.36f},
+       {0.6f, 0.38f, 0.18f},
        [](Canvas& c, const Part& p) {
-         const Sdf shape = Union({Box({0.05f, 0.35f}, 0.14f, 0.45f, 0.06f), Ellipse({-0.08f, -0.35f}, 0.32f, 0.2f),
-                                  Capsule({-0.05f, -0.5f}, {-0.1f, -0.75f}, 0.04f), Capsule({0.12f, -0.5f}, {0.15f, -0.75f}, 0.04f)});
+         const Sdf shape =
+             Union({Box({0.05f, 0.35f}, 0.14f, 0.45f, 0.06f), Ellipse({-0.08f, -0.35f}, 0.32f, 0.2f),
+                    Capsule({-0.05f, -0.5f}, {-0.1f, -0.75f}, 0.04f), Capsule({0.12f, -0.5f}, {0.15f, -0.75f}, 0.04f)});
          c.Shape(shape, p.colour);
          c.Fill(Union({Circle({0.0f, 0.1f}, 0.06f), Circle({0.12f, 0.35f}, 0.06f), Circle({-0.02f, 0.55f}, 0.06f),
                        Circle({0.12f, 0.7f}, 0.05f)}),
@@ -209,12 +242,18 @@ std::vector<Part> Parts() {
          Eyes(c, -0.4f, 0.12f);
        }},
       {"Human_Arms", Slot::Arms, skin, skin, [](Canvas& c, const Part& p) { Arms(c, p, 1.0f, false); }},
-      {"Human_Body", Slot::Body, {0.3f, 0.5f, 0.9f}, skin,
+      {"Human_Body",
+       Slot::Body,
+       {0.3f, 0.5f, 0.9f},
+       skin,
        [](Canvas& c, const Part& p) {
          c.Shape(Union({Box({0, 0.1f}, 0.36f, 0.45f, 0.15f), Circle({0, -0.48f}, 0.1f)}), p.colour);
          c.Fill(Box({0, 0.5f}, 0.36f, 0.06f), {0.2f, 0.25f, 0.4f});
        }},
-      {"Human_Head", Slot::Head, skin, {0.3f, 0.2f, 0.12f},
+      {"Human_Head",
+       Slot::Head,
+       skin,
+       {0.3f, 0.2f, 0.12f},
        [](Canvas& c, const Part& p) {
          c.Shape(Circle({0, 0.05f}, 0.45f), p.colour);
          c.Fill(Ellipse({0, -0.28f}, 0.42f, 0.17f), p.accent, 0, Circle({0, 0.05f}, 0.46f));
@@ -222,24 +261,46 @@ std::vector<Part> Parts() {
          c.Fill(Box({0, 0.25f}, 0.12f, 0.025f, 0.02f), {0.6f, 0.25f, 0.25f});
        }},
       {"Human_Legs", Slot::Legs, {0.25f, 0.3f, 0.55f}, skin, [](Canvas& c, const Part& p) { Legs(c, p, 1.0f, false); }},
-      {"Monkey_Arms", Slot::Arms, {0.55f, 0.38f, 0.25f}, {0.85f, 0.68f, 0.5f}, [](Canvas& c, const Part& p) { Arms(c, p, 2.4f, false); }},
-      {"Rabbit_Legs", Slot::Legs, {0.96f, 0.96f, 0.96f}, {0.95f, 0.65f, 0.72f}, [](Canvas& c, const Part& p) {
+      {"Monkey_Arms",
+       Slot::Arms,
+       {0.55f, 0.38f, 0.25f},
+       {0.85f, 0.68f, 0.5f},
+       [](Canvas& c, const Part& p) { Arms(c, p, 2.4f, false); }},
+      {"Rabbit_Legs",
+       Slot::Legs,
+       {0.96f, 0.96f, 0.96f},
+       {0.95f, 0.65f, 0.72f},
+       [](Canvas& c, const Part& p) {
          Legs(c, p, 1.7f, false);
          c.Fill(Union({Ellipse({-0.3f, 0.45f}, 0.12f, 0.05f), Ellipse({0.3f, 0.45f}, 0.12f, 0.05f)}), p.accent);
        }},
-      {"Rhino_Head", Slot::Head, {0.56f, 0.56f, 0.62f}, {0.9f, 0.88f, 0.8f},
+      {"Rhino_Head",
+       Slot::Head,
+       {0.56f, 0.56f, 0.62f},
+       {0.9f, 0.88f, 0.8f},
        [](Canvas& c, const Part& p) {
-         c.Shape(Union({Ellipse({0, 0.05f}, 0.5f, 0.38f), Ellipse({-0.32f, -0.35f}, 0.08f, 0.14f), Ellipse({0.32f, -0.35f}, 0.08f, 0.14f)}), p.colour);
-         c.Shape(Union({Triangle({-0.12f, -0.05f}, {0.12f, -0.05f}, {0.0f, -0.6f}), Triangle({-0.07f, -0.3f}, {0.07f, -0.3f}, {0.0f, -0.72f})}), p.accent);
+         c.Shape(Union({Ellipse({0, 0.05f}, 0.5f, 0.38f), Ellipse({-0.32f, -0.35f}, 0.08f, 0.14f),
+                        Ellipse({0.32f, -0.35f}, 0.08f, 0.14f)}),
+                 p.colour);
+         c.Shape(Union({Triangle({-0.12f, -0.05f}, {0.12f, -0.05f}, {0.0f, -0.6f}),
+                        Triangle({-0.07f, -0.3f}, {0.07f, -0.3f}, {0.0f, -0.72f})}),
+                 p.accent);
          Eyes(c, 0.05f, 0.28f);
        }},
-      {"Shark_Fin", Slot::Fin, {0.45f, 0.56f, 0.68f}, {0.9f, 0.93f, 0.96f},
+      {"Shark_Fin",
+       Slot::Fin,
+       {0.45f, 0.56f, 0.68f},
+       {0.9f, 0.93f, 0.96f},
        [](Canvas& c, const Part& p) {
          c.Fill(Box({0, 0.5f}, 0.7f, 0.1f, 0.05f), {0.2f, 0.45f, 0.8f});
-         c.Shape(Union({Triangle({-0.45f, 0.42f}, {0.4f, 0.42f}, {0.15f, -0.6f}), Circle({0.02f, 0.3f}, 0.12f)}), p.colour);
+         c.Shape(Union({Triangle({-0.45f, 0.42f}, {0.4f, 0.42f}, {0.15f, -0.6f}), Circle({0.02f, 0.3f}, 0.12f)}),
+                 p.colour);
          c.Fill(Triangle({-0.2f, 0.42f}, {0.2f, 0.42f}, {0.1f, 0.05f}), p.accent);
        }},
-      {"Turtle_Shell", Slot::Shell, {0.36f, 0.56f, 0.3f}, {0.85f, 0.78f, 0.35f},
+      {"Turtle_Shell",
+       Slot::Shell,
+       {0.36f, 0.56f, 0.3f},
+       {0.85f, 0.78f, 0.35f},
        [](Canvas& c, const Part& p) {
          const Sdf dome = Ellipse({0, 0.05f}, 0.6f, 0.45f);
          c.Shape(dome, p.colour);

@@ -114,8 +114,8 @@ void Pluck(Samples& s, double start, double dur, double freq, double gain) {
   const size_t from = static_cast<size_t>(start * kRate), n = static_cast<size_t>(dur * kRate);
   for (size_t i = 0; i < n && from + i < s.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double tone = std::sin(2 * kPi * freq * t) + std::sin(2 * kPi * 3 * freq * t) / 9 +
-                        std::sin(2 * kPi * 5 * freq * t) / 25;
+    const double tone =
+        std::sin(2 * kPi * freq * t) + std::sin(2 * kPi * 3 * freq * t) / 9 + std::sin(2 * kPi * 5 * freq * t) / 25;
     const double env = std::min(1.0, t * 200) * std::exp(-t * 4.0) * std::min(1.0, (dur - t) * 60);
     s[from + i] += gain * tone * env;
   }
@@ -137,7 +137,8 @@ Samples Music() {
     for (int q = 0; q < 4; ++q) Pluck(s, t0 + q * beat, beat * 0.9, Note(melody[bar * 4 + q]), 0.12);
     for (int h = 0; h < 8; ++h) {
       const size_t from = static_cast<size_t>((t0 + h * beat / 2 + beat / 4) * kRate);
-      for (size_t i = 0; i < 900 && from + i < s.size(); ++i) s[from + i] += 0.05 * noise(rng) * std::exp(-static_cast<double>(i) / 150.0);
+      for (size_t i = 0; i < 900 && from + i < s.size(); ++i)
+        s[from + i] += 0.05 * noise(rng) * std::exp(-static_cast<double>(i) / 150.0);
     }
   }
   return s;

@@ -1,5 +1,14 @@
 // Clips, mixer groups, the mixer and the audio source.
 
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -11,15 +20,6 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerGroup.h"
-
-#include <SDL2/SDL.h>
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace engine {
 
@@ -35,15 +35,16 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> stereo, std
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
     Log::Warning(fmt::format("Sound \"{}\" is not a readable WAV file: {}", clipName, SDL_GetError()));
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kSampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels,
+                        kSampleRate) < 0) {
     SDL_FreeWAV(buffer);
     Log::Warning(fmt::format("Sound \"{}\" has a format the mixer cannot convert: {}", clipName, SDL_GetError()));
     return nullptr;
@@ -297,9 +298,7 @@ void AudioDevice::SetPaused(bool paused) {
 
 AudioSource::AudioSource() { _receivesFrameHooks = false; }
 
-VoiceSettings AudioSource::MainVoice() const {
-  return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute};
-}
+VoiceSettings AudioSource::MainVoice() const { return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute}; }
 
 void AudioSource::Play() {
   AudioMixer::Stop(_voice);

@@ -3,16 +3,16 @@
 // interleaved stereo floats at the mixer's rate, so mixing never converts.
 // Clips load as resources under "Sound/" from WAV files.
 
-#include "engine/Asset.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Asset.h"
+
 namespace engine {
 
 class AudioClip final : public Asset {
-public:
+ public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
 
@@ -26,7 +26,7 @@ public:
   float length() const { return static_cast<float>(frames()) / kSampleRate; }
   const std::vector<float>& samples() const { return _samples; }
 
-private:
+ private:
   std::vector<float> _samples;
 };
 

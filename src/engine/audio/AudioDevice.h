@@ -7,7 +7,7 @@
 namespace engine {
 
 class AudioDevice {
-public:
+ public:
   // Opens the default output; false with the reason in `why` (the caller
   // says what the game does instead).
   static bool Open(std::string& why);

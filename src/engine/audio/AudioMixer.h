@@ -5,10 +5,10 @@
 // With no device open (headless runs, tests) the engine advances the voices on
 // the frame clock, so one-shots still end on time.
 
+#include <memory>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerGroup.h"
-
-#include <memory>
 
 namespace engine {
 
@@ -22,7 +22,7 @@ struct VoiceSettings {
 };
 
 class AudioMixer {
-public:
+ public:
   // --- voices (main thread) ---
   // Starts a voice and returns its handle (0 when there is no clip).
   static int Play(const VoiceSettings& settings);

@@ -4,17 +4,17 @@
 // mute reach its voices at once. Settings: "clip" (resource path), "output"
 // (mixer group resource path), "volume", "pitch", "loop", "mute", "playOnAwake".
 
+#include <memory>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerGroup.h"
 
-#include <memory>
-#include <vector>
-
 namespace engine {
 
 class AudioSource final : public Behaviour {
-public:
+ public:
   AudioSource();
 
   // --- playing ---
@@ -44,11 +44,11 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   VoiceSettings MainVoice() const;
   void Refresh();
 

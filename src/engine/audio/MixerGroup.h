@@ -4,14 +4,14 @@
 // names them by resource path ("Audio/Music", "Audio/Effects"). The audio
 // thread reads the switches while the game changes them, hence the atomics.
 
-#include "engine/Asset.h"
-
 #include <atomic>
+
+#include "engine/Asset.h"
 
 namespace engine {
 
 class MixerGroup final : public Asset {
-public:
+ public:
   float volume() const { return _volume.load(std::memory_order_relaxed); }
   void SetVolume(float v) { _volume.store(v < 0 ? 0 : v, std::memory_order_relaxed); }
   bool mute() const { return _mute.load(std::memory_order_relaxed); }
@@ -21,7 +21,7 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-private:
+ private:
   std::atomic<float> _volume{1.0f};
   std::atomic<bool> _mute{false};
 };

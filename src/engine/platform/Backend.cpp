@@ -1,21 +1,24 @@
 #include "engine/platform/Backend.h"
 
+#include <fmt/format.h>
+
+#include <cstdlib>
+
 #include "engine/Application.h"
 #include "engine/Draw2D.h"
 #include "engine/Log.h"
 #include "engine/platform/SdlBackend.h"
 
-#include <fmt/format.h>
-
-#include <cstdlib>
-
 namespace engine {
 
 const char* BackendName(BackendKind kind) {
   switch (kind) {
-    case BackendKind::Window: return "window";
-    case BackendKind::Offscreen: return "offscreen";
-    case BackendKind::Headless: return "headless";
+    case BackendKind::Window:
+      return "window";
+    case BackendKind::Offscreen:
+      return "offscreen";
+    case BackendKind::Headless:
+      return "headless";
   }
   return "?";
 }
@@ -36,7 +39,7 @@ namespace {
 
 // No window and no GL: input never arrives and nothing is drawn.
 class HeadlessBackend final : public Backend {
-public:
+ public:
   HeadlessBackend(int width, int height) {
     Screen::SetSize(width, height, 96.0f);
     Draw2D::SetSurfaceSize(width, height);

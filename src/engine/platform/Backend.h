@@ -5,10 +5,10 @@
 // CreateBackend falls back from window to offscreen to headless, writing one
 // line that says what is missing and what the game does instead.
 
-#include "engine/Engine.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/Engine.h"
 
 namespace engine {
 
@@ -19,14 +19,14 @@ const char* BackendName(BackendKind kind);
 
 struct BackendOptions {
   BackendKind kind = BackendKind::Window;
-  int width = 720;   // surface size for offscreen; the window's size before high-DPI scaling
+  int width = 720;  // surface size for offscreen; the window's size before high-DPI scaling
   int height = 1280;
   bool audio = true;  // open the sound card (window runs only)
   std::string title = "Vavuvirarudo Run";
 };
 
 class Backend : public Platform {
-public:
+ public:
   virtual BackendKind kind() const = 0;
   // Whether frames are drawn (false when headless).
   virtual bool drawing() const { return false; }
@@ -39,7 +39,7 @@ public:
   // What the last frame drew (zeros when headless).
   virtual const RenderStats* renderStats() const { return nullptr; }
 
-protected:
+ protected:
   std::string _shotPath;
   int _shotFrame = 0;
   ShotState _shotState = ShotState::None;

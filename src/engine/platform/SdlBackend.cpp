@@ -1,5 +1,15 @@
 #include "engine/platform/SdlBackend.h"
 
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <fmt/format.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
 #include "engine/Application.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
@@ -11,17 +21,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
-
-#include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
-#include <fmt/format.h>
-
-#include <dlfcn.h>
-#include <link.h>
-
-#include <algorithm>
-#include <cstring>
-#include <unordered_map>
 
 namespace engine {
 
@@ -35,25 +34,46 @@ namespace {
 
 KeyCode KeyFor(SDL_Keycode k) {
   switch (k) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_a: return KeyCode::A;
-    case SDLK_d: return KeyCode::D;
-    case SDLK_s: return KeyCode::S;
-    case SDLK_w: return KeyCode::W;
-    case SDLK_F1: return KeyCode::F1;
-    case SDLK_F2: return KeyCode::F2;
-    case SDLK_F3: return KeyCode::F3;
-    case SDLK_F4: return KeyCode::F4;
-    default: return KeyCode::None;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_BACKQUOTE:
+      return KeyCode::BackQuote;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_a:
+      return KeyCode::A;
+    case SDLK_d:
+      return KeyCode::D;
+    case SDLK_s:
+      return KeyCode::S;
+    case SDLK_w:
+      return KeyCode::W;
+    case SDLK_F1:
+      return KeyCode::F1;
+    case SDLK_F2:
+      return KeyCode::F2;
+    case SDLK_F3:
+      return KeyCode::F3;
+    case SDLK_F4:
+      return KeyCode::F4;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -71,7 +91,9 @@ void PinLoadedLibraries() {
       nullptr);
 }
 
-int SdlMouseButton(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+int SdlMouseButton(Uint8 b) {
+  return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+}
 
 }  // namespace
 
@@ -104,7 +126,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
       h = static_cast<int>(h * k);
     }
   }
-  b->_sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  b->_sdl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!b->_sdl->window) {
     why = SDL_GetError();
     b.reset();
@@ -133,8 +156,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
     else
       Log::Warning(fmt::format("No audio device ({}): the game runs silent", audioWhy));
   }
-  Log::Info(fmt::format("Drawing {} at {}x{} with {}", offscreen ? "offscreen" : "in a window", b->_width,
-                        b->_height, SystemInfo::graphicsDeviceName()));
+  Log::Info(fmt::format("Drawing {} at {}x{} with {}", offscreen ? "offscreen" : "in a window", b->_width, b->_height,
+                        SystemInfo::graphicsDeviceName()));
   return b;
 }
 
@@ -201,9 +224,11 @@ bool SdlBackend::HandleEvent(const void* ev) {
     return Vector2(x * sx, _height - y * sy);
   };
   switch (e.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+      return false;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSurfaceSize();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        UpdateSurfaceSize();
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) WaitWhileMinimised();
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       break;
@@ -255,7 +280,9 @@ bool SdlBackend::HandleEvent(const void* ev) {
       if (e.type == SDL_FINGERUP) ids.erase(it);
       break;
     }
-    case SDL_TEXTINPUT: Gui::QueueText(e.text.text); break;
+    case SDL_TEXTINPUT:
+      Gui::QueueText(e.text.text);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
@@ -263,7 +290,8 @@ bool SdlBackend::HandleEvent(const void* ev) {
       if (k != KeyCode::None) Input::PushKey(k, e.type == SDL_KEYDOWN);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return true;
 }
@@ -273,12 +301,14 @@ void SdlBackend::Present() {
   if (_shotState == ShotState::Pending && Time::frameCount() >= _shotFrame) {
     Texture shot;
     std::string png, error;
-    if (_renderer->ReadPixels(_width, _height, shot) && shot.EncodePng(png) && WriteFileAtomic(_shotPath, png, &error)) {
+    if (_renderer->ReadPixels(_width, _height, shot) && shot.EncodePng(png) &&
+        WriteFileAtomic(_shotPath, png, &error)) {
       _shotState = ShotState::Written;
       Log::Info(fmt::format("Screenshot of frame {} written to \"{}\"", Time::frameCount(), _shotPath));
     } else {
       _shotState = ShotState::Failed;
-      Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
+      Log::Error(
+          fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
     }
   }
   // An offscreen surface has nothing to swap, so nothing would ever push the

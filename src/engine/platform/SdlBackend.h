@@ -5,17 +5,17 @@
 // touches, keys as keys; closing the window ends the run, minimising pauses
 // the game until the window comes back.
 
-#include "engine/platform/Backend.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/platform/Backend.h"
 
 namespace engine {
 
 class GlRenderer;
 
 class SdlBackend final : public Backend {
-public:
+ public:
   // Null with the reason in `why` when SDL, the window or GL are missing.
   static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, bool offscreen, std::string& why);
   ~SdlBackend() override;
@@ -27,7 +27,7 @@ public:
   bool drawing() const override { return true; }
   const RenderStats* renderStats() const override;
 
-private:
+ private:
   SdlBackend() = default;
   void UpdateSurfaceSize();
   void WaitWhileMinimised();
@@ -39,8 +39,8 @@ private:
   bool _offscreen = false;
   bool _audioOpened = false;
   bool _mouseDown = false;
-  int _width = 0, _height = 0;          // drawable pixels
-  int _windowW = 0, _windowH = 0;       // window points
+  int _width = 0, _height = 0;     // drawable pixels
+  int _windowW = 0, _windowH = 0;  // window points
 };
 
 }  // namespace engine

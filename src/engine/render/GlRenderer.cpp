@@ -4,6 +4,15 @@
 
 #include "engine/render/GlRenderer.h"
 
+#include <GLES3/gl3.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
@@ -20,15 +29,6 @@
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-
-#include <GLES3/gl3.h>
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -339,7 +339,8 @@ struct GlRenderer::Impl {
     g.version = mesh->version();
     FillVertices(*mesh, nullptr, nullptr, scratch);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                 GL_STATIC_DRAW);
     std::vector<uint32_t> all;
     g.submeshes.clear();
     const uint32_t n = static_cast<uint32_t>(mesh->vertices.size());
@@ -427,13 +428,15 @@ struct GlRenderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam || !Engine::Exists()) return;
 
-    const Matrix4x4 viewProj = cam->projectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->viewMatrix();
+    const Matrix4x4 viewProj =
+        cam->projectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->viewMatrix();
     const Vector3 camPos = cam->transform().position();
     draws.clear();
     for (Renderer* r : Renderer::All()) {
       if (!r->isActiveAndEnabled()) continue;
       if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-        if (const GpuMesh* gm = MeshFor(mr->mesh)) AddDraws(*r, gm, gm->vbo, mr->transform().localToWorldMatrix(), camPos);
+        if (const GpuMesh* gm = MeshFor(mr->mesh))
+          AddDraws(*r, gm, gm->vbo, mr->transform().localToWorldMatrix(), camPos);
       } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
         const GpuMesh* gm = MeshFor(sr->sharedMesh);
         if (!gm) continue;
@@ -515,14 +518,14 @@ struct GlRenderer::Impl {
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(count / 3);
     }
-    DrawParticles(*cam, viewProj, camPos);
+    DrawParticles(*cam, viewProj);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
   }
 
   // Camera-facing quads, unlit and alpha-blended, in one draw per system.
-  void DrawParticles(const Camera& cam, const Matrix4x4& viewProj, const Vector3& camPos) {
+  void DrawParticles(const Camera& cam, const Matrix4x4& viewProj) {
     std::vector<ParticleSystem*> systems;
     Engine& e = Engine::Current();
     for (Scene* s : {&e.activeScene(), &e.keepAliveScene()})
@@ -560,10 +563,10 @@ struct GlRenderer::Impl {
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         base += 4;
       }
-      (void)camPos;
       if (idx.empty()) continue;
       BindSceneVertices(particleVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                   GL_STREAM_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                    GL_STREAM_DRAW);
@@ -662,7 +665,8 @@ struct GlRenderer::Impl {
     glUniform1i(uu.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(Vertex2D)), uiVerts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(Vertex2D)), uiVerts.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIdx.size() * sizeof(uint32_t)), uiIdx.data(),
                  GL_STREAM_DRAW);
@@ -702,10 +706,10 @@ bool GlRenderer::Initialise(std::string& why) {
   m.uiProgram = Link(k2dVs, k2dFs, why);
   if (!m.uiProgram) return false;
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  m.su = {U(m.sceneProgram, "uModel"),    U(m.sceneProgram, "uViewProj"), U(m.sceneProgram, "uNormalMat"),
-          U(m.sceneProgram, "uTexST"),    U(m.sceneProgram, "uTex"),      U(m.sceneProgram, "uColor"),
-          U(m.sceneProgram, "uLightDir"), U(m.sceneProgram, "uLightColor"), U(m.sceneProgram, "uAmbient"),
-          U(m.sceneProgram, "uCameraPos"), U(m.sceneProgram, "uLit"),     U(m.sceneProgram, "uWater"),
+  m.su = {U(m.sceneProgram, "uModel"),     U(m.sceneProgram, "uViewProj"),   U(m.sceneProgram, "uNormalMat"),
+          U(m.sceneProgram, "uTexST"),     U(m.sceneProgram, "uTex"),        U(m.sceneProgram, "uColor"),
+          U(m.sceneProgram, "uLightDir"),  U(m.sceneProgram, "uLightColor"), U(m.sceneProgram, "uAmbient"),
+          U(m.sceneProgram, "uCameraPos"), U(m.sceneProgram, "uLit"),        U(m.sceneProgram, "uWater"),
           U(m.sceneProgram, "uTime")};
   m.uu = {U(m.uiProgram, "uScale"), U(m.uiProgram, "uOffset"), U(m.uiProgram, "uSurface"), U(m.uiProgram, "uTex"),
           U(m.uiProgram, "uMode")};
@@ -749,7 +753,8 @@ bool GlRenderer::ReadPixels(int width, int height, Texture& out) {
   // GL's rows start at the bottom; images start at the top.
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = &raw[static_cast<size_t>(height - 1 - y) * width * 4];
-    for (int x = 0; x < width; ++x) px[static_cast<size_t>(y) * width + x] = {src[x * 4], src[x * 4 + 1], src[x * 4 + 2], 255};
+    for (int x = 0; x < width; ++x)
+      px[static_cast<size_t>(y) * width + x] = {src[x * 4], src[x * 4 + 1], src[x * 4 + 2], 255};
   }
   return true;
 }

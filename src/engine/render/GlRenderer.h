@@ -20,7 +20,7 @@ struct RenderStats {
 };
 
 class GlRenderer {
-public:
+ public:
   GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
@@ -34,7 +34,7 @@ public:
   bool ReadPixels(int width, int height, Texture& out);
   const RenderStats& stats() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };

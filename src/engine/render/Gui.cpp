@@ -1,15 +1,15 @@
 #include "engine/render/Gui.h"
 
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
-
-#include <imgui.h>
-
-#include <string>
-#include <vector>
 
 namespace engine {
 
@@ -42,7 +42,8 @@ void EnsureContext() {
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
   g.fontAtlas = std::make_shared<Texture>(w, h);
   auto& px = g.fontAtlas->MutablePixels();
-  for (int i = 0; i < w * h; ++i) px[static_cast<size_t>(i)] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
+  for (int i = 0; i < w * h; ++i)
+    px[static_cast<size_t>(i)] = {pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]};
   g.fontAtlas->wrapMode = WrapMode::Clamp;
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(g.fontAtlas.get()));
   Draw2D::SetGuiFontAtlas(g.fontAtlas);
@@ -69,7 +70,8 @@ void BeginFrame() {
   const Vector2 mouse = Draw2D::DesignFromScreen(Input::mousePosition());
   io.MousePos = ImVec2(mouse.x, mouse.y);
   for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
-  for (int k = 0; k < static_cast<int>(KeyCode::Count) && k < 512; ++k) io.KeysDown[k] = Input::GetKey(static_cast<KeyCode>(k));
+  for (int k = 0; k < static_cast<int>(KeyCode::Count) && k < 512; ++k)
+    io.KeysDown[k] = Input::GetKey(static_cast<KeyCode>(k));
   if (!g.typed.empty()) {
     io.AddInputCharactersUTF8(g.typed.c_str());
     g.typed.clear();
@@ -107,7 +109,8 @@ void EndFrame() {
       }
       for (unsigned i = 0; i < cmd.ElemCount; ++i)
         g.indices.push_back(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)] - lo);
-      Draw2D::PushClip({cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z - cmd.ClipRect.x, cmd.ClipRect.w - cmd.ClipRect.y});
+      Draw2D::PushClip(
+          {cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z - cmd.ClipRect.x, cmd.ClipRect.w - cmd.ClipRect.y});
       Draw2D::Triangles(g.vertices, g.indices, Draw2DImage::GuiFontAtlas);
       Draw2D::PopClip();
     }

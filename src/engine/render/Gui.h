@@ -10,7 +10,7 @@
 namespace engine {
 
 class Gui {
-public:
+ public:
   // Takes effect at the next frame; off by default, so runs without tools pay nothing.
   static void SetEnabled(bool on);
   static bool enabled();
