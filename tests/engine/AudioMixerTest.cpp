@@ -1,10 +1,13 @@
 // The mixer on the null device: a one-shot over a loop at set volumes through
 // two groups, read back from the mixed buffer; sources and WAV clips.
 
+#include <SDL2/SDL.h>
+
 #include <cstring>
 
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "support/EngineFixture.h"
@@ -124,6 +127,34 @@ TEST_F(AudioMixerTest, WavClipsConvertToTheMixerFormatAndBadBytesAreRefused) {
   testing_support::LogCapture log;
   EXPECT_EQ(AudioClip::FromWav("not a wav file", "junk"), nullptr);
   EXPECT_TRUE(log.Contains("Sound \"junk\" is not a readable WAV file", LogLevel::Warning));
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's silent "dummy" output pulls the mix on its own thread, as a sound card would.
+TEST_F(AudioMixerTest, OutputDevicePullsTheMixOnItsThread) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  std::string why;
+  if (!AudioDevice::Open(why)) GTEST_SKIP() << "No SDL audio output here (" << why << ")";
+  EXPECT_TRUE(AudioMixer::deviceOpen());
+  const int v = AudioMixer::Play({Constant(0.1f, AudioClip::kSampleRate * 10), nullptr, 1, 1, false, false});
+  float t = 0;
+  for (int i = 0; i < 200 && t == 0; ++i) {
+    SDL_Delay(10);
+    t = AudioMixer::Time(v);
+  }
+  EXPECT_GT(t, 0.0f);
+  // With the device open, the frame clock leaves the voices to it.
+  AudioDevice::SetPaused(true);
+  const float held = AudioMixer::Time(v);
+  SDL_Delay(50);
+  Step(10);
+  EXPECT_FLOAT_EQ(AudioMixer::Time(v), held);
+  AudioDevice::Close();
+  EXPECT_FALSE(AudioMixer::deviceOpen());
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
 }
 
 }  // namespace
