@@ -6,6 +6,7 @@
 #include "engine/AnimatorController.h"
 
 #include "engine/Engine.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -71,12 +72,7 @@ float AnimationClip::LocalTime(float time) const {
 
 std::shared_ptr<AnimationClip> AnimationClip::FromText(const std::string& text, const std::string& file) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
-    return nullptr;
-  }
+  if (!ParseJsonText(text, file, j)) return nullptr;
   auto fail = [&](const std::string& why) -> std::shared_ptr<AnimationClip> {
     Log::Error(fmt::format("{}: not a usable animation clip: {}", file, why));
     return nullptr;
@@ -164,12 +160,7 @@ int AnimatorController::FindParameter(std::string_view n) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::string& text, const std::string& file) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
-    return nullptr;
-  }
+  if (!ParseJsonText(text, file, j)) return nullptr;
   auto fail = [&](const std::string& why) -> std::shared_ptr<AnimatorController> {
     Log::Error(fmt::format("{}: not a usable animator controller: {}", file, why));
     return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/Material.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
@@ -202,12 +203,7 @@ bool ToFloats(const json& v, float* out, size_t minN, size_t maxN, size_t& n) {
 
 std::shared_ptr<Material> Material::FromText(const std::string& text, const std::string& file) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
-    return nullptr;
-  }
+  if (!ParseJsonText(text, file, j)) return nullptr;
   if (!j.is_object()) {
     Log::Error(fmt::format("{}: a material should be a record", file));
     return nullptr;

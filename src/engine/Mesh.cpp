@@ -1,5 +1,6 @@
 #include "engine/Mesh.h"
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 #include <fmt/format.h>
@@ -118,12 +119,7 @@ json Flat(const std::vector<V>& list, int n) {
 
 std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
-    return nullptr;
-  }
+  if (!ParseJsonText(text, file, j)) return nullptr;
   auto m = std::make_shared<Mesh>();
   std::string err;
   bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) && ReadVecs<3>(j, "normals", m->normals, err) &&

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
@@ -93,12 +94,7 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& path, std::st
   std::string text, file;
   if (!ReadFile(path, {".json", ".asset"}, text, &file)) return nullptr;
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: does not parse: {}", file, e.what()));
-    return nullptr;
-  }
+  if (!ParseJsonText(text, file, j)) return nullptr;
   if (!j.is_object()) {
     Log::Error(fmt::format("{}: a data asset should be a record", file));
     return nullptr;

@@ -41,6 +41,57 @@ bool ReadFloats(const json& v, float (&out)[N], size_t minCount) {
   }
   return true;
 }
+// Element readers shared by the single and list forms.
+bool AsInt(const json& e, int& out) {
+  if (!e.is_number_integer()) return false;
+  out = e.get<int>();
+  return true;
+}
+bool AsFloat(const json& e, float& out) {
+  if (!e.is_number()) return false;
+  out = e.get<float>();
+  return true;
+}
+bool AsText(const json& e, std::string& out) {
+  if (!e.is_string()) return false;
+  out = e.get<std::string>();
+  return true;
+}
+bool AsVector3(const json& e, Vector3& out) {
+  float f[3];
+  if (!ReadFloats(e, f, 3)) return false;
+  out = {f[0], f[1], f[2]};
+  return true;
+}
+// "#Path" or "#Path:Type".
+bool AsRefPath(const json& e, std::string& out) {
+  if (!e.is_string() || e.get<std::string>().empty() || e.get<std::string>()[0] != '#') return false;
+  out = e.get<std::string>();
+  return true;
+}
+// A resource path; null reads as none.
+bool AsAssetPath(const json& e, std::string& out) {
+  if (e.is_null()) {
+    out.clear();
+    return true;
+  }
+  return AsText(e, out);
+}
+
+// A list whose every element `convert` accepts; the target changes only when all do.
+template <class T, class Convert>
+bool ReadListOf(const json& v, std::vector<T>& out, Convert convert) {
+  if (!v.is_array()) return false;
+  std::vector<T> items;
+  items.reserve(v.size());
+  for (auto& e : v) {
+    T x{};
+    if (!convert(e, x)) return false;
+    items.push_back(std::move(x));
+  }
+  out = std::move(items);
+  return true;
+}
 }  // namespace
 
 Settings::Settings(const Node* node, std::string file, std::string place, BuildContext* context)
@@ -175,47 +226,22 @@ void Settings::Read(std::string_view key, Color& value) {
 
 void Settings::Read(std::string_view key, std::vector<int>& value) {
   VAVU_SETTING_FETCH(key)
-  if (!v.is_array()) return Error(fmt::format("setting '{}' should be a list of whole numbers", key));
-  std::vector<int> out;
-  for (auto& e : v) {
-    if (!e.is_number_integer()) return Error(fmt::format("setting '{}' should be a list of whole numbers", key));
-    out.push_back(e.get<int>());
-  }
-  value = std::move(out);
+  if (!ReadListOf(v, value, AsInt)) Error(fmt::format("setting '{}' should be a list of whole numbers", key));
 }
 
 void Settings::Read(std::string_view key, std::vector<float>& value) {
   VAVU_SETTING_FETCH(key)
-  if (!v.is_array()) return Error(fmt::format("setting '{}' should be a list of numbers", key));
-  std::vector<float> out;
-  for (auto& e : v) {
-    if (!e.is_number()) return Error(fmt::format("setting '{}' should be a list of numbers", key));
-    out.push_back(e.get<float>());
-  }
-  value = std::move(out);
+  if (!ReadListOf(v, value, AsFloat)) Error(fmt::format("setting '{}' should be a list of numbers", key));
 }
 
 void Settings::Read(std::string_view key, std::vector<std::string>& value) {
   VAVU_SETTING_FETCH(key)
-  if (!v.is_array()) return Error(fmt::format("setting '{}' should be a list of texts", key));
-  std::vector<std::string> out;
-  for (auto& e : v) {
-    if (!e.is_string()) return Error(fmt::format("setting '{}' should be a list of texts", key));
-    out.push_back(e.get<std::string>());
-  }
-  value = std::move(out);
+  if (!ReadListOf(v, value, AsText)) Error(fmt::format("setting '{}' should be a list of texts", key));
 }
 
 void Settings::Read(std::string_view key, std::vector<Vector3>& value) {
   VAVU_SETTING_FETCH(key)
-  if (!v.is_array()) return Error(fmt::format("setting '{}' should be a list of [x, y, z]", key));
-  std::vector<Vector3> out;
-  for (auto& e : v) {
-    float f[3];
-    if (!ReadFloats(e, f, 3)) return Error(fmt::format("setting '{}' should be a list of [x, y, z]", key));
-    out.emplace_back(f[0], f[1], f[2]);
-  }
-  value = std::move(out);
+  if (!ReadListOf(v, value, AsVector3)) Error(fmt::format("setting '{}' should be a list of [x, y, z]", key));
 }
 
 static bool EnumFromJson(const json& e, int& out, const std::vector<std::string_view>& names) {
@@ -272,66 +298,33 @@ bool Settings::ReadRefPath(std::string_view key, std::string& path) {
     path.clear();
     return true;
   }
-  if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>()[0] != '#') {
-    Error(fmt::format("setting '{}' should be a reference \"#Path\" or \"#Path:Type\"", key));
-    return false;
-  }
-  path = v.get<std::string>();
-  return true;
+  if (AsRefPath(v, path)) return true;
+  Error(fmt::format("setting '{}' should be a reference \"#Path\" or \"#Path:Type\"", key));
+  return false;
 }
 
 bool Settings::ReadRefPaths(std::string_view key, std::vector<std::string>& paths) {
   if (!Has(key)) return false;
   MarkRead(key);
-  const json& v = J(_node)[std::string(key)];
-  if (!v.is_array()) {
-    Error(fmt::format("setting '{}' should be a list of references", key));
-    return false;
-  }
-  paths.clear();
-  for (auto& e : v) {
-    if (!e.is_string() || e.get<std::string>().empty() || e.get<std::string>()[0] != '#') {
-      Error(fmt::format("setting '{}' should be a list of references \"#Path\"", key));
-      return false;
-    }
-    paths.push_back(e.get<std::string>());
-  }
-  return true;
+  if (ReadListOf(J(_node)[std::string(key)], paths, AsRefPath)) return true;
+  Error(fmt::format("setting '{}' should be a list of references \"#Path\"", key));
+  return false;
 }
 
 bool Settings::ReadAssetPath(std::string_view key, std::string& path) {
   if (!Has(key)) return false;
   MarkRead(key);
-  const json& v = J(_node)[std::string(key)];
-  if (v.is_null()) {
-    path.clear();
-    return true;
-  }
-  if (!v.is_string()) {
-    Error(fmt::format("setting '{}' should be a resource path", key));
-    return false;
-  }
-  path = v.get<std::string>();
-  return true;
+  if (AsAssetPath(J(_node)[std::string(key)], path)) return true;
+  Error(fmt::format("setting '{}' should be a resource path", key));
+  return false;
 }
 
 bool Settings::ReadAssetPaths(std::string_view key, std::vector<std::string>& paths) {
   if (!Has(key)) return false;
   MarkRead(key);
-  const json& v = J(_node)[std::string(key)];
-  if (!v.is_array()) {
-    Error(fmt::format("setting '{}' should be a list of resource paths", key));
-    return false;
-  }
-  paths.clear();
-  for (auto& e : v) {
-    if (!e.is_string() && !e.is_null()) {
-      Error(fmt::format("setting '{}' should be a list of resource paths", key));
-      return false;
-    }
-    paths.push_back(e.is_null() ? std::string() : e.get<std::string>());
-  }
-  return true;
+  if (ReadListOf(J(_node)[std::string(key)], paths, AsAssetPath)) return true;
+  Error(fmt::format("setting '{}' should be a list of resource paths", key));
+  return false;
 }
 
 void Settings::Defer(const std::string& path, std::function<void(Object*)> assign) {

@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/BuildContext.h"
 #include "engine/FileUtil.h"
+#include "engine/JsonText.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -36,29 +37,8 @@ namespace {
 
 const Settings::Node* N(const json& j) { return reinterpret_cast<const Settings::Node*>(&j); }
 
-// "line L, column C" for a byte offset, so authors find the place.
-std::string PlaceOfByte(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return fmt::format("line {}, column {}", line, col);
-}
-
 bool ParseJson(const std::string& text, const std::string& file, json& out) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    Log::Error(fmt::format("{}: {}: does not parse: {}", file, PlaceOfByte(text, e.byte > 0 ? e.byte - 1 : 0),
-                           e.what()));
-    return false;
-  }
+  return ParseJsonText(text, file, out);
 }
 
 void ReadTransform(const json& node, Transform& t, const std::string& file, const std::string& place,
