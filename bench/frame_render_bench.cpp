@@ -155,6 +155,7 @@ void BM_StartUpToLevelReady(benchmark::State& state) {
   for (auto _ : state) {
     auto eng = std::make_unique<engine::Engine>(Options());
     app::RegisterGameTypes();
+    engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
     engine::Prefs::SetInt("LV", 1);
     eng->LoadSceneNow("Preload");
     int frames = 0;
@@ -169,6 +170,7 @@ void BM_StartUpToLevelReady(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartUpToLevelReady)->Unit(benchmark::kMillisecond)->Iterations(10);
+// One start per process: the UI layer keeps its loaded packages for the life of the process.
+BENCHMARK(BM_StartUpToLevelReady)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -228,22 +228,30 @@ void BuildDefaultFamilies() {
   }
 }
 
-Family* FamilyFor(const TextStyle& style) {
-  BuildDefaultFamilies();
-  FontState& s = S();
-  std::string name = style.family;
-  if (style.bold && name.empty()) name = "bold";
-  auto it = s.families.find(name);
-  if (it == s.families.end()) it = s.families.find("");
-  return it == s.families.end() ? nullptr : &it->second;
-}
-
 const Font* LoadEntry(FaceEntry& e) {
   if (!e.tried) {
     e.tried = true;
     e.font = Font::LoadFile(e.path, e.index);
   }
   return e.font.get();
+}
+
+bool HasUsableFace(Family& fam) {
+  for (auto& e : fam.faces)
+    if (LoadEntry(e)) return true;
+  return false;
+}
+
+// The family a style names; an unknown family, or one none of whose fonts
+// load, draws with the default family.
+Family* FamilyFor(const TextStyle& style) {
+  BuildDefaultFamilies();
+  FontState& s = S();
+  std::string name = style.family;
+  if (style.bold && name.empty()) name = "bold";
+  auto it = s.families.find(name);
+  if (it == s.families.end() || (!name.empty() && !HasUsableFace(it->second))) it = s.families.find("");
+  return it == s.families.end() ? nullptr : &it->second;
 }
 
 const Font* PrimaryFont(Family* fam) {
@@ -277,6 +285,8 @@ int Fonts::SetFamily(const std::string& family, const std::vector<std::string>& 
       fam.faces.push_back(std::move(e));
     }
   }
+  if (loaded == 0 && !family.empty())
+    Log::Warning(fmt::format("Font family \"{}\" has no font that loads: it draws with the default fonts", family));
   S().families[family] = std::move(fam);
   return loaded;
 }

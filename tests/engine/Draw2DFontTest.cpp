@@ -157,6 +157,30 @@ TEST_F(FontTest, LayoutPlacesGlyphsInsideTheMeasuredBoxAndFillsTheAtlas) {
   EXPECT_NEAR(sharp[0].rect.width, quads[0].rect.width, 1.0);
 }
 
+TEST_F(FontTest, MissingFontFilesAreReportedAndFamiliesFallBack) {
+  const TextStyle plain = Sized(20);
+  const Font* latin = Fonts::FontFor(U'A', plain);
+  LogCapture log;
+  EXPECT_EQ(Fonts::SetFamily("title", {"/nonexistent/Title.ttf", latin->path()}), 1);
+  EXPECT_TRUE(log.Contains("Font file \"/nonexistent/Title.ttf\" could not be read", LogLevel::Warning));
+  TextStyle title = plain;
+  title.family = "title";
+  EXPECT_FLOAT_EQ(Fonts::MeasureWidth("Hello", title), Fonts::MeasureWidth("Hello", plain));
+  // A family nobody made draws with the default one.
+  TextStyle unknown = plain;
+  unknown.family = "no such family";
+  EXPECT_EQ(Fonts::FontFor(U'A', unknown), latin);
+  // A family none of whose fonts load draws with the default fonts.
+  EXPECT_EQ(Fonts::SetFamily("empty", {"/nonexistent/Empty.ttf"}), 0);
+  EXPECT_TRUE(log.Contains("Font family \"empty\" has no font that loads: it draws with the default fonts",
+                           LogLevel::Warning));
+  TextStyle empty = plain;
+  empty.family = "empty";
+  EXPECT_FLOAT_EQ(Fonts::MeasureWidth("abcd", empty), Fonts::MeasureWidth("abcd", plain));
+  EXPECT_EQ(Fonts::Layout("abcd", empty, {0, 0}).size(), 4u);
+  Fonts::Reset();
+}
+
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
   struct Case {
     std::string in;

@@ -25,8 +25,8 @@ using testing_support::EngineTest;
 
 namespace {
 
-// The bot taps at fixed screen pixels of the default 720 x 1280 surface.
-constexpr int kW = 720, kH = 1280;
+// A quarter of the default surface keeps drawing quick under the sanitizers.
+constexpr int kW = 360, kH = 640;
 
 class OffscreenLevelTest : public EngineTest {
 protected:
