@@ -3,6 +3,7 @@
 #include "engine/Asset.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Texture.h"
 #include "toolkit/UIText.h"
 #include "toolkit/UIWidgets.h"
 
@@ -447,8 +448,16 @@ UIObject* PackageLoader::Build(const PackageItem& item, int depth) {
 
 namespace toolkit {
 std::shared_ptr<engine::Texture> LoadUITexture(const std::string& resourcePath) {
-  // Texture resources arrive with the engine's media types.
-  (void)resourcePath;
-  return nullptr;
+  if (resourcePath.empty()) return nullptr;
+  return engine::Resources::Load<engine::Texture>(resourcePath);
+}
+
+std::shared_ptr<engine::Texture> ResolveUITexture(const std::string& src) {
+  if (src.rfind("ui://", 0) != 0) return LoadUITexture(src);
+  const PackageItem* item = UIPackage::GetItemByURL(src);
+  if (!item || item->type != PackageItemType::Image) return nullptr;
+  auto& mutableItem = const_cast<PackageItem&>(*item);
+  if (!mutableItem.texture && item->desc.Attr("file")) mutableItem.texture = LoadUITexture(item->desc.Get("file"));
+  return item->texture;
 }
 }  // namespace toolkit

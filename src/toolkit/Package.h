@@ -103,6 +103,8 @@ public:
 
 // A texture resource for UI use (null when missing).
 std::shared_ptr<engine::Texture> LoadUITexture(const std::string& resourcePath);
+// The texture for an image source: an image item's URL ("ui://...") or a texture resource path.
+std::shared_ptr<engine::Texture> ResolveUITexture(const std::string& src);
 
 // Thrown when a generated class finds a member of the wrong class, or
 // CreateInstance builds an item of another class.

@@ -1,5 +1,6 @@
 #include "toolkit/UIText.h"
 
+#include "toolkit/Package.h"
 #include "toolkit/TextMeasure.h"
 #include "toolkit/UBBParser.h"
 #include "toolkit/UIConfig.h"
@@ -362,7 +363,10 @@ void UIText::Draw(Painter& painter) {
     for (auto& r : l.runs) {
       Vector2 base{dx + r.x, dy + l.y + l.baseline};
       if (!r.imageSrc.empty()) {
-        painter.FillRect({base.x, base.y - r.imageHeight, r.width, r.imageHeight}, {1, 1, 1, 0.0f});
+        // Inline images sit on the baseline; a source that cannot be found leaves its gap.
+        if (auto tex = ResolveUITexture(r.imageSrc))
+          painter.DrawTexture(tex, {base.x, base.y - r.imageHeight, r.width, r.imageHeight}, {0, 0, 1, 1},
+                              engine::Color::White());
         continue;
       }
       painter.DrawText(r.text, base, r.style);

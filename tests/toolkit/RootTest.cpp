@@ -4,6 +4,7 @@
 #include "toolkit/Painter.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "toolkit/Gestures.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UITween.h"
 #include "toolkit/UIWidgets.h"
@@ -173,4 +174,31 @@ TEST_F(ToolkitTest, PaintingModeDrawsIntoATextureAndTellsListeners) {
   EXPECT_TRUE(g->paintingMode());  // still held by the other requestor
   g->LeavePaintingMode(4096);
   EXPECT_FALSE(g->paintingMode());
+}
+
+TEST_F(ToolkitTest, SwipeAndLongPressGestures) {
+  auto* w = New<UIWindow>();
+  w->SetSize(720, 1280);
+  w->Show();
+  SwipeGesture swipe(w);
+  LongPressGesture press(w);
+  press.trigger = 0.5f;
+  int presses = 0, ends = 0;
+  press.onAction.Add([&](EventContext&) { ++presses; });
+  swipe.onEnd.Add([&](EventContext&) { ++ends; });
+  // A quick swipe: 200 units right in a quarter second, no long press.
+  root().ProcessPointer(PointerPhase::Down, {100, 600});
+  Step(15, 1.0f / 60);
+  root().ProcessPointer(PointerPhase::Move, {300, 600});
+  root().ProcessPointer(PointerPhase::Up, {300, 600});
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(swipe.delta(), engine::Vector2(200, 0));
+  EXPECT_NEAR(swipe.velocity().x, 800, 5);
+  Step(40, 1.0f / 60);
+  EXPECT_EQ(presses, 0);
+  // Held still: the long press fires once.
+  root().ProcessPointer(PointerPhase::Down, {100, 600});
+  Step(40, 1.0f / 60);
+  root().ProcessPointer(PointerPhase::Up, {100, 600});
+  EXPECT_EQ(presses, 1);
 }

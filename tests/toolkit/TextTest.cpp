@@ -1,5 +1,10 @@
 #include "ToolkitFixture.h"
+#include "engine/Texture.h"
+#include "toolkit/Package.h"
 #include "toolkit/Painter.h"
+#include "toolkit/UIWidgets.h"
+
+#include <filesystem>
 #include "toolkit/TextMeasure.h"
 #include "toolkit/UBBParser.h"
 #include "toolkit/UIText.h"
@@ -42,4 +47,32 @@ TEST_F(ToolkitTest, RichTextBreaksLinesStylesRunsAndWraps) {
   RecordingPainter painter;
   t->Draw(painter);
   EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"Vavu", "Mix"}));
+}
+
+TEST_F(ToolkitTest, ImagesComeFromResourcesOrPackageItemsInLoadersAndText) {
+  engine::Texture dot(4, 4, {0, 255, 0, 255});
+  std::string png;
+  ASSERT_TRUE(dot.EncodePng(png));
+  std::filesystem::create_directories(_assets + "/Resources/Textures");
+  Write("Resources/Textures/Dot.png", png);
+  UIPackage::AddPackage("UI/Test");
+
+  auto* loader = New<UILoader>();
+  loader->SetUrl("Textures/Dot");
+  ASSERT_NE(loader->texture(), nullptr);
+  EXPECT_EQ(loader->texture()->GetPixel32(1, 1), (engine::Color32{0, 255, 0, 255}));
+  loader->SetUrl("ui://tpkg0001c001");  // a component item is built inside the loader
+  EXPECT_EQ(loader->texture(), nullptr);
+  ASSERT_NE(loader->content(), nullptr);
+  EXPECT_EQ(loader->content()->name, "Panel");
+
+  auto* t = New<UIText>();
+  t->ubbEnabled = true;
+  t->SetText("go [img]Textures/Dot[/img] now");
+  RecordingPainter painter;
+  t->Draw(painter);
+  int textures = 0;
+  for (auto& c : painter.commands()) textures += c.kind == RecordingPainter::Kind::Texture;
+  EXPECT_EQ(textures, 1);
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"go ", " now"}));
 }

@@ -20,7 +20,14 @@ void GamingWindow::OnInit() {
   if (!_uiPanel) throw std::runtime_error("GamingWindow::OnInit(): the content is not a UIGamingFrame");
   int lv = 1;
   if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) lv = m->gameLv();
-  if (_uiPanel->lblLevel) _uiPanel->lblLevel->SetText("Level " + std::to_string(lv));
+  if (_uiPanel->lblLevel) {
+    // The label's own text (translated by the string source) is the pattern;
+    // "Level {0}" when it carries none.
+    std::string pattern = _uiPanel->lblLevel->text();
+    if (pattern.find("{0}") == std::string::npos) pattern = "Level {0}";
+    pattern.replace(pattern.find("{0}"), 3, std::to_string(lv));
+    _uiPanel->lblLevel->SetText(pattern);
+  }
 
   onClick.Add([this](toolkit::EventContext&) {
     if (_uiPanel && _uiPanel->ctrlState) _uiPanel->ctrlState->SetSelectedIndex(1);

@@ -22,10 +22,34 @@
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
 
+#include <cstdlib>
+#include <optional>
+
 using namespace ui;
 using testing_support::UIGameTest;
 
 namespace {
+// The desktop locale for one test (texts are checked in English).
+class LocaleGuard {
+public:
+  explicit LocaleGuard(const char* lang) {
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* old = std::getenv(v);
+      _saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(v);
+    }
+    setenv("LANG", lang, 1);
+  }
+  ~LocaleGuard() {
+    for (auto& [k, v] : _saved)
+      if (v) setenv(k.c_str(), v->c_str(), 1);
+      else unsetenv(k.c_str());
+  }
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
 class BootTest : public UIGameTest {
 protected:
   // Steps until `done` holds; false after `maxFrames`.
@@ -41,6 +65,7 @@ protected:
 }  // namespace
 
 TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
+  LocaleGuard english("en_US.UTF-8");
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   // Nothing of the UI package is loaded during the creation and start steps.
   EXPECT_TRUE(UITool::PackAdded().empty());
@@ -134,4 +159,11 @@ TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {
   EXPECT_EQ(screens::GamingWindow::inst, nullptr);
   // The second boot scene found the survivors and started nothing twice.
   EXPECT_FALSE(_log->Contains("@WindowManager registered"));
+}
+
+TEST_F(BootTest, TheScreensSpeakTheDesktopsLanguage) {
+  LocaleGuard french("fr_FR.UTF-8");
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Niveau 1");
 }
