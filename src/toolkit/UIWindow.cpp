@@ -27,6 +27,9 @@ void UIWindow::SetContentPane(UIComponent* pane) {
   _contentPane = pane;
   _frame = nullptr;
   if (!pane) return;
+  // The content takes the touches over its whole rectangle, so a tap on its
+  // background never falls through to what lies below (a modal layer, say).
+  pane->opaque = true;
   AddChild(pane);
   SetSize(pane->width(), pane->height());
   _frame = dynamic_cast<UIComponent*>(pane->GetChild("frame"));

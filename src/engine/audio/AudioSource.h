@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"  // VoiceSettings
 #include "engine/audio/MixerGroup.h"
 
 namespace engine {

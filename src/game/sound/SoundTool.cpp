@@ -4,7 +4,6 @@
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "engine/audio/AudioMixer.h"  // AudioSource.h needs it first
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerGroup.h"
 #include "game/ui/AssetManager.h"

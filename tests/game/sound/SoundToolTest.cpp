@@ -1,9 +1,9 @@
+// The audio source header comes first: it must compile on its own.
+#include "engine/audio/AudioSource.h"
 #include "support/UIFixture.h"
 
 #include "engine/Prefs.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
 #include "toolkit/UIConfig.h"

@@ -58,6 +58,14 @@ protected:
     WindowExtend::OnShown();
   }
 };
+class ModalWin : public WindowExtend {
+public:
+  explicit ModalWin(const WindowArgs&) {
+    useModal = true;
+    closeWhenClickModal = true;
+    fadeInType = static_cast<FadeInType>(9);
+  }
+};
 class MultiWin : public WindowExtend {
 public:
   explicit MultiWin(const WindowArgs&) {}
@@ -90,6 +98,7 @@ protected:
     WindowManager::Register(WindowId::PAUSE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FadeWin>("FadeWin"), false);
     WindowManager::Register(WindowId::ASK, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<MultiWin>("MultiWin"), true);
     WindowManager::Register(WindowId::LOBBY, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin>("FullWin"), false);
+    WindowManager::Register(WindowId::RATE_US, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<ModalWin>("ModalWin"), false);
     WindowManager::Register(WindowId::GAME_PLAY, "Empty", bind, SkinType::Of<PkgSkin>("PkgSkin"), WindowType::Of<TestWin>("TestWin"), false);
     WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin2>("FullWin2"), false);
     g_calls = &calls;
@@ -269,4 +278,25 @@ TEST_F(WindowManagerPkgTest, FitTypeNoneIsReportedAndTheBackKeyClosesTheTopWindo
   engine::Input::PushKey(engine::KeyCode::Escape, true);
   Step();
   EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN), nullptr);
+}
+
+TEST_F(WindowManagerPkgTest, ModalLayerCoversTheRootAndATapOnItCloses) {
+  WindowManager::Open(WindowId::RATE_US);
+  auto* w = WindowManager::GetWindow(WindowId::RATE_US);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(_log->Contains("@WindowExtend->DoShowAnimation un handele FadeInType:9", engine::LogLevel::Warning));
+  Step(40, 1.0f / 60);  // the (unknown) animation's timer still ends the show
+  ASSERT_NE(w->modalLayer(), nullptr);
+  EXPECT_EQ(w->modalLayer()->name, "ModalLayer");
+  EXPECT_EQ(w->GetChildIndex(w->modalLayer()), 0);
+  EXPECT_EQ(w->modalLayer()->size(), toolkit::UIRoot::inst().size());
+  EXPECT_FLOAT_EQ(w->modalLayer()->fillColor.a, 0.4f);
+  // A tap inside the content does nothing; a tap on the layer outside it closes the window.
+  auto& root = toolkit::UIRoot::inst();
+  root.ProcessPointer(toolkit::PointerPhase::Down, {360, 640});
+  root.ProcessPointer(toolkit::PointerPhase::Up, {360, 640});
+  EXPECT_NE(WindowManager::GetWindow(WindowId::RATE_US), nullptr);
+  root.ProcessPointer(toolkit::PointerPhase::Down, {20, 20});
+  root.ProcessPointer(toolkit::PointerPhase::Up, {20, 20});
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::RATE_US), nullptr);
 }
