@@ -67,7 +67,7 @@ Quaternion BoneCurve::SampleRotation(float t) const {
 float AnimationClip::LocalTime(float time) const {
   if (length <= 0) return 0;
   if (loop) return time - std::floor(time / length) * length;
-  return Mathf::Clamp(time, 0, length);
+  return Math::Clamp(time, 0, length);
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromText(const std::string& text, const std::string& file) {
@@ -425,7 +425,7 @@ void Animator::Pose() {
   };
   if (_fadeDuration > 0 && _fadeTime < _fadeDuration && _prevState >= 0) {
     apply(_prevState, _prevTime, 1.0f);
-    apply(_state, _time, Mathf::Clamp01(_fadeTime / _fadeDuration));
+    apply(_state, _time, Math::Clamp01(_fadeTime / _fadeDuration));
   } else {
     _fadeDuration = 0;
     apply(_state, _time, 1.0f);

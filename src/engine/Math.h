@@ -27,7 +27,7 @@ struct Color {
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
-namespace Mathf {
+namespace Math {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
@@ -59,7 +59,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 // The same step on angles in degrees, taking the short way round.
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
                       float maxSpeed = INFINITY);
-}  // namespace Mathf
+}  // namespace Math
 
 // Rotations from and to Euler degrees in the order the content uses: roll about
 // z first, then pitch about x, then yaw about y (q = qy * qx * qz).

@@ -245,7 +245,7 @@ std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
   const int rows = static_cast<int>(profile.size());
   for (int r = 0; r < rows; ++r)
     for (int s = 0; s <= segments; ++s) {
-      const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * Mathf::PI;
+      const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * Math::PI;
       m->vertices.emplace_back(std::cos(a) * profile[static_cast<size_t>(r)].x, profile[static_cast<size_t>(r)].y,
                                std::sin(a) * profile[static_cast<size_t>(r)].x);
       m->uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
@@ -307,7 +307,7 @@ std::shared_ptr<Mesh> Mesh::Plane() {
 std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
   std::vector<Vector2> profile;
   for (int r = 0; r <= rings; ++r) {
-    const float a = -Mathf::PI / 2 + Mathf::PI * static_cast<float>(r) / static_cast<float>(rings);
+    const float a = -Math::PI / 2 + Math::PI * static_cast<float>(r) / static_cast<float>(rings);
     profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f);
   }
   return Lathe(profile, segments);
@@ -320,11 +320,11 @@ std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
 std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
   std::vector<Vector2> profile;
   for (int r = 0; r <= rings; ++r) {
-    const float a = -Mathf::PI / 2 + Mathf::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    const float a = -Math::PI / 2 + Math::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
     profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f - 0.5f);
   }
   for (int r = 0; r <= rings; ++r) {
-    const float a = Mathf::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    const float a = Math::PI / 2 * static_cast<float>(r) / static_cast<float>(rings);
     profile.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f + 0.5f);
   }
   return Lathe(profile, segments);

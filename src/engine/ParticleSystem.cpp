@@ -93,7 +93,7 @@ void ParticleSystem::Simulate(float dt) {
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
     if (fadeColor) {
-      const float k = 1.0f - Mathf::Clamp01(p.remainingLifetime / p.startLifetime);
+      const float k = 1.0f - Math::Clamp01(p.remainingLifetime / p.startLifetime);
       p.color = Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
                       p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
     }

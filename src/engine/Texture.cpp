@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Math::Clamp01(v) * 255.0f)); }
 }  // namespace
 
 Color32 ToColor32(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -52,8 +52,8 @@ Color Texture::Sample(float u, float v) const {
     u -= std::floor(u);
     v -= std::floor(v);
   } else {
-    u = Mathf::Clamp01(u);
-    v = Mathf::Clamp01(v);
+    u = Math::Clamp01(u);
+    v = Math::Clamp01(v);
   }
   const float fx = u * static_cast<float>(_width) - 0.5f;
   const float fy = v * static_cast<float>(_height) - 0.5f;

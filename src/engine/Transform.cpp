@@ -240,7 +240,7 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
   const Vector3 dir = worldPoint - position();
-  if (glm::length(dir) > Mathf::Epsilon) SetRotation(LookRotation(dir, up));
+  if (glm::length(dir) > Math::Epsilon) SetRotation(LookRotation(dir, up));
 }
 
 }  // namespace engine

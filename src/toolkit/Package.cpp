@@ -19,8 +19,8 @@ using engine::Color;
 namespace {
 
 struct Registry {
-  std::vector<std::unique_ptr<UIPackage>> packages;
-  std::map<std::string, UIObjectFactory::Creator> extensions;
+  std::vector<std::unique_ptr<Package>> packages;
+  std::map<std::string, ObjectFactory::Creator> extensions;
   std::map<std::string, std::string> strings;  // "<item id>-<element id>" -> text
 };
 Registry& reg() {
@@ -106,12 +106,12 @@ float ElementDesc::GetFloat(const std::string& key, float fallback) const {
 
 std::string PackageItem::url() const { return "ui://" + (owner ? owner->id() : std::string()) + id; }
 
-const PackageItem* UIPackage::GetItem(const std::string& itemId) const {
+const PackageItem* Package::GetItem(const std::string& itemId) const {
   for (auto& i : _items)
     if (i->id == itemId) return i.get();
   return nullptr;
 }
-const PackageItem* UIPackage::GetItemByName(const std::string& itemName) const {
+const PackageItem* Package::GetItemByName(const std::string& itemName) const {
   for (auto& i : _items)
     if (i->name == itemName) return i.get();
   return nullptr;
@@ -126,29 +126,29 @@ public:
   static void ApplyCommon(UIObject& obj, const ElementDesc& e);
 };
 
-UIPackage* UIPackage::AddPackage(const std::string& resourcePath) {
+Package* Package::AddPackage(const std::string& resourcePath) {
   for (auto& p : reg().packages)
     if (p->_path == resourcePath) return p.get();
   std::string bytes;
   if (!engine::Resources::ReadFile(resourcePath, {".xml"}, bytes)) {
-    engine::Log::Error("@UIPackage can't find package " + resourcePath);
+    engine::Log::Error("@Package can't find package " + resourcePath);
     return nullptr;
   }
   return AddPackageFromBytes(bytes, resourcePath);
 }
 
-UIPackage* UIPackage::AddPackageFromBytes(const std::string& bytes, const std::string& resourcePath) {
+Package* Package::AddPackageFromBytes(const std::string& bytes, const std::string& resourcePath) {
   for (auto& p : reg().packages)
     if (p->_path == resourcePath) return p.get();
   pugi::xml_document doc;
   auto res = doc.load_buffer(bytes.data(), bytes.size());
   pugi::xml_node root = doc.child("package");
   if (!res || !root || std::string(root.attribute("id").value()).empty()) {
-    engine::Log::Error("@UIPackage can't parse package " + resourcePath + ": " +
+    engine::Log::Error("@Package can't parse package " + resourcePath + ": " +
                        (res ? std::string("no <package id=...> element") : std::string(res.description())));
     return nullptr;
   }
-  auto pkg = std::make_unique<UIPackage>();
+  auto pkg = std::make_unique<Package>();
   pkg->_id = root.attribute("id").value();
   pkg->_name = root.attribute("name").value();
   pkg->_path = resourcePath;
@@ -172,34 +172,34 @@ UIPackage* UIPackage::AddPackageFromBytes(const std::string& bytes, const std::s
   return reg().packages.back().get();
 }
 
-UIPackage* UIPackage::GetByName(const std::string& name) {
+Package* Package::GetByName(const std::string& name) {
   for (auto& p : reg().packages)
     if (p->_name == name) return p.get();
   return nullptr;
 }
-UIPackage* UIPackage::GetById(const std::string& id) {
+Package* Package::GetById(const std::string& id) {
   for (auto& p : reg().packages)
     if (p->_id == id) return p.get();
   return nullptr;
 }
-void UIPackage::RemovePackage(const std::string& nameOrId) {
-  std::erase_if(reg().packages, [&](const std::unique_ptr<UIPackage>& p) { return p->_name == nameOrId || p->_id == nameOrId; });
+void Package::RemovePackage(const std::string& nameOrId) {
+  std::erase_if(reg().packages, [&](const std::unique_ptr<Package>& p) { return p->_name == nameOrId || p->_id == nameOrId; });
 }
-void UIPackage::RemoveAllPackages() { reg().packages.clear(); }
-std::vector<std::string> UIPackage::PackageNames() {
+void Package::RemoveAllPackages() { reg().packages.clear(); }
+std::vector<std::string> Package::PackageNames() {
   std::vector<std::string> out;
   for (auto& p : reg().packages) out.push_back(p->_name);
   return out;
 }
 
-std::string UIPackage::GetItemURL(const std::string& packageName, const std::string& itemName) {
-  UIPackage* p = GetByName(packageName);
+std::string Package::GetItemURL(const std::string& packageName, const std::string& itemName) {
+  Package* p = GetByName(packageName);
   if (!p) return {};
   const PackageItem* i = p->GetItemByName(itemName);
   return i ? i->url() : std::string();
 }
 
-const PackageItem* UIPackage::GetItemByURL(const std::string& url) {
+const PackageItem* Package::GetItemByURL(const std::string& url) {
   if (url.rfind("ui://", 0) != 0) return nullptr;
   std::string rest = url.substr(5);
   for (auto& p : reg().packages)
@@ -208,26 +208,26 @@ const PackageItem* UIPackage::GetItemByURL(const std::string& url) {
   return nullptr;
 }
 
-UIObject* UIPackage::CreateObject(const std::string& packageName, const std::string& itemName) {
-  UIPackage* p = GetByName(packageName);
+UIObject* Package::CreateObject(const std::string& packageName, const std::string& itemName) {
+  Package* p = GetByName(packageName);
   const PackageItem* i = p ? p->GetItemByName(itemName) : nullptr;
   if (!i) {
-    engine::Log::Warning("@UIPackage no item " + itemName + " in package " + packageName);
+    engine::Log::Warning("@Package no item " + itemName + " in package " + packageName);
     return nullptr;
   }
   return PackageLoader::Build(*i, 0);
 }
 
-UIObject* UIPackage::CreateObjectFromURL(const std::string& url) {
+UIObject* Package::CreateObjectFromURL(const std::string& url) {
   const PackageItem* i = GetItemByURL(url);
   return i ? PackageLoader::Build(*i, 0) : nullptr;
 }
 
-bool UIPackage::SetStringsSource(const std::string& xml) {
+bool Package::SetStringsSource(const std::string& xml) {
   pugi::xml_document doc;
   auto res = doc.load_buffer(xml.data(), xml.size());
   if (!res || !doc.child("resources")) {
-    engine::Log::Error(std::string("@UIPackage string source does not parse: ") +
+    engine::Log::Error(std::string("@Package string source does not parse: ") +
                        (res ? "no <resources> element" : res.description()));
     return false;
   }
@@ -237,22 +237,22 @@ bool UIPackage::SetStringsSource(const std::string& xml) {
   return true;
 }
 
-const std::string* UIPackage::Translate(const std::string& itemId, const std::string& elementId) {
+const std::string* Package::Translate(const std::string& itemId, const std::string& elementId) {
   auto it = reg().strings.find(itemId + "-" + elementId);
   return it == reg().strings.end() ? nullptr : &it->second;
 }
 
-void UIPackage::Reset() {
+void Package::Reset() {
   reg().packages.clear();
   reg().strings.clear();
 }
 
-void UIObjectFactory::SetPackageItemExtension(const std::string& url, Creator creator) {
+void ObjectFactory::SetPackageItemExtension(const std::string& url, Creator creator) {
   reg().extensions[url] = std::move(creator);
 }
-bool UIObjectFactory::HasExtension(const std::string& url) { return reg().extensions.count(url) > 0; }
-void UIObjectFactory::Reset() { reg().extensions.clear(); }
-const UIObjectFactory::Creator* UIObjectFactory::Find(const std::string& url) {
+bool ObjectFactory::HasExtension(const std::string& url) { return reg().extensions.count(url) > 0; }
+void ObjectFactory::Reset() { reg().extensions.clear(); }
+const ObjectFactory::Creator* ObjectFactory::Find(const std::string& url) {
   auto it = reg().extensions.find(url);
   return it == reg().extensions.end() ? nullptr : &it->second;
 }
@@ -302,7 +302,7 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
     img->color = GetColor(e, "color", Color::White());
     if (auto* src = e.Attr("src")) {
       std::string url = src->rfind("ui://", 0) == 0 ? *src : "ui://" + owner.owner->id() + *src;
-      if (const PackageItem* pi = UIPackage::GetItemByURL(url); pi && pi->type == PackageItemType::Image) {
+      if (const PackageItem* pi = Package::GetItemByURL(url); pi && pi->type == PackageItemType::Image) {
         auto* mutableItem = const_cast<PackageItem*>(pi);
         if (!mutableItem->texture && pi->desc.Attr("file")) mutableItem->texture = LoadUITexture(pi->desc.Get("file"));
         img->texture = pi->texture;
@@ -328,9 +328,9 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
   } else if (e.tag == "item") {
     std::string src = e.Get("src");
     std::string url = src.rfind("ui://", 0) == 0 ? src : "ui://" + owner.owner->id() + src;
-    const PackageItem* pi = UIPackage::GetItemByURL(url);
+    const PackageItem* pi = Package::GetItemByURL(url);
     if (!pi) {
-      engine::Log::Warning("@UIPackage missing item " + url + " in " + owner.name);
+      engine::Log::Warning("@Package missing item " + url + " in " + owner.name);
       return nullptr;
     }
     obj = Build(*pi, depth + 1);
@@ -341,7 +341,7 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
   ApplyCommon(*obj, e);
   if (auto* t = dynamic_cast<UIText*>(obj)) {
     t->sourceText = e.Get("text");
-    const std::string* tr = UIPackage::Translate(owner.id, t->id);
+    const std::string* tr = Package::Translate(owner.id, t->id);
     t->SetText(tr ? *tr : t->sourceText);
   }
   if (auto* l = dynamic_cast<UILoader*>(obj)) {
@@ -410,7 +410,7 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
 UIObject* PackageLoader::Build(const PackageItem& item, int depth) {
   // Items that contain themselves would never end.
   if (depth > 16) {
-    engine::Log::Error("@UIPackage item nesting too deep at " + item.name);
+    engine::Log::Error("@Package item nesting too deep at " + item.name);
     return nullptr;
   }
   if (item.type == PackageItemType::Image) {
@@ -425,7 +425,7 @@ UIObject* PackageLoader::Build(const PackageItem& item, int depth) {
     return img;
   }
   UIObject* obj = nullptr;
-  if (const auto* creator = UIObjectFactory::Find(item.url())) obj = (*creator)();
+  if (const auto* creator = ObjectFactory::Find(item.url())) obj = (*creator)();
   if (!obj) obj = item.type == PackageItemType::Button ? static_cast<UIObject*>(New<UIButton>()) : New<UIComponent>();
   auto* comp = dynamic_cast<UIComponent*>(obj);
   if (!comp) return obj;
@@ -454,7 +454,7 @@ std::shared_ptr<engine::Texture> LoadUITexture(const std::string& resourcePath) 
 
 std::shared_ptr<engine::Texture> ResolveUITexture(const std::string& src) {
   if (src.rfind("ui://", 0) != 0) return LoadUITexture(src);
-  const PackageItem* item = UIPackage::GetItemByURL(src);
+  const PackageItem* item = Package::GetItemByURL(src);
   if (!item || item->type != PackageItemType::Image) return nullptr;
   auto& mutableItem = const_cast<PackageItem&>(*item);
   if (!mutableItem.texture && item->desc.Attr("file")) mutableItem.texture = LoadUITexture(item->desc.Get("file"));

@@ -20,7 +20,7 @@ class Texture;
 
 namespace toolkit {
 
-class UIPackage;
+class Package;
 class UIComponent;
 
 // A node of a package description, kept in plain form so no header needs the XML library.
@@ -40,13 +40,13 @@ public:
   std::string id;
   std::string name;
   PackageItemType type = PackageItemType::Component;
-  UIPackage* owner = nullptr;
+  Package* owner = nullptr;
   ElementDesc desc;
   std::shared_ptr<engine::Texture> texture;  // images, loaded on first use
   std::string url() const;
 };
 
-class UIPackage {
+class Package {
 public:
   const std::string& id() const { return _id; }
   const std::string& name() const { return _name; }
@@ -59,12 +59,12 @@ public:
   // Adds the package at a resource path ("UI/Preload"); the same package
   // twice is added once. Null (after an Error line) when the file is missing
   // or does not parse.
-  static UIPackage* AddPackage(const std::string& resourcePath);
+  static Package* AddPackage(const std::string& resourcePath);
   // The same from a package description already in memory (from a bundle);
   // `sourceName` names it in reports and as its path.
-  static UIPackage* AddPackageFromBytes(const std::string& bytes, const std::string& sourceName);
-  static UIPackage* GetByName(const std::string& name);
-  static UIPackage* GetById(const std::string& id);
+  static Package* AddPackageFromBytes(const std::string& bytes, const std::string& sourceName);
+  static Package* GetByName(const std::string& name);
+  static Package* GetById(const std::string& id);
   static void RemovePackage(const std::string& nameOrId);
   static void RemoveAllPackages();
   static std::vector<std::string> PackageNames();
@@ -91,7 +91,7 @@ private:
 };
 
 // Maps item URLs to the classes that represent them.
-class UIObjectFactory {
+class ObjectFactory {
 public:
   using Creator = std::function<UIObject*()>;
   static void SetPackageItemExtension(const std::string& url, Creator creator);
@@ -137,7 +137,7 @@ T* BindMember(UIComponent& owner, const std::string& name, const char* ownerClas
 }
 template <class T>
 T* CreateInstanceOf(const std::string& packageName, const std::string& itemName, const char* className) {
-  UIObject* o = UIPackage::CreateObject(packageName, itemName);
+  UIObject* o = Package::CreateObject(packageName, itemName);
   if (!o) return nullptr;
   T* t = dynamic_cast<T*>(o);
   if (!t) {

@@ -74,7 +74,7 @@ public:
 
   // --- appearance and input ---
   float alpha() const { return _alpha; }
-  void SetAlpha(float a) { _alpha = engine::Mathf::Clamp01(a); }
+  void SetAlpha(float a) { _alpha = engine::Math::Clamp01(a); }
   bool visible() const { return _visible; }
   void SetVisible(bool v) { _visible = v; }
   bool touchable() const { return _touchable; }

@@ -66,8 +66,8 @@ void UIRoot::Reset() {
   UITween::Reset();
   UITimers::inst().Reset();
   FreeAllObjects();
-  UIPackage::Reset();
-  UIObjectFactory::Reset();
+  Package::Reset();
+  ObjectFactory::Reset();
   UBBParser::ResetInstance();
   UIConfig::Reset();
 }

@@ -10,9 +10,9 @@ using engine::Vector2;
 using engine::Vector4;
 
 float Ease(EaseType type, float t) {
-  constexpr float pi = engine::Mathf::PI;
+  constexpr float pi = engine::Math::PI;
   constexpr float s = 1.70158f;
-  t = engine::Mathf::Clamp01(t);
+  t = engine::Math::Clamp01(t);
   switch (type) {
     case EaseType::Linear: return t;
     case EaseType::QuadIn: return t * t;
@@ -75,7 +75,7 @@ Tweener& Tweener::OnComplete(std::function<void(Tweener&)> fn) { _onComplete = s
 
 float Tweener::normalizedTime() const {
   if (_duration <= 0) return 1;
-  return engine::Mathf::Clamp01((_elapsed - _delay) / _duration);
+  return engine::Math::Clamp01((_elapsed - _delay) / _duration);
 }
 
 void Tweener::Apply() {

@@ -73,11 +73,11 @@ void UILoader::SetUrl(const std::string& url) {
   _url = url;
   if (url.empty()) return;
   if (url.rfind("ui://", 0) == 0) {
-    if (const PackageItem* item = UIPackage::GetItemByURL(url)) {
+    if (const PackageItem* item = Package::GetItemByURL(url)) {
       if (item->type == PackageItemType::Image) {
         _texture = item->texture;
       } else {
-        _content = UIPackage::CreateObjectFromURL(url);
+        _content = Package::CreateObjectFromURL(url);
       }
     }
   } else {
@@ -136,7 +136,7 @@ void UIList::SetNumItems(int count) {
 }
 
 UIObject* UIList::AddItemFromPool(const std::string& url) {
-  UIObject* item = UIPackage::CreateObjectFromURL(url.empty() ? defaultItem : url);
+  UIObject* item = Package::CreateObjectFromURL(url.empty() ? defaultItem : url);
   if (!item) return nullptr;
   AddChild(item);
   item->onClick.Add([this, item](EventContext&) { onClickItem.Call(this, item); });

@@ -36,7 +36,7 @@ TEST(SmoothDamp, MatchesTheCriticallyDampedStep) {
   // One step by hand: omega = 2 / T, x = omega dt, the cubic approximation of e^-x.
   float v = 0;
   const float T = 0.1f, dt = 1.0f / 60;
-  const float got = engine::Mathf::SmoothDamp(0, 10, v, T, dt);
+  const float got = engine::Math::SmoothDamp(0, 10, v, T, dt);
   const float omega = 2 / T, x = omega * dt;
   const float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
   const float change = -10, temp = (omega * change) * dt;
@@ -46,7 +46,7 @@ TEST(SmoothDamp, MatchesTheCriticallyDampedStep) {
   float pos = 0;
   v = 0;
   for (int i = 0; i < 120; ++i) {
-    pos = engine::Mathf::SmoothDamp(pos, 10, v, T, dt);
+    pos = engine::Math::SmoothDamp(pos, 10, v, T, dt);
     EXPECT_LE(pos, 10.0f);
   }
   EXPECT_NEAR(pos, 10.0f, 1e-3f);
@@ -55,6 +55,6 @@ TEST(SmoothDamp, MatchesTheCriticallyDampedStep) {
 TEST(SmoothDamp, AngleTakesTheShortWayRound) {
   float v = 0;
   float a = 350;
-  for (int i = 0; i < 120; ++i) a = engine::Mathf::SmoothDampAngle(a, 10, v, 0.1f, 1.0f / 60);
+  for (int i = 0; i < 120; ++i) a = engine::Math::SmoothDampAngle(a, 10, v, 0.1f, 1.0f / 60);
   EXPECT_NEAR(a, 370.0f, 1e-2f);  // 20 degrees forward, not 340 back
 }

@@ -8,11 +8,11 @@
 using namespace toolkit;
 
 TEST_F(ToolkitTest, PackageBuildsItemsWithUrlsControllersGearsAndRelations) {
-  ASSERT_NE(UIPackage::AddPackage("UI/Test"), nullptr);
-  EXPECT_EQ(UIPackage::AddPackage("UI/Test"), UIPackage::GetByName("Test"));  // added once
-  EXPECT_EQ(UIPackage::GetItemURL("Test", "Panel"), "ui://tpkg0001c001");
+  ASSERT_NE(Package::AddPackage("UI/Test"), nullptr);
+  EXPECT_EQ(Package::AddPackage("UI/Test"), Package::GetByName("Test"));  // added once
+  EXPECT_EQ(Package::GetItemURL("Test", "Panel"), "ui://tpkg0001c001");
 
-  auto* panel = dynamic_cast<UIComponent*>(UIPackage::CreateObjectFromURL("ui://tpkg0001c001"));
+  auto* panel = dynamic_cast<UIComponent*>(Package::CreateObjectFromURL("ui://tpkg0001c001"));
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->name, "Panel");
   EXPECT_EQ(panel->numChildren(), 5);
@@ -31,9 +31,9 @@ TEST_F(ToolkitTest, PackageBuildsItemsWithUrlsControllersGearsAndRelations) {
   EXPECT_EQ(panel->GetChild("gpBg")->size(), engine::Vector2(600, 500));  // size relation
 
   // A package item that contains itself stops with an error instead of recursing for ever.
-  UIObject* nested = UIPackage::CreateObject("Test", "Nested");
+  UIObject* nested = Package::CreateObject("Test", "Nested");
   EXPECT_NE(nested, nullptr);
-  EXPECT_TRUE(_log->Contains("@UIPackage item nesting too deep", engine::LogLevel::Error));
+  EXPECT_TRUE(_log->Contains("@Package item nesting too deep", engine::LogLevel::Error));
 }
 
 namespace {
@@ -53,8 +53,8 @@ public:
 }  // namespace
 
 TEST_F(ToolkitTest, FactoryExtensionsBindMembersAndRefuseWrongClasses) {
-  UIPackage::AddPackage("UI/Test");
-  UIObjectFactory::SetPackageItemExtension("ui://tpkg0001c001", [] { return New<PanelSkin>(); });
+  Package::AddPackage("UI/Test");
+  ObjectFactory::SetPackageItemExtension("ui://tpkg0001c001", [] { return New<PanelSkin>(); });
   auto* skin = CreateInstanceOf<PanelSkin>("Test", "Panel", "PanelSkin");
   ASSERT_NE(skin, nullptr);
   ASSERT_NE(skin->lblTitle, nullptr);
@@ -62,38 +62,38 @@ TEST_F(ToolkitTest, FactoryExtensionsBindMembersAndRefuseWrongClasses) {
   EXPECT_NE(skin->btnGo, nullptr);
 
   EXPECT_THROW(CreateInstanceOf<UIButton>("Test", "Panel", "UIButtonSkin"), UICastError);
-  UIObjectFactory::SetPackageItemExtension("ui://tpkg0001c001", [] { return New<WrongSkin>(); });
-  EXPECT_THROW(UIPackage::CreateObject("Test", "Panel"), UICastError);
+  ObjectFactory::SetPackageItemExtension("ui://tpkg0001c001", [] { return New<WrongSkin>(); });
+  EXPECT_THROW(Package::CreateObject("Test", "Panel"), UICastError);
 }
 
 TEST_F(ToolkitTest, MissingOrBrokenPackagesAreReportedByName) {
-  EXPECT_EQ(UIPackage::AddPackage("UI/Nope"), nullptr);
-  EXPECT_TRUE(_log->Contains("@UIPackage can't find package UI/Nope", engine::LogLevel::Error));
+  EXPECT_EQ(Package::AddPackage("UI/Nope"), nullptr);
+  EXPECT_TRUE(_log->Contains("@Package can't find package UI/Nope", engine::LogLevel::Error));
   Write("Resources/UI/Broken.xml", "<package id='x'><component id='a'");
-  EXPECT_EQ(UIPackage::AddPackage("UI/Broken"), nullptr);
-  EXPECT_TRUE(_log->Contains("@UIPackage can't parse package UI/Broken", engine::LogLevel::Error));
-  EXPECT_TRUE(UIPackage::PackageNames().empty());
+  EXPECT_EQ(Package::AddPackage("UI/Broken"), nullptr);
+  EXPECT_TRUE(_log->Contains("@Package can't parse package UI/Broken", engine::LogLevel::Error));
+  EXPECT_TRUE(Package::PackageNames().empty());
 }
 
 TEST_F(ToolkitTest, StringSourceTranslatesTextsBuiltAfterIt) {
-  UIPackage::AddPackage("UI/Test");
-  auto* before = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Test", "Panel"));
-  ASSERT_TRUE(UIPackage::SetStringsSource(
+  Package::AddPackage("UI/Test");
+  auto* before = dynamic_cast<UIComponent*>(Package::CreateObject("Test", "Panel"));
+  ASSERT_TRUE(Package::SetStringsSource(
       R"(<resources><string name="c001-n2">Bonjour</string><string name="b001-n2">Allez</string></resources>)"));
-  auto* after = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Test", "Panel"));
+  auto* after = dynamic_cast<UIComponent*>(Package::CreateObject("Test", "Panel"));
   EXPECT_EQ(before->GetChildAs<UIText>("lblTitle")->text(), "Hello");
   EXPECT_EQ(after->GetChildAs<UIText>("lblTitle")->text(), "Bonjour");
   EXPECT_EQ(after->GetChildAs<UIButton>("btnGo")->title(), "Allez");
   EXPECT_EQ(after->GetChildAs<UIText>("lblTitle")->sourceText, "Hello");
 
-  EXPECT_FALSE(UIPackage::SetStringsSource("<resources><string"));  // kept as it was
-  auto* again = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Test", "Panel"));
+  EXPECT_FALSE(Package::SetStringsSource("<resources><string"));  // kept as it was
+  auto* again = dynamic_cast<UIComponent*>(Package::CreateObject("Test", "Panel"));
   EXPECT_EQ(again->GetChildAs<UIText>("lblTitle")->text(), "Bonjour");
 }
 
 TEST_F(ToolkitTest, TransitionPlaysItsTimelineAndReportsCompletion) {
-  UIPackage::AddPackage("UI/Test");
-  auto* panel = dynamic_cast<UIComponent*>(UIPackage::CreateObject("Test", "Panel"));
+  Package::AddPackage("UI/Test");
+  auto* panel = dynamic_cast<UIComponent*>(Package::CreateObject("Test", "Panel"));
   root().AddChild(panel);
   int done = 0;
   panel->GetTransition("tlFade")->Play([&] { ++done; });

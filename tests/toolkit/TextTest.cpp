@@ -55,7 +55,7 @@ TEST_F(ToolkitTest, ImagesComeFromResourcesOrPackageItemsInLoadersAndText) {
   ASSERT_TRUE(dot.EncodePng(png));
   std::filesystem::create_directories(_assets + "/Resources/Textures");
   Write("Resources/Textures/Dot.png", png);
-  UIPackage::AddPackage("UI/Test");
+  Package::AddPackage("UI/Test");
 
   auto* loader = New<UILoader>();
   loader->SetUrl("Textures/Dot");

@@ -140,7 +140,7 @@ std::unique_ptr<engine::AnimationClip> BuildClip(const PartDef& p, const ClipDef
     curve.property = w.position ? engine::CurveProperty::Position : engine::CurveProperty::Rotation;
     for (int k = 0; k <= keys; ++k) {
       const float t = c.length * static_cast<float>(k) / keys;
-      float s = std::sin(2 * engine::Mathf::PI * static_cast<float>(k) / keys * static_cast<float>(w.cycles) + w.phase);
+      float s = std::sin(2 * engine::Math::PI * static_cast<float>(k) / keys * static_cast<float>(w.cycles) + w.phase);
       if (w.absolute) s = std::abs(s);
       const Vector3 v = w.base + w.amplitude * s;
       curve.times.push_back(t);

@@ -20,10 +20,10 @@ std::string GroupThousands(std::string digits) {
   return out;
 }
 
-std::string FormatInteger(int64_t v, std::string_view spec) {
-  if (spec.empty()) return std::to_string(v);
-  const char kind = spec[0];
-  const std::string_view rest = spec.substr(1);
+std::string FormatInteger(int64_t v, std::string_view pattern) {
+  if (pattern.empty()) return std::to_string(v);
+  const char kind = pattern[0];
+  const std::string_view rest = pattern.substr(1);
   const bool allDigits = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
   const int precision = allDigits ? std::atoi(std::string(rest).c_str()) : -1;
   if ((kind == 'D' || kind == 'd') && (rest.empty() || allDigits)) {
@@ -50,9 +50,9 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
     }
     return out;
   }
-  if (spec.find_first_not_of("0#") == std::string_view::npos) {
+  if (pattern.find_first_not_of("0#") == std::string_view::npos) {
     size_t zeros = 0;
-    for (char c : spec) zeros += c == '0';
+    for (char c : pattern) zeros += c == '0';
     const std::string digits =
         fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max<size_t>(zeros, 1));
     // With only '#', zero itself prints as nothing.
@@ -63,10 +63,10 @@ std::string FormatInteger(int64_t v, std::string_view spec) {
   return std::to_string(v);
 }
 
-std::string FormatReal(double v, std::string_view spec) {
-  if (!spec.empty()) {
-    const char kind = spec[0];
-    const std::string_view rest = spec.substr(1);
+std::string FormatReal(double v, std::string_view pattern) {
+  if (!pattern.empty()) {
+    const char kind = pattern[0];
+    const std::string_view rest = pattern.substr(1);
     const bool allDigits = rest.find_first_not_of("0123456789") == std::string_view::npos;
     if ((kind == 'F' || kind == 'f' || kind == 'N' || kind == 'n') && allDigits) {
       const int decimals = rest.empty() ? 2 : std::atoi(std::string(rest).c_str());
@@ -77,7 +77,7 @@ std::string FormatReal(double v, std::string_view spec) {
       }
       return (std::signbit(v) && s.find_first_not_of("0.,") != std::string::npos ? "-" : "") + s;
     }
-    if (std::trunc(v) == v && std::fabs(v) < 9.2e18) return FormatInteger(static_cast<int64_t>(v), spec);
+    if (std::trunc(v) == v && std::fabs(v) < 9.2e18) return FormatInteger(static_cast<int64_t>(v), pattern);
   }
   return fmt::format("{}", v);
 }
@@ -112,9 +112,9 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
     if (close == std::string_view::npos)
       throw FormatError(fmt::format("FormatComposite: unclosed '{{' at {} in \"{}\"", i, format));
     std::string_view item = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view pattern;
     if (const size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      pattern = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int alignment = 0;
@@ -137,9 +137,9 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
           if constexpr (std::is_same_v<T, std::string>)
             return v;
           else if constexpr (std::is_same_v<T, int64_t>)
-            return FormatInteger(v, spec);
+            return FormatInteger(v, pattern);
           else
-            return FormatReal(v, spec);
+            return FormatReal(v, pattern);
         },
         args[index]);
     const size_t width = static_cast<size_t>(std::abs(alignment));

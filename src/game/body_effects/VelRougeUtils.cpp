@@ -41,7 +41,7 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
   int cells = static_cast<int>(m.GetFloat("_NoiseScale"));
   if (cells <= 0) cells = 8;
   // 1 keeps everything, 0.4 removes everything; the cut sweeps the noise range with its glowing band.
-  const float amount = engine::Mathf::Clamp01((1.0f - alpha) / 0.6f);
+  const float amount = engine::Math::Clamp01((1.0f - alpha) / 0.6f);
   const float cut = amount * (1.0f + edge) - edge;
   const int w = dst.width(), h = dst.height();
   auto& out = dst.MutablePixels();

@@ -125,7 +125,7 @@ void LangueModel::LoadUIText() {
            [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
              // The toolkit reads the table itself and refuses one that does not parse
              // (with an Error line of its own); the UI then keeps the texts it has.
-             if (!text || !toolkit::UIPackage::SetStringsSource(text->text()))
+             if (!text || !toolkit::Package::SetStringsSource(text->text()))
                engine::Log::Warning("un find langue ui text @" + code);
            });
 }

@@ -34,7 +34,7 @@ void CamFollower::OnLateUpdate() {
     const engine::Vector3 cur = t.position();
     const float dt = engine::Time::deltaTime();
     for (int i = 0; i < 3; ++i)
-      pos[i] = engine::Mathf::SmoothDamp(cur[i], target[i], smoothVelocity[i], smoothZoomingSpeed, dt);
+      pos[i] = engine::Math::SmoothDamp(cur[i], target[i], smoothVelocity[i], smoothZoomingSpeed, dt);
   }
   const engine::Quaternion rot =
       engine::QuaternionFromEuler(offsetStandRotate) * engine::QuaternionFromEuler(rotZooming);

@@ -55,7 +55,7 @@ void ParticleEndPosFixer::FixParticles(float fixedDt) {
     const float b = ani.Evaluate(prev);
     const float keep = 1.0f - b;
     const engine::Vector3 own = std::abs(keep) > 1e-5f ? (p.position - b * e) / keep : p.position;
-    const float t = engine::Mathf::Clamp01(ani.Evaluate(1.0f - r / L));
+    const float t = engine::Math::Clamp01(ani.Evaluate(1.0f - r / L));
     p.position = own + (e - own) * t;
     p.angularVelocity = engine::Vector3(0, 0, 0);
   }

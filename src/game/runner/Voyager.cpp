@@ -18,7 +18,7 @@ void HorizonClamp::OnCreate() { g_clamp = this; }
 
 void HorizonClamp::Clamp(engine::Transform& t) {
   engine::Vector3 p = t.position();
-  const float x = engine::Mathf::Clamp(p.x, xRange.x, xRange.y);
+  const float x = engine::Math::Clamp(p.x, xRange.x, xRange.y);
   if (x == p.x) return;
   p.x = x;
   t.SetPosition(p);
@@ -53,7 +53,7 @@ void Voyager::OnUpdate() {
   }
   if (glm::length(d) < 0.1f) return;
   const float targetYaw = std::atan2(d.x, d.z) * 57.29578f;
-  const float yaw = engine::Mathf::SmoothDampAngle(t.eulerAngles().y, targetYaw, turnVelocity, turnSmoothTime,
+  const float yaw = engine::Math::SmoothDampAngle(t.eulerAngles().y, targetYaw, turnVelocity, turnSmoothTime,
                                                     engine::Time::deltaTime());
   t.SetEulerAngles({0, yaw, 0});
 }

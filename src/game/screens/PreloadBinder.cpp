@@ -10,7 +10,7 @@ using toolkit::BindMember;
 namespace {
 template <class T>
 void Extend() {
-  toolkit::UIObjectFactory::SetPackageItemExtension(T::URL, [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
+  toolkit::ObjectFactory::SetPackageItemExtension(T::URL, [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
 }
 }  // namespace
 

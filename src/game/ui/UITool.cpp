@@ -49,7 +49,7 @@ void UITool::LoadUIPackage(const std::string& packageName, const app::DelegateDe
     if (st().calleeLoadBandle) st().calleeLoadBandle(packageName, &UITool::OnPackBandleLoaded);
     return;
   }
-  if (toolkit::UIPackage::AddPackage(UI_DIR + dirOffset + packageName)) OnPackAdded(packageName);
+  if (toolkit::Package::AddPackage(UI_DIR + dirOffset + packageName)) OnPackAdded(packageName);
   else OnPackFailed(packageName);
 }
 
@@ -79,7 +79,7 @@ void UITool::OnPackBandleLoaded(std::shared_ptr<engine::Bundle> ab, const std::s
   std::string packName = packNameIn.empty() && ab ? ab->resourcePath() : packNameIn;
   std::string bytes;
   if (ab && ab->ReadBytes(packName + "_pkg", bytes) &&
-      toolkit::UIPackage::AddPackageFromBytes(bytes, "bundle:" + packName)) {
+      toolkit::Package::AddPackageFromBytes(bytes, "bundle:" + packName)) {
     OnPackAdded(packName);
   } else {
     OnPackFailed(packName);
@@ -88,7 +88,7 @@ void UITool::OnPackBandleLoaded(std::shared_ptr<engine::Bundle> ab, const std::s
 
 void UITool::RemovePackage(const std::string& packageName) {
   if (!Contains(st().lstPackAdded, packageName)) return;
-  toolkit::UIPackage::RemovePackage(packageName);
+  toolkit::Package::RemovePackage(packageName);
   std::erase(st().lstPackAdded, packageName);
 }
 

@@ -59,7 +59,7 @@ class LocalisationTest : public testing_support::EngineTest {
   }
   static void ResetLocalisation() {
     localisation::LangueModel::Reset();
-    toolkit::UIPackage::Reset();
+    toolkit::Package::Reset();
     toolkit::UIConfig::Reset();
     localisation::LangueTool::calleeCountryCode = nullptr;
   }

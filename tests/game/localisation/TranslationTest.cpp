@@ -25,7 +25,7 @@ const std::string kTitleSource = "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]
 
 // The UI toolkit's translation of the level label of the gaming screen; "" when it has none.
 std::string LevelLabel() {
-  const std::string* text = toolkit::UIPackage::Translate("wy4i2wje", "n1");
+  const std::string* text = toolkit::Package::Translate("wy4i2wje", "n1");
   return text ? *text : "";
 }
 
@@ -188,7 +188,7 @@ TEST_F(OwnAssetsTest, MalformedFilesShowTheSourceTextsAndWarn) {
   LangueModel::inst().LoadLangue();
   Step(2);
   EXPECT_TRUE(_log->Contains("@LangueModel Langue/de_code does not parse: ", engine::LogLevel::Error));
-  EXPECT_TRUE(_log->Contains("@UIPackage string source does not parse: ", engine::LogLevel::Error));
+  EXPECT_TRUE(_log->Contains("@Package string source does not parse: ", engine::LogLevel::Error));
   EXPECT_TRUE(_log->Contains("un find langue code text @de", engine::LogLevel::Warning));
   EXPECT_TRUE(_log->Contains("un find langue ui text @de", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);

@@ -32,9 +32,9 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
                  Item{UIColorfulBgCom::URL, "ColorfulBgCom"}, Item{UIPureStyleBgCom::URL, "PureStyleBgCom"},
                  Item{UIThemeSltItem::URL, "ThemeSltItem"}, Item{UIThemePickerCom::URL, "ThemePickerCom"},
                  Item{UISettleFrame::URL, "SettleFrame"}, Item{UINextBtn::URL, "NextBtn"}, Item{UIGamingFrame::URL, "GamingFrame"}}) {
-    EXPECT_EQ(toolkit::UIPackage::GetItemURL("Preload", i.name), i.url) << i.name;
-    EXPECT_TRUE(toolkit::UIObjectFactory::HasExtension(i.url)) << i.name;
-    EXPECT_NE(toolkit::UIPackage::CreateObjectFromURL(i.url), nullptr) << i.name;
+    EXPECT_EQ(toolkit::Package::GetItemURL("Preload", i.name), i.url) << i.name;
+    EXPECT_TRUE(toolkit::ObjectFactory::HasExtension(i.url)) << i.name;
+    EXPECT_NE(toolkit::Package::CreateObjectFromURL(i.url), nullptr) << i.name;
   }
   auto* g = UIGamingFrame::CreateInstance();
   ASSERT_TRUE(g->ctrlState && g->lblLevel);
