@@ -185,7 +185,11 @@ void SoundTool::SetVibrateMute(bool mute) {
 
 int SoundTool::LoadSound(const std::string& soundName, int) {
   int key = static_cast<int>(std::hash<std::string>{}(soundName) & 0x7fffffff);
-  audioDic[key] = engine::Resources::Load<engine::AudioClip>(soundName);
+  // Through the asset loader, so that a missing clip is reported like every other load.
+  std::shared_ptr<engine::AudioClip> clip;
+  ui::AssetManager::LoadResource<engine::AudioClip>(soundName, std::function<void(std::shared_ptr<engine::AudioClip>)>(
+      [&clip](std::shared_ptr<engine::AudioClip> c) { clip = std::move(c); }), false);
+  audioDic[key] = std::move(clip);
   return key;
 }
 

@@ -102,7 +102,9 @@ TEST_F(UIGameTest, CachesLoadOnceAndWrapMissingClips) {
   EXPECT_EQ(w1, w2);
   EXPECT_EQ(w1->clip(), nullptr);
   EXPECT_TRUE(_log->Contains("Failed to load resource   Sound/none", engine::LogLevel::Warning));
+  _log->Clear();
   int id = SoundTool::inst().LoadSound("Sound/none");
+  EXPECT_TRUE(_log->Contains("Failed to load resource   Sound/none", engine::LogLevel::Warning));
   SoundTool::inst().PlaySound(id);  // stores none, plays nothing
   EXPECT_TRUE(SoundTool::inst().audioDic.count(id));
 }
