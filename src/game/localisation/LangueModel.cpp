@@ -11,6 +11,7 @@
 #include "game/localisation/CustomFontConfig.h"
 #include "game/localisation/LangueDef.h"
 #include "game/localisation/LangueTool.h"
+#include "game/ui/AssetManager.h"
 #include "toolkit/Package.h"
 
 namespace localisation {
@@ -28,11 +29,12 @@ using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
 // that asked for it, unless that model has gone in the meantime.
 void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<bool>& alive,
               std::function<void(LangueModel&, std::shared_ptr<engine::TextAsset>)> done) {
-  engine::Resources::LoadAsync<engine::TextAsset>(
+  // Through the asset loader, which reports a missing file by its path.
+  ui::AssetManager::LoadResource<engine::TextAsset>(
       path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
         if (alive.expired()) return;
         done(*model, std::move(text));
-      }));
+      }), true);
 }
 
 std::string ParseError(const pugi::xml_parse_result& result) {

@@ -140,6 +140,7 @@ TEST_F(OwnAssetsTest, MissingFilesLeaveTheSourceTextsAndWarn) {
   InitWithLocale("de_DE.UTF-8");
   EXPECT_TRUE(_log->Contains("un find langue code text @de", engine::LogLevel::Warning));
   EXPECT_TRUE(_log->Contains("un find langue ui text @de", engine::LogLevel::Warning));
+  EXPECT_TRUE(_log->Contains("Failed to load resource   Langue/de_code", engine::LogLevel::Warning));
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
   EXPECT_EQ(LevelLabel(), "");
 
