@@ -1,6 +1,9 @@
 #include "support/UIFixture.h"
 
 #include "engine/Input.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/sound/SoundTool.h"
 #include "game/ui/UIStacker.h"
 
 #include <filesystem>
@@ -299,4 +302,62 @@ TEST_F(WindowManagerPkgTest, ModalLayerCoversTheRootAndATapOnItCloses) {
   root.ProcessPointer(toolkit::PointerPhase::Down, {20, 20});
   root.ProcessPointer(toolkit::PointerPhase::Up, {20, 20});
   EXPECT_EQ(WindowManager::GetWindow(WindowId::RATE_US), nullptr);
+}
+
+namespace {
+// A skin with a window frame holding a close button and a notch strip.
+class FramedSkin : public toolkit::UIComponent {
+public:
+  static FramedSkin* CreateInstance() {
+    auto* s = toolkit::New<FramedSkin>();
+    s->SetSize(720, 1280);
+    auto* frame = toolkit::New<toolkit::UIComponent>();
+    frame->name = "frame";
+    frame->SetSize(720, 1280);
+    auto* close = toolkit::New<toolkit::UIButton>();
+    close->ConstructFromResource();
+    close->name = "btnClose";
+    close->SetSize(100, 100);
+    frame->AddChild(close);
+    auto* bangs = toolkit::New<toolkit::UIImage>();
+    bangs->name = "imgBangs";
+    bangs->SetSize(720, 44);
+    frame->AddChild(bangs);
+    s->AddChild(frame);
+    return s;
+  }
+};
+class FramedWin : public WindowExtend {
+public:
+  explicit FramedWin(const WindowArgs&) {
+    fitType = FitScreen::FullScreen;
+    playAudio = true;
+  }
+};
+std::shared_ptr<engine::AudioClip> Beep(const char* name) {
+  std::vector<float> s(static_cast<size_t>(engine::AudioClip::kSampleRate / 2) * 2, 0.1f);
+  return engine::AudioClip::FromSamples(std::move(s), name);
+}
+}  // namespace
+
+TEST_F(WindowManagerPkgTest, TheFrameCloseButtonClosesAndWindowsSoundAsTheyOpenAndClose) {
+  WindowManager::Register(WindowId::FLASH_TIP, "Empty", BinderType{"None", nullptr},
+                          SkinType::Of<FramedSkin>("FramedSkin"), WindowType::Of<FramedWin>("FramedWin"), false);
+  WindowExtend::openAudio = Beep("open");
+  WindowExtend::closeAudio = Beep("close");
+  auto& sfx = *sound::SoundTool::inst().sfxSource();
+  WindowManager::Open(WindowId::FLASH_TIP);
+  auto* w = WindowManager::GetWindow(WindowId::FLASH_TIP);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(sfx.isPlaying());  // the open sound
+  ASSERT_NE(w->frame(), nullptr);
+  EXPECT_EQ(w->frame()->GetChild("imgBangs")->height(), 0);  // no notch on this device
+  sfx.Stop();
+
+  auto& root = toolkit::UIRoot::inst();
+  root.ProcessPointer(toolkit::PointerPhase::Down, {50, 50});
+  root.ProcessPointer(toolkit::PointerPhase::Up, {50, 50});
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::FLASH_TIP), nullptr);
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::FLASH_TIP));
+  EXPECT_TRUE(sfx.isPlaying());  // the close sound
 }
