@@ -15,9 +15,11 @@ namespace {
 
 class WebRequestTest : public EngineTest {
 protected:
-  // Steps frames until the request ends (bounded).
+  // Steps frames until the request ends, for at most ten seconds of real time
+  // (generous, so a loaded machine does not fail the test).
   void Await(const WebRequest& r) {
-    for (int i = 0; i < 500 && !r.isDone(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!r.isDone() && std::chrono::steady_clock::now() < until) {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
