@@ -45,7 +45,7 @@ void BM_UIRootFrameWithScreens(benchmark::State& state) {
   ui::ResetUIClassState();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
   UI::Preload::PreloadBinder::BindAll();
-  ui::UITool::LoadUIPackage("Preload", false);
+  ui::UITool::LoadUIPack("Preload", false);
   toolkit::UIRoot& root = toolkit::UIRoot::inst();
   for (auto* c : {static_cast<toolkit::UIComponent*>(UI::Preload::UIPreloadFrame::CreateInstance()),
                   static_cast<toolkit::UIComponent*>(UI::Preload::UIGamingFrame::CreateInstance()),

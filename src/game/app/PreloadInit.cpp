@@ -35,7 +35,7 @@ void PreloadInit::InitLoader() {
 }
 
 void PreloadInit::LoadUIPack() {
-  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete), false, "");
+  ui::UITool::LoadUIPack(ui::UIPackName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete), false, "");
 }
 
 void PreloadInit::OnUIPreladComplete() { ui::WindowManager::Open(ui::WindowId::PRELOAD, ui::WindowArgs{}); }

@@ -37,10 +37,10 @@ void PreloadWindow::OnInit() {
 
 void PreloadWindow::OnDelayInit() {
   localisation::LangueModel::inst().Init();
-  PreLoadUIPackage();
+  PreLoadUIPack();
 }
 
-void PreloadWindow::PreLoadUIPackage() {
+void PreloadWindow::PreLoadUIPack() {
   _loadCnt = 0;
   ui::UITool::RemoveAllPackage();
   OnLoadComplete();

@@ -23,7 +23,7 @@ protected:
 
 private:
   void OnDelayInit();
-  void PreLoadUIPackage();
+  void PreLoadUIPack();
   void OnMainOpen(const std::any& param);
 
   UI::Preload::UIPreloadFrame* _uiPanel = nullptr;

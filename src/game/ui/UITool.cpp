@@ -27,11 +27,11 @@ const std::vector<std::string>& UITool::PackAdded() { return st().lstPackAdded; 
 const std::vector<std::string>& UITool::PackPersistence() { return st().lstPackPersistence; }
 bool UITool::IsLoading(const std::string& n) { return st().dicLoadingCallBack.count(n) > 0; }
 
-void UITool::LoadUIPackage(const std::string& packageName, bool needDisposeWhenRestart) {
-  LoadUIPackage(packageName, nullptr, needDisposeWhenRestart, "");
+void UITool::LoadUIPack(const std::string& packageName, bool needDisposeWhenRestart) {
+  LoadUIPack(packageName, nullptr, needDisposeWhenRestart, "");
 }
 
-void UITool::LoadUIPackage(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
+void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
                            bool needDisposeWhenRestart, const std::string& dirOffset) {
   if (!needDisposeWhenRestart && !Contains(st().lstPackPersistence, packageName))
     st().lstPackPersistence.push_back(packageName);

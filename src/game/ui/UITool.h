@@ -18,7 +18,7 @@ class Bundle;
 
 namespace ui {
 
-struct UIPackageName {
+struct UIPackName {
   static inline const std::string Preload{"Preload"};
 };
 
@@ -26,9 +26,9 @@ class UITool {
 public:
   static inline std::string UI_DIR{"UI/"};
 
-  static void LoadUIPackage(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
+  static void LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
                             bool needDisposeWhenRestart, const std::string& dirOffset);
-  static void LoadUIPackage(const std::string& packageName, bool needDisposeWhenRestart);
+  static void LoadUIPack(const std::string& packageName, bool needDisposeWhenRestart);
   static void RemovePackage(const std::string& packageName);
   static void RemoveAllPackage();
   using UseBandleFn = std::function<bool(const std::string& packageName)>;

@@ -15,7 +15,7 @@ void WinTool::RegisterWindows() {
   if (_isRegistered) return;
   _isRegistered = true;
   using namespace UI::Preload;
-  InitWindowPackage(PreloadBinder::Type(), UIPackageName::Preload,
+  InitWindowPackage(PreloadBinder::Type(), UIPackName::Preload,
                     {
                         {WindowId::FULL_ROOT, SkinType::Of<UIFullBannerRootFrame>("UIFullBannerRootFrame"),
                          WindowType::Of<screens::FullBannerRootWindow>("FullBannerRootWindow"), false},

@@ -43,7 +43,7 @@ const char* kStandFadeOut = "OnStandFadeOut";
 void WindowResource::Load(std::function<void()> done) {
   // The package load tells its callers even when the package is missing, so
   // the window is never left waiting; its build then finds no skin.
-  UITool::LoadUIPackage(fileName_, app::DelegateDef::calleeVoid([this, done] {
+  UITool::LoadUIPack(fileName_, app::DelegateDef::calleeVoid([this, done] {
     isLoaded = true;
     if (done) done();
   }), true, "");

@@ -51,7 +51,7 @@ void RunnerTest::PrepareWindows() {
   ui::UIStacker::InitWinPriority();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
   bool loaded = false;
-  ui::UITool::LoadUIPackage(ui::UIPackageName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }),
+  ui::UITool::LoadUIPack(ui::UIPackName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }),
                             false, "");
   for (int i = 0; i < 120 && !loaded; ++i) Step();
   ASSERT_TRUE(loaded);

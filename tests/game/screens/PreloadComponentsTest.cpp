@@ -19,7 +19,7 @@ protected:
   void SetUp() override {
     UIGameTest::SetUp();
     PreloadBinder::BindAll();
-    ui::UITool::LoadUIPackage("Preload", false);
+    ui::UITool::LoadUIPack("Preload", false);
   }
 };
 }  // namespace

@@ -24,19 +24,19 @@ TEST_F(UIGameTest, PackageLoadsCallEveryWaiterOnceAndKeepPersistentOnes) {
   std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> deliver;
   UITool::Init4ABMode([](const std::string& n) { return n == "Preload"; },
                       [&](const std::string&, auto done) { deliver = done; });
-  UITool::LoadUIPackage("Preload", a, false, "");
-  UITool::LoadUIPackage("Preload", b, false, "");
-  UITool::LoadUIPackage("Preload", a, false, "");  // the same callback is not added twice
+  UITool::LoadUIPack("Preload", a, false, "");
+  UITool::LoadUIPack("Preload", b, false, "");
+  UITool::LoadUIPack("Preload", a, false, "");  // the same callback is not added twice
   EXPECT_TRUE(order.empty());
   std::string xml;
   ASSERT_TRUE(engine::Resources::ReadFile("UI/Preload", {".xml"}, xml));
   deliver(engine::Bundle::LoadFromMemory(engine::Bundle::Pack({{"Preload_pkg", xml}}), "preload"), "Preload");
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
-  UITool::LoadUIPackage("Preload", b, true, "");  // loaded: called back at once
+  UITool::LoadUIPack("Preload", b, true, "");  // loaded: called back at once
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
 
   UITool::Init4ABMode(nullptr, nullptr);
-  UITool::LoadUIPackage("Extra", true);  // missing: reported by name, nobody left waiting
+  UITool::LoadUIPack("Extra", true);  // missing: reported by name, nobody left waiting
   EXPECT_TRUE(_log->Contains("@UITool can't load UI package Extra", engine::LogLevel::Error));
   EXPECT_FALSE(UITool::IsLoading("Extra"));
   UITool::RemoveAllPackage();
