@@ -74,6 +74,25 @@ void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
+// Times one frame per iteration. Only frames of a race in progress are timed;
+// the settlement screens between races run untimed.
+template <class Frame>
+std::vector<double> TimeRaceFrames(benchmark::State& state, runner::VavuvirarudoManager* m, Frame& frame) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    while (!m->raceStarted() || m->levelEnded()) {
+      state.PauseTiming();
+      frame();
+      m = runner::VavuvirarudoManager::inst();
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return ms;
+}
+
 void BM_RaceFrameOffscreen(benchmark::State& state) {
   engine::Engine eng(Options());
   app::RegisterGameTypes();
@@ -96,20 +115,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     state.SkipWithError("the game did not reach a race");
     return;
   }
-  // Only frames of a race in progress are timed; the settlement screens
-  // between races run untimed.
-  std::vector<double> ms;
-  for (auto _ : state) {
-    while (!m->raceStarted() || m->levelEnded()) {
-      state.PauseTiming();
-      frame();
-      m = runner::VavuvirarudoManager::inst();
-      state.ResumeTiming();
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
+  std::vector<double> ms = TimeRaceFrames(state, m, frame);
   state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
   state.counters["draw_calls"] = backend->renderStats()->drawCalls;
   state.counters["triangles"] = backend->renderStats()->triangles;
@@ -132,18 +138,7 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
     state.SkipWithError("the game did not reach a race");
     return;
   }
-  std::vector<double> ms;
-  for (auto _ : state) {
-    while (!m->raceStarted() || m->levelEnded()) {
-      state.PauseTiming();
-      frame();
-      m = runner::VavuvirarudoManager::inst();
-      state.ResumeTiming();
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
+  std::vector<double> ms = TimeRaceFrames(state, m, frame);
   ReportFrames(state, ms);
 }
 BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(900)->Unit(benchmark::kMillisecond);
