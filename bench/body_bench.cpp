@@ -3,8 +3,12 @@
 // and joint-synced in the late update. Reports microseconds per body per
 // frame and heap allocations per frame.
 
-#include "AllocCounter.h"
+#include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "AllocCounter.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -14,11 +18,6 @@
 #include "game/app/GameTypes.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/VavuvirarudoCombiner.h"
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -36,7 +35,8 @@ struct BodyRig {
     eng = std::make_unique<engine::Engine>(o);
     app::RegisterGameTypes();
     engine::Instantiate(engine::Resources::Load<engine::Template>("Prefabs/Effects/PartFaderActor"));
-    auto runnerTpl = engine::Template::FromText(R"({"name":"Body","components":[{"type":"VavuvirarudoCombiner"}]})", "bench");
+    auto runnerTpl =
+        engine::Template::FromText(R"({"name":"Body","components":[{"type":"VavuvirarudoCombiner"}]})", "bench");
     for (int i = 0; i < count; ++i) {
       auto* c = engine::Instantiate(runnerTpl)->GetComponent<body::VavuvirarudoCombiner>();
       c->transform().SetPosition({static_cast<float>(i) * 2.0f - 4.0f, 0, 0});
@@ -81,8 +81,8 @@ void BM_FiveBodiesEngineFrame(benchmark::State& state) {
     rig.eng->Step(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["us_per_body"] = benchmark::Counter(static_cast<double>(frames) * 5,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_body"] =
+      benchmark::Counter(static_cast<double>(frames) * 5, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames);
 }

@@ -1,5 +1,10 @@
 // Engine overhead: the frame loop, template instantiation and the trigger step.
 
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -9,23 +14,18 @@
 #include "engine/Settings.h"
 #include "engine/Template.h"
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <string>
-
 using namespace engine;
 
 namespace {
 
 class Empty final : public Behaviour {
-protected:
+ protected:
   void OnUpdate() override {}
   void OnLateUpdate() override {}
 };
 
 class Tuned final : public Behaviour {
-public:
+ public:
   float speed = 0;
   Ref<Transform> target;
   void ReadSettings(Settings& s) override {

@@ -1,6 +1,12 @@
 // One simulated frame of a full race: the game scene with its five runners,
 // a level's doors and triggers, steered by the player bot, headless.
 
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -9,12 +15,6 @@
 #include "game/app/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 namespace {
 

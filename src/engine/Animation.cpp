@@ -1,10 +1,15 @@
 // Clips, controllers and the animator, with their loaders and the frame phase
 // in which animators pose skeletons.
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
-
 #include "engine/Engine.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -13,12 +18,6 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -124,7 +123,7 @@ std::string AnimationClip::ToText() const {
   for (auto& c : curves) {
     json cj;
     cj["path"] = c.path;
-    cj["property"] = c.property == CurveProperty::Position ? "position"
+    cj["property"] = c.property == CurveProperty::Position   ? "position"
                      : c.property == CurveProperty::Rotation ? "rotation"
                                                              : "scale";
     json keys = json::array();

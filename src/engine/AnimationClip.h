@@ -10,12 +10,12 @@
 // Each key is [time in seconds, x, y, z]; rotations are Euler degrees in the
 // engine's order. A clip's name is its file name unless "name" says otherwise.
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -26,15 +26,15 @@ enum class CurveProperty { Position, Rotation, Scale };
 struct BoneCurve {
   std::string path;  // "" is the animated object itself
   CurveProperty property = CurveProperty::Position;
-  std::vector<float> times;         // ascending
-  std::vector<Vector3> values;      // position and scale keys
+  std::vector<float> times;           // ascending
+  std::vector<Vector3> values;        // position and scale keys
   std::vector<Quaternion> rotations;  // rotation keys
   Vector3 SampleVector(float t) const;
   Quaternion SampleRotation(float t) const;
 };
 
 class AnimationClip final : public Asset {
-public:
+ public:
   float length = 1.0f;  // seconds
   bool loop = true;
   std::vector<BoneCurve> curves;

@@ -1,8 +1,8 @@
 #include "engine/AnimationCurve.h"
 
-#include "engine/Settings.h"
-
 #include <algorithm>
+
+#include "engine/Settings.h"
 
 namespace engine {
 
@@ -20,8 +20,8 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 void AnimationCurve::AddKey(const Keyframe& key) {
-  auto it = std::lower_bound(_keys.begin(), _keys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+  auto it =
+      std::lower_bound(_keys.begin(), _keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
   if (it != _keys.end() && it->time == key.time)
     *it = key;
   else

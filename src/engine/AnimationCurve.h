@@ -17,7 +17,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+ public:
   AnimationCurve() = default;
   explicit AnimationCurve(std::vector<Keyframe> keys);
 
@@ -36,7 +36,7 @@ public:
   // or of arrays [time, value, inTangent, outTangent]; absent leaves the curve.
   void Read(Settings& settings, const char* key);
 
-private:
+ private:
   std::vector<Keyframe> _keys;
 };
 

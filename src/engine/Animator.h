@@ -4,13 +4,13 @@
 // updates, so late-update code (joint syncing, cameras) sees this frame's pose.
 // Settings: "controller" (resource path), "speed" (default 1), "enabled".
 
-#include "engine/Component.h"
-#include "engine/SceneObject.h"  // Ref<Transform>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/SceneObject.h"  // Ref<Transform>
 
 namespace engine {
 
@@ -34,7 +34,7 @@ struct AnimatorClipInfo {
 };
 
 class Animator final : public Behaviour {
-public:
+ public:
   Animator() { _receivesFrameHooks = false; }
 
   static int StringToHash(std::string_view name);
@@ -70,12 +70,12 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   struct Binding {
     std::vector<Ref<Transform>> targets;  // parallel to the clip's curves
     bool resolved = false;

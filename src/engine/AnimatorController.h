@@ -10,20 +10,20 @@
 //    "transitions":[{"from":"Any","to":"Run","duration":0.15,
 //                    "conditions":[{"parameter":"isRunning","value":true}]}]}
 
-#include "engine/Asset.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Asset.h"
+
 namespace engine {
 
 class AnimationClip;
 
 class AnimatorController final : public Asset {
-public:
+ public:
   struct Parameter {
     std::string name;
     int hash = 0;

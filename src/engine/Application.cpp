@@ -1,15 +1,15 @@
 #include "engine/Application.h"
 
-#include "engine/Engine.h"
-#include "engine/FileUtil.h"
-
-#include "BuildConfig.h"
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sys/utsname.h>
 #include <thread>
-#include <unistd.h>
+
+#include "BuildConfig.h"
+#include "engine/Engine.h"
+#include "engine/FileUtil.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@ enum class RuntimePlatform { LinuxDesktop, Android, WindowsDesktop, OSXDesktop }
 enum class ScreenOrientation { Portrait, LandscapeLeft, AutoRotation };
 
 class Application {
-public:
+ public:
   static const std::string& persistentDataPath();
   static const std::string& streamingAssetsPath();
   static const std::string& assetsPath();  // the folder holding Resources/, Scenes/, StreamingAssets/
@@ -30,7 +30,7 @@ public:
 };
 
 class Screen {
-public:
+ public:
   static int width();
   static int height();
   static float dpi();
@@ -44,7 +44,7 @@ public:
 };
 
 class SystemInfo {
-public:
+ public:
   static std::string operatingSystem();
   static std::string processorType();
   static int processorCount();
@@ -58,7 +58,7 @@ public:
 };
 
 class Quality {
-public:
+ public:
   static const std::vector<std::string>& names();
   static int GetQualityLevel();
   static void SetQualityLevel(int level);

@@ -1,11 +1,11 @@
 #include "engine/Bundle.h"
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-
 #include <fmt/format.h>
 
 #include <cstring>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine {
 

@@ -4,18 +4,18 @@
 // entry u16 name length, name bytes, u32 offset, u32 size; then the data.
 // Offsets count from the start of the blob.
 
-#include "engine/Asset.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Asset.h"
+
 namespace engine {
 
 class Bundle final : public Asset {
-public:
+ public:
   // Null (with an Error line) when the bytes are not a pack file.
   static std::shared_ptr<Bundle> LoadFromMemory(const std::string& bytes, const std::string& bundleName = "");
   // Completes in a later frame, like every asynchronous engine load.
@@ -29,9 +29,12 @@ public:
   // The bytes of one file; false when absent.
   bool ReadBytes(const std::string& assetName, std::string& bytes) const;
   std::shared_ptr<TextAsset> LoadText(const std::string& assetName) const;
-  void Unload() { _entries.clear(); _data.clear(); }
+  void Unload() {
+    _entries.clear();
+    _data.clear();
+  }
 
-private:
+ private:
   std::string _data;
   std::map<std::string, std::pair<uint32_t, uint32_t>> _entries;  // name -> (offset, size)
 };

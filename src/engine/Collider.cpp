@@ -1,10 +1,10 @@
 #include "engine/Collider.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -68,8 +68,8 @@ Vector3 ClosestOnBox(const Vector3& p, const Vector3& c, const Vector3 (&axes)[3
 }
 
 // Separating-axis test of two oriented boxes.
-bool BoxesOverlap(const Vector3& ca, const Vector3 (&a)[3], const Vector3& ha, const Vector3& cb,
-                  const Vector3 (&b)[3], const Vector3& hb) {
+bool BoxesOverlap(const Vector3& ca, const Vector3 (&a)[3], const Vector3& ha, const Vector3& cb, const Vector3 (&b)[3],
+                  const Vector3& hb) {
   float r[3][3], ar[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {

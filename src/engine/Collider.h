@@ -4,17 +4,17 @@
 // of the two a trigger, both enabled on active objects) and every behaviour on
 // each object gets OnTriggerEnter(other) once per begin.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/Component.h"
+#include "engine/Math.h"
+
 namespace engine {
 
 class Collider : public Behaviour {
-public:
+ public:
   Collider() { _receivesFrameHooks = false; }
   bool isTrigger = false;
   Vector3 center{0, 0, 0};
@@ -25,7 +25,7 @@ public:
   Vector3 boundsMin() const { return _min; }
   Vector3 boundsMax() const { return _max; }
 
-protected:
+ protected:
   void OnEnable() final;
   void OnDisable() final;
 
@@ -41,27 +41,27 @@ protected:
 };
 
 class BoxCollider final : public Collider {
-public:
+ public:
   Vector3 size{1, 1, 1};
   void ReadSettings(Settings& settings) override;
 
-private:
+ private:
   void UpdateWorldShape() override;
 };
 
 class SphereCollider final : public Collider {
-public:
+ public:
   SphereCollider();
   float radius = 0.5f;
   void ReadSettings(Settings& settings) override;
 
-private:
+ private:
   void UpdateWorldShape() override;
 };
 
 // Finds overlap begins with sort-and-sweep on the axis of largest spread.
 class PhysicsWorld {
-public:
+ public:
   void Add(Collider& c);
   void Remove(Collider& c);
   // One physics step: refresh shapes, find begins, tell both sides.
@@ -70,9 +70,9 @@ public:
   // The overlap test used by Step, for queries.
   static bool Overlaps(const Collider& a, const Collider& b);
 
-private:
-  std::vector<Collider*> _colliders;          // in sweep order from the last step
-  std::vector<uint64_t> _touching;            // sorted pairs of instance ids
+ private:
+  std::vector<Collider*> _colliders;  // in sweep order from the last step
+  std::vector<uint64_t> _touching;    // sorted pairs of instance ids
   std::vector<uint64_t> _scratch;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _begins;
 };

@@ -2,9 +2,9 @@
 // Components attach to scene objects; behaviours are components with lifecycle
 // hooks that the engine calls in the order of a frame.
 
-#include "engine/Object.h"
-
 #include <string>
+
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ class Settings;
 class Collider;
 
 class Component : public Object {
-public:
+ public:
   ~Component() override = default;
 
   SceneObject& sceneObject() const { return *_owner; }
@@ -29,19 +29,19 @@ public:
   // The type name the component is registered under ("" when unregistered).
   std::string TypeName() const;
 
-private:
+ private:
   friend class SceneObject;
   SceneObject* _owner = nullptr;
 };
 
 class Behaviour : public Component {
-public:
+ public:
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return _live; }
 
-protected:
+ protected:
   // Hooks, in the order of a frame. A hook that throws is logged as an
   // Exception naming the behaviour's type and the frame goes on.
   virtual void OnCreate() {}
@@ -60,7 +60,7 @@ protected:
   // this in their constructor to stay out of the update lists.
   bool _receivesFrameHooks = true;
 
-private:
+ private:
   friend class Engine;
   bool _enabled = true;
   bool _created = false;

@@ -1,5 +1,12 @@
 #include "engine/Engine.h"
 
+#include <cxxabi.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/Application.h"
 #include "engine/Collider.h"
 #include "engine/Draw2D.h"
@@ -14,13 +21,6 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cxxabi.h>
-#include <thread>
 
 namespace engine {
 
@@ -166,7 +166,8 @@ void Engine::Run(int maxFrames) {
     ++frames;
     const int fps = Application::targetFrameRate();
     if (fps > 0) {
-      const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      const auto target =
+          frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(target);
     }
   }
@@ -241,8 +242,7 @@ void Engine::RefreshSubtree(SceneObject& root) {
   root._building = false;
   for (size_t i = 0; i < root._components.size(); ++i)
     if (auto* b = dynamic_cast<Behaviour*>(root._components[i].get())) RefreshBehaviour(*b);
-  for (size_t i = 0; i < root.transform().children().size(); ++i)
-    RefreshSubtree(*root.transform().children()[i]);
+  for (size_t i = 0; i < root.transform().children().size(); ++i) RefreshSubtree(*root.transform().children()[i]);
 }
 
 void Engine::Join(Behaviour& b) {

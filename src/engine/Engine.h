@@ -7,13 +7,13 @@
 // animation systems, OnLateUpdate, OnGui, rendering, deferred destruction,
 // pending scene loads, preference save.
 
-#include "engine/Object.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -26,9 +26,9 @@ class PhysicsWorld;
 class Platform;
 
 struct EngineOptions {
-  std::string assetsDir;    // "" = built-in default (the source tree's assets/)
-  std::string dataDir;      // "" = $VAVU_DATA_DIR, then $XDG_DATA_HOME/vavuvirarudo
-  uint32_t seed = 0;        // 0 = seed from the clock
+  std::string assetsDir;  // "" = built-in default (the source tree's assets/)
+  std::string dataDir;    // "" = $VAVU_DATA_DIR, then $XDG_DATA_HOME/vavuvirarudo
+  uint32_t seed = 0;      // 0 = seed from the clock
   bool logToStderr = true;
 };
 
@@ -37,7 +37,7 @@ struct EngineOptions {
 enum class FramePhase { FrameStart, BeforeUpdate, AfterUpdate, AfterLateUpdate, Render, EndOfFrame };
 
 class Engine {
-public:
+ public:
   explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -90,7 +90,7 @@ public:
   const EngineOptions& options() const { return _options; }
   bool inFrame() const { return _inFrame; }
 
-private:
+ private:
   template <class Hook>
   void ForEachLive(Hook hook);
   void RunPhase(FramePhase phase);
@@ -138,7 +138,7 @@ void DestroyImmediate(Object* object);
 
 // The interface a backend implements (window, offscreen, headless).
 class Platform {
-public:
+ public:
   virtual ~Platform() = default;
   // Feeds this frame's events into Input; false when the user closed the app.
   virtual bool PollEvents() = 0;

@@ -1,13 +1,13 @@
 #include "engine/Graphics.h"
 
-#include "engine/Log.h"
-#include "engine/Material.h"
-#include "engine/Texture.h"
-
 #include <fmt/format.h>
 
 #include <map>
 #include <set>
+
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Texture.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@ class Material;
 class Texture;
 
 class Graphics {
-public:
+ public:
   // Writes `dst` from `src` (which may be null) and the material. The target's
   // version is bumped by Blit afterwards, so kernels need not do it.
   using BlitKernel = std::function<void(const Texture* src, Texture& dst, const Material& material)>;

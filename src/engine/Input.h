@@ -3,9 +3,9 @@
 // they are applied at the start of the next frame. A touch phase other than
 // Moved is shown for one whole frame, so a tap is never lost.
 
-#include "engine/Math.h"
-
 #include <string_view>
+
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -19,14 +19,30 @@ struct Touch {
 };
 
 enum class KeyCode {
-  None, Escape, Return, Space, Backspace, Tab, BackQuote,
-  LeftArrow, RightArrow, UpArrow, DownArrow,
-  A, D, S, W, F1, F2, F3, F4,
+  None,
+  Escape,
+  Return,
+  Space,
+  Backspace,
+  Tab,
+  BackQuote,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  A,
+  D,
+  S,
+  W,
+  F1,
+  F2,
+  F3,
+  F4,
   Count
 };
 
 class Input {
-public:
+ public:
   static int touchCount();
   static Touch GetTouch(int index);
   static bool GetMouseButtonDown(int button);

@@ -1,8 +1,8 @@
 #include "engine/JsonText.h"
 
-#include "engine/Log.h"
-
 #include <fmt/format.h>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -27,8 +27,8 @@ bool ParseJsonText(const std::string& text, const std::string& file, nlohmann::j
     out = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
-    Log::Error(fmt::format("{}: {}: does not parse: {}", file, PlaceOfByte(text, e.byte > 0 ? e.byte - 1 : 0),
-                           e.what()));
+    Log::Error(
+        fmt::format("{}: {}: does not parse: {}", file, PlaceOfByte(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
     return false;
   }
 }

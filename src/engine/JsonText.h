@@ -3,7 +3,6 @@
 // files only: it brings in the JSON library.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace engine {

@@ -11,11 +11,16 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "Info";
-    case LogLevel::Warning: return "Warning";
-    case LogLevel::Error: return "Error";
-    case LogLevel::Assert: return "Assert";
-    case LogLevel::Exception: return "Exception";
+    case LogLevel::Info:
+      return "Info";
+    case LogLevel::Warning:
+      return "Warning";
+    case LogLevel::Error:
+      return "Error";
+    case LogLevel::Assert:
+      return "Assert";
+    case LogLevel::Exception:
+      return "Exception";
   }
   return "?";
 }

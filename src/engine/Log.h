@@ -13,7 +13,7 @@ enum class LogLevel { Info, Warning, Error, Assert, Exception };
 const char* LogLevelName(LogLevel level);
 
 class Log {
-public:
+ public:
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -37,8 +37,8 @@ public:
 
 // Programming errors: "Class::Method(): reason". Logged as an Assert line in
 // every build; aborts in debug builds so tests catch them.
-#define VAVU_ASSERT(cond, message)                                      \
-  do {                                                                  \
+#define VAVU_ASSERT(cond, message)                                                   \
+  do {                                                                               \
     if (!(cond)) ::engine::detail::AssertFailed(#cond, message, __FILE__, __LINE__); \
   } while (0)
 

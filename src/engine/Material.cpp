@@ -1,15 +1,15 @@
 #include "engine/Material.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <map>
 
 namespace engine {
 
@@ -242,9 +242,9 @@ std::shared_ptr<Material> Material::FromText(const std::string& text, const std:
     const std::string path = v.get<std::string>();
     return path.empty() ? nullptr : Resources::Load<Texture>(path);
   };
-  static const char* known[] = {"type",   "name",   "shader", "color",   "mainTexture", "mainTextureScale",
-                                "mainTextureOffset", "renderQueue", "floats", "ints", "colors", "vectors",
-                                "textures", "keywords"};
+  static const char* known[] = {
+      "type",        "name",   "shader", "color",  "mainTexture", "mainTextureScale", "mainTextureOffset",
+      "renderQueue", "floats", "ints",   "colors", "vectors",     "textures",         "keywords"};
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const json& v = *it;

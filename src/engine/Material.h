@@ -10,14 +10,14 @@
 //    "ints":{"_ZWrite":1},"colors":{"_EdgeColor":[1,0.5,0,1]},"vectors":{"_Wind":[1,0,0,0]},
 //    "textures":{"_NoiseTex":"Textures/Noise"},"keywords":["DISSOLVE"]}
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ struct ShaderInfo {
 };
 
 class Shader {
-public:
+ public:
   // Known shaders: "Toon" (lit, the default), "Unlit", "Transparent" (alpha-blended,
   // queue 3000), "Water" (transparent tinted), and the blit shaders registered with kernels.
   static const ShaderInfo* Find(std::string_view name);
@@ -48,7 +48,7 @@ struct TextureSlot {
 };
 
 class Material final : public Asset {
-public:
+ public:
   explicit Material(std::string shaderName = "Toon");
   // A copy of every property; the copy is a new object with its own identity.
   static std::shared_ptr<Material> Copy(const Material& source);
@@ -101,7 +101,7 @@ public:
   // Parses material JSON; problems are Error lines naming the file. Null when it does not parse.
   static std::shared_ptr<Material> FromText(const std::string& text, const std::string& fileName);
 
-private:
+ private:
   TextureSlot* FindSlot(std::string_view name);
   const TextureSlot* FindSlot(std::string_view name) const;
   TextureSlot& Slot(std::string_view name);

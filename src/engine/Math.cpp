@@ -5,7 +5,7 @@
 namespace engine {
 
 float Math::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                        float maxSpeed) {
+                       float maxSpeed) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
@@ -27,7 +27,7 @@ float Math::SmoothDamp(float current, float target, float& velocity, float smoot
 }
 
 float Math::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                             float maxSpeed) {
+                            float maxSpeed) {
   target = current + DeltaAngle(current, target);
   return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }

@@ -2,11 +2,10 @@
 // Vector types and small numeric helpers shared by every layer. Vectors are glm
 // types under the names the game code uses; angles in the public API are degrees.
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 

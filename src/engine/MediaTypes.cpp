@@ -1,5 +1,7 @@
 #include "engine/MediaTypes.h"
 
+#include <fmt/format.h>
+
 #include "engine/Animator.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
@@ -10,8 +12,6 @@
 #include "engine/Resources.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
-
-#include <fmt/format.h>
 
 namespace engine {
 

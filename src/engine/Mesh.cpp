@@ -1,13 +1,13 @@
 #include "engine/Mesh.h"
 
-#include "engine/JsonText.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
+
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include "engine/JsonText.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -122,8 +122,9 @@ std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string&
   if (!ParseJsonText(text, file, j)) return nullptr;
   auto m = std::make_shared<Mesh>();
   std::string err;
-  bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) && ReadVecs<3>(j, "normals", m->normals, err) &&
-            ReadVecs<2>(j, "uv", m->uv, err) && ReadVecs<4>(j, "colors", m->colors, err);
+  bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) &&
+            ReadVecs<3>(j, "normals", m->normals, err) && ReadVecs<2>(j, "uv", m->uv, err) &&
+            ReadVecs<4>(j, "colors", m->colors, err);
   if (ok && j.contains("submeshes")) {
     try {
       m->submeshes = j["submeshes"].get<std::vector<std::vector<uint32_t>>>();

@@ -11,15 +11,15 @@
 // The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder",
 // "Meshes/Capsule" and "Meshes/Plane" need no file.
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ struct BlendShape {
 inline constexpr float kBlendShapeFullWeight = 100.0f;
 
 class Mesh final : public Asset {
-public:
+ public:
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
@@ -68,15 +68,15 @@ public:
 
   // --- built-in shapes (unit size, centred on the origin) ---
   static std::shared_ptr<Mesh> Cube();
-  static std::shared_ptr<Mesh> Quad();      // 1 x 1 in the XY plane, facing -z
-  static std::shared_ptr<Mesh> Plane();     // 10 x 10 in the XZ plane, facing +y
+  static std::shared_ptr<Mesh> Quad();   // 1 x 1 in the XY plane, facing -z
+  static std::shared_ptr<Mesh> Plane();  // 10 x 10 in the XZ plane, facing +y
   static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 12);
-  static std::shared_ptr<Mesh> Cylinder(int segments = 16);  // height 2, radius 0.5
+  static std::shared_ptr<Mesh> Cylinder(int segments = 16);                // height 2, radius 0.5
   static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 8);  // height 2, radius 0.5
   // The built-in shape for a resource path such as "Meshes/Cube"; null for others.
   static std::shared_ptr<Mesh> BuiltIn(std::string_view resourcePath);
 
-private:
+ private:
   Vector3 _boundsMin{0}, _boundsMax{0};
   uint64_t _version = 1;
 };

@@ -3,15 +3,15 @@
 // (resource path, "Meshes/Cube" and the other built-in shapes included),
 // "material" or "materials" (resource paths), "enabled".
 
+#include <memory>
+
 #include "engine/Mesh.h"
 #include "engine/Renderer.h"
-
-#include <memory>
 
 namespace engine {
 
 class MeshRenderer final : public Renderer {
-public:
+ public:
   std::shared_ptr<Mesh> mesh;
 
   void ReadSettings(Settings& settings) override;

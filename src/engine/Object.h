@@ -16,7 +16,7 @@ struct Lifeline {
 };
 
 class Object {
-public:
+ public:
   Object();
   virtual ~Object();
   Object(const Object&) = delete;
@@ -34,14 +34,14 @@ public:
   // The lifeline is made on first use, so objects never referenced pay nothing.
   const std::shared_ptr<Lifeline>& lifeline();
 
-protected:
+ protected:
   // Ends the object's life as seen by Refs. Called by the engine.
   void MarkDead();
   void MarkDestroyPending() { _destroyPending = true; }
   friend class Engine;
   friend class SceneObject;
 
-private:
+ private:
   int _instanceId;
   bool _dead = false;
   bool _destroyPending = false;
@@ -51,16 +51,13 @@ private:
 // A weak reference that never dangles: it reads as null once its target is destroyed.
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) { Reset(target); }
   Ref(T& target) { Reset(&target); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) {
-    Reset(other.Get());
-  }
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Reset(other.Get()); }
 
   T* Get() const { return (_life && _life->target) ? _ptr : nullptr; }
   T* operator->() const { return Get(); }
@@ -83,7 +80,7 @@ public:
     _life = static_cast<Object*>(target)->lifeline();
   }
 
-private:
+ private:
   T* _ptr = nullptr;
   std::shared_ptr<Lifeline> _life;
 };

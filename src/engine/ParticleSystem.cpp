@@ -1,11 +1,11 @@
 #include "engine/ParticleSystem.h"
 
+#include <algorithm>
+
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -94,8 +94,9 @@ void ParticleSystem::Simulate(float dt) {
     p.rotation += p.angularVelocity * dt;
     if (fadeColor) {
       const float k = 1.0f - Math::Clamp01(p.remainingLifetime / p.startLifetime);
-      p.color = Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
-                      p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
+      p.color =
+          Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
+                p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
     }
   }
   std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });

@@ -4,10 +4,10 @@
 // particles can be read and written back, so behaviours can steer them. The
 // drawing backend shows each particle as a camera-facing quad.
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <vector>
 
 namespace engine {
 
@@ -27,7 +27,7 @@ struct Particle {
 enum class SimulationSpace { Local, World };
 
 class ParticleSystem final : public Behaviour {
-public:
+ public:
   struct MainSettings {
     float duration = 5.0f;
     bool loop = true;
@@ -67,11 +67,11 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnEnable() override;
   void OnUpdate() override;
 
-private:
+ private:
   Particle MakeParticle() const;
 
   std::vector<Particle> _particles;

@@ -1,13 +1,13 @@
 #include "engine/Prefs.h"
 
-#include "engine/FileUtil.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -81,8 +81,8 @@ void Prefs::Open(const std::string& filePath) {
   const std::string keep = filePath + ".corrupt";
   std::error_code ec;
   std::filesystem::copy_file(filePath, keep, std::filesystem::copy_options::overwrite_existing, ec);
-  Log::Error(fmt::format("Prefs: the store {} is damaged ({}); it was kept as {} and the store starts empty",
-                         filePath, why, keep));
+  Log::Error(fmt::format("Prefs: the store {} is damaged ({}); it was kept as {} and the store starts empty", filePath,
+                         why, keep));
 }
 
 const std::string& Prefs::filePath() { return state().file; }
@@ -102,14 +102,16 @@ void Prefs::Save() {
   std::string error;
   const std::string dir = std::filesystem::path(st.file).parent_path().string();
   if (!dir.empty() && !EnsureDirectory(dir, &error)) {
-    Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
+    Log::Error(
+        fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
     st.dirty = false;
     return;
   }
   // Invalid UTF-8 in a value is replaced rather than failing the whole store.
   const std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
   if (!WriteFileAtomic(st.file, text, &error)) {
-    Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
+    Log::Error(
+        fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
     // Not dirty until the next change, so a failing disk is not hammered every frame.
     st.dirty = false;
     return;
@@ -147,9 +149,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
   Touch();
 }
 
-bool Prefs::HasKey(std::string_view key) {
-  return state().ints.contains(key) || state().strings.contains(key);
-}
+bool Prefs::HasKey(std::string_view key) { return state().ints.contains(key) || state().strings.contains(key); }
 
 void Prefs::DeleteKey(std::string_view key) {
   auto& st = state();

@@ -1,19 +1,19 @@
 #include "engine/Registry.h"
 
+#include <map>
+#include <unordered_map>
+
 #include "engine/Asset.h"
+#include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Component.h"
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/MediaTypes.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
-#include "engine/Camera.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/Template.h"
-#include "engine/FileUtil.h"
-
-#include <map>
-#include <unordered_map>
+#include "engine/audio/AudioClip.h"
 
 namespace engine {
 

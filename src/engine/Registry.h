@@ -15,7 +15,7 @@ class Component;
 class Asset;
 
 class Registry {
-public:
+ public:
   using ComponentFactory = std::function<std::unique_ptr<Component>()>;
   using AssetFactory = std::function<std::unique_ptr<Asset>()>;
 
@@ -35,7 +35,7 @@ public:
   // The registered name of a type ("" when it is not registered).
   static std::string NameOf(const std::type_info& type);
 
-private:
+ private:
   static void AddComponent(std::string name, const std::type_info& type, ComponentFactory factory);
   static void AddAsset(std::string name, const std::type_info& type, AssetFactory factory);
 };

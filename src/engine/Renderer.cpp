@@ -1,11 +1,11 @@
 #include "engine/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/MeshRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/SkinnedMeshRenderer.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -75,7 +75,8 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
   if (index < 0 || index >= blendShapeCount()) return;
-  if (_weights.size() < static_cast<size_t>(blendShapeCount())) _weights.resize(static_cast<size_t>(blendShapeCount()), 0.0f);
+  if (_weights.size() < static_cast<size_t>(blendShapeCount()))
+    _weights.resize(static_cast<size_t>(blendShapeCount()), 0.0f);
   _weights[static_cast<size_t>(index)] = weight;
 }
 

@@ -4,16 +4,16 @@
 // for material() makes this renderer's private copy on first ask and puts it
 // in place of the shared one, so later changes touch this renderer only.
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-
 #include <memory>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/Material.h"
 
 namespace engine {
 
 class Renderer : public Behaviour {
-public:
+ public:
   Renderer() { _receivesFrameHooks = false; }
 
   // --- materials ---
@@ -33,11 +33,11 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-protected:
+ protected:
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   std::vector<std::shared_ptr<Material>> _materials;
   std::shared_ptr<Material> _instance;  // the copy material() handed out
   bool _instanced = false;

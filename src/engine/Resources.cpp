@@ -1,17 +1,17 @@
 #include "engine/Resources.h"
 
+#include <fmt/format.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <map>
-#include <unordered_map>
 
 namespace engine {
 

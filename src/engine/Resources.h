@@ -3,8 +3,6 @@
 // resource is a Warning line and a null result. Loaders for media types are
 // registered by the layers that own them.
 
-#include "engine/Asset.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,10 +10,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/Asset.h"
+
 namespace engine {
 
 class Resources {
-public:
+ public:
   template <class T>
   static std::shared_ptr<T> Load(const std::string& path) {
     return std::dynamic_pointer_cast<T>(LoadTyped(typeid(T), path, DataAssetLoader<T>()));
@@ -52,7 +52,7 @@ public:
   // stay loaded for the life of the process, like every cached asset.
   static std::shared_ptr<Asset> LoadDataAsset(const std::string& path, std::string_view expectedType);
 
-private:
+ private:
   template <class T>
   static Loader DataAssetLoader() {
     if constexpr (std::is_default_constructible_v<T>)
@@ -60,14 +60,13 @@ private:
     else
       return nullptr;
   }
-  static std::shared_ptr<Asset> LoadTyped(const std::type_info& type, const std::string& path,
-                                          const Loader& fallback);
+  static std::shared_ptr<Asset> LoadTyped(const std::type_info& type, const std::string& path, const Loader& fallback);
   static void AddLoader(const std::type_info& type, Loader loader);
 };
 
 // Read-only files shipped with the application (assets/StreamingAssets/).
 class StreamingAssets {
-public:
+ public:
   static bool ReadAllBytes(const std::string& relativePath, std::string& bytes);
   static bool Exists(const std::string& relativePath);
 };

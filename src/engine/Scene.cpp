@@ -1,8 +1,8 @@
 #include "engine/Scene.h"
 
-#include "engine/Engine.h"
-
 #include <map>
+
+#include "engine/Engine.h"
 
 namespace engine {
 
@@ -50,8 +50,7 @@ SceneObject* FindInList(const std::vector<std::unique_ptr<SceneObject>>& roots, 
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (auto& r : roots)
       if (!r->IsDead() && r->name == rootName && r->activeInHierarchy())
-        if (Transform* t = r->transform().Find(nameOrPath.substr(slash + 1));
-            t && t->sceneObject().activeInHierarchy())
+        if (Transform* t = r->transform().Find(nameOrPath.substr(slash + 1)); t && t->sceneObject().activeInHierarchy())
           return &t->sceneObject();
     return nullptr;
   }

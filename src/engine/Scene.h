@@ -3,18 +3,18 @@
 // of the frame; objects kept alive live in a scene of their own that no load
 // touches.
 
-#include "engine/SceneObject.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/SceneObject.h"
+
 namespace engine {
 
 class Scene {
-public:
+ public:
   explicit Scene(std::string name) : _name(std::move(name)) {}
   ~Scene();
   const std::string& name() const { return _name; }
@@ -25,13 +25,13 @@ public:
   std::unique_ptr<SceneObject> DetachRoot(SceneObject& obj);
   int IndexOf(const SceneObject& obj) const;
 
-private:
+ private:
   std::string _name;
   std::vector<std::unique_ptr<SceneObject>> _roots;
 };
 
 class Scenes {
-public:
+ public:
   // Replaces the active scene with "Scenes/<name>.json" at the end of the frame.
   static void Load(const std::string& name);
   static const std::string& activeSceneName();

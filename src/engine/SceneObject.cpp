@@ -45,8 +45,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     for (size_t i = 0; i < _components.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(_components[i].get())) Engine::Current().RefreshBehaviour(*b);
   }
-  for (size_t i = 0; i < _transform.children().size(); ++i)
-    _transform.children()[i]->RefreshActiveInHierarchy();
+  for (size_t i = 0; i < _transform.children().size(); ++i) _transform.children()[i]->RefreshActiveInHierarchy();
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {

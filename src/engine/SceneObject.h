@@ -1,20 +1,20 @@
 #pragma once
 // An object in a scene: a transform, a tag, an active flag and components.
 
-#include "engine/Component.h"
-#include "engine/Transform.h"
-
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
 
 namespace engine {
 
 class Scene;
 
 class SceneObject final : public Object {
-public:
+ public:
   // Makes an object under `parent`, or at the root of the active scene.
   static SceneObject* Create(std::string name, Transform* parent = nullptr);
 
@@ -87,7 +87,7 @@ public:
     return nullptr;
   }
 
-private:
+ private:
   friend class Engine;
   friend class Transform;
   friend class Scene;
@@ -100,7 +100,7 @@ private:
   Scene* _scene = nullptr;  // set on roots; children ask their root
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
-  bool _building = false;   // lifecycle held back while a template is being built
+  bool _building = false;  // lifecycle held back while a template is being built
 };
 
 }  // namespace engine
@@ -110,7 +110,7 @@ namespace engine {
 // Transforms are not objects of their own: a Ref to one follows its scene object.
 template <>
 class Ref<Transform> {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(Transform* t) : _obj(t ? &t->sceneObject() : nullptr) {}
@@ -127,7 +127,7 @@ public:
   bool operator==(const Transform* p) const { return Get() == p; }
   void Reset(Transform* t = nullptr) { _obj.Reset(t ? &t->sceneObject() : nullptr); }
 
-private:
+ private:
   Ref<SceneObject> _obj;
 };
 

@@ -1,12 +1,12 @@
 #include "engine/Settings.h"
 
-#include "engine/BuildContext.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/BuildContext.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -122,9 +122,9 @@ std::vector<std::string> Settings::UnreadKeys() const {
 }
 
 // Every typed read: look the key up, mark it read, convert or report.
-#define VAVU_SETTING_FETCH(key)              \
-  if (!Has(key)) return;                     \
-  MarkRead(key);                             \
+#define VAVU_SETTING_FETCH(key) \
+  if (!Has(key)) return;        \
+  MarkRead(key);                \
   const json& v = J(_node)[std::string(key)];
 
 void Settings::Read(std::string_view key, bool& value) {
@@ -269,8 +269,7 @@ bool Settings::ReadEnum(std::string_view key, int& value, const std::vector<std:
   return false;
 }
 
-bool Settings::ReadEnumList(std::string_view key, std::vector<int>& value,
-                            const std::vector<std::string_view>& names) {
+bool Settings::ReadEnumList(std::string_view key, std::vector<int>& value, const std::vector<std::string_view>& names) {
   if (!Has(key)) return false;
   MarkRead(key);
   const json& v = J(_node)[std::string(key)];

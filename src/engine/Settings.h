@@ -8,15 +8,15 @@
 // scene, "#Child:Type" a component on it ("#" alone is the root); they are
 // resolved once the whole template is built. A bare path is a resource.
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ class Asset;
 struct BuildContext;
 
 class Settings {
-public:
+ public:
   // Opaque: the JSON node lives in the .cpp so no header pulls in the JSON library.
   struct Node;
   Settings(const Node* node, std::string file, std::string place, BuildContext* context);
@@ -46,7 +46,7 @@ public:
   void Read(std::string_view key, Vector3& value);
   void Read(std::string_view key, Vector4& value);
   void Read(std::string_view key, Quaternion& value);  // Euler degrees [x, y, z] or [x, y, z, w]
-  void Read(std::string_view key, Color& value);        // [r, g, b(, a)] or "#RRGGBB(AA)"
+  void Read(std::string_view key, Color& value);       // [r, g, b(, a)] or "#RRGGBB(AA)"
   void Read(std::string_view key, std::vector<int>& value);
   void Read(std::string_view key, std::vector<float>& value);
   void Read(std::string_view key, std::vector<std::string>& value);
@@ -55,13 +55,13 @@ public:
   // Enumerations are stored as numbers, or as names when `names` is given
   // (names[i] is the name of value i).
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Read(std::string_view key, E& value, const std::vector<std::string_view>& names = {}) {
     int v = static_cast<int>(value);
     if (ReadEnum(key, v, names)) value = static_cast<E>(v);
   }
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Read(std::string_view key, std::vector<E>& value, const std::vector<std::string_view>& names = {}) {
     std::vector<int> ints;
     if (!ReadEnumList(key, ints, names)) return;
@@ -91,14 +91,14 @@ public:
   }
   // A shared asset by resource path (loaded and cached by Resources).
   template <class T>
-    requires std::is_base_of_v<Asset, T>
+  requires std::is_base_of_v<Asset, T>
   void Read(std::string_view key, std::shared_ptr<T>& asset) {
     std::string path;
     if (!ReadAssetPath(key, path)) return;
     asset = path.empty() ? nullptr : LoadAsset<T>(path);
   }
   template <class T>
-    requires std::is_base_of_v<Asset, T>
+  requires std::is_base_of_v<Asset, T>
   void Read(std::string_view key, std::vector<std::shared_ptr<T>>& assets) {
     std::vector<std::string> paths;
     if (!ReadAssetPaths(key, paths)) return;
@@ -132,7 +132,7 @@ public:
   std::vector<std::string> UnreadKeys() const;
   void MarkRead(std::string_view key);
 
-private:
+ private:
   template <class T>
   static T* Cast(Object* o);
   template <class T>

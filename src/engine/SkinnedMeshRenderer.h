@@ -7,19 +7,19 @@
 // Skinning runs on the CPU here, so the drawing backend and tests see the
 // same deformed vertices: blend shapes first, then the bones.
 
+#include <memory>
+#include <vector>
+
 #include "engine/Mesh.h"
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"  // Ref<Transform>
-
-#include <memory>
-#include <vector>
 
 namespace engine {
 
 class Transform;
 
 class SkinnedMeshRenderer final : public Renderer {
-public:
+ public:
   std::shared_ptr<Mesh> sharedMesh;
   std::vector<Ref<Transform>> bones;
   Ref<Transform> rootBone;
@@ -39,7 +39,7 @@ public:
 
   void ReadSettings(Settings& settings) override;
 
-private:
+ private:
   std::vector<float> _weights;
   mutable std::vector<Matrix4x4> _skin;  // scratch, kept between calls
   mutable std::vector<Vector3> _morphed;

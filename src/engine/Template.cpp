@@ -1,19 +1,20 @@
 #include "engine/Template.h"
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/Application.h"
 #include "engine/BuildContext.h"
+#include "engine/Engine.h"
 #include "engine/FileUtil.h"
 #include "engine/JsonText.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -37,9 +38,7 @@ namespace {
 
 const Settings::Node* N(const json& j) { return reinterpret_cast<const Settings::Node*>(&j); }
 
-bool ParseJson(const std::string& text, const std::string& file, json& out) {
-  return ParseJsonText(text, file, out);
-}
+bool ParseJson(const std::string& text, const std::string& file, json& out) { return ParseJsonText(text, file, out); }
 
 void ReadTransform(const json& node, Transform& t, const std::string& file, const std::string& place,
                    BuildContext& ctx) {
@@ -62,8 +61,8 @@ void ReadTransform(const json& node, Transform& t, const std::string& file, cons
   t.SetLocalScale(scale);
 }
 
-void ApplySettings(Component& c, const json& node, const std::string& file, const std::string& place,
-                   BuildContext& ctx, bool isOverride) {
+void ApplySettings(Component& c, const json& node, const std::string& file, const std::string& place, BuildContext& ctx,
+                   bool isOverride) {
   Settings s(N(node), file, place, &ctx);
   s.MarkRead("type");
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -80,8 +79,8 @@ void ApplySettings(Component& c, const json& node, const std::string& file, cons
     s.Error(fmt::format("{} {}has no setting '{}'", c.TypeName(), isOverride ? "(override) " : "", k));
 }
 
-SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildContext& ctx,
-                       const std::string& place, int depth);
+SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildContext& ctx, const std::string& place,
+                       int depth);
 
 // Applies a nested instance's "set" overrides: keys "Type" (on the instance's
 // root) or "Child/Path:Type".
@@ -163,8 +162,8 @@ SceneObject* NewObject(std::string name, Transform* parent, Scene* scene) {
 
 SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* scene, int depth);
 
-SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildContext& ctx,
-                       const std::string& place, int depth) {
+SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildContext& ctx, const std::string& place,
+                       int depth) {
   if (!node.is_object()) {
     Log::Error(fmt::format("{}: {}: an object should be a record", ctx.file, place.empty() ? "/" : place));
     return nullptr;
@@ -192,12 +191,13 @@ SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildC
   ReadTransform(node, obj->transform(), ctx.file, place, ctx);
   BuildComponentsAndChildren(node, *obj, ctx, place, depth);
   if (auto it = node.find("set"); it != node.end()) ApplyOverrides(*obj, *it, ctx, place);
-  static const char* known[] = {"name", "tag", "layer", "active", "transform", "components", "children",
-                                "template", "set"};
+  static const char* known[] = {"name",       "tag",      "layer",    "active", "transform",
+                                "components", "children", "template", "set"};
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) Log::Error(fmt::format("{}: {}: unknown object setting '{}'", ctx.file, place.empty() ? "/" : place, it.key()));
+    if (!ok)
+      Log::Error(fmt::format("{}: {}: unknown object setting '{}'", ctx.file, place.empty() ? "/" : place, it.key()));
   }
   return obj;
 }
@@ -210,7 +210,6 @@ SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* sc
   if (root) ctx.ResolveAll();
   return root;
 }
-
 
 void FinishBuild(SceneObject& root) {
   // Lifecycle runs once the whole hierarchy and its overrides are in place.

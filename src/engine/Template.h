@@ -2,10 +2,10 @@
 // Object templates: a JSON description of a hierarchy with its components and
 // their settings, instantiated into live objects.
 
-#include "engine/Asset.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/Asset.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ class SceneObject;
 class Transform;
 
 class Template final : public Asset {
-public:
+ public:
   struct Data;
   explicit Template(std::unique_ptr<Data> data);
   ~Template() override;
@@ -24,7 +24,7 @@ public:
   // name of the resource it was loaded from.
   std::string objectName() const;
 
-private:
+ private:
   std::unique_ptr<Data> _data;
 };
 

@@ -1,14 +1,14 @@
 #include "engine/Texture.h"
 
-#include "engine/FileUtil.h"
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -57,7 +57,8 @@ Color Texture::Sample(float u, float v) const {
   }
   const float fx = u * static_cast<float>(_width) - 0.5f;
   const float fy = v * static_cast<float>(_height) - 0.5f;
-  if (filterMode == FilterMode::Point) return GetPixel(static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy)));
+  if (filterMode == FilterMode::Point)
+    return GetPixel(static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy)));
   const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
   const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
   auto wrap = [&](int i, int n) {

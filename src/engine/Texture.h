@@ -3,13 +3,13 @@
 // has moved since the last upload, so every pixel change bumps the version.
 // Render textures are CPU images too; blits write into them (Graphics.h).
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
 
 class Texture : public Asset {
-public:
+ public:
   Texture() = default;
   Texture(int width, int height, Color32 fill = {0, 0, 0, 0});
 
@@ -62,7 +62,7 @@ public:
   bool EncodePng(std::string& out) const;
   static std::shared_ptr<Texture> FromPngFile(const std::string& filePath);
 
-private:
+ private:
   int _width = 0;
   int _height = 0;
   uint64_t _version = 1;
@@ -74,9 +74,8 @@ enum class RenderTextureFormat { ARGB32 };
 // A texture that blits write into. Temporary ones come from a pool keyed by
 // size, so effects that redraw often do not allocate each time.
 class RenderTexture final : public Texture {
-public:
-  RenderTexture(int width, int height, int depthBits = 0,
-                RenderTextureFormat format = RenderTextureFormat::ARGB32);
+ public:
+  RenderTexture(int width, int height, int depthBits = 0, RenderTextureFormat format = RenderTextureFormat::ARGB32);
   int depth() const { return _depth; }
   RenderTextureFormat format() const { return _format; }
 
@@ -88,7 +87,7 @@ public:
   static int pooledCount();
   static void ResetPool();
 
-private:
+ private:
   int _depth = 0;
   RenderTextureFormat _format = RenderTextureFormat::ARGB32;
 };

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Time {
-public:
+ public:
   static float deltaTime() { return s.deltaTime; }
   static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
   static float timeScale() { return s.timeScale; }
@@ -28,7 +28,7 @@ public:
   static void SetRealtimeSource(RealtimeSource source);
   static void Reset();
 
-private:
+ private:
   friend class Engine;
   struct State {
     float deltaTime = 0.0f;

@@ -1,11 +1,11 @@
 #include "engine/Transform.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -225,15 +225,11 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetLocalPositionAndRotation(p, q);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-  return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
 }
-Vector3 Transform::TransformVector(const Vector3& v) const {
-  return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
-}
+Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0.0f));
 }

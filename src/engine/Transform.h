@@ -2,11 +2,11 @@
 // Placement of a scene object and its place in the hierarchy. A transform owns
 // its children's objects; sibling order is the order of that list.
 
-#include "engine/Math.h"
-
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ class Scene;
 enum class Placement { KeepWorld, KeepLocal };
 
 class Transform {
-public:
+ public:
   explicit Transform(SceneObject& owner) : _owner(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -86,7 +86,7 @@ public:
   std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
   void AttachChild(std::unique_ptr<SceneObject> child, int index = -1);
 
-private:
+ private:
   friend class Scene;
   void MarkWorldDirty();
   void UpdateWorld() const;

@@ -1,12 +1,12 @@
 #include "engine/WebRequest.h"
 
-#include "engine/Log.h"
-
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -118,7 +118,8 @@ void WebRequest::PumpAll() {
   for (auto& r : d.active) {
     if (r->_easy) {
       curl_off_t len = -1;
-      if (curl_easy_getinfo(static_cast<CURL*>(r->_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK && len > 0)
+      if (curl_easy_getinfo(static_cast<CURL*>(r->_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK &&
+          len > 0)
         r->_expected = static_cast<double>(len);
     }
   }

@@ -11,7 +11,7 @@
 namespace engine {
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
-public:
+ public:
   static std::shared_ptr<WebRequest> Get(std::string url);
   ~WebRequest();
 
@@ -37,7 +37,7 @@ public:
   static int inFlight();
   static void AbortAll();
 
-private:
+ private:
   explicit WebRequest(std::string url) : _url(std::move(url)) {}
   friend struct WebRequestDriver;
   void Finish(std::string error);

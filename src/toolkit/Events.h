@@ -34,7 +34,7 @@ struct EventContext {
   bool captureRequested() const { return _captureTouch; }
   void ResetForNextListener() { _captureTouch = false; }
 
-private:
+ private:
   bool _stopped = false;
   bool _captureTouch = false;
 };
@@ -44,7 +44,7 @@ using EventCallback = std::function<void(EventContext&)>;
 // One kind of event on one object. Dispatch runs over a snapshot, so a handler
 // may add or remove handlers (itself included) safely.
 class EventListener {
-public:
+ public:
   EventListener() = default;
   explicit EventListener(std::string type) : _type(std::move(type)) {}
 
@@ -61,7 +61,7 @@ public:
   bool Call(UIObject* sender, std::any data = {});
   void Call(EventContext& context);
 
-private:
+ private:
   struct Handler {
     int handle;
     std::shared_ptr<EventCallback> callback;

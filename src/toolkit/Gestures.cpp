@@ -1,9 +1,9 @@
 #include "toolkit/Gestures.h"
 
+#include <cmath>
+
 #include "engine/Time.h"
 #include "toolkit/UITimers.h"
-
-#include <cmath>
 
 namespace toolkit {
 

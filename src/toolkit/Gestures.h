@@ -11,7 +11,7 @@
 namespace toolkit {
 
 class SwipeGesture {
-public:
+ public:
   explicit SwipeGesture(UIObject* host);
   ~SwipeGesture();
   SwipeGesture(const SwipeGesture&) = delete;
@@ -25,7 +25,7 @@ public:
   engine::Vector2 velocity() const { return _velocity; }
   bool active() const { return _active; }
 
-private:
+ private:
   engine::Ref<UIObject> _host;
   int _hBegin = 0, _hMove = 0, _hEnd = 0;
   engine::Vector2 _start{0, 0}, _delta{0, 0}, _velocity{0, 0};
@@ -34,7 +34,7 @@ private:
 };
 
 class LongPressGesture {
-public:
+ public:
   explicit LongPressGesture(UIObject* host);
   ~LongPressGesture();
   LongPressGesture(const LongPressGesture&) = delete;
@@ -44,7 +44,7 @@ public:
   float holdRangeRadius = 50.0f;  // moving farther cancels it
   EventListener onAction{"onLongPress"};
 
-private:
+ private:
   void Cancel();
   engine::Ref<UIObject> _host;
   int _hBegin = 0, _hMove = 0, _hEnd = 0;

@@ -1,16 +1,15 @@
 #include "toolkit/Package.h"
 
+#include <algorithm>
+#include <pugixml.hpp>
+#include <sstream>
+
 #include "engine/Asset.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "toolkit/UIText.h"
 #include "toolkit/UIWidgets.h"
-
-#include <pugixml.hpp>
-
-#include <algorithm>
-#include <sstream>
 
 namespace toolkit {
 
@@ -80,10 +79,10 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 
 EaseType ParseEase(const std::string& s) {
   static const std::map<std::string, EaseType> names = {
-      {"Linear", EaseType::Linear},       {"QuadIn", EaseType::QuadIn},       {"QuadOut", EaseType::QuadOut},
-      {"QuadInOut", EaseType::QuadInOut}, {"CubicIn", EaseType::CubicIn},     {"CubicOut", EaseType::CubicOut},
-      {"QuartIn", EaseType::QuartIn},     {"QuartOut", EaseType::QuartOut},   {"SineIn", EaseType::SineIn},
-      {"SineOut", EaseType::SineOut},     {"BackIn", EaseType::BackIn},       {"BackOut", EaseType::BackOut},
+      {"Linear", EaseType::Linear},         {"QuadIn", EaseType::QuadIn},      {"QuadOut", EaseType::QuadOut},
+      {"QuadInOut", EaseType::QuadInOut},   {"CubicIn", EaseType::CubicIn},    {"CubicOut", EaseType::CubicOut},
+      {"QuartIn", EaseType::QuartIn},       {"QuartOut", EaseType::QuartOut},  {"SineIn", EaseType::SineIn},
+      {"SineOut", EaseType::SineOut},       {"BackIn", EaseType::BackIn},      {"BackOut", EaseType::BackOut},
       {"ElasticOut", EaseType::ElasticOut}, {"BounceOut", EaseType::BounceOut}};
   auto it = names.find(s);
   return it == names.end() ? EaseType::QuadOut : it->second;
@@ -119,7 +118,7 @@ const PackageItem* Package::GetItemByName(const std::string& itemName) const {
 
 // Builds live objects from package descriptions.
 class PackageLoader {
-public:
+ public:
   static UIObject* Build(const PackageItem& item, int depth);
   static void BuildChildren(UIComponent& comp, const PackageItem& item, int depth);
   static UIObject* BuildElement(const ElementDesc& e, const PackageItem& owner, int depth);
@@ -161,10 +160,14 @@ Package* Package::AddPackageFromBytes(const std::string& bytes, const std::strin
     item->name = node.attribute("name").value();
     item->owner = pkg.get();
     item->desc = ToDesc(node);
-    if (tag == "component") item->type = PackageItemType::Component;
-    else if (tag == "button") item->type = PackageItemType::Button;
-    else if (tag == "image") item->type = PackageItemType::Image;
-    else continue;
+    if (tag == "component")
+      item->type = PackageItemType::Component;
+    else if (tag == "button")
+      item->type = PackageItemType::Button;
+    else if (tag == "image")
+      item->type = PackageItemType::Image;
+    else
+      continue;
     if (item->id.empty()) continue;
     pkg->_items.push_back(std::move(item));
   }
@@ -183,7 +186,8 @@ Package* Package::GetById(const std::string& id) {
   return nullptr;
 }
 void Package::RemovePackage(const std::string& nameOrId) {
-  std::erase_if(reg().packages, [&](const std::unique_ptr<Package>& p) { return p->_name == nameOrId || p->_id == nameOrId; });
+  std::erase_if(reg().packages,
+                [&](const std::unique_ptr<Package>& p) { return p->_name == nameOrId || p->_id == nameOrId; });
 }
 void Package::RemoveAllPackages() { reg().packages.clear(); }
 std::vector<std::string> Package::PackageNames() {
@@ -291,11 +295,16 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
     t->style.font = e.Get("font");
     t->ubbEnabled = GetBool(e, "ubb", false);
     std::string as = e.Get("autoSize", "both");
-    t->autoSize = as == "none" ? AutoSizeType::None : as == "height" ? AutoSizeType::Height : as == "shrink" ? AutoSizeType::Shrink : AutoSizeType::Both;
+    t->autoSize = as == "none"     ? AutoSizeType::None
+                  : as == "height" ? AutoSizeType::Height
+                  : as == "shrink" ? AutoSizeType::Shrink
+                                   : AutoSizeType::Both;
     std::string al = e.Get("align", "left");
     t->align = al == "center" ? AlignType::Center : al == "right" ? AlignType::Right : AlignType::Left;
     std::string va = e.Get("valign", "top");
-    t->verticalAlign = va == "middle" ? VertAlignType::Middle : va == "bottom" ? VertAlignType::Bottom : VertAlignType::Top;
+    t->verticalAlign = va == "middle"   ? VertAlignType::Middle
+                       : va == "bottom" ? VertAlignType::Bottom
+                                        : VertAlignType::Top;
     obj = t;
   } else if (e.tag == "image") {
     auto* img = New<UIImage>();
@@ -321,7 +330,8 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
   } else if (e.tag == "list") {
     auto* l = New<UIList>();
     l->defaultItem = e.Get("defaultItem");
-    if (!l->defaultItem.empty() && l->defaultItem.rfind("ui://", 0) != 0) l->defaultItem = "ui://" + owner.owner->id() + l->defaultItem;
+    if (!l->defaultItem.empty() && l->defaultItem.rfind("ui://", 0) != 0)
+      l->defaultItem = "ui://" + owner.owner->id() + l->defaultItem;
     l->lineGap = e.GetFloat("lineGap", 0);
     l->layout = e.Get("layout") == "row" ? ListLayout::SingleRow : ListLayout::SingleColumn;
     obj = l;
@@ -346,7 +356,8 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
   }
   if (auto* l = dynamic_cast<UILoader*>(obj)) {
     std::string url = e.Get("url");
-    if (!url.empty() && url.rfind("ui://", 0) != 0 && url.find('/') == std::string::npos) url = "ui://" + owner.owner->id() + url;
+    if (!url.empty() && url.rfind("ui://", 0) != 0 && url.find('/') == std::string::npos)
+      url = "ui://" + owner.owner->id() + url;
     l->SetUrl(url);
   }
   if (auto* b = dynamic_cast<UIButton*>(obj)) {
@@ -379,10 +390,13 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
     }
     if (auto* rel = c.Attr("relation")) {
       for (auto& r : Split(*rel, ',')) {
-        RelationType type = r == "size" ? RelationType::Size : r == "width" ? RelationType::Width
-                          : r == "height" ? RelationType::Height : r == "center" ? RelationType::CenterCenter
-                          : RelationType::MiddleMiddle;
-        if (r == "size" || r == "width" || r == "height" || r == "center" || r == "middle") child->AddRelation(&comp, type);
+        RelationType type = r == "size"     ? RelationType::Size
+                            : r == "width"  ? RelationType::Width
+                            : r == "height" ? RelationType::Height
+                            : r == "center" ? RelationType::CenterCenter
+                                            : RelationType::MiddleMiddle;
+        if (r == "size" || r == "width" || r == "height" || r == "center" || r == "middle")
+          child->AddRelation(&comp, type);
       }
     }
   }
@@ -393,8 +407,10 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
       TransitionItem ti;
       ti.targetId = i.Get("target");
       std::string a = i.Get("action", "alpha");
-      ti.action = a == "xy" ? TransitionAction::XY : a == "scale" ? TransitionAction::Scale
-                : a == "visible" ? TransitionAction::Visible : TransitionAction::Alpha;
+      ti.action = a == "xy"        ? TransitionAction::XY
+                  : a == "scale"   ? TransitionAction::Scale
+                  : a == "visible" ? TransitionAction::Visible
+                                   : TransitionAction::Alpha;
       ti.time = i.GetFloat("time", 0);
       ti.duration = i.GetFloat("duration", 0);
       auto s = GetFloats(i, "start"), en = GetFloats(i, "end");

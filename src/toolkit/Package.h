@@ -5,14 +5,14 @@
 // factory maps item URLs to the classes that generated binders register, and
 // the string source translates the texts of items built after it is set.
 
-#include "toolkit/UIObject.h"
-
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "toolkit/UIObject.h"
 
 namespace engine {
 class Texture;
@@ -36,7 +36,7 @@ struct ElementDesc {
 enum class PackageItemType { Component, Button, Image };
 
 class PackageItem {
-public:
+ public:
   std::string id;
   std::string name;
   PackageItemType type = PackageItemType::Component;
@@ -47,7 +47,7 @@ public:
 };
 
 class Package {
-public:
+ public:
   const std::string& id() const { return _id; }
   const std::string& name() const { return _name; }
   const std::string& resourcePath() const { return _path; }
@@ -84,7 +84,7 @@ public:
 
   static void Reset();
 
-private:
+ private:
   friend class PackageLoader;
   std::string _id, _name, _path;
   std::vector<std::unique_ptr<PackageItem>> _items;
@@ -92,7 +92,7 @@ private:
 
 // Maps item URLs to the classes that represent them.
 class ObjectFactory {
-public:
+ public:
   using Creator = std::function<UIObject*()>;
   static void SetPackageItemExtension(const std::string& url, Creator creator);
   static bool HasExtension(const std::string& url);
@@ -109,7 +109,7 @@ std::shared_ptr<engine::Texture> ResolveUITexture(const std::string& src);
 // Thrown when a generated class finds a member of the wrong class, or
 // CreateInstance builds an item of another class.
 class UICastError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 

@@ -4,11 +4,11 @@
 // clip rectangles. The root's painter forwards to the engine's 2D renderer; a
 // recording painter serves tests and painting into textures.
 
-#include "engine/Math.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Math.h"
 
 namespace engine {
 class Texture;
@@ -32,7 +32,7 @@ struct TextStyle {
 };
 
 class Painter {
-public:
+ public:
   virtual ~Painter() = default;
 
   // --- transform, alpha and clipping (local to the object being drawn) ---
@@ -53,7 +53,7 @@ public:
   // `baseline` is the left end of the text's baseline.
   void DrawText(const std::string& utf8, engine::Vector2 baseline, const TextStyle& style);
 
-protected:
+ protected:
   // The backend side, in root coordinates (design pixels) with the final colour.
   virtual void OnFillRect(const Rect& global, engine::Color color) = 0;
   virtual void OnDrawTexture(const std::shared_ptr<engine::Texture>& texture, const Rect& global, const Rect& uv,
@@ -62,7 +62,7 @@ protected:
   virtual void OnPushClip(const Rect& global) { (void)global; }
   virtual void OnPopClip() {}
 
-private:
+ private:
   struct Frame {
     engine::Vector2 offset{0, 0};
     engine::Vector2 scale{1, 1};
@@ -74,7 +74,7 @@ private:
 
 // Keeps every call, for tests and for painting objects into textures.
 class RecordingPainter final : public Painter {
-public:
+ public:
   enum class Kind { Rect, Texture, Text, Clip, Unclip };
   struct Command {
     Kind kind;
@@ -90,7 +90,7 @@ public:
   std::vector<std::string> Texts() const;
   void Clear() { _commands.clear(); }
 
-protected:
+ protected:
   void OnFillRect(const Rect& global, engine::Color color) override;
   void OnDrawTexture(const std::shared_ptr<engine::Texture>& texture, const Rect& global, const Rect& uv,
                      engine::Color tint) override;
@@ -98,7 +98,7 @@ protected:
   void OnPushClip(const Rect& global) override;
   void OnPopClip() override;
 
-private:
+ private:
   std::vector<Command> _commands;
 };
 

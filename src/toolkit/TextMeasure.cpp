@@ -1,10 +1,9 @@
 #include "toolkit/TextMeasure.h"
 
-#include "toolkit/UIConfig.h"
+#include <algorithm>
 
 #include "engine/Font.h"
-
-#include <algorithm>
+#include "toolkit/UIConfig.h"
 
 namespace toolkit {
 
@@ -14,19 +13,41 @@ std::u32string DecodeUtf8(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c >> 5) == 6) { cp = c & 0x1f; n = 2; }
-    else if ((c >> 4) == 14) { cp = c & 0x0f; n = 3; }
-    else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-    else { out += U'\uFFFD'; ++i; continue; }
-    if (i + n > s.size()) { out += U'\uFFFD'; break; }
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c >> 5) == 6) {
+      cp = c & 0x1f;
+      n = 2;
+    } else if ((c >> 4) == 14) {
+      cp = c & 0x0f;
+      n = 3;
+    } else if ((c >> 3) == 30) {
+      cp = c & 0x07;
+      n = 4;
+    } else {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (i + n > s.size()) {
+      out += U'\uFFFD';
+      break;
+    }
     bool bad = false;
     for (int k = 1; k < n; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 2) { bad = true; break; }
+      if ((cc >> 6) != 2) {
+        bad = true;
+        break;
+      }
       cp = (cp << 6) | (cc & 0x3f);
     }
-    if (bad) { out += U'\uFFFD'; ++i; continue; }
+    if (bad) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
     out += cp;
     i += n;
   }
@@ -36,9 +57,12 @@ std::u32string DecodeUtf8(std::string_view s) {
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
   for (char32_t cp : text) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) { out += static_cast<char>(0xC0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3f)); }
-    else if (cp < 0x10000) {
+    if (cp < 0x80)
+      out += static_cast<char>(cp);
+    else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
       out += static_cast<char>(0xE0 | (cp >> 12));
       out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
       out += static_cast<char>(0x80 | (cp & 0x3f));

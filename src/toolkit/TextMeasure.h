@@ -2,10 +2,10 @@
 // How wide glyphs are and how tall lines are, for laying text out. This is
 // the one place that asks the font layer.
 
-#include "toolkit/Painter.h"
-
 #include <string>
 #include <string_view>
+
+#include "toolkit/Painter.h"
 
 namespace engine {
 struct TextStyle;

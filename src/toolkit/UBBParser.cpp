@@ -27,10 +27,17 @@ std::string UBBParser::Escape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -38,7 +45,8 @@ std::string UBBParser::Escape(const std::string& text) {
 
 UBBParser::UBBParser() {
   auto simple = [](const std::string& html) {
-    return [html](const std::string&, bool end, const std::string&) { return end ? "</" + html + ">" : "<" + html + ">"; };
+    return
+        [html](const std::string&, bool end, const std::string&) { return end ? "</" + html + ">" : "<" + html + ">"; };
   };
   handlers["b"] = simple("b");
   handlers["i"] = simple("i");

@@ -11,7 +11,7 @@
 namespace toolkit {
 
 class UBBParser {
-public:
+ public:
   // tag name, true for a closing tag, the text after '=' ("" when none).
   using TagHandler = std::function<std::string(const std::string& tagName, bool end, const std::string& attr)>;
 
@@ -37,7 +37,7 @@ public:
   // Escapes the characters that carry meaning in text-field markup.
   static std::string Escape(const std::string& text);
 
-private:
+ private:
   std::string _text;
   size_t _readPos = 0;
   std::string _currentTag;

@@ -1,13 +1,13 @@
 #include "toolkit/UIComponent.h"
 
+#include <algorithm>
+
 #include "toolkit/Painter.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIPaint.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UITransition.h"
 #include "toolkit/UITween.h"
-
-#include <algorithm>
 
 namespace toolkit {
 
@@ -160,8 +160,10 @@ void RenderObject(UIObject& obj, Painter& painter) {
   // Offset so that local (0,0) lands where LocalToParent puts it.
   Vector2 offset{obj._x + px - px * obj._scaleX, obj._y + py - py * obj._scaleY};
   painter.PushTransform(offset, {obj._scaleX, obj._scaleY}, obj._alpha);
-  if (obj.paintingMode()) PaintIntoTexture(obj, painter);
-  else obj.Draw(painter);
+  if (obj.paintingMode())
+    PaintIntoTexture(obj, painter);
+  else
+    obj.Draw(painter);
   painter.PopTransform();
 }
 

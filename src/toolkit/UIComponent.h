@@ -3,11 +3,11 @@
 // controllers and transitions. Components built from a package item bind
 // their members in ConstructFromResource.
 
-#include "toolkit/UIObject.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "toolkit/UIObject.h"
 
 namespace toolkit {
 
@@ -15,7 +15,7 @@ class UIController;
 class UITransition;
 
 class UIComponent : public UIObject {
-public:
+ public:
   UIComponent();
   ~UIComponent() override;
   void Dispose() override;
@@ -64,7 +64,7 @@ public:
   // and controllers; generated classes bind their members here.
   virtual void ConstructFromResource() {}
 
-private:
+ private:
   struct DisplayGear {
     engine::Ref<UIObject> child;
     UIController* controller;

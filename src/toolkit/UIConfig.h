@@ -2,10 +2,10 @@
 // Process-wide settings of the toolkit: the default font, the button click
 // sound and its volume, and the stage's sound switch.
 
-#include "engine/Math.h"
-
 #include <memory>
 #include <string>
+
+#include "engine/Math.h"
 
 namespace toolkit {
 

@@ -2,19 +2,18 @@
 // A controller: a named set of pages of its component, one selected. Children
 // with a display gear on it are shown only on their pages.
 
-#include "toolkit/Events.h"
-
-#include "engine/Object.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/Object.h"
+#include "toolkit/Events.h"
 
 namespace toolkit {
 
 class UIComponent;
 
 class UIController final : public engine::Object {
-public:
+ public:
   UIController(UIComponent* owner, std::string name, std::vector<std::string> pageNames);
 
   int pageCount() const { return static_cast<int>(_pages.size()); }
@@ -29,7 +28,7 @@ public:
 
   EventListener onChanged{"onChanged"};
 
-private:
+ private:
   UIComponent* _owner;
   std::vector<std::string> _pages;
   int _selected = 0;

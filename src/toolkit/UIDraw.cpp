@@ -11,7 +11,7 @@ namespace toolkit {
 namespace {
 // Forwards the UI's drawing to the engine's batched 2D record.
 class Draw2DPainter final : public Painter {
-protected:
+ protected:
   void OnFillRect(const Rect& g, engine::Color color) override {
     engine::Draw2D::Rectangle({g.x, g.y, g.width, g.height}, color);
   }

@@ -1,11 +1,11 @@
 #include "toolkit/UIObject.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "toolkit/Painter.h"
 #include "toolkit/UIComponent.h"
 #include "toolkit/UIRoot.h"
-
-#include <algorithm>
-#include <unordered_map>
 
 namespace toolkit {
 
@@ -167,8 +167,12 @@ void UIObject::AddRelation(UIObject* target, RelationType type) {
       r.delta0 = _width - target->width();
       r.delta1 = _height - target->height();
       break;
-    case RelationType::Width: r.delta0 = _width - target->width(); break;
-    case RelationType::Height: r.delta1 = _height - target->height(); break;
+    case RelationType::Width:
+      r.delta0 = _width - target->width();
+      break;
+    case RelationType::Height:
+      r.delta1 = _height - target->height();
+      break;
     case RelationType::CenterCenter:
       r.delta0 = (_x + _width * 0.5f) - ((isParent ? 0 : target->x()) + target->width() * 0.5f);
       break;
@@ -183,12 +187,14 @@ void UIObject::AddRelation(UIObject* target, RelationType type) {
 
 void UIObject::RemoveRelations(UIObject* target) {
   std::erase_if(_relations, [&](const Relation& r) { return r.target.Get() == target || !r.target; });
-  if (target) std::erase_if(target->_relationDependents, [&](const engine::Ref<UIObject>& d) { return d.Get() == this; });
+  if (target)
+    std::erase_if(target->_relationDependents, [&](const engine::Ref<UIObject>& d) { return d.Get() == this; });
 }
 
 void UIObject::ClearRelations() {
   for (auto& r : _relations)
-    if (r.target) std::erase_if(r.target->_relationDependents, [&](const engine::Ref<UIObject>& d) { return d.Get() == this; });
+    if (r.target)
+      std::erase_if(r.target->_relationDependents, [&](const engine::Ref<UIObject>& d) { return d.Get() == this; });
   _relations.clear();
 }
 
@@ -200,10 +206,17 @@ void UIObject::ApplyRelationsFrom(UIObject* target) {
   for (auto& r : std::vector<Relation>(_relations)) {
     if (r.target.Get() != target) continue;
     switch (r.type) {
-      case RelationType::Size: SetSize(target->width() + r.delta0, target->height() + r.delta1); break;
-      case RelationType::Width: SetWidth(target->width() + r.delta0); break;
-      case RelationType::Height: SetHeight(target->height() + r.delta1); break;
-      default: break;
+      case RelationType::Size:
+        SetSize(target->width() + r.delta0, target->height() + r.delta1);
+        break;
+      case RelationType::Width:
+        SetWidth(target->width() + r.delta0);
+        break;
+      case RelationType::Height:
+        SetHeight(target->height() + r.delta1);
+        break;
+      default:
+        break;
     }
   }
   for (auto& r : std::vector<Relation>(_relations)) {

@@ -8,14 +8,14 @@
 // Dispose(), which detaches them at once and frees them at the end of the
 // frame, so a handler may dispose its own object safely.
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "toolkit/Events.h"
-
 #include <any>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "toolkit/Events.h"
 
 namespace engine {
 class Texture;
@@ -31,7 +31,7 @@ class PackageItem;
 enum class RelationType { Size, Width, Height, CenterCenter, MiddleMiddle };
 
 class UIObject : public engine::Object {
-public:
+ public:
   UIObject();
   ~UIObject() override;
 
@@ -124,11 +124,11 @@ public:
   // Used by the root to deliver stage entry and exit.
   virtual void NotifyStage(bool onStage);
 
-protected:
+ protected:
   virtual void OnSizeChanged() {}
   virtual void OnPositionChanged() {}
 
-private:
+ private:
   friend class UIComponent;
   friend class UIRoot;
   friend class PackageLoader;

@@ -1,13 +1,13 @@
 #include "toolkit/UIPaint.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Font.h"
 #include "engine/Texture.h"
 #include "toolkit/Painter.h"
 #include "toolkit/TextMeasure.h"
 #include "toolkit/UIObject.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace toolkit {
 
@@ -43,7 +43,9 @@ void Rasterise(const std::vector<RecordingPainter::Command>& commands, engine::T
   for (auto& c : commands) {
     const PixelRect& clip = clips.back();
     switch (c.kind) {
-      case RecordingPainter::Kind::Clip: clips.push_back(ToPixels(c.rect, clip)); break;
+      case RecordingPainter::Kind::Clip:
+        clips.push_back(ToPixels(c.rect, clip));
+        break;
       case RecordingPainter::Kind::Unclip:
         if (clips.size() > 1) clips.pop_back();
         break;
@@ -76,7 +78,8 @@ void Rasterise(const std::vector<RecordingPainter::Command>& commands, engine::T
             for (int x = p.x0; x < p.x1; ++x) {
               float fu = (x + 0.5f - q.rect.x) / q.rect.width, fv = (y + 0.5f - q.rect.y) / q.rect.height;
               int ax = std::clamp(static_cast<int>((q.uv.x + fu * q.uv.width) * atlas.width()), 0, atlas.width() - 1);
-              int ay = std::clamp(static_cast<int>((q.uv.y + fv * q.uv.height) * atlas.height()), 0, atlas.height() - 1);
+              int ay =
+                  std::clamp(static_cast<int>((q.uv.y + fv * q.uv.height) * atlas.height()), 0, atlas.height() - 1);
               float cov = atlas.coverage()[static_cast<size_t>(ay) * atlas.width() + ax] / 255.0f;
               Blend(tex, x, y, {c.color.r, c.color.g, c.color.b, c.color.a * cov});
             }
@@ -107,7 +110,8 @@ void PaintIntoTexture(UIObject& obj, Painter& screen) {
   // Paint listeners (filters) may rewrite the texture before it is shown.
   obj.onPaint.Call(&obj);
   if (obj._paintTexture)
-    screen.DrawTexture(obj._paintTexture, {static_cast<float>(-m), static_cast<float>(-m), static_cast<float>(w), static_cast<float>(h)},
+    screen.DrawTexture(obj._paintTexture,
+                       {static_cast<float>(-m), static_cast<float>(-m), static_cast<float>(w), static_cast<float>(h)},
                        {0, 0, 1, 1}, Color::White());
 }
 

@@ -1,5 +1,8 @@
 #include "toolkit/UIRoot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
@@ -13,9 +16,6 @@
 #include "toolkit/UITween.h"
 #include "toolkit/UIWidgets.h"
 #include "toolkit/UIWindow.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace toolkit {
 
@@ -34,7 +34,9 @@ UIRoot::UIRoot() {
 
 UIRoot::~UIRoot() = default;
 
-bool UIRoot::Exists() { return g_root != nullptr && engine::Engine::Exists() && g_engine == &engine::Engine::Current(); }
+bool UIRoot::Exists() {
+  return g_root != nullptr && engine::Engine::Exists() && g_engine == &engine::Engine::Current();
+}
 
 UIRoot& UIRoot::inst() {
   if (Exists()) return *g_root;
@@ -46,13 +48,20 @@ UIRoot& UIRoot::inst() {
     UIRoot* r = g_root;
     r->_engine = g_engine;
     // Input before the game's updates, so handlers run before behaviours read their results.
-    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::BeforeUpdate, [] {
-      if (g_root) g_root->Update(engine::Time::unscaledDeltaTime());
-    }, -100));
-    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::Render, [] {
-      if (g_root) DrawRootWithEngine(*g_root);
-    }, 100));
-    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
+    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
+        engine::FramePhase::BeforeUpdate,
+        [] {
+          if (g_root) g_root->Update(engine::Time::unscaledDeltaTime());
+        },
+        -100));
+    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
+        engine::FramePhase::Render,
+        [] {
+          if (g_root) DrawRootWithEngine(*g_root);
+        },
+        100));
+    r->_phaseHandles.push_back(
+        g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
   }
   g_root->FitToScreen();
   return *g_root;
@@ -217,11 +226,15 @@ void UIRoot::PollEngineInput() {
     engine::Touch t = Input::GetTouch(0);
     Vector2 p = ScreenToRoot(t.position);
     switch (t.phase) {
-      case TouchPhase::Began: ProcessPointer(PointerPhase::Down, p, t.fingerId); break;
+      case TouchPhase::Began:
+        ProcessPointer(PointerPhase::Down, p, t.fingerId);
+        break;
       case TouchPhase::Moved:
       case TouchPhase::Stationary:
-        if (!_pointerDown) ProcessPointer(PointerPhase::Down, p, t.fingerId);
-        else if (p != _lastPointer) ProcessPointer(PointerPhase::Move, p, t.fingerId);
+        if (!_pointerDown)
+          ProcessPointer(PointerPhase::Down, p, t.fingerId);
+        else if (p != _lastPointer)
+          ProcessPointer(PointerPhase::Move, p, t.fingerId);
         break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled:
@@ -232,8 +245,10 @@ void UIRoot::PollEngineInput() {
     return;
   }
   Vector2 m = ScreenToRoot(Input::mousePosition());
-  if (Input::GetMouseButtonDown(0)) ProcessPointer(PointerPhase::Down, m);
-  else if (Input::GetMouseButton(0) && m != _lastPointer) ProcessPointer(PointerPhase::Move, m);
+  if (Input::GetMouseButtonDown(0))
+    ProcessPointer(PointerPhase::Down, m);
+  else if (Input::GetMouseButton(0) && m != _lastPointer)
+    ProcessPointer(PointerPhase::Move, m);
   if (Input::GetMouseButtonUp(0)) ProcessPointer(PointerPhase::Up, m);
 }
 

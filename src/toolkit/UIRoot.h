@@ -7,11 +7,11 @@
 // It is made on first use and bound to the running engine; a new engine
 // (tests) gets a fresh root and a fresh toolkit state.
 
-#include "toolkit/UIComponent.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "toolkit/UIComponent.h"
 
 namespace engine {
 class Engine;
@@ -25,7 +25,7 @@ class UIAudioClip;
 enum class PointerPhase { Down, Move, Up };
 
 class UIRoot final : public UIComponent {
-public:
+ public:
   static constexpr int kDesignWidth = 720;
   static constexpr int kDesignHeight = 1280;
 
@@ -78,7 +78,7 @@ public:
   UIRoot();
   ~UIRoot() override;
 
-private:
+ private:
   void PollEngineInput();
   void Bubble(EventListener UIObject::*event, UIObject* from, InputEvent& input, bool collectCapture);
 

@@ -1,14 +1,14 @@
 #include "toolkit/UIText.h"
 
-#include "toolkit/Package.h"
-#include "toolkit/TextMeasure.h"
-#include "toolkit/UBBParser.h"
-#include "toolkit/UIConfig.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+
+#include "toolkit/Package.h"
+#include "toolkit/TextMeasure.h"
+#include "toolkit/UBBParser.h"
+#include "toolkit/UIConfig.h"
 
 namespace toolkit {
 
@@ -69,7 +69,7 @@ std::string DecodeEntities(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
-      static const std::pair<const char*, char> ents[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
+      static const std::pair<const char*, char> ents[] = {{"&lt;", '<'},   {"&gt;", '>'},    {"&amp;", '&'},
                                                           {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
       bool done = false;
       for (auto& [e, c] : ents) {
@@ -95,8 +95,10 @@ bool ParseColor(const std::string& s, engine::Color& c) {
   for (char ch : h)
     if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
   auto byte = [&](int i) { return std::stoi(h.substr(i, 2), nullptr, 16) / 255.0f; };
-  if (h.size() == 8) c = {byte(2), byte(4), byte(6), byte(0)};
-  else c = {byte(0), byte(2), byte(4), 1};
+  if (h.size() == 8)
+    c = {byte(2), byte(4), byte(6), byte(0)};
+  else
+    c = {byte(0), byte(2), byte(4), 1};
   return true;
 }
 
@@ -136,8 +138,10 @@ void UIText::UpdateSize() {
   if (autoSize != AutoSizeType::Both && autoSize != AutoSizeType::Height) return;
   Layout();
   _updatingSize = true;
-  if (autoSize == AutoSizeType::Both) SetSize(std::ceil(_textWidth), std::ceil(_textHeight));
-  else SetHeight(std::ceil(_textHeight));
+  if (autoSize == AutoSizeType::Both)
+    SetSize(std::ceil(_textWidth), std::ceil(_textHeight));
+  else
+    SetHeight(std::ceil(_textHeight));
   _updatingSize = false;
 }
 
@@ -163,8 +167,10 @@ void UIText::Layout() const {
   // 1. Markup to a flat list of glyphs, images and breaks with their styles.
   std::string markup;
   bool rich = ubbEnabled || htmlEnabled;
-  if (ubbEnabled) markup = UBBParser::inst().Parse(_text);
-  else if (htmlEnabled) markup = _text;
+  if (ubbEnabled)
+    markup = UBBParser::inst().Parse(_text);
+  else if (htmlEnabled)
+    markup = _text;
   std::vector<TextStyle> styles;
   TextStyle base = style;
   if (base.font.empty()) base.font = UIConfig::defaultFont;
@@ -177,8 +183,10 @@ void UIText::Layout() const {
       Item it;
       it.style = stack.back();
       it.href = hrefs.empty() ? "" : hrefs.back();
-      if (cp == U'\n') it.lineBreak = true;
-      else if (cp == U'\r') continue;
+      if (cp == U'\n')
+        it.lineBreak = true;
+      else if (cp == U'\r')
+        continue;
       else {
         it.cp = cp;
         it.advance = GlyphAdvance(styles[it.style], cp);
@@ -354,12 +362,16 @@ std::string UIText::LinkAt(Vector2 p) const {
 void UIText::Draw(Painter& painter) {
   Layout();
   float dy = 0;
-  if (verticalAlign == VertAlignType::Middle) dy = std::floor((height() - _textHeight) * 0.5f);
-  else if (verticalAlign == VertAlignType::Bottom) dy = height() - _textHeight;
+  if (verticalAlign == VertAlignType::Middle)
+    dy = std::floor((height() - _textHeight) * 0.5f);
+  else if (verticalAlign == VertAlignType::Bottom)
+    dy = height() - _textHeight;
   for (auto& l : _lines) {
     float dx = 0;
-    if (align == AlignType::Center) dx = std::floor((width() - l.width) * 0.5f);
-    else if (align == AlignType::Right) dx = width() - l.width;
+    if (align == AlignType::Center)
+      dx = std::floor((width() - l.width) * 0.5f);
+    else if (align == AlignType::Right)
+      dx = width() - l.width;
     for (auto& r : l.runs) {
       Vector2 base{dx + r.x, dy + l.y + l.baseline};
       if (!r.imageSrc.empty()) {

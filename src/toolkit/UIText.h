@@ -5,11 +5,11 @@
 // layout breaks lines at "\n", "<br>" and, unless the field sizes itself to
 // its text, at its width.
 
-#include "toolkit/Painter.h"
-#include "toolkit/UIObject.h"
-
 #include <string>
 #include <vector>
+
+#include "toolkit/Painter.h"
+#include "toolkit/UIObject.h"
 
 namespace toolkit {
 
@@ -18,7 +18,7 @@ enum class AlignType { Left, Center, Right };
 enum class VertAlignType { Top, Middle, Bottom };
 
 class UIText : public UIObject {
-public:
+ public:
   UIText();
 
   const std::string& text() const { return _text; }
@@ -67,10 +67,10 @@ public:
 
   void Draw(Painter& painter) override;
 
-protected:
+ protected:
   void OnSizeChanged() override;
 
-private:
+ private:
   void Layout() const;
   void UpdateSize();
 

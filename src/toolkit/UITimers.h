@@ -18,7 +18,7 @@ struct TimerKey {
 };
 
 class UITimers {
-public:
+ public:
   using Callback = std::function<void(const std::any& param)>;
   static UITimers& inst();
 
@@ -36,7 +36,7 @@ public:
   void Update(float dt);
   void Reset();
 
-private:
+ private:
   struct Item {
     TimerKey key;
     float interval;

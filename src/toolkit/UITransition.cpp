@@ -1,8 +1,8 @@
 #include "toolkit/UITransition.h"
 
-#include "toolkit/UIComponent.h"
-
 #include <algorithm>
+
+#include "toolkit/UIComponent.h"
 
 namespace toolkit {
 
@@ -31,10 +31,18 @@ void UITransition::ApplyValue(const TransitionItem& item, Vector2 v) const {
   UIObject* t = Resolve(item.targetId);
   if (!t) return;
   switch (item.action) {
-    case TransitionAction::Alpha: t->SetAlpha(v.x); break;
-    case TransitionAction::XY: t->SetXY(v.x, v.y); break;
-    case TransitionAction::Scale: t->SetScale(v.x, v.y); break;
-    case TransitionAction::Visible: t->SetVisible(v.x != 0); break;
+    case TransitionAction::Alpha:
+      t->SetAlpha(v.x);
+      break;
+    case TransitionAction::XY:
+      t->SetXY(v.x, v.y);
+      break;
+    case TransitionAction::Scale:
+      t->SetScale(v.x, v.y);
+      break;
+    case TransitionAction::Visible:
+      t->SetVisible(v.x != 0);
+      break;
   }
 }
 

@@ -2,11 +2,11 @@
 // A transition: a named timeline of tweens on the children of one component
 // (alpha, position, scale, visibility), played as a whole.
 
-#include "toolkit/UITween.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "toolkit/UITween.h"
 
 namespace toolkit {
 
@@ -17,15 +17,15 @@ enum class TransitionAction { Alpha, XY, Scale, Visible };
 struct TransitionItem {
   std::string targetId;  // element id or name of a child ("" = the owner itself)
   TransitionAction action = TransitionAction::Alpha;
-  float time = 0;       // start, seconds from the beginning of the transition
-  float duration = 0;   // 0 = set at `time`
+  float time = 0;      // start, seconds from the beginning of the transition
+  float duration = 0;  // 0 = set at `time`
   engine::Vector2 start{0, 0};
   engine::Vector2 end{0, 0};
   EaseType ease = EaseType::QuadOut;
 };
 
 class UITransition {
-public:
+ public:
   UITransition(UIComponent* owner, std::string name);
   ~UITransition();
 
@@ -39,7 +39,7 @@ public:
   bool playing() const { return _playing; }
   float totalDuration() const;
 
-private:
+ private:
   UIObject* Resolve(const std::string& targetId) const;
   void ApplyValue(const TransitionItem& item, engine::Vector2 v) const;
 

@@ -1,8 +1,8 @@
 #include "toolkit/UITween.h"
 
-#include "toolkit/UIObject.h"
-
 #include <cmath>
+
+#include "toolkit/UIObject.h"
 
 namespace toolkit {
 
@@ -14,21 +14,45 @@ float Ease(EaseType type, float t) {
   constexpr float s = 1.70158f;
   t = engine::Math::Clamp01(t);
   switch (type) {
-    case EaseType::Linear: return t;
-    case EaseType::QuadIn: return t * t;
-    case EaseType::QuadOut: return -t * (t - 2);
-    case EaseType::QuadInOut: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case EaseType::CubicIn: return t * t * t;
-    case EaseType::CubicOut: { float u = t - 1; return u * u * u + 1; }
-    case EaseType::CubicInOut: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case EaseType::QuartIn: return t * t * t * t;
-    case EaseType::QuartOut: { float u = t - 1; return 1 - u * u * u * u; }
-    case EaseType::QuartInOut: { if (t < 0.5f) return 8 * t * t * t * t; float u = t - 1; return 1 - 8 * u * u * u * u; }
-    case EaseType::SineIn: return 1 - std::cos(t * pi / 2);
-    case EaseType::SineOut: return std::sin(t * pi / 2);
-    case EaseType::SineInOut: return -0.5f * (std::cos(pi * t) - 1);
-    case EaseType::BackIn: return t * t * ((s + 1) * t - s);
-    case EaseType::BackOut: { float u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+    case EaseType::Linear:
+      return t;
+    case EaseType::QuadIn:
+      return t * t;
+    case EaseType::QuadOut:
+      return -t * (t - 2);
+    case EaseType::QuadInOut:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case EaseType::CubicIn:
+      return t * t * t;
+    case EaseType::CubicOut: {
+      float u = t - 1;
+      return u * u * u + 1;
+    }
+    case EaseType::CubicInOut:
+      return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+    case EaseType::QuartIn:
+      return t * t * t * t;
+    case EaseType::QuartOut: {
+      float u = t - 1;
+      return 1 - u * u * u * u;
+    }
+    case EaseType::QuartInOut: {
+      if (t < 0.5f) return 8 * t * t * t * t;
+      float u = t - 1;
+      return 1 - 8 * u * u * u * u;
+    }
+    case EaseType::SineIn:
+      return 1 - std::cos(t * pi / 2);
+    case EaseType::SineOut:
+      return std::sin(t * pi / 2);
+    case EaseType::SineInOut:
+      return -0.5f * (std::cos(pi * t) - 1);
+    case EaseType::BackIn:
+      return t * t * ((s + 1) * t - s);
+    case EaseType::BackOut: {
+      float u = t - 1;
+      return u * u * ((s + 1) * u + s) + 1;
+    }
     case EaseType::BackInOut: {
       float s2 = s * 1.525f, u = t * 2;
       if (u < 1) return 0.5f * (u * u * ((s2 + 1) * u - s2));
@@ -40,8 +64,14 @@ float Ease(EaseType type, float t) {
       return std::pow(2.0f, -10 * t) * std::sin((t - 0.075f) * (2 * pi) / 0.3f) + 1;
     case EaseType::BounceOut:
       if (t < 1 / 2.75f) return 7.5625f * t * t;
-      if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-      if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+      if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+      }
+      if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+      }
       t -= 2.625f / 2.75f;
       return 7.5625f * t * t + 0.984375f;
   }
@@ -61,17 +91,32 @@ Tweener& Make() {
 }
 }  // namespace
 
-Tweener& Tweener::SetEase(EaseType ease) { _ease = ease; return *this; }
-Tweener& Tweener::SetDelay(float seconds) { _delay = seconds; return *this; }
-Tweener& Tweener::SetRepeat(int times) { _repeat = times; return *this; }
+Tweener& Tweener::SetEase(EaseType ease) {
+  _ease = ease;
+  return *this;
+}
+Tweener& Tweener::SetDelay(float seconds) {
+  _delay = seconds;
+  return *this;
+}
+Tweener& Tweener::SetRepeat(int times) {
+  _repeat = times;
+  return *this;
+}
 Tweener& Tweener::SetTarget(UIObject* target, TweenProperty property) {
   _target = engine::Ref<UIObject>(target);
   _hasTarget = target != nullptr;
   _property = property;
   return *this;
 }
-Tweener& Tweener::OnUpdate(std::function<void(Tweener&)> fn) { _onUpdate = std::move(fn); return *this; }
-Tweener& Tweener::OnComplete(std::function<void(Tweener&)> fn) { _onComplete = std::move(fn); return *this; }
+Tweener& Tweener::OnUpdate(std::function<void(Tweener&)> fn) {
+  _onUpdate = std::move(fn);
+  return *this;
+}
+Tweener& Tweener::OnComplete(std::function<void(Tweener&)> fn) {
+  _onComplete = std::move(fn);
+  return *this;
+}
 
 float Tweener::normalizedTime() const {
   if (_duration <= 0) return 1;
@@ -82,13 +127,26 @@ void Tweener::Apply() {
   UIObject* t = _target.Get();
   if (!t) return;
   switch (_property) {
-    case TweenProperty::X: t->SetX(_value.x); break;
-    case TweenProperty::Y: t->SetY(_value.x); break;
-    case TweenProperty::XY: t->SetXY(_value.x, _value.y); break;
-    case TweenProperty::Size: t->SetSize(_value.x, _value.y); break;
-    case TweenProperty::Scale: t->SetScale(_value.x, _value.y); break;
-    case TweenProperty::Alpha: t->SetAlpha(_value.x); break;
-    case TweenProperty::None: break;
+    case TweenProperty::X:
+      t->SetX(_value.x);
+      break;
+    case TweenProperty::Y:
+      t->SetY(_value.x);
+      break;
+    case TweenProperty::XY:
+      t->SetXY(_value.x, _value.y);
+      break;
+    case TweenProperty::Size:
+      t->SetSize(_value.x, _value.y);
+      break;
+    case TweenProperty::Scale:
+      t->SetScale(_value.x, _value.y);
+      break;
+    case TweenProperty::Alpha:
+      t->SetAlpha(_value.x);
+      break;
+    case TweenProperty::None:
+      break;
   }
 }
 
@@ -129,7 +187,9 @@ bool Tweener::Advance(float dt) {
   return true;
 }
 
-Tweener& UITween::To(float start, float end, float duration) { return To(Vector4(start, 0, 0, 0), Vector4(end, 0, 0, 0), duration); }
+Tweener& UITween::To(float start, float end, float duration) {
+  return To(Vector4(start, 0, 0, 0), Vector4(end, 0, 0, 0), duration);
+}
 Tweener& UITween::To(Vector2 start, Vector2 end, float duration) {
   return To(Vector4(start.x, start.y, 0, 0), Vector4(end.x, end.y, 0, 0), duration);
 }

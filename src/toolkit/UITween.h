@@ -4,20 +4,36 @@
 // drive a property of a UI object directly. Tweeners are owned by UITween;
 // callers keep an engine::Ref, which reads null once the tween is over.
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace toolkit {
 
 class UIObject;
 
 enum class EaseType {
-  Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, QuartIn, QuartOut, QuartInOut,
-  SineIn, SineOut, SineInOut, BackIn, BackOut, BackInOut, ElasticOut, BounceOut
+  Linear,
+  QuadIn,
+  QuadOut,
+  QuadInOut,
+  CubicIn,
+  CubicOut,
+  CubicInOut,
+  QuartIn,
+  QuartOut,
+  QuartInOut,
+  SineIn,
+  SineOut,
+  SineInOut,
+  BackIn,
+  BackOut,
+  BackInOut,
+  ElasticOut,
+  BounceOut
 };
 // The eased fraction for a linear fraction t in [0, 1].
 float Ease(EaseType type, float t);
@@ -25,7 +41,7 @@ float Ease(EaseType type, float t);
 enum class TweenProperty { None, X, Y, XY, Size, Scale, Alpha };
 
 class Tweener final : public engine::Object {
-public:
+ public:
   Tweener& SetEase(EaseType ease);
   Tweener& SetDelay(float seconds);
   Tweener& SetTarget(UIObject* target, TweenProperty property = TweenProperty::None);
@@ -42,7 +58,7 @@ public:
   // Stops the tween; with `complete` it first jumps to the end and completes.
   void Kill(bool complete = false);
 
-private:
+ private:
   friend class UITween;
   void Apply();
   bool Advance(float dt);  // false when finished
@@ -59,7 +75,7 @@ private:
 };
 
 class UITween {
-public:
+ public:
   static Tweener& To(float start, float end, float duration);
   static Tweener& To(engine::Vector2 start, engine::Vector2 end, float duration);
   static Tweener& To(engine::Vector4 start, engine::Vector4 end, float duration);

@@ -1,12 +1,12 @@
 #include "toolkit/UIWidgets.h"
 
+#include <algorithm>
+
 #include "toolkit/Package.h"
 #include "toolkit/UIConfig.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIText.h"
-
-#include <algorithm>
 
 namespace toolkit {
 
@@ -14,8 +14,10 @@ using engine::Color;
 using engine::Vector2;
 
 void UIImage::Draw(Painter& painter) {
-  if (texture) painter.DrawTexture(texture, {0, 0, width(), height()}, uv, color);
-  else painter.FillRect({0, 0, width(), height()}, color);
+  if (texture)
+    painter.DrawTexture(texture, {0, 0, width(), height()}, uv, color);
+  else
+    painter.FillRect({0, 0, width(), height()}, color);
 }
 
 void UIGraph::DrawRect(float w, float h, float ls, Color lc, Color fc) {

@@ -20,16 +20,16 @@ class UIText;
 
 // An audio clip as the toolkit holds it; the clip may be absent (a wrapper of none).
 class UIAudioClip {
-public:
+ public:
   explicit UIAudioClip(std::shared_ptr<engine::Asset> clip) : _clip(std::move(clip)) {}
   const std::shared_ptr<engine::Asset>& clip() const { return _clip; }
 
-private:
+ private:
   std::shared_ptr<engine::Asset> _clip;
 };
 
 class UIImage : public UIObject {
-public:
+ public:
   UIImage() { SetTouchable(false); }
   std::shared_ptr<engine::Texture> texture;
   Rect uv{0, 0, 1, 1};
@@ -41,7 +41,7 @@ public:
 enum class GraphShape { Empty, Rect, Ellipse };
 
 class UIGraph : public UIObject {
-public:
+ public:
   UIGraph() { SetTouchable(false); }
   void DrawRect(float w, float h, float lineSize, engine::Color lineColor, engine::Color fillColor);
   void DrawEllipse(float w, float h, engine::Color fillColor);
@@ -57,7 +57,7 @@ public:
 enum class LoaderFill { None, Scale, ScaleMatchHeight, ScaleMatchWidth, ScaleFree };
 
 class UILoader : public UIObject {
-public:
+ public:
   UILoader() { SetTouchable(false); }
   void Dispose() override;
   const std::string& url() const { return _url; }
@@ -71,7 +71,7 @@ public:
   engine::Color color = engine::Color::White();
   void Draw(Painter& painter) override;
 
-private:
+ private:
   void ClearContent();
   std::string _url;
   std::shared_ptr<engine::Texture> _texture;
@@ -83,7 +83,7 @@ enum class ButtonMode { Common, Check, Radio };
 // A button: a component with an optional "button" controller (pages "up",
 // "down") and a "title" text; clicking plays the global click sound.
 class UIButton : public UIComponent {
-public:
+ public:
   UIButton();
   std::string title() const;
   void SetTitle(const std::string& title);
@@ -95,7 +95,7 @@ public:
   bool changeStateOnClick = true;
   void ConstructFromResource() override;
 
-private:
+ private:
   void SetState(const std::string& page);
 };
 
@@ -103,7 +103,7 @@ private:
 enum class ListLayout { SingleColumn, SingleRow };
 
 class UIList : public UIComponent {
-public:
+ public:
   UIList() { opaque = true; }
   std::string defaultItem;
   ListLayout layout = ListLayout::SingleColumn;

@@ -82,8 +82,10 @@ void UIWindow::NotifyStage(bool stage) {
   UIComponent::NotifyStage(stage);
   if (was == stage) return;
   if (stage) {
-    if (!_inited) Init();
-    else DoShowAnimation();
+    if (!_inited)
+      Init();
+    else
+      DoShowAnimation();
   } else {
     OnHide();
   }

@@ -7,18 +7,18 @@
 // OnShown). Hide runs DoHideAnimation (default: HideImmediately), and leaving
 // the root calls OnHide.
 
-#include "toolkit/UIComponent.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/UIComponent.h"
+
 namespace toolkit {
 
 // Something a window needs loaded before its first show (a package, say).
 class IUISource {
-public:
+ public:
   virtual ~IUISource() = default;
   virtual const std::string& fileName() const = 0;
   virtual bool loaded() const = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class UIWindow : public UIComponent {
-public:
+ public:
   UIWindow();
   ~UIWindow() override;
   void Dispose() override;
@@ -52,7 +52,7 @@ public:
   // Runs every frame while the window is on the stage (called by the root).
   void UpdateOnStage() { OnUpdate(); }
 
-protected:
+ protected:
   virtual void OnInit() {}
   virtual void OnShown() {}
   virtual void OnHide() {}
@@ -61,7 +61,7 @@ protected:
   virtual void OnUpdate() {}
   void NotifyStage(bool onStage) override;
 
-private:
+ private:
   void InitFinished();
 
   UIComponent* _contentPane = nullptr;

@@ -1,13 +1,13 @@
 #include "tween/Tween.h"
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
-
 #include <tweeny/easing.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Time.h"
 
 namespace tween {
 
@@ -17,51 +17,81 @@ float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   using E = tweeny::easing;
   switch (ease) {
-    case Ease::Linear: return E::linear.run(t, 0.0f, 1.0f);
-    case Ease::InSine: return E::sinusoidalIn.run(t, 0.0f, 1.0f);
-    case Ease::OutSine: return E::sinusoidalOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuad: return E::quadraticIn.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCubic: return E::cubicIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCubic: return E::cubicOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCubic: return E::cubicInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuart: return E::quarticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuart: return E::quarticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuart: return E::quarticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuint: return E::quinticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuint: return E::quinticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuint: return E::quinticInOut.run(t, 0.0f, 1.0f);
+    case Ease::Linear:
+      return E::linear.run(t, 0.0f, 1.0f);
+    case Ease::InSine:
+      return E::sinusoidalIn.run(t, 0.0f, 1.0f);
+    case Ease::OutSine:
+      return E::sinusoidalOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutSine:
+      return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuad:
+      return E::quadraticIn.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuad:
+      return E::quadraticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCubic:
+      return E::cubicIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCubic:
+      return E::cubicOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCubic:
+      return E::cubicInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuart:
+      return E::quarticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuart:
+      return E::quarticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuart:
+      return E::quarticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuint:
+      return E::quinticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuint:
+      return E::quinticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuint:
+      return E::quinticInOut.run(t, 0.0f, 1.0f);
     // The exponential curves do not quite reach their ends; pin them so a
     // finished tween lands exactly on its end value.
-    case Ease::InExpo: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialIn.run(t, 0.0f, 1.0f);
-    case Ease::OutExpo: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutExpo: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCirc: return E::circularIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCirc: return E::circularOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCirc: return E::circularInOut.run(t, 0.0f, 1.0f);
-    case Ease::InElastic: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutElastic: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutElastic: return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InBack: return E::backIn.run(t, 0.0f, 1.0f);
-    case Ease::OutBack: return E::backOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutBack: return E::backInOut.run(t, 0.0f, 1.0f);
-    case Ease::InBounce: return E::bounceIn.run(t, 0.0f, 1.0f);
-    case Ease::OutBounce: return E::bounceOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutBounce: return E::bounceInOut.run(t, 0.0f, 1.0f);
+    case Ease::InExpo:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialIn.run(t, 0.0f, 1.0f);
+    case Ease::OutExpo:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutExpo:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::exponentialInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCirc:
+      return E::circularIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCirc:
+      return E::circularOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCirc:
+      return E::circularInOut.run(t, 0.0f, 1.0f);
+    case Ease::InElastic:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutElastic:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutElastic:
+      return t <= 0 ? 0.0f : t >= 1 ? 1.0f : E::elasticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InBack:
+      return E::backIn.run(t, 0.0f, 1.0f);
+    case Ease::OutBack:
+      return E::backOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutBack:
+      return E::backInOut.run(t, 0.0f, 1.0f);
+    case Ease::InBounce:
+      return E::bounceIn.run(t, 0.0f, 1.0f);
+    case Ease::OutBounce:
+      return E::bounceOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutBounce:
+      return E::bounceInOut.run(t, 0.0f, 1.0f);
     case Ease::Unset:
     case Ease::OutQuad:
-    default: return E::quadraticOut.run(t, 0.0f, 1.0f);
+    default:
+      return E::quadraticOut.run(t, 0.0f, 1.0f);
   }
 }
 
 const std::vector<std::string_view>& EaseNames() {
   static const std::vector<std::string_view> names = {
-      "Unset",     "Linear",     "InSine",       "OutSine",   "InOutSine",  "InQuad",       "OutQuad",
-      "InOutQuad", "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",     "InOutQuart",
-      "InQuint",   "OutQuint",   "InOutQuint",   "InExpo",    "OutExpo",    "InOutExpo",    "InCirc",
-      "OutCirc",   "InOutCirc",  "InElastic",    "OutElastic", "InOutElastic", "InBack",    "OutBack",
-      "InOutBack", "InBounce",   "OutBounce",    "InOutBounce"};
+      "Unset",      "Linear",       "InSine",     "OutSine",   "InOutSine", "InQuad",     "OutQuad",   "InOutQuad",
+      "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",   "OutQuint",
+      "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",    "OutCirc",    "InOutCirc", "InElastic",
+      "OutElastic", "InOutElastic", "InBack",     "OutBack",   "InOutBack", "InBounce",   "OutBounce", "InOutBounce"};
   return names;
 }
 

@@ -6,10 +6,10 @@
 // (installed with the first tween of each engine); callbacks run on the main
 // thread inside that step.
 
-#include "tween/Ease.h"
-
 #include <functional>
 #include <memory>
+
+#include "tween/Ease.h"
 
 namespace tween {
 
@@ -18,7 +18,7 @@ struct TweenState;
 // A handle to a running tween. It outlives the tween safely: once the tween
 // has completed or been killed every call is a no-op and IsActive is false.
 class TweenHandle {
-public:
+ public:
   TweenHandle() = default;
   explicit TweenHandle(std::weak_ptr<TweenState> state) : _state(std::move(state)) {}
 
@@ -33,7 +33,7 @@ public:
   // completion callback runs first; without, the value stays where it is.
   void Kill(bool complete = false);
 
-private:
+ private:
   std::weak_ptr<TweenState> _state;
 };
 
@@ -41,7 +41,7 @@ TweenHandle To(std::function<float()> getter, std::function<void(float)> setter,
 TweenHandle To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration);
 
 class Tweens {
-public:
+ public:
   // Advances every tween by `dt` seconds (the engine phase calls it with the scaled delta).
   static void Update(float dt);
   static int activeCount();

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "engine/AnimationCurve.h"
 #include "engine/Math.h"
-
-#include <gtest/gtest.h>
 
 using engine::AnimationCurve;
 using engine::Keyframe;

@@ -1,15 +1,14 @@
 // Clips, controllers and animators posing skeletons in the frame.
 
-#include "support/EngineFixture.h"
+#include <filesystem>
+#include <fstream>
 
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
-
-#include <filesystem>
-#include <fstream>
+#include "support/EngineFixture.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -17,7 +16,7 @@ using testing_support::EngineTest;
 namespace {
 
 class AnimatorTest : public EngineTest {
-protected:
+ protected:
   EngineOptions Options() override {
     auto o = EngineTest::Options();
     _assets = std::filesystem::path(_dir->path()) / "assets";
@@ -25,9 +24,7 @@ protected:
     o.assetsDir = _assets.string();
     return o;
   }
-  void Write(const std::string& rel, const std::string& bytes) {
-    std::ofstream(_assets / "Resources" / rel) << bytes;
-  }
+  void Write(const std::string& rel, const std::string& bytes) { std::ofstream(_assets / "Resources" / rel) << bytes; }
   void SetUp() override {
     EngineTest::SetUp();
     // Idle holds the bone at x = 0; Run swings it from x = 0 to x = 2 over one second.
@@ -62,11 +59,11 @@ protected:
 
 // Records the leg's place in its late update, to show the pose is already applied.
 class LateReader : public Behaviour {
-public:
+ public:
   Transform* target = nullptr;
   float seen = -1;
 
-protected:
+ protected:
   void OnLateUpdate() override { seen = target->localPosition().x; }
 };
 

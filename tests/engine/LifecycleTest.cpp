@@ -1,13 +1,13 @@
 // The frame order of behaviour hooks, deferred destruction and fault isolation.
 
+#include <stdexcept>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "support/EngineFixture.h"
-
-#include <stdexcept>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -19,7 +19,7 @@ std::vector<std::string>* g_events = nullptr;
 bool g_recordFixed = false;
 
 class Recorder : public Behaviour {
-public:
+ public:
   std::string id = "r";
   void OnCreate() override { Note("create"); }
   void OnEnable() override { Note("enable"); }
@@ -36,19 +36,19 @@ public:
   void OnDestroy() override { Note("destroy"); }
   std::function<void(Recorder&)> onUpdate;
 
-private:
+ private:
   void Note(const char* what) {
     if (g_events) g_events->push_back(id + ":" + what);
   }
 };
 
 class Thrower : public Behaviour {
-public:
+ public:
   void OnUpdate() override { throw std::runtime_error("boom"); }
 };
 
 class LifecycleTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     g_events = &events;

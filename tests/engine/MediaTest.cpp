@@ -1,6 +1,8 @@
 // Meshes, materials, textures, renderers and blits.
 
-#include "support/EngineFixture.h"
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/FileUtil.h"
 #include "engine/Graphics.h"
@@ -12,11 +14,7 @@
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Template.h"
 #include "engine/Texture.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <filesystem>
-#include <fstream>
+#include "support/EngineFixture.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -24,7 +22,7 @@ using testing_support::EngineTest;
 namespace {
 
 class MediaTest : public EngineTest {
-protected:
+ protected:
   // A private assets folder so tests can write resource files.
   EngineOptions Options() override {
     auto o = EngineTest::Options();
@@ -135,8 +133,8 @@ TEST_F(MediaTest, RendererMaterialIsAPrivateCopyOfTheSharedOne) {
 }
 
 TEST_F(MediaTest, BuiltInMeshesAreResources) {
-  for (const char* name : {"Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder", "Meshes/Capsule",
-                           "Meshes/Plane"}) {
+  for (const char* name :
+       {"Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder", "Meshes/Capsule", "Meshes/Plane"}) {
     auto m = Resources::Load<Mesh>(name);
     ASSERT_TRUE(m) << name;
     std::string why;
@@ -148,7 +146,8 @@ TEST_F(MediaTest, BuiltInMeshesAreResources) {
   EXPECT_EQ(quad->normals[0], Vector3(0, 0, -1));
   // The quad's first triangle winds counter-clockwise seen from -z.
   const auto& t = quad->submeshes[0];
-  const Vector3 n = glm::cross(quad->vertices[t[1]] - quad->vertices[t[0]], quad->vertices[t[2]] - quad->vertices[t[0]]);
+  const Vector3 n =
+      glm::cross(quad->vertices[t[1]] - quad->vertices[t[0]], quad->vertices[t[2]] - quad->vertices[t[0]]);
   EXPECT_LT(n.z, 0);
   auto plane = Resources::Load<Mesh>("Meshes/Plane");
   EXPECT_EQ(plane->boundsMax() - plane->boundsMin(), Vector3(10, 0, 10));

@@ -18,7 +18,8 @@ TEST_F(PhaseCallbackTest, CallbacksChangingTheListDuringAPhaseSeeASnapshot) {
     _engine->RemovePhaseCallback(self);
     _engine->AddPhaseCallback(engine::FramePhase::AfterUpdate, [&] { calls.push_back("added"); });
   });
-  _engine->AddPhaseCallback(engine::FramePhase::AfterUpdate, [&] { calls.push_back("steady"); }, 1);
+  _engine->AddPhaseCallback(
+      engine::FramePhase::AfterUpdate, [&] { calls.push_back("steady"); }, 1);
   Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"once", "steady"}));
   Step();

@@ -1,16 +1,17 @@
 // The preference store: persistence across restarts, atomic writes, damaged
 // and unwritable files.
 
-#include "engine/Application.h"
-#include "engine/FileUtil.h"
-#include "engine/Prefs.h"
-#include "support/EngineFixture.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "engine/Prefs.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
 using testing_support::EngineTest;

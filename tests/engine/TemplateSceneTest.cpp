@@ -1,5 +1,8 @@
 // Templates, scenes and resources built from files in a temporary assets folder.
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
@@ -9,9 +12,6 @@
 #include "engine/Template.h"
 #include "support/EngineFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
 using namespace engine;
 using testing_support::EngineTest;
 using testing_support::TempDir;
@@ -19,7 +19,7 @@ using testing_support::TempDir;
 namespace {
 
 class SpeedData final : public Asset {
-public:
+ public:
   float speed = 1;
   std::shared_ptr<SpeedData> next;
   void ReadSettings(Settings& s) override {
@@ -29,7 +29,7 @@ public:
 };
 
 class Mover final : public Behaviour {
-public:
+ public:
   float speed = 0;
   Vector3 direction{0, 0, 1};
   std::vector<std::string> labels;
@@ -49,7 +49,7 @@ public:
 };
 
 class TemplateSceneTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     _assets = std::make_unique<TempDir>();
     EngineTest::SetUp();

@@ -11,7 +11,7 @@ using testing_support::EngineTest;
 namespace {
 
 class Counter : public Behaviour {
-public:
+ public:
   int enters = 0;
   std::string lastOther;
   void OnTriggerEnter(Collider& other) override {
@@ -21,7 +21,7 @@ public:
 };
 
 class TriggerTest : public EngineTest {
-protected:
+ protected:
   SceneObject* MakeBox(const char* name, Vector3 pos, bool trigger) {
     auto* o = SceneObject::Create(name);
     o->transform().SetPosition(pos);

@@ -1,11 +1,11 @@
 // Downloads against a local server, driven by the frame loop.
 
+#include <chrono>
+#include <thread>
+
 #include "engine/WebRequest.h"
 #include "support/EngineFixture.h"
 #include "support/HttpServer.h"
-
-#include <chrono>
-#include <thread>
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -14,7 +14,7 @@ using testing_support::HttpServer;
 namespace {
 
 class WebRequestTest : public EngineTest {
-protected:
+ protected:
   // Steps frames until the request ends, for at most ten seconds of real time
   // (generous, so a loaded machine does not fail the test).
   void Await(const WebRequest& r) {

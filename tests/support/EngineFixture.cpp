@@ -1,19 +1,19 @@
 #include "support/EngineFixture.h"
 
-#include "game/app/FrameState.h"
-#include "game/app/GameTypes.h"
-
-#include "BuildConfig.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
+#include "BuildConfig.h"
+#include "game/app/FrameState.h"
+#include "game/app/GameTypes.h"
+
 namespace testing_support {
 
 LogCapture::LogCapture() {
-  _handle = engine::Log::AddListener(
-      [this](const std::string& text, const std::string&, engine::LogLevel level) { _lines.push_back({level, text}); });
+  _handle = engine::Log::AddListener([this](const std::string& text, const std::string&, engine::LogLevel level) {
+    _lines.push_back({level, text});
+  });
 }
 LogCapture::~LogCapture() { engine::Log::RemoveListener(_handle); }
 

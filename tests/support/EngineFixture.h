@@ -2,20 +2,20 @@
 // A headless engine on a manual clock, with its own temporary data folder and
 // the project's assets, fresh for every test.
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
 namespace testing_support {
 
 // Collects log lines for checks on exact texts.
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   struct Line {
@@ -28,24 +28,24 @@ public:
   int Count(engine::LogLevel level) const;
   void Clear() { _lines.clear(); }
 
-private:
+ private:
   int _handle;
   std::vector<Line> _lines;
 };
 
 // A fresh temporary folder, removed afterwards.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   const std::string& path() const { return _path; }
 
-private:
+ private:
   std::string _path;
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
   // Runs `frames` frames of `dt` seconds each.

@@ -71,8 +71,9 @@ void HttpServer::Loop() {
       _requests.push_back(head);
       if (auto it = _routes.find(path); it != _routes.end()) r = it->second;
     }
-    const std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                            std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+    const std::string out = "HTTP/1.1 " + std::to_string(r.status) +
+                            " X\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                            r.body;
     size_t sent = 0;
     while (sent < out.size()) {
       const ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

@@ -12,7 +12,7 @@
 namespace testing_support {
 
 class HttpServer {
-public:
+ public:
   struct Response {
     int status = 200;
     std::string body;
@@ -24,7 +24,7 @@ public:
   // Raw request heads ("GET /x HTTP/1.1\r\nHeader: v\r\n...") in arrival order.
   std::vector<std::string> Requests();
 
-private:
+ private:
   void Loop();
   int _listen = -1;
   int _port = 0;

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class UIGameTest : public EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     app::ResetFrameState();

@@ -20,7 +20,7 @@ TEST_F(ToolkitTest, PackageBuildsItemsWithUrlsControllersGearsAndRelations) {
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->visible());
   panel->GetController("ctrlState")->SetSelectedIndex(1);
-  EXPECT_FALSE(hint->visible());  // the gear hides it on page 1
+  EXPECT_FALSE(hint->visible());                           // the gear hides it on page 1
   panel->GetController("ctrlState")->SetSelectedIndex(7);  // out of range: ignored
   EXPECT_EQ(panel->GetController("ctrlState")->selectedIndex(), 1);
 
@@ -38,7 +38,7 @@ TEST_F(ToolkitTest, PackageBuildsItemsWithUrlsControllersGearsAndRelations) {
 
 namespace {
 class PanelSkin : public UIComponent {
-public:
+ public:
   UIText* lblTitle = nullptr;
   UIButton* btnGo = nullptr;
   void ConstructFromResource() override {
@@ -47,7 +47,7 @@ public:
   }
 };
 class WrongSkin : public UIComponent {
-public:
+ public:
   void ConstructFromResource() override { BindMember<UIButton>(*this, "lblTitle", "WrongSkin"); }
 };
 }  // namespace

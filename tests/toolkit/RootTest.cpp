@@ -1,10 +1,10 @@
 #include "ToolkitFixture.h"
 #include "engine/Draw2D.h"
-#include "engine/Texture.h"
-#include "toolkit/Painter.h"
 #include "engine/Input.h"
+#include "engine/Texture.h"
 #include "engine/Time.h"
 #include "toolkit/Gestures.h"
+#include "toolkit/Painter.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UITween.h"
 #include "toolkit/UIWidgets.h"
@@ -14,11 +14,11 @@ using namespace toolkit;
 
 namespace {
 class Tracker : public UIWindow {
-public:
+ public:
   std::vector<std::string>* calls;
   explicit Tracker(std::vector<std::string>* c) : calls(c) {}
 
-protected:
+ protected:
   void OnInit() override { calls->push_back("init"); }
   void DoShowAnimation() override {
     calls->push_back("show");
@@ -28,7 +28,7 @@ protected:
   void OnHide() override { calls->push_back("hide"); }
 };
 class LateSource : public IUISource {
-public:
+ public:
   std::function<void()> pending;
   bool isLoaded = false;
   const std::string& fileName() const override { return _name; }
@@ -111,8 +111,8 @@ TEST_F(ToolkitTest, TimersAndTweensRunOnTheUnscaledClock) {
   auto& killed = UITween::To(0.0f, 1.0f, 0.5f).SetTarget(obj, TweenProperty::Alpha);
   engine::Ref<Tweener> killedRef(&killed);
   killed.Kill(false);
-  Step(6, 0.05f);  // 0.3 s
-  EXPECT_GT(obj->x(), 60);  // quart-out runs ahead of linear
+  Step(6, 0.05f);                       // 0.3 s
+  EXPECT_GT(obj->x(), 60);              // quart-out runs ahead of linear
   EXPECT_FLOAT_EQ(obj->alpha(), 1.0f);  // the killed tween never touched it
   Step(5, 0.05f);
   EXPECT_FLOAT_EQ(completedAt, 100);

@@ -1,13 +1,13 @@
+#include <filesystem>
+
 #include "ToolkitFixture.h"
 #include "engine/Texture.h"
 #include "toolkit/Package.h"
 #include "toolkit/Painter.h"
-#include "toolkit/UIWidgets.h"
-
-#include <filesystem>
 #include "toolkit/TextMeasure.h"
 #include "toolkit/UBBParser.h"
 #include "toolkit/UIText.h"
+#include "toolkit/UIWidgets.h"
 
 using namespace toolkit;
 
@@ -28,7 +28,9 @@ TEST_F(ToolkitTest, RichTextBreaksLinesStylesRunsAndWraps) {
   t->style.size = 20;
   // A replaced parser's extra tag is used by every text field.
   auto parser = std::make_unique<UBBParser>();
-  parser->handlers["br"] = [](const std::string& tag, bool end, const std::string&) { return end ? "" : "<" + tag + ">"; };
+  parser->handlers["br"] = [](const std::string& tag, bool end, const std::string&) {
+    return end ? "" : "<" + tag + ">";
+  };
   UBBParser::SetInstance(std::move(parser));
   t->SetText("Vavu[br][/br][size=40]Mix[/size]");
   ASSERT_EQ(t->LineTexts(), (std::vector<std::string>{"Vavu", "Mix"}));

@@ -2,14 +2,14 @@
 // A headless engine whose resources folder holds a small test package, with
 // a fresh UI root per test.
 
-#include "support/EngineFixture.h"
-#include "toolkit/UIRoot.h"
-
 #include <filesystem>
 #include <fstream>
 
+#include "support/EngineFixture.h"
+#include "toolkit/UIRoot.h"
+
 class ToolkitTest : public testing_support::EngineTest {
-protected:
+ protected:
   engine::EngineOptions Options() override {
     engine::EngineOptions o = EngineTest::Options();
     _assets = _dir->path() + "/assets";

@@ -1,11 +1,9 @@
-#include "LevelRecipe.h"
-
-#include "engine/FileUtil.h"
-#include "support/EngineFixture.h"
-
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
+#include "LevelRecipe.h"
+#include "engine/FileUtil.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -20,8 +18,8 @@ TEST_F(RoadMakerToolTest, TheShippedLevelsAreWhatTheToolMakesOfTheirRecipes) {
     roadmaker::LevelRecipe recipe;
     ASSERT_TRUE(roadmaker::ReadRecipe(text, recipe, error)) << error;
     ASSERT_TRUE(roadmaker::LayOutLevel(recipe, made, error)) << entry.path() << ": " << error;
-    ASSERT_TRUE(engine::ReadWholeFile(testing_support::AssetsDir() + "/Resources/Prefabs/Levels/" + recipe.name + ".json",
-                                      shipped))
+    ASSERT_TRUE(engine::ReadWholeFile(
+        testing_support::AssetsDir() + "/Resources/Prefabs/Levels/" + recipe.name + ".json", shipped))
         << recipe.name;
     EXPECT_EQ(made, shipped) << recipe.name << " is stale: run tools/roadmaker/make_levels.sh";
     ++levels;

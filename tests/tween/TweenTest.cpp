@@ -1,8 +1,7 @@
 // Float and int tweens on the engine's scaled clock.
 
-#include "support/EngineFixture.h"
-
 #include "engine/Time.h"
+#include "support/EngineFixture.h"
 #include "tween/Tween.h"
 
 using testing_support::EngineTest;
@@ -41,9 +40,10 @@ TEST_F(TweenTest, FloatTweenWaitsItsDelayThenEasesToTheEnd) {
 TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueAndSkipsTheCallback) {
   float value = 0;
   bool done = false;
-  auto h = tween::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f)
-               .SetEase(Ease::Linear)
-               .OnComplete([&] { done = true; });
+  auto h =
+      tween::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        done = true;
+      });
   Step(2, 0.25f);
   h.Kill();
   Step(4, 0.25f);

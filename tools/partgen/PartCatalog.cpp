@@ -4,9 +4,9 @@
 // sockets, wings sit on "SocketSpine". Heights are in metres on a runner about
 // 1.8 m tall facing +z; "_L" bones are on +x.
 
-#include "PartGen.h"
-
 #include <cmath>
+
+#include "PartGen.h"
 
 namespace partgen {
 namespace {
@@ -16,9 +16,9 @@ using engine::Texture;
 
 constexpr float kHips = 0.95f;
 // Socket heights of the human body at bind, which the other parts are built to meet.
-constexpr float kArmY = kHips + 0.18f + 0.22f + 0.18f;   // SocketArm_L/R
-constexpr float kNeckY = kHips + 0.18f + 0.22f + 0.28f;  // SocketNeck
-constexpr float kSpineY = kHips + 0.18f + 0.22f + 0.08f; // SocketSpine
+constexpr float kArmY = kHips + 0.18f + 0.22f + 0.18f;    // SocketArm_L/R
+constexpr float kNeckY = kHips + 0.18f + 0.22f + 0.28f;   // SocketNeck
+constexpr float kSpineY = kHips + 0.18f + 0.22f + 0.08f;  // SocketSpine
 constexpr float kSpineZ = -0.15f;
 constexpr float kTailY = kHips - 0.05f;
 constexpr float kTailZ = -0.14f;
@@ -34,9 +34,7 @@ uint32_t Rand(uint32_t& s) {
   s = s * 1664525u + 1013904223u;
   return s >> 8;
 }
-Color32 C(float r, float g, float b) {
-  return engine::ToColor32(Color(r, g, b, 1));
-}
+Color32 C(float r, float g, float b) { return engine::ToColor32(Color(r, g, b, 1)); }
 void Fill(Texture& t, Color32 c, int noise, uint32_t seed) {
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x) {
@@ -78,7 +76,8 @@ void Plates(Texture& t, Color32 fill, Color32 border, int cells, uint32_t seed) 
               second = d;
             }
           }
-      t.SetPixel32(x, y, std::sqrt(static_cast<float>(second)) - std::sqrt(static_cast<float>(best)) < 1.6f ? border : fill);
+      t.SetPixel32(x, y,
+                   std::sqrt(static_cast<float>(second)) - std::sqrt(static_cast<float>(best)) < 1.6f ? border : fill);
     }
 }
 
@@ -111,32 +110,38 @@ PartDef Legs(const LegLook& l) {
   p.syncerType = "AnmPartJointsSyncer";
   // The legs follow nothing; their joint info names the hip bone the body follows.
   if (l.hip != "Hips") p.remapping = l.hip + "-Hips";
-  p.bones = {{l.hip, -1, V(0, kHips, 0)},
-             {"Thigh_L", 0, V(0.12f, -0.06f, 0)}, {"Shin_L", 1, V(0, -l.thigh, 0)}, {"Foot_L", 2, V(0, -l.shin, 0)},
-             {"Thigh_R", 0, V(-0.12f, -0.06f, 0)}, {"Shin_R", 4, V(0, -l.thigh, 0)}, {"Foot_R", 5, V(0, -l.shin, 0)}};
+  p.bones = {{l.hip, -1, V(0, kHips, 0)},     {"Thigh_L", 0, V(0.12f, -0.06f, 0)},  {"Shin_L", 1, V(0, -l.thigh, 0)},
+             {"Foot_L", 2, V(0, -l.shin, 0)}, {"Thigh_R", 0, V(-0.12f, -0.06f, 0)}, {"Shin_R", 4, V(0, -l.thigh, 0)},
+             {"Foot_R", 5, V(0, -l.shin, 0)}};
   p.pieces.push_back({Shape::Box, 0, V(0, -0.02f, 0), V(0.38f, 0.16f, 0.24f), V(0, 0, 0), l.color});
   for (int side = 0; side < 2; ++side) {
     const int b = 1 + side * 3;
-    p.pieces.push_back({l.thighShape, b, V(0, -l.thigh / 2, 0), V(l.thighWidth, l.thigh, l.thighWidth * 1.1f), V(0, 0, 0), l.color});
-    p.pieces.push_back({Shape::Cylinder, b + 1, V(0, -l.shin / 2, 0), V(l.shinWidth, l.shin, l.shinWidth), V(0, 0, 0), l.color});
+    p.pieces.push_back(
+        {l.thighShape, b, V(0, -l.thigh / 2, 0), V(l.thighWidth, l.thigh, l.thighWidth * 1.1f), V(0, 0, 0), l.color});
+    p.pieces.push_back(
+        {Shape::Cylinder, b + 1, V(0, -l.shin / 2, 0), V(l.shinWidth, l.shin, l.shinWidth), V(0, 0, 0), l.color});
     p.pieces.push_back({Shape::Ellipsoid, b + 2, V(0, -l.foot.y / 2, l.foot.z * 0.3f), l.foot, V(0, 0, 0), l.color});
   }
   const std::string h = l.hip;
   p.clips["Idle"] = {2.0f, {Pos(h, V(0, kHips, 0), V(0, 0.01f, 0))}};
-  p.clips["Run"] = {0.6f,
-                    {Pos(h, V(0, kHips - 0.02f, 0), V(0, 0.05f, 0), 0, 2, true), Rot("Thigh_L", V(0, 0, 0), V(38, 0, 0)),
-                     Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
-                     Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
+  p.clips["Run"] = {
+      0.6f,
+      {Pos(h, V(0, kHips - 0.02f, 0), V(0, 0.05f, 0), 0, 2, true), Rot("Thigh_L", V(0, 0, 0), V(38, 0, 0)),
+       Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
+       Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
   // Swimming and flying lay the body flat: the hips pitch forward and the others follow them.
-  p.clips["Swim"] = {1.2f,
-                     {Pos(h, V(0, 0.45f, 0)), Rot(h, V(80, 0, 0)), Rot("Thigh_L", V(0, 0, 0), V(20, 0, 0), 0, 3),
-                      Rot("Thigh_R", V(0, 0, 0), V(-20, 0, 0), 0, 3), Rot("Shin_L", V(10, 0, 0)), Rot("Shin_R", V(10, 0, 0))}};
-  p.clips["Climb"] = {0.8f,
-                      {Pos(h, V(0, kHips, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
-                       Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
-  p.clips["Fly"] = {1.0f,
-                    {Pos(h, V(0, 1.05f, 0), V(0, 0.04f, 0)), Rot(h, V(75, 0, 0)), Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)),
-                     Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
+  p.clips["Swim"] = {
+      1.2f,
+      {Pos(h, V(0, 0.45f, 0)), Rot(h, V(80, 0, 0)), Rot("Thigh_L", V(0, 0, 0), V(20, 0, 0), 0, 3),
+       Rot("Thigh_R", V(0, 0, 0), V(-20, 0, 0), 0, 3), Rot("Shin_L", V(10, 0, 0)), Rot("Shin_R", V(10, 0, 0))}};
+  p.clips["Climb"] = {
+      0.8f,
+      {Pos(h, V(0, kHips, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
+       Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
+  p.clips["Fly"] = {
+      1.0f,
+      {Pos(h, V(0, 1.05f, 0), V(0, 0.04f, 0)), Rot(h, V(75, 0, 0)), Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)),
+       Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
   p.clips["Boxing"] = {0.5f,
                        {Pos(h, V(0, kHips - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
                         Rot("Thigh_L", V(-15, 0, 6)), Rot("Thigh_R", V(15, 0, -6)), Rot("Shin_L", V(20, 0, 0)),
@@ -162,15 +167,17 @@ PartDef Arms(const ArmLook& a) {
   p.partType = "ARMS";
   p.syncerType = "AnmPartJointsSyncer";
   p.buoys = {"SocketArm_L", "SocketArm_R"};
-  p.bones = {{"SocketArm_L", -1, V(0.25f, kArmY, 0)}, {"UpperArm_L", 0, V(0.04f, 0, 0)},
-             {"LowerArm_L", 1, V(0, -a.upper, 0)},    {"Hand_L", 2, V(0, -a.lower, 0)},
+  p.bones = {{"SocketArm_L", -1, V(0.25f, kArmY, 0)},  {"UpperArm_L", 0, V(0.04f, 0, 0)},
+             {"LowerArm_L", 1, V(0, -a.upper, 0)},     {"Hand_L", 2, V(0, -a.lower, 0)},
              {"SocketArm_R", -1, V(-0.25f, kArmY, 0)}, {"UpperArm_R", 4, V(-0.04f, 0, 0)},
-             {"LowerArm_R", 5, V(0, -a.upper, 0)},    {"Hand_R", 6, V(0, -a.lower, 0)}};
+             {"LowerArm_R", 5, V(0, -a.upper, 0)},     {"Hand_R", 6, V(0, -a.lower, 0)}};
   for (int side = 0; side < 2; ++side) {
     const int b = side * 4;
     p.pieces.push_back({Shape::Ellipsoid, b, V(0, 0, 0), V(0.16f, 0.14f, 0.16f), V(0, 0, 0), a.color});
-    p.pieces.push_back({Shape::Cylinder, b + 1, V(0, -a.upper / 2, 0), V(a.width, a.upper, a.width), V(0, 0, 0), a.color});
-    p.pieces.push_back({Shape::Cylinder, b + 2, V(0, -a.lower / 2, 0), V(a.width * 0.85f, a.lower, a.width * 0.85f), V(0, 0, 0), a.color});
+    p.pieces.push_back(
+        {Shape::Cylinder, b + 1, V(0, -a.upper / 2, 0), V(a.width, a.upper, a.width), V(0, 0, 0), a.color});
+    p.pieces.push_back({Shape::Cylinder, b + 2, V(0, -a.lower / 2, 0), V(a.width * 0.85f, a.lower, a.width * 0.85f),
+                        V(0, 0, 0), a.color});
     p.pieces.push_back({Shape::Ellipsoid, b + 3, V(0, -a.hand.y / 2, 0), a.hand, V(0, 0, 0), a.handColor});
   }
   p.clips["Idle"] = {2.0f, {Rot("UpperArm_L", V(0, 0, 6), V(3, 0, 0)), Rot("UpperArm_R", V(0, 0, -6), V(-3, 0, 0))}};
@@ -388,8 +395,8 @@ std::vector<PartDef> AllParts() {
                 {Shape::Cone, 2, V(0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk},
                 {Shape::Cone, 2, V(-0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk}};
     AddEyes(p, 2, 0.2f, 0.2f, 0.13f, 0.04f);
-    for (auto& [name, clip] : std::map<std::string, float>{{"Idle", 2.0f}, {"Run", 0.6f}, {"Swim", 1.2f},
-                                                            {"Climb", 0.8f}, {"Fly", 1.0f}, {"Boxing", 0.5f}}) {
+    for (auto& [name, clip] : std::map<std::string, float>{
+             {"Idle", 2.0f}, {"Run", 0.6f}, {"Swim", 1.2f}, {"Climb", 0.8f}, {"Fly", 1.0f}, {"Boxing", 0.5f}}) {
       (void)clip;
       ClipDef& c = p.clips[name];
       c.waves.push_back(Rot("Ear_L", V(0, 0, 0), V(0, 15, 0), 0, name == "Idle" ? 2 : 1));
@@ -409,15 +416,16 @@ std::vector<PartDef> AllParts() {
     p.bones[2].position = V(0, 0.36f, 0.04f);
     p.bones.insert(p.bones.begin() + 2, BoneDef{"Neck2", 1, V(0, 0.36f, 0.03f)});
     p.bones[3].parent = 2;
-    p.pieces = {{Shape::Cylinder, 1, V(0, 0.18f, 0), V(0.13f, 0.38f, 0.13f), V(0, 0, 0), kWhite},
-                {Shape::Cylinder, 2, V(0, 0.18f, 0), V(0.11f, 0.38f, 0.11f), V(0, 0, 0), kWhite},
-                {Shape::Ellipsoid, 3, V(0, 0.06f, 0.08f), V(0.18f, 0.17f, 0.34f), V(0, 0, 0), kWhite},
-                {Shape::Cylinder, 3, V(0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
-                {Shape::Cylinder, 3, V(-0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
-                {Shape::Ellipsoid, 3, V(0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
-                {Shape::Ellipsoid, 3, V(-0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
-                {Shape::Ellipsoid, 3, V(0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite},
-                {Shape::Ellipsoid, 3, V(-0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite}};
+    p.pieces = {
+        {Shape::Cylinder, 1, V(0, 0.18f, 0), V(0.13f, 0.38f, 0.13f), V(0, 0, 0), kWhite},
+        {Shape::Cylinder, 2, V(0, 0.18f, 0), V(0.11f, 0.38f, 0.11f), V(0, 0, 0), kWhite},
+        {Shape::Ellipsoid, 3, V(0, 0.06f, 0.08f), V(0.18f, 0.17f, 0.34f), V(0, 0, 0), kWhite},
+        {Shape::Cylinder, 3, V(0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
+        {Shape::Cylinder, 3, V(-0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
+        {Shape::Ellipsoid, 3, V(0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
+        {Shape::Ellipsoid, 3, V(-0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
+        {Shape::Ellipsoid, 3, V(0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite},
+        {Shape::Ellipsoid, 3, V(-0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite}};
     AddEyes(p, 3, 0.1f, 0.12f, 0.08f, 0.035f);
     for (auto& [name, c] : p.clips) c.waves.push_back(Rot("Neck2", V(0, 0, 0), V(4, 0, 3), 0.7f));
     p.paint = [](Texture& t) { Plates(t, C(0.95f, 0.8f, 0.35f), C(0.55f, 0.3f, 0.12f), 14, 37); };
@@ -438,8 +446,10 @@ std::vector<PartDef> AllParts() {
     p.buoys = {"Eagle_Wings"};
     // The wings' syncer moves the first object named "Eagle_Wings" it meets, which is
     // the part's own root: so the wings are built around the root, which sits on the socket.
-    p.bones = {{"WingBase", -1, V(0, 0, 0)}, {"Wing_L", 0, V(0.08f, 0, 0)},
-               {"WingTip_L", 1, V(0.6f, 0, 0)},             {"Wing_R", 0, V(-0.08f, 0, 0)},
+    p.bones = {{"WingBase", -1, V(0, 0, 0)},
+               {"Wing_L", 0, V(0.08f, 0, 0)},
+               {"WingTip_L", 1, V(0.6f, 0, 0)},
+               {"Wing_R", 0, V(-0.08f, 0, 0)},
                {"WingTip_R", 3, V(-0.6f, 0, 0)}};
     const Color tip(0.6f, 0.55f, 0.5f);
     p.pieces = {{Shape::Box, 0, V(0, 0, -0.03f), V(0.24f, 0.3f, 0.08f), V(0, 0, 0), kWhite},
@@ -457,9 +467,10 @@ std::vector<PartDef> AllParts() {
     p.clips["Swim"] = folded(1.2f, 1);
     p.clips["Climb"] = folded(0.8f, 3);
     p.clips["Boxing"] = folded(0.5f, 2);
-    p.clips["Fly"] = {0.8f,
-                      {Rot("Wing_L", V(0, 0, 5), V(0, 0, 32)), Rot("Wing_R", V(0, 0, -5), V(0, 0, -32)),
-                       Rot("WingTip_L", V(0, 0, 0), V(0, 0, 18), -0.6f), Rot("WingTip_R", V(0, 0, 0), V(0, 0, -18), -0.6f)}};
+    p.clips["Fly"] = {
+        0.8f,
+        {Rot("Wing_L", V(0, 0, 5), V(0, 0, 32)), Rot("Wing_R", V(0, 0, -5), V(0, 0, -32)),
+         Rot("WingTip_L", V(0, 0, 0), V(0, 0, 18), -0.6f), Rot("WingTip_R", V(0, 0, 0), V(0, 0, -18), -0.6f)}};
     p.paint = [](Texture& t) {
       Fill(t, C(0.45f, 0.28f, 0.12f), 8, 47);
       Stripes(t, C(0.32f, 0.19f, 0.08f), 8, 2, false);
@@ -473,15 +484,18 @@ std::vector<PartDef> AllParts() {
     p.partType = "TAIL";
     p.syncerType = "AnmPartJointsSyncer";
     p.buoys = {"SocketTail"};
-    p.bones = {{"SocketTail", -1, V(0, kTailY, kTailZ)}, {"Tail1", 0, V(0, 0, -0.02f), V(-20, 0, 0)},
-               {"Tail2", 1, V(0, 0, -0.36f)}, {"Tail3", 2, V(0, 0, -0.34f)}};
+    p.bones = {{"SocketTail", -1, V(0, kTailY, kTailZ)},
+               {"Tail1", 0, V(0, 0, -0.02f), V(-20, 0, 0)},
+               {"Tail2", 1, V(0, 0, -0.36f)},
+               {"Tail3", 2, V(0, 0, -0.34f)}};
     const Color ridge(0.55f, 0.7f, 0.45f);
     p.pieces = {{Shape::Box, 1, V(0, 0, -0.18f), V(0.26f, 0.16f, 0.4f), V(0, 0, 0), kWhite},
                 {Shape::Box, 2, V(0, 0, -0.17f), V(0.2f, 0.12f, 0.38f), V(0, 0, 0), kWhite},
                 {Shape::Box, 3, V(0, 0, -0.16f), V(0.13f, 0.08f, 0.36f), V(0, 0, 0), kWhite}};
     for (int b = 1; b <= 3; ++b)
       for (int k = 0; k < 3; ++k)
-        p.pieces.push_back({Shape::Box, b, V(0, 0.1f - 0.02f * static_cast<float>(b), -0.06f - 0.12f * static_cast<float>(k)),
+        p.pieces.push_back({Shape::Box, b,
+                            V(0, 0.1f - 0.02f * static_cast<float>(b), -0.06f - 0.12f * static_cast<float>(k)),
                             V(0.05f, 0.07f, 0.07f), V(0, 0, 0), ridge});
     auto wag = [](float len, float amp) {
       return ClipDef{len,

@@ -4,18 +4,18 @@
 // With "dissolve" or "grow" every part is shown through that fader as the
 // gallery starts, so a picture after a few frames catches the transition.
 
+#include <cstdio>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/platform/Backend.h"
 #include "game/app/GameTypes.h"
-#include "engine/SceneObject.h"
 #include "game/body/MergePartBase.h"
 #include "game/body/MergePartCombiner.h"
-
-#include <cstdio>
-#include <string>
 
 namespace {
 

@@ -9,16 +9,15 @@
 
 #include "PartGen.h"
 
-#include "engine/AnimationClip.h"
-#include "engine/Mesh.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "engine/AnimationClip.h"
+#include "engine/Mesh.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -59,8 +58,10 @@ std::string PathOf(const PartDef& p, int bone) {
 
 std::shared_ptr<Mesh> UnitShape(Shape s) {
   switch (s) {
-    case Shape::Box: return Mesh::Cube();
-    case Shape::Ellipsoid: return Mesh::Sphere(14, 10);
+    case Shape::Box:
+      return Mesh::Cube();
+    case Shape::Ellipsoid:
+      return Mesh::Sphere(14, 10);
     case Shape::Cylinder: {
       auto m = Mesh::Cylinder(12);
       for (auto& v : m->vertices) v.y *= 0.5f;  // unit height
@@ -169,7 +170,8 @@ json Controller(const std::string& part) {
                          {"conditions",
                           {cond("isRunning", true), cond("isSwimming", false), cond("isClimbing", false),
                            cond("isFlying", false), cond("isBoxing", false)}}});
-  transitions.push_back({{"from", "Any"}, {"to", "Idle"}, {"duration", 0.2}, {"conditions", {cond("isRunning", false)}}});
+  transitions.push_back(
+      {{"from", "Any"}, {"to", "Idle"}, {"duration", 0.2}, {"conditions", {cond("isRunning", false)}}});
   json params = json::array();
   for (const char* p : {"isRunning", "isSwimming", "isClimbing", "isFlying", "isBoxing"})
     params.push_back({{"name", p}, {"default", false}});
@@ -200,16 +202,15 @@ json Template(const PartDef& p) {
   syncer["anchors"] = {"Joints/" + p.name};
   json bones = json::array();
   for (size_t i = 0; i < p.bones.size(); ++i) bones.push_back("#" + PathOf(p, static_cast<int>(i)));
-  json components = json::array(
-      {{{"type", "AnmMergePartBase"}},
-       syncer,
-       {{"type", "Animator"}, {"controller", "Animations/" + p.name + "/Controller"}},
-       {{"type", "BodyPartAnm"}},
-       {{"type", "SkinnedMeshRenderer"},
-        {"mesh", "Meshes/Parts/" + p.name},
-        {"material", "Materials/Parts/" + p.name},
-        {"bones", bones},
-        {"rootBone", "#" + PathOf(p, 0)}}});
+  json components = json::array({{{"type", "AnmMergePartBase"}},
+                                 syncer,
+                                 {{"type", "Animator"}, {"controller", "Animations/" + p.name + "/Controller"}},
+                                 {{"type", "BodyPartAnm"}},
+                                 {{"type", "SkinnedMeshRenderer"},
+                                  {"mesh", "Meshes/Parts/" + p.name},
+                                  {"material", "Materials/Parts/" + p.name},
+                                  {"bones", bones},
+                                  {"rootBone", "#" + PathOf(p, 0)}}});
   json children = json::array();
   for (size_t i = 0; i < p.bones.size(); ++i)
     if (p.bones[i].parent < 0) children.push_back(BoneObject(p, static_cast<int>(i)));
@@ -250,10 +251,11 @@ int main(int argc, char** argv) {
     std::string png;
     tex.EncodePng(png);
     WriteText(res / "Textures/Parts" / (p.name + ".png"), png);
-    WriteText(res / "Materials/Parts" / (p.name + ".json"),
-              json{{"type", "Material"}, {"shader", "Toon"}, {"color", {1, 1, 1, 1}},
-                   {"mainTexture", "Textures/Parts/" + p.name}}
-                  .dump(1));
+    WriteText(res / "Materials/Parts" / (p.name + ".json"), json{{"type", "Material"},
+                                                                 {"shader", "Toon"},
+                                                                 {"color", {1, 1, 1, 1}},
+                                                                 {"mainTexture", "Textures/Parts/" + p.name}}
+                                                                .dump(1));
     for (const char* c : kClipNames) {
       auto it = p.clips.find(c);
       const ClipDef def = it == p.clips.end() ? ClipDef{} : it->second;
@@ -264,28 +266,30 @@ int main(int argc, char** argv) {
     WriteText(res / "Prefabs/Parts" / (p.name + ".json"), Template(p).dump(1));
   }
   // Grow in and shrink away: the shrink shape eases over 0.35 s, the squash follows.
-  WriteText(res / "Faders/PartGrow.json",
-            json{{"type", "BlendShapesFaderInfo"},
-                 {"arrFactors",
-                  {{{"idx", 0}, {"range", {0, 100}}, {"duration", 0.35}, {"delays", {0.05, 0.0}}, {"ease", "OutQuad"}},
-                   {{"idx", 1}, {"range", {0, 100}}, {"duration", 0.25}, {"delays", {0.0, 0.1}}, {"ease", "InOutQuad"}}}}}
-                .dump(1));
-  WriteText(res / "Prefabs/Effects/PartFaderActor.json",
-            json{{"name", "PartFaderActor"},
-                 {"components",
-                  {{{"type", "MergeAnmBlendShapesActor"}, {"arrInfos", {"Faders/PartGrow"}}, {"arrNameMatch", {names}}}}}}
-                .dump(1));
-  WriteText(res / "Prefabs/Effects/PartDissolverActor.json",
-            json{{"name", "PartDissolverActor"},
-                 {"components",
-                  {{{"type", "MergeAnmDissolverActor"}, {"_duration", 0.6}, {"_ease", "InOutSine"}, {"_useToon", true}}}}}
-                .dump(1));
-  WriteText(res / "VelDissolver.json",
-            json{{"type", "Material"},
-                 {"shader", "VelDissolver"},
-                 {"floats", {{"_EdgeWidth", 0.08}, {"_NoiseScale", 8}}},
-                 {"colors", {{"_EdgeColor", {1.0, 0.55, 0.1, 1.0}}}}}
-                .dump(1));
+  WriteText(
+      res / "Faders/PartGrow.json",
+      json{{"type", "BlendShapesFaderInfo"},
+           {"arrFactors",
+            {{{"idx", 0}, {"range", {0, 100}}, {"duration", 0.35}, {"delays", {0.05, 0.0}}, {"ease", "OutQuad"}},
+             {{"idx", 1}, {"range", {0, 100}}, {"duration", 0.25}, {"delays", {0.0, 0.1}}, {"ease", "InOutQuad"}}}}}
+          .dump(1));
+  WriteText(
+      res / "Prefabs/Effects/PartFaderActor.json",
+      json{{"name", "PartFaderActor"},
+           {"components",
+            {{{"type", "MergeAnmBlendShapesActor"}, {"arrInfos", {"Faders/PartGrow"}}, {"arrNameMatch", {names}}}}}}
+          .dump(1));
+  WriteText(
+      res / "Prefabs/Effects/PartDissolverActor.json",
+      json{{"name", "PartDissolverActor"},
+           {"components",
+            {{{"type", "MergeAnmDissolverActor"}, {"_duration", 0.6}, {"_ease", "InOutSine"}, {"_useToon", true}}}}}
+          .dump(1));
+  WriteText(res / "VelDissolver.json", json{{"type", "Material"},
+                                            {"shader", "VelDissolver"},
+                                            {"floats", {{"_EdgeWidth", 0.08}, {"_NoiseScale", 8}}},
+                                            {"colors", {{"_EdgeColor", {1.0, 0.55, 0.1, 1.0}}}}}
+                                           .dump(1));
   std::cout << "wrote " << AllParts().size() << " parts below " << res << "\n";
   return 0;
 }

@@ -4,13 +4,13 @@
 // template. PartCatalog.cpp describes all fifteen; PartGen.cpp turns the
 // descriptions into files.
 
-#include "engine/Math.h"
-#include "engine/Texture.h"
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/Math.h"
+#include "engine/Texture.h"
 
 namespace partgen {
 

@@ -1,12 +1,13 @@
 #include "LevelRecipe.h"
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "game/runner/RoadMaker.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace roadmaker {
 

@@ -6,18 +6,16 @@
 // level template "<out-dir>/<name>.json" holds the segments laid end to end
 // by the game's RoadMaker (a cliff one own height higher).
 
-#include "LevelRecipe.h"
-
-#include "engine/Engine.h"
-#include "engine/FileUtil.h"
-#include "game/app/GameTypes.h"
-
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "LevelRecipe.h"
+#include "engine/Engine.h"
+#include "engine/FileUtil.h"
+#include "game/app/GameTypes.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Lays out level templates from recipes of road data."};

@@ -3,16 +3,16 @@
 // and knows the engine's main thread. Survives scene loads; later duplicates
 // destroy themselves.
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-
 #include <atomic>
 #include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace app {
 
 class Core final : public engine::Behaviour {
-public:
+ public:
   static Core* inst() { return _inst.Get(); }
   // An id of the thread that created the core (the engine's main thread).
   int32_t mainThreadID() const { return _mainThreadID; }
@@ -22,11 +22,11 @@ public:
   // The id this process gives to the calling thread.
   static int32_t CurrentThreadId();
 
-protected:
+ protected:
   void OnCreate() override;
   void OnUpdate() override;
 
-private:
+ private:
   static inline engine::Ref<Core> _inst;
   std::atomic<int32_t> _mainThreadID{0};
 };

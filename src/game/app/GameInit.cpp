@@ -1,7 +1,6 @@
 #include "game/app/GameInit.h"
 
-#include "game/app/Core.h"
-#include "game/app/PreloadInit.h"
+#include <functional>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -14,7 +13,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerGroup.h"
 #include "game/app/CodePipeline.h"
+#include "game/app/Core.h"
 #include "game/app/GlobalDef.h"
+#include "game/app/PreloadInit.h"
 #include "game/app/TimeManager.h"
 #include "game/persistence/DailyResetModel.h"
 #include "game/sound/SoundCache.h"
@@ -29,8 +30,6 @@
 #include "game/ui/WindowManager.h"
 #include "toolkit/UIConfig.h"
 #include "toolkit/UIWidgets.h"
-
-#include <functional>
 
 namespace app {
 
@@ -69,7 +68,8 @@ void GameInit::OnStart() {
   ui::WindowExtend::calleeWindowOpen = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
   ui::WindowExtend::calleeWindowClose = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
   ui::AssetManager::LoadResource<engine::AudioClip>(
-      "Sound/button_click", std::function<void(std::shared_ptr<engine::AudioClip>)>([](std::shared_ptr<engine::AudioClip> clip) {
+      "Sound/button_click",
+      std::function<void(std::shared_ptr<engine::AudioClip>)>([](std::shared_ptr<engine::AudioClip> clip) {
         sound::SoundCache::click = clip;
         toolkit::UIConfig::buttonSound = clip ? std::make_shared<toolkit::UIAudioClip>(clip) : nullptr;
       }),

@@ -4,12 +4,12 @@
 // scene loads and destroys later duplicates, so start-up runs once per
 // process. Its partners are Core and PreloadInit.
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace engine {
 class MixerGroup;
@@ -18,7 +18,7 @@ class MixerGroup;
 namespace app {
 
 class GameInit final : public engine::Behaviour {
-public:
+ public:
   static GameInit* inst() { return _inst.Get(); }
 
   // Output groups for music and effects, handed to the sound switches.
@@ -29,11 +29,11 @@ public:
   static void GameCodePioneer();
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnStart() override;
 
-private:
+ private:
   static inline engine::Ref<GameInit> _inst;
 };
 

@@ -35,7 +35,8 @@ void PreloadInit::InitLoader() {
 }
 
 void PreloadInit::LoadUIPack() {
-  ui::UITool::LoadUIPack(ui::UIPackName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete), false, "");
+  ui::UITool::LoadUIPack(ui::UIPackName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete),
+                         false, "");
 }
 
 void PreloadInit::OnUIPreladComplete() { ui::WindowManager::Open(ui::WindowId::PRELOAD, ui::WindowArgs{}); }

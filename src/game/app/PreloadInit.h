@@ -4,15 +4,15 @@
 // main-thread pipeline every frame for the whole run (it lives on the
 // surviving boot object).
 
-#include "engine/Component.h"
-
 #include <functional>
 #include <string>
+
+#include "engine/Component.h"
 
 namespace app {
 
 class PreloadInit final : public engine::Behaviour {
-public:
+ public:
   void InitLoader();
   void LoadUIPack();
   void OnUIPreladComplete();
@@ -24,7 +24,7 @@ public:
   using UrlNeedsHeadersFn = std::function<bool(const std::string& url)>;
   static inline std::function<void(engine::Behaviour& host, UrlHeadersFn, UrlNeedsHeadersFn)> calleeInitLoaderCluster;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnUpdate() override;
 };

@@ -1,8 +1,8 @@
 #include "game/body/AnimatorBehaviours.h"
 
-#include "engine/Settings.h"
-
 #include <charconv>
+
+#include "engine/Settings.h"
 
 namespace body {
 

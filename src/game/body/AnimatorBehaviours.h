@@ -2,32 +2,32 @@
 // Small animator behaviours for authoring and demo scenes: holding animators
 // on a fixed frame of a state, and a list of piece indices read from text.
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
 
 namespace body {
 
 // Holds every listed animator on one frame of a state: `deltaTime` is a
 // normalized time within the state (0 to 1), not a duration.
 class AnmInstructor final : public engine::Behaviour {
-public:
+ public:
   float deltaTime = 0.0f;
   std::vector<engine::Ref<engine::Animator>> arrAnm;
   std::string nameState = "Idle";
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnUpdate() override;
 };
 
 // A running animator beside one frozen on a frame of the run cycle.
 class PlayAnm final : public engine::Behaviour {
-public:
+ public:
   engine::Ref<engine::Animator> anmNormal;
   engine::Ref<engine::Animator> anmCode;
   engine::Ref<engine::Animator> anmHash;
@@ -40,13 +40,13 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnStart() override;
   void OnUpdate() override;
 };
 
 class AnimaCfg final : public engine::Behaviour {
-public:
+ public:
   AnimaCfg() { _receivesFrameHooks = false; }
   std::string strPieceIdxs;  // comma-separated whole numbers
   bool hasInternalState = false;
@@ -56,10 +56,10 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 
-private:
+ private:
   std::optional<std::vector<int>> _arrPieceIdx;
 };
 

@@ -7,11 +7,16 @@ namespace body {
 
 const char* BodyPartAnm::OwnParameter(BodyAnmType type) {
   switch (type) {
-    case BodyAnmType::SWIM: return "isSwimming";
-    case BodyAnmType::CLAMB: return "isClimbing";
-    case BodyAnmType::FLY: return "isFlying";
-    case BodyAnmType::BOXING: return "isBoxing";
-    default: return "";
+    case BodyAnmType::SWIM:
+      return "isSwimming";
+    case BodyAnmType::CLAMB:
+      return "isClimbing";
+    case BodyAnmType::FLY:
+      return "isFlying";
+    case BodyAnmType::BOXING:
+      return "isBoxing";
+    default:
+      return "";
   }
 }
 

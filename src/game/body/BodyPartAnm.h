@@ -6,14 +6,14 @@
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
-#include "engine/SceneObject.h"  // Ref<Transform>
 #include "engine/Math.h"
+#include "engine/SceneObject.h"  // Ref<Transform>
 #include "game/body/BodyAnmType.h"
 
 namespace body {
 
 class BodyPartAnm : public engine::Behaviour {
-public:
+ public:
   BodyPartAnm() { _receivesFrameHooks = false; }
 
   engine::Animator* anmPart() const { return _anmPart.Get(); }
@@ -27,7 +27,7 @@ public:
   // The own parameter of a state ("" for NONE, IDLE, RUN and MAX).
   static const char* OwnParameter(BodyAnmType type);
 
-protected:
+ protected:
   void OnCreate() override;
 
   engine::Ref<engine::Animator> _anmPart;
@@ -35,7 +35,7 @@ protected:
 };
 
 class CocoTailAnm final : public BodyPartAnm {
-public:
+ public:
   engine::Ref<engine::Transform> _objRot;
   engine::Vector3 _rotOther{0, 0, 0};  // Euler degrees, every state but swimming
   engine::Vector3 _rotSwin{0, 0, 0};   // Euler degrees, while swimming

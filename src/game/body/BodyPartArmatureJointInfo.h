@@ -3,16 +3,16 @@
 // part it hangs on, per animation clip, and the pairs of bone names that
 // differ between two skeletons ("partBone-bodyBone,partBone-bodyBone").
 
-#include "engine/Asset.h"
-#include "engine/SceneObject.h"  // Ref<Transform>
-#include "game/body/MergePartName.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/Asset.h"
+#include "engine/SceneObject.h"  // Ref<Transform>
+#include "game/body/MergePartName.h"
 
 namespace engine {
 class Transform;
@@ -21,14 +21,14 @@ class Transform;
 namespace body {
 
 struct BodyPartJointsChain {
-  std::string nameAnm;  // the clip this chain applies to, compared exactly
+  std::string nameAnm;                        // the clip this chain applies to, compared exactly
   std::vector<std::string> arrNameOfAnchors;  // kept with the data; nothing reads it
   std::vector<std::string> arrNameOfBuoys;
   void ReadSettings(engine::Settings& settings);
 };
 
 class BodyPartArmatureJointInfo final : public engine::Asset {
-public:
+ public:
   MergePartType anchorTgtType = MergePartType::BODY;
   std::vector<BodyPartJointsChain> lstInfos;
   std::string _strRemappingArmatureJointPair;
@@ -45,7 +45,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-private:
+ private:
   mutable bool _remapBuilt = false;
   mutable std::unordered_map<std::string, std::string> _dictRemapping;
   mutable bool _pairsBuilt = false;

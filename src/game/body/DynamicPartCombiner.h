@@ -3,17 +3,17 @@
 // template, and reuses them for ever after (so swapping parts during a run
 // allocates only the first time).
 
-#include "engine/Template.h"
-#include "game/body/MergePartCombiner.h"
-
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/Template.h"
+#include "game/body/MergePartCombiner.h"
+
 namespace body {
 
 class DynamicPartCombiner : public MergePartCombiner {
-public:
+ public:
   // Adds the part of the template at that resource path; nothing when it loads nothing.
   void AddPart(const std::string& path);
   void AddPart(const std::shared_ptr<engine::Template>& tpl);
@@ -24,7 +24,7 @@ public:
   void CachePathId(const std::string& path, int instId) { _dictPath2InstId[path] = instId; }
   int spawnedCount() const { return static_cast<int>(_dictPartObjs.size()); }
 
-protected:
+ protected:
   std::map<int, engine::Ref<engine::SceneObject>> _dictPartObjs;
   std::map<std::string, int> _dictPath2InstId;
 };

@@ -1,11 +1,11 @@
 #include "game/body/MergePartBase.h"
 
+#include <cmath>
+
 #include "engine/Animator.h"
 #include "engine/SceneObject.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/PartJointsSyncer.h"
-
-#include <cmath>
 
 namespace body {
 

@@ -4,13 +4,13 @@
 // their transition (a fader made on first need by the scene's generator).
 // AnmMergePartBase is the animated part, which hands its animation phase over.
 
+#include <memory>
+#include <string>
+
 #include "engine/Component.h"
 #include "game/body/BodyAnmType.h"
 #include "game/body/MergePartName.h"
 #include "game/body_effects/IPartFader.h"
-
-#include <memory>
-#include <string>
 
 namespace body {
 
@@ -19,7 +19,7 @@ class MergePartCombiner;
 class PartJointsSyncer;
 
 class MergePartBase : public engine::Behaviour {
-public:
+ public:
   MergePartBase() { _receivesFrameHooks = false; }
 
   // True from the part's show until its hide.
@@ -40,18 +40,18 @@ public:
   virtual void OnHide();
   virtual void DelayHide();
 
-protected:
+ protected:
   void OnCreate() override;
 
   engine::Ref<PartJointsSyncer> _jointSyncer;
   std::shared_ptr<body_effects::IPartFader> _fader;
 
-private:
+ private:
   bool _isCombined = false;
 };
 
 class AnmMergePartBase final : public MergePartBase {
-public:
+ public:
   float ntimeAtHideInBaseLayer = 0.0f;
   int shortHashAtHide = 0;
   BodyPartAnm* anmPart() const { return _anmPart.Get(); }
@@ -64,10 +64,10 @@ public:
   void OnHide() override;
   void DelayHide() override;
 
-protected:
+ protected:
   void OnCreate() override;
 
-private:
+ private:
   engine::Ref<BodyPartAnm> _anmPart;
 };
 

@@ -1,12 +1,12 @@
 #include "game/body/MergePartCombiner.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/MergePartBase.h"
 #include "game/body/PartJointsSyncer.h"
-
-#include <algorithm>
 
 namespace body {
 
@@ -44,10 +44,14 @@ void MergePartCombiner::SyncAllJoints() {
 
 MergePartBase* MergePartCombiner::FetchAnchorPart(MergePartType type) const {
   switch (type) {
-    case MergePartType::BODY: return body.Get();
-    case MergePartType::HEAD: return head.Get();
-    case MergePartType::ARMS: return arms.Get();
-    case MergePartType::LEGS: return legs.Get();
+    case MergePartType::BODY:
+      return body.Get();
+    case MergePartType::HEAD:
+      return head.Get();
+    case MergePartType::ARMS:
+      return arms.Get();
+    case MergePartType::LEGS:
+      return legs.Get();
     default:
       for (auto& ref : arrAttached)
         if (MergePartBase* p = ref.Get(); p && p->typePart() == type) return p;
@@ -58,11 +62,20 @@ MergePartBase* MergePartCombiner::FetchAnchorPart(MergePartType type) const {
 MergePartBase* MergePartCombiner::Try2ChangePart(MergePartBase& part) {
   engine::Ref<MergePartBase>* slot = nullptr;
   switch (part.typePart()) {
-    case MergePartType::BODY: slot = &body; break;
-    case MergePartType::HEAD: slot = &head; break;
-    case MergePartType::ARMS: slot = &arms; break;
-    case MergePartType::LEGS: slot = &legs; break;
-    default: break;
+    case MergePartType::BODY:
+      slot = &body;
+      break;
+    case MergePartType::HEAD:
+      slot = &head;
+      break;
+    case MergePartType::ARMS:
+      slot = &arms;
+      break;
+    case MergePartType::LEGS:
+      slot = &legs;
+      break;
+    default:
+      break;
   }
   if (slot) {
     MergePartBase* old = slot->Get();

@@ -5,11 +5,11 @@
 // the skeletons. Part objects are children of the combiner's root; the
 // combiner only activates and deactivates them, it never destroys them.
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "game/body/BodyAnmType.h"
 #include "game/body/MergePartName.h"
-
-#include <vector>
 
 namespace body {
 
@@ -18,7 +18,7 @@ class BodyPartAnm;
 class MergePartBase;
 
 class MergePartCombiner : public engine::Behaviour {
-public:
+ public:
   engine::Ref<MergePartBase> body;
   engine::Ref<MergePartBase> arms;
   engine::Ref<MergePartBase> head;
@@ -46,7 +46,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnUpdate() override;
   void OnLateUpdate() override;

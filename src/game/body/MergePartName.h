@@ -11,7 +11,16 @@
 
 namespace body {
 
-enum class MergePartType : int32_t { BODY = 0, HEAD = 1, ARMS = 2, LEGS = 3, WINGS = 4, TAIL = 5, ATTACHED = 6, MAX = 7 };
+enum class MergePartType : int32_t {
+  BODY = 0,
+  HEAD = 1,
+  ARMS = 2,
+  LEGS = 3,
+  WINGS = 4,
+  TAIL = 5,
+  ATTACHED = 6,
+  MAX = 7
+};
 
 enum class MergePartName : int32_t {
   Cheetah_Legs = 0,
@@ -35,10 +44,10 @@ inline constexpr int kMergePartNameCount = 15;
 
 // Index i holds the text of value i; settings read enumerators by these names.
 inline const std::vector<std::string_view>& MergePartNameTexts() {
-  static const std::vector<std::string_view> names = {
-      "Cheetah_Legs", "Crocodile_Tail", "Eagle_Wings", "Elephant_Head", "Frog_Arms",
-      "Giraffe_Head", "Human_Arms",     "Human_Body",  "Human_Head",    "Human_Legs",
-      "Monkey_Arms",  "Rabbit_Legs",    "Rhino_Head",  "Shark_Fin",     "Turtle_Shell"};
+  static const std::vector<std::string_view> names = {"Cheetah_Legs", "Crocodile_Tail", "Eagle_Wings", "Elephant_Head",
+                                                      "Frog_Arms",    "Giraffe_Head",   "Human_Arms",  "Human_Body",
+                                                      "Human_Head",   "Human_Legs",     "Monkey_Arms", "Rabbit_Legs",
+                                                      "Rhino_Head",   "Shark_Fin",      "Turtle_Shell"};
   return names;
 }
 
@@ -55,7 +64,8 @@ inline std::optional<MergePartName> PartNameFromText(std::string_view text) {
 }
 
 inline const std::vector<std::string_view>& MergePartTypeTexts() {
-  static const std::vector<std::string_view> names = {"BODY", "HEAD", "ARMS", "LEGS", "WINGS", "TAIL", "ATTACHED", "MAX"};
+  static const std::vector<std::string_view> names = {"BODY",  "HEAD", "ARMS",     "LEGS",
+                                                      "WINGS", "TAIL", "ATTACHED", "MAX"};
   return names;
 }
 

@@ -3,14 +3,14 @@
 // beforehand: every active candidate is kept synced, and a chosen part is
 // applied on request from the editor.
 
-#include "game/body/MergePartCombiner.h"
-
 #include <vector>
+
+#include "game/body/MergePartCombiner.h"
 
 namespace body {
 
 class MixMonsterCombiner : public MergePartCombiner {
-public:
+ public:
   std::vector<engine::Ref<MergePartBase>> arrArms;
   std::vector<engine::Ref<MergePartBase>> arrHead;
   std::vector<engine::Ref<MergePartBase>> arrLegs;
@@ -24,7 +24,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnStart() override;
   void OnLateUpdate() override;
 };

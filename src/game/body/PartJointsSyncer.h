@@ -10,15 +10,15 @@
 //   WingsJointsSyncer       the bone "Eagle_Wings" onto the body's "SocketSpine"
 //   Fixed2BodyJointsSyncer  the asset's name pairs onto the body part
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "game/body/BodyPartArmatureJointInfo.h"
-#include "game/body/MergePartName.h"
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "game/body/BodyPartArmatureJointInfo.h"
+#include "game/body/MergePartName.h"
 
 namespace body {
 
@@ -26,7 +26,7 @@ class MergePartBase;
 class MergePartCombiner;
 
 class PartJointsSyncer : public engine::Behaviour {
-public:
+ public:
   PartJointsSyncer() { _receivesFrameHooks = false; }
 
   // The part's kind. Its setting is "partType", since "type" names the component in a template.
@@ -51,12 +51,12 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   std::unordered_map<std::string, PartArmatureJoint> _dictPairCached;
 };
 
 class AnmPartJointsSyncer : public PartJointsSyncer {
-public:
+ public:
   void SyncAnchorInfo(MergePartCombiner& holder) override;
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
   // The name of the first clip of layer 0's current state; unchanged while there is none.
@@ -65,7 +65,7 @@ public:
   const std::string& GenAnmacheKey(const std::string& nameBuoy);
   const std::string& curAnmClipName() const { return _curAnmClipName; }
 
-protected:
+ protected:
   void OnCreate() override;
 
   engine::Ref<engine::Animator> _anmCurPart;
@@ -75,7 +75,7 @@ protected:
 };
 
 class BodyJointsSyncer final : public AnmPartJointsSyncer {
-public:
+ public:
   std::vector<std::string> arrJoint2Arms;
   std::vector<std::string> arrJoint2Legs;
   std::vector<std::string> arrJoint2Head;
@@ -90,18 +90,18 @@ public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
   void ReadSettings(engine::Settings& settings) override;
 
-private:
+ private:
   bool _cacheDirty = false;
   std::unordered_map<std::string, MergePartType> _dictCached;
 };
 
 class WingsJointsSyncer final : public AnmPartJointsSyncer {
-public:
+ public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
 };
 
 class Fixed2BodyJointsSyncer final : public PartJointsSyncer {
-public:
+ public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
 };
 

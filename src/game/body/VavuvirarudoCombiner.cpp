@@ -1,13 +1,13 @@
 #include "game/body/VavuvirarudoCombiner.h"
 
+#include <memory>
+
 #include "engine/Animator.h"
 #include "engine/SceneObject.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/MergePartBase.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VavuvirarudoCfg.h"
-
-#include <memory>
 
 namespace body {
 

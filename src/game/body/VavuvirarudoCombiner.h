@@ -3,10 +3,10 @@
 // catalogue, answers the shared best-match bonus when the body carries a part
 // a section names, and sets the playback speed of every part animator.
 
+#include <vector>
+
 #include "game/body/DynamicPartCombiner.h"
 #include "game/body/MergePartName.h"
-
-#include <vector>
 
 namespace runner {
 class SpeedBuff;
@@ -15,7 +15,7 @@ class SpeedBuff;
 namespace body {
 
 class VavuvirarudoCombiner final : public DynamicPartCombiner {
-public:
+ public:
   using DynamicPartCombiner::AddPart;
   // A name without a template in the catalogue adds nothing.
   void AddPart(MergePartName name);

@@ -1,9 +1,9 @@
 #include "game/body/VelTransformExtend.h"
 
+#include <cmath>
+
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-
-#include <cmath>
 
 namespace body {
 

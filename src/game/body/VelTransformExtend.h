@@ -2,9 +2,9 @@
 // Small transform and vector utilities shared by the joint syncers, the
 // steering compasses and the track builder.
 
-#include "engine/Math.h"
-
 #include <string_view>
+
+#include "engine/Math.h"
 
 namespace engine {
 class Transform;
@@ -13,7 +13,7 @@ class Transform;
 namespace body {
 
 class VelTransformExtend {
-public:
+ public:
   // Puts `source` on `target`: world position and rotation, then the target's
   // local scale (the net effect of the scale alignment, which the last step
   // overrides, so the re-parenting it would need is skipped).
@@ -30,20 +30,20 @@ public:
 };
 
 class TransformVelExt {
-public:
+ public:
   static void AddY(engine::Transform& t, float y);
   static void SetX(engine::Transform& t, float x);
 };
 
 class Vector36Ext {
-public:
+ public:
   // 1 where the component is exactly 0, else 0.
   static engine::Vector3 Mask01(const engine::Vector3& a);
   static engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0.0f, v.z}; }
 };
 
 class Vector2Extension {
-public:
+ public:
   static bool EpsilonEquals(const engine::Vector2& v, const engine::Vector2& other, float epsilon);
 };
 

@@ -1,11 +1,11 @@
 #include "game/body_effects/BlendShapesFader.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "game/body/MergePartBase.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace body_effects {
 
@@ -13,7 +13,7 @@ namespace {
 // The part keeps its fader as an IPartFader; a behaviour fader lives on the
 // part's object, so the part holds it through this weak forwarder.
 class BehaviourFader final : public IPartFader {
-public:
+ public:
   explicit BehaviourFader(BlendShapesFader* f) : _fader(f) {}
   void OnFadeIn() override {
     if (auto* f = _fader.Get()) f->OnFadeIn();
@@ -25,7 +25,7 @@ public:
       onCompete();
   }
 
-private:
+ private:
   engine::Ref<BlendShapesFader> _fader;
 };
 }  // namespace
@@ -88,7 +88,8 @@ void BlendShapesFader::Init(engine::SkinnedMeshRenderer* render, std::shared_ptr
 void BlendShapesFader::InitMaxFadeTime() {
   _maxFaderTime = std::numeric_limits<float>::max();
   if (!infoFader) return;
-  for (auto& f : infoFader->arrFactors) _maxFaderTime = std::min(_maxFaderTime, std::max(f.delays.x, f.delays.y) + f.duration);
+  for (auto& f : infoFader->arrFactors)
+    _maxFaderTime = std::min(_maxFaderTime, std::max(f.delays.x, f.delays.y) + f.duration);
 }
 
 void BlendShapesFader::Play(bool reverse) {

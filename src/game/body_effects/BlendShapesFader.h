@@ -3,6 +3,9 @@
 // weights of authored blend shapes between a shown and a hidden value, with
 // per-shape durations, delays and easing.
 
+#include <memory>
+#include <vector>
+
 #include "engine/Asset.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -10,29 +13,26 @@
 #include "game/body_effects/IPartFader.h"
 #include "tween/Tween.h"
 
-#include <memory>
-#include <vector>
-
 namespace body_effects {
 
 struct BlendShapeFactor {
-  int idx = 0;                          // blend shape on the part's mesh
-  engine::Vector2 range{0, 100};        // x: weight when shown, y: weight when hidden
-  float duration = 0.3f;                // seconds of each tween
-  engine::Vector2 delays{0, 0};         // x: before the show tween, y: before the hide tween
+  int idx = 0;                    // blend shape on the part's mesh
+  engine::Vector2 range{0, 100};  // x: weight when shown, y: weight when hidden
+  float duration = 0.3f;          // seconds of each tween
+  engine::Vector2 delays{0, 0};   // x: before the show tween, y: before the hide tween
   tween::Ease ease = tween::Ease::OutQuad;
   void ReadSettings(engine::Settings& settings);
 };
 
 class BlendShapesFaderInfo final : public engine::Asset {
-public:
+ public:
   std::vector<BlendShapeFactor> arrFactors;
   void ReadSettings(engine::Settings& settings) override;
 };
 
 // Drives one blend shape of one renderer.
 class BlendShapeTwenner {
-public:
+ public:
   static std::unique_ptr<BlendShapeTwenner> Gen(engine::SkinnedMeshRenderer* render, const BlendShapeFactor& factor);
   // Showing (reverse true) snaps to the hidden weight and eases to the shown
   // one after the show delay; hiding does the opposite.
@@ -40,14 +40,14 @@ public:
   void Dispose();
   bool isPlaying() const { return _tlTweener.IsActive(); }
 
-private:
+ private:
   tween::TweenHandle _tlTweener;
   engine::Ref<engine::SkinnedMeshRenderer> _render;
   const BlendShapeFactor* _factor = nullptr;  // owned by the settings asset, which outlives the fader
 };
 
 class BlendShapesFader final : public engine::Behaviour, public IPartFader {
-public:
+ public:
   BlendShapesFader() { _receivesFrameHooks = false; }
 
   std::shared_ptr<BlendShapesFaderInfo> infoFader;
@@ -63,10 +63,10 @@ public:
   float maxFaderTime() const { return _maxFaderTime; }
   bool hidePending() const { return _hideTimer.IsActive(); }
 
-protected:
+ protected:
   void OnDestroy() override;
 
-private:
+ private:
   engine::Ref<engine::SkinnedMeshRenderer> _renderSkin;
   std::vector<std::unique_ptr<BlendShapeTwenner>> _lstTweener;
   float _maxFaderTime = 3.4028235e38f;
@@ -76,7 +76,7 @@ private:
 // The scene's blend-shape fader generator: a part gets the settings whose
 // match text contains the part's object name.
 class MergeAnmBlendShapesActor final : public engine::Behaviour {
-public:
+ public:
   MergeAnmBlendShapesActor() { _receivesFrameHooks = false; }
 
   std::vector<std::shared_ptr<BlendShapesFaderInfo>> arrInfos;
@@ -87,7 +87,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 

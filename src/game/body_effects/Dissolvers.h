@@ -10,19 +10,19 @@
 // A part without a renderer, material or main texture still shows and hides
 // (and reports), with nothing redrawn.
 
+#include <functional>
+#include <memory>
+
 #include "engine/Material.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "game/body_effects/IPartFader.h"
 #include "tween/Tween.h"
 
-#include <functional>
-#include <memory>
-
 namespace body_effects {
 
 class DissolverBase : public IPartFader, public std::enable_shared_from_this<DissolverBase> {
-public:
+ public:
   ~DissolverBase() override;
   void Init(engine::Renderer* render, float duration, tween::Ease ease);
   void OnFadeIn() override;
@@ -38,7 +38,7 @@ public:
   const std::shared_ptr<engine::Material>& sharedBaseMaterial() const { return _matSharedBase; }
   const std::shared_ptr<engine::RenderTexture>& renderTexture() const { return _rtex4Dissover; }
 
-protected:
+ protected:
   // Whether a hide reports its completion when it starts (else when its tween ends).
   virtual bool ReportsHideAtStart() const = 0;
   virtual void PrepareMaterial() {}
@@ -56,22 +56,22 @@ protected:
 };
 
 class SkinDissolver final : public DissolverBase {
-protected:
+ protected:
   bool ReportsHideAtStart() const override { return true; }
 };
 
 class DynamicDissolver : public DissolverBase {
-public:
+ public:
   // Alpha blending on the material copy.
   virtual void InitDissolverMat();
 
-protected:
+ protected:
   bool ReportsHideAtStart() const override { return false; }
   void PrepareMaterial() override { InitDissolverMat(); }
 };
 
 class ToonDissolver final : public DynamicDissolver {
-public:
+ public:
   // Alpha testing for toon materials, instead of the base's blending.
   void InitDissolverMat() override;
 };

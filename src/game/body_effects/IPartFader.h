@@ -12,7 +12,7 @@ class MergePartBase;
 namespace body_effects {
 
 class IPartFader {
-public:
+ public:
   virtual ~IPartFader() = default;
   virtual void OnFadeIn() = 0;
   // `onCompete` (may be empty) is called once the part may be deactivated.
@@ -20,7 +20,7 @@ public:
 };
 
 class PartFaderUtils {
-public:
+ public:
   using Generator = std::function<std::shared_ptr<IPartFader>(body::MergePartBase& part)>;
   // The installed generator; empty until a generator behaviour installs itself.
   // The last one installed wins. Process-wide; Reset() clears it (new engines, tests).

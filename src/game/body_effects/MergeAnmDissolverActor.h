@@ -2,16 +2,16 @@
 // The scene's dissolve fader generator: every part gets a SkinDissolver on
 // its first renderer, with the authored duration and ease.
 
+#include <memory>
+
 #include "engine/Component.h"
 #include "game/body_effects/IPartFader.h"
 #include "tween/Ease.h"
 
-#include <memory>
-
 namespace body_effects {
 
 class MergeAnmDissolverActor final : public engine::Behaviour {
-public:
+ public:
   MergeAnmDissolverActor() { _receivesFrameHooks = false; }
 
   float _duration = 0.5f;
@@ -22,7 +22,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 

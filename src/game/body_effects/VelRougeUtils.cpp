@@ -1,12 +1,12 @@
 #include "game/body_effects/VelRougeUtils.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/Graphics.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
-
-#include <cmath>
-#include <cstdint>
 
 namespace body_effects {
 
@@ -49,8 +49,8 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
     for (int x = 0; x < w; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
       const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-      const float n = 0.65f * ValueNoise(u * cells, v * cells, cells) +
-                      0.35f * ValueNoise(u * cells * 2, v * cells * 2, cells * 2);
+      const float n =
+          0.65f * ValueNoise(u * cells, v * cells, cells) + 0.35f * ValueNoise(u * cells * 2, v * cells * 2, cells * 2);
       engine::Color32& px = out[static_cast<size_t>(y * w + x)];
       if (n < cut) {
         // Gone: transparent for materials that test or blend alpha, and a charred
@@ -73,8 +73,7 @@ std::shared_ptr<engine::Material> VelRougeUtils::blitMaterial() {
   return g_matDissolverBlit;
 }
 
-void VelRougeUtils::Dissolver(engine::RenderTexture& rtx, const std::shared_ptr<engine::Texture>& albedo,
-                              float alpha) {
+void VelRougeUtils::Dissolver(engine::RenderTexture& rtx, const std::shared_ptr<engine::Texture>& albedo, float alpha) {
   if (!albedo) return;
   auto mat = blitMaterial();
   if (!mat) {

@@ -15,7 +15,7 @@ class Texture;
 namespace body_effects {
 
 class VelRougeUtils {
-public:
+ public:
   // `alpha` runs from 0.4 (most dissolved) to 1 (intact).
   static void Dissolver(engine::RenderTexture& rtx, const std::shared_ptr<engine::Texture>& albedo, float alpha);
   // Fills the target with transparent black.

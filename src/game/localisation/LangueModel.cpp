@@ -34,7 +34,8 @@ void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<b
       path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
         if (alive.expired()) return;
         done(*model, std::move(text));
-      }), true);
+      }),
+      true);
 }
 
 std::string ParseError(const pugi::xml_parse_result& result) {

@@ -1,5 +1,9 @@
 #include "game/runner/AutoPilot.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -11,10 +15,6 @@
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/ZoomBuffTrigger.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace runner {
 

@@ -12,7 +12,7 @@ namespace runner {
 class Vavuvirarudo;
 
 class AutoPilot final : public engine::Behaviour {
-public:
+ public:
   // Where the finger goes down and how far it drags, as shares of the
   // screen's width and height, so the bot plays on any surface.
   float touchX = 0.5f;
@@ -30,10 +30,10 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnUpdate() override;
 
-private:
+ private:
   Vavuvirarudo* FindPlayer() const;
   float ChooseDoorX(const engine::Vector3& playerPos) const;
 

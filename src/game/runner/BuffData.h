@@ -3,6 +3,10 @@
 // state and follow-ups, the part a door adds, and door looks. Shared by every
 // trigger and runner that refers to them, so nothing writes them at run time.
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/Asset.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
@@ -10,15 +14,11 @@
 #include "game/body/BodyAnmType.h"
 #include "game/body/MergePartName.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace runner {
 
 // A speed for a base speed b: delta + multi * b, and optionally a new course.
 class SpeedBuff : public engine::Asset {
-public:
+ public:
   // A zero direction leaves the runner's course as it was.
   engine::Vector3 direction{0, 0, 0};
   float multi = 1.0f;
@@ -31,7 +31,7 @@ public:
 
 // The buff of a track section: speed, course, body state and the parts that suit it.
 class ZoomBuff : public SpeedBuff {
-public:
+ public:
   body::BodyAnmType typeBodyAnm = body::BodyAnmType::NONE;
   // Empty when no part suits the section.
   std::vector<body::MergePartName> arrBestMatch;
@@ -41,7 +41,7 @@ public:
 
 // A section buff that lasts `delay` seconds and then hands over to `tailBuff`.
 class JointZoomBuff : public ZoomBuff {
-public:
+ public:
   float delay = 0.0f;
   std::shared_ptr<ZoomBuff> tailBuff;
 
@@ -50,7 +50,7 @@ public:
 
 // The part a door adds, and the icon the door shows for it.
 class AddPartBuff : public engine::Asset {
-public:
+ public:
   body::MergePartName namePart = body::MergePartName::Cheetah_Legs;
   std::shared_ptr<engine::Texture> texIcon;
 
@@ -59,7 +59,7 @@ public:
 
 // Materials for a door's frame pieces and its inside panel.
 class DoorStyle : public engine::Asset {
-public:
+ public:
   std::shared_ptr<engine::Material> matBorder;
   std::shared_ptr<engine::Material> matInternal;
 

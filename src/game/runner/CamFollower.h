@@ -8,7 +8,7 @@
 namespace runner {
 
 class CamFollower final : public engine::Behaviour {
-public:
+ public:
   // The current follower; null once it is destroyed.
   static CamFollower* inst();
 
@@ -24,7 +24,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnDestroy() override;
   void OnLateUpdate() override;

@@ -9,7 +9,7 @@
 namespace runner {
 
 class ICompass {
-public:
+ public:
   virtual ~ICompass() = default;
   virtual engine::Vector3 direction() const = 0;
   // Recomputes direction; the mover calls it every frame before reading it.
@@ -22,7 +22,7 @@ public:
 engine::Vector3 SafeNormalize(const engine::Vector3& v);
 
 class RudderCompassBase : public engine::Behaviour, public ICompass {
-public:
+ public:
   engine::Vector3 direction() const override { return _direction; }
   void Navigate() override;
   void FullRudder(engine::Vector3 direction) override;
@@ -38,7 +38,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 
   engine::Vector3 _direction{0, 0, 0};
@@ -47,7 +47,7 @@ protected:
 
 // The player's compass: bends the course toward the side of the finger's drag.
 class HHandleCompass final : public RudderCompassBase {
-public:
+ public:
   // Weight of the sideways bend against the unit-length course.
   float Sensitivity = 1.0f;
 
@@ -57,7 +57,7 @@ public:
 
 // A stand-alone compass for keyboard or game-pad axes.
 class HandleCompass final : public engine::Behaviour, public ICompass {
-public:
+ public:
   engine::Vector3 direction() const override { return _directionValue; }
   void SetDirection(const engine::Vector3& d) { _directionValue = d; }
   void Navigate() override;
@@ -65,10 +65,10 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 
-private:
+ private:
   engine::Vector3 _fullRudder{0, 0, 0};
   // 1 on the axes where the course is exactly 0: input along the course's own axes is dropped.
   engine::Vector3 _mask{1, 1, 1};

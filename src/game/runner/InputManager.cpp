@@ -30,11 +30,18 @@ void InputManager::OnUpdate() {
     if (engine::Input::touchCount() < 1) return;
     const engine::Touch t = engine::Input::GetTouch(0);
     switch (t.phase) {
-      case engine::TouchPhase::Began: fire(onTouchBegin, t.position); break;
-      case engine::TouchPhase::Moved: fire(onTouchMove, t.position); break;
+      case engine::TouchPhase::Began:
+        fire(onTouchBegin, t.position);
+        break;
+      case engine::TouchPhase::Moved:
+        fire(onTouchMove, t.position);
+        break;
       case engine::TouchPhase::Ended:
-      case engine::TouchPhase::Canceled: fire(onTouchEnd, t.position); break;
-      case engine::TouchPhase::Stationary: break;
+      case engine::TouchPhase::Canceled:
+        fire(onTouchEnd, t.position);
+        break;
+      case engine::TouchPhase::Stationary:
+        break;
     }
     return;
   }

@@ -3,15 +3,15 @@
 // waypoint objects. Nothing in the game subscribes to the input source; the
 // player's steering reads the gaming screen instead.
 
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
-
-#include <functional>
 
 namespace runner {
 
 class InputManager final : public engine::Behaviour {
-public:
+ public:
   // Created on first use as an object "InputManager" that survives scene loads.
   static InputManager& inst();
   static void ResetClassState();
@@ -24,13 +24,13 @@ public:
   // Touch devices report the first touch; elsewhere the left mouse button.
   static bool isMobile;
 
-protected:
+ protected:
   void OnUpdate() override;
 };
 
 // Marks waypoint objects in scenes; no state.
 class PathProbe final : public engine::Behaviour {
-public:
+ public:
   PathProbe() { _receivesFrameHooks = false; }
 };
 

@@ -14,9 +14,7 @@ void LevelWindows::CloseGaming() { ui::WindowManager::Close(ui::WindowId::MAIN, 
 
 void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE); }
 
-float LevelWindows::GamingDeltaX() {
-  return screens::GamingWindow::inst ? screens::GamingWindow::inst->deltaX : 0.0f;
-}
+float LevelWindows::GamingDeltaX() { return screens::GamingWindow::inst ? screens::GamingWindow::inst->deltaX : 0.0f; }
 
 bool LevelWindows::gamingOpen() {
   return screens::GamingWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::MAIN);

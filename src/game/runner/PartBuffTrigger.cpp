@@ -1,13 +1,13 @@
 #include "game/runner/PartBuffTrigger.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/runner/DoorLooks.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
 
 namespace runner {
 

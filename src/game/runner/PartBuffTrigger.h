@@ -3,16 +3,16 @@
 // door, which shows its part's icon, can be styled and hides decorations once
 // the player has passed.
 
+#include <memory>
+
 #include "engine/SceneObject.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VelTagger.h"
 
-#include <memory>
-
 namespace runner {
 
 class PartBuffTrigger : public VelTagger {
-public:
+ public:
   std::shared_ptr<AddPartBuff> buffData;
 
   // Called by the player's runner after it took the part; the base does nothing.
@@ -20,7 +20,7 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 

@@ -1,9 +1,9 @@
 #include "game/runner/RoadMaker.h"
 
+#include <fmt/format.h>
+
 #include "engine/Log.h"
 #include "engine/Settings.h"
-
-#include <fmt/format.h>
 
 namespace runner {
 

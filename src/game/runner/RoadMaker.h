@@ -2,15 +2,15 @@
 // Track authoring: road segments described by data, laid end to end under a
 // root. Used by the level authoring tool; the running game never calls it.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/Asset.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
-
-#include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace runner {
 
@@ -19,7 +19,7 @@ enum class ROAD_TYPE : int32_t { NONE = 0, RUN = 1, POOL = 2, CLIF = 3, END = 4,
 // One kind of track segment: its template, its kind and its extent (x, y and
 // z are all added to the running offset of the next segment).
 class RoadData final : public engine::Asset {
-public:
+ public:
   std::shared_ptr<engine::Template> prefab;
   ROAD_TYPE type = ROAD_TYPE::NONE;
   engine::Vector3 size{0, 0, 0};
@@ -28,7 +28,7 @@ public:
 };
 
 class RoadMaker final : public engine::Behaviour {
-public:
+ public:
   std::vector<std::shared_ptr<RoadData>> lstRoads;
   engine::Ref<engine::Transform> rootRoad;
 
@@ -41,7 +41,7 @@ public:
   RoadMaker() { _receivesFrameHooks = false; }
   void ReadSettings(engine::Settings& settings) override;
 
-private:
+ private:
   std::vector<engine::Ref<engine::Transform>> _lstRoadObj;
 };
 

@@ -1,11 +1,11 @@
 #include "game/runner/TargetCompass.h"
 
+#include <algorithm>
+
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
-
-#include <algorithm>
 
 namespace runner {
 
@@ -63,9 +63,8 @@ engine::Transform* AIAutoDoorCompass::FetchNearFlatDoors(float curZ) {
   // each run of equal heights gives that order without a comparator that
   // answers at random, which the sort algorithms do not allow.
   std::erase_if(doors, [](const engine::Ref<engine::Transform>& r) { return !r; });
-  std::stable_sort(doors.begin(), doors.end(), [](const auto& a, const auto& b) {
-    return a->position().y < b->position().y;
-  });
+  std::stable_sort(doors.begin(), doors.end(),
+                   [](const auto& a, const auto& b) { return a->position().y < b->position().y; });
   for (size_t i = 0; i < doors.size();) {
     size_t j = i + 1;
     const float y = doors[i]->position().y;

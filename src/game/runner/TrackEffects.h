@@ -2,30 +2,30 @@
 // Small staging behaviours used inside level layouts: a billboard that faces
 // the camera, a constant-velocity mover, and particles homing on an end point.
 
+#include <vector>
+
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
 
-#include <vector>
-
 namespace runner {
 
 class FacingCamera final : public engine::Behaviour {
-protected:
+ protected:
   void OnUpdate() override;
 };
 
 class FreeWorldMover final : public engine::Behaviour {
-public:
+ public:
   // World units per second.
   float speed = 1.0f;
   engine::Vector3 direction{0, 0, 1};
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnUpdate() override;
 };
 
@@ -36,7 +36,7 @@ protected:
 // longer be recovered; it is then taken as where the particle is, so a
 // particle that has arrived stays at the end point.
 class ParticleEndPosFixer final : public engine::Behaviour {
-public:
+ public:
   engine::Ref<engine::SceneObject> objEnd;
   engine::Vector3 posEnd{0, 0, 0};
   float timeDelay = 0.0f;
@@ -47,11 +47,11 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnFixedUpdate() override;
 
-private:
+ private:
   engine::Ref<engine::ParticleSystem> _tgtPs;
   std::vector<engine::Particle> _arrParticle;
   int _cntCurParticles = 0;

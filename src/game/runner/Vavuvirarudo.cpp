@@ -1,5 +1,7 @@
 #include "game/runner/Vavuvirarudo.h"
 
+#include <fmt/format.h>
+
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -11,8 +13,6 @@
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
-
-#include <fmt/format.h>
 
 namespace runner {
 
@@ -35,10 +35,10 @@ void Vavuvirarudo::OnCreate() {
   if (_clder) _clder->SetEnabled(false);
   if (!_mover || !_compass || !_clder || !_combiner)
     engine::Log::Error(fmt::format("Vavuvirarudo: runner '{}' lacks its {}", transform().Path(),
-                                   !_mover      ? "mover (Voyager)"
-                                   : !_compass  ? "compass"
-                                   : !_clder    ? "collider"
-                                                : "body (_combiner)"));
+                                   !_mover     ? "mover (Voyager)"
+                                   : !_compass ? "compass"
+                                   : !_clder   ? "collider"
+                                               : "body (_combiner)"));
   if (velTag == VelTags::PLAYER)
     if (CamFollower* cam = CamFollower::inst()) cam->player = transform();
 }
@@ -46,8 +46,7 @@ void Vavuvirarudo::OnCreate() {
 void Vavuvirarudo::OnStart() {
   if (!_buffIdle)
     engine::Log::Error(fmt::format("Vavuvirarudo: runner '{}' has no idle buff (_buffIdle)", transform().Path()));
-  if (body::VavuvirarudoCombiner* c = _combiner.Get(); c && !c->body && !c->legs && !c->arms && !c->head)
-    ResetBody();
+  if (body::VavuvirarudoCombiner* c = _combiner.Get(); c && !c->body && !c->legs && !c->arms && !c->head) ResetBody();
   ChangeBuff(_buffIdle);
 }
 
@@ -105,8 +104,8 @@ void Vavuvirarudo::ResetBody() {
   body::VavuvirarudoCombiner* body = _combiner.Get();
   if (!body) return;
   for (auto& child : body->transform().children()) child->SetActive(false);
-  for (MergePartName n : {MergePartName::Human_Body, MergePartName::Human_Legs, MergePartName::Human_Arms,
-                          MergePartName::Human_Head})
+  for (MergePartName n :
+       {MergePartName::Human_Body, MergePartName::Human_Legs, MergePartName::Human_Arms, MergePartName::Human_Head})
     body->AddPart(n);
 }
 

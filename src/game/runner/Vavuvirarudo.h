@@ -3,12 +3,12 @@
 // parts and buffs, and recomputes its speed, course and animation speed from
 // the buff in force and the parts its body carries.
 
+#include <memory>
+
 #include "engine/Collider.h"
 #include "game/body/MergePartName.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VelTagger.h"
-
-#include <memory>
 
 namespace body {
 class VavuvirarudoCombiner;
@@ -22,7 +22,7 @@ class PartBuffTrigger;
 class ZoomBuffTrigger;
 
 class Vavuvirarudo final : public VelTagger {
-public:
+ public:
   // Switches the collider on: from now on triggers reach the runner.
   void RunOff();
   void ChangeBuff(std::shared_ptr<ZoomBuff> buff);
@@ -44,13 +44,13 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
-private:
+ private:
   const SpeedBuff* BestMatchBonus(const std::vector<body::MergePartName>& arrBestMatch) const;
   void PartHit(PartBuffTrigger* trigger);
   void ZoomHit(ZoomBuffTrigger* trigger);

@@ -1,9 +1,9 @@
 #include "game/runner/VavuvirarudoCfg.h"
 
+#include <fmt/format.h>
+
 #include "engine/Log.h"
 #include "engine/Settings.h"
-
-#include <fmt/format.h>
 
 namespace runner {
 
@@ -20,8 +20,8 @@ void VavuvirarudoCfg::OnCreate() {
   for (int i = 0; i < body::kMergePartNameCount; ++i) {
     const auto name = static_cast<body::MergePartName>(i);
     if (!FetchPartPrefab(name))
-      engine::Log::Error(fmt::format("VavuvirarudoCfg: the part catalogue has no template for {}",
-                                     body::PartNameText(name)));
+      engine::Log::Error(
+          fmt::format("VavuvirarudoCfg: the part catalogue has no template for {}", body::PartNameText(name)));
   }
 }
 

@@ -2,17 +2,17 @@
 // The part catalogue of the game scene: one template per body part, named
 // after its MergePartName.
 
+#include <memory>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Template.h"
 #include "game/body/MergePartName.h"
 
-#include <memory>
-#include <vector>
-
 namespace runner {
 
 class VavuvirarudoCfg final : public engine::Behaviour {
-public:
+ public:
   static VavuvirarudoCfg* inst();
 
   std::vector<std::shared_ptr<engine::Template>> _arrAllParts;
@@ -23,7 +23,7 @@ public:
   VavuvirarudoCfg() { _receivesFrameHooks = false; }
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 

@@ -1,5 +1,7 @@
 #include "game/runner/VavuvirarudoManager.h"
 
+#include <fmt/format.h>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -8,8 +10,6 @@
 #include "game/app/Message.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
-
-#include <fmt/format.h>
 
 namespace runner {
 
@@ -33,8 +33,7 @@ void VavuvirarudoManager::OnCreate() {
 }
 
 void VavuvirarudoManager::OnDestroy() {
-  app::Message::RemoveListener(app::MsgType::FRANK_FINAL,
-                               app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
+  app::Message::RemoveListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
   if (g_manager.Get() == this) g_manager = nullptr;
 }
 
@@ -56,9 +55,8 @@ void VavuvirarudoManager::InitGame() {
       hasPlayer = hasPlayer || r->velTag == VelTags::PLAYER;
     }
     if (!hasPlayer)
-      engine::Log::Error(
-          fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER",
-                      prefPlayers->objectName()));
+      engine::Log::Error(fmt::format("VavuvirarudoManager: runners' group '{}' has no runner tagged PLAYER",
+                                     prefPlayers->objectName()));
   }
   if (engine::SceneObject* old = _objLv.Get()) engine::Destroy(old);
   _objLv = nullptr;

@@ -5,20 +5,20 @@
 // the player reaches the end. A fallen player restarts the same level after
 // a short moment.
 
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/Template.h"
-
 #include <any>
 #include <memory>
 #include <vector>
+
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
 
 namespace runner {
 
 class Vavuvirarudo;
 
 class VavuvirarudoManager final : public engine::Behaviour {
-public:
+ public:
   static VavuvirarudoManager* inst();
 
   std::shared_ptr<engine::Template> prefPlayers;
@@ -45,12 +45,12 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnUpdate() override;
   void OnDestroy() override;
 
-private:
+ private:
   engine::Ref<engine::SceneObject> _objPlayers;
   engine::Ref<engine::SceneObject> _objLv;
   std::vector<engine::Ref<Vavuvirarudo>> _arrFranks;

@@ -2,17 +2,17 @@
 // A door across the track that adds one body part. Every live door is listed
 // in one process-wide list that the AI compasses choose from.
 
+#include <memory>
+#include <vector>
+
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "game/runner/PartBuffTrigger.h"
 
-#include <memory>
-#include <vector>
-
 namespace runner {
 
 class VavuvirarudoPartDoor final : public PartBuffTrigger {
-public:
+ public:
   // Doors that have started and are not yet destroyed, in the order the last
   // door choice left them.
   static std::vector<engine::Ref<engine::Transform>>& allDoors();
@@ -28,7 +28,7 @@ public:
   void OnHit() override;
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnStart() override;
   void OnDestroy() override;
 };

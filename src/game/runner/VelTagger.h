@@ -2,11 +2,11 @@
 // Gameplay identity by engine tag: doors, zoom triggers and runners find each
 // other through the tag texts written here.
 
-#include "engine/Component.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/Component.h"
 
 namespace runner {
 
@@ -19,12 +19,12 @@ std::string_view VelTagText(VelTags tag);
 bool VelTagFromText(std::string_view text, VelTags& out);
 
 class VelTagger : public engine::Behaviour {
-public:
+ public:
   VelTags velTag = VelTags::ZOOM_BUFF;
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   // Writes the name of velTag into the object's engine tag. Derived classes
   // may set velTag first and must call this.
   void OnCreate() override;

@@ -54,7 +54,7 @@ void Voyager::OnUpdate() {
   if (glm::length(d) < 0.1f) return;
   const float targetYaw = std::atan2(d.x, d.z) * 57.29578f;
   const float yaw = engine::Math::SmoothDampAngle(t.eulerAngles().y, targetYaw, turnVelocity, turnSmoothTime,
-                                                    engine::Time::deltaTime());
+                                                  engine::Time::deltaTime());
   t.SetEulerAngles({0, yaw, 0});
 }
 

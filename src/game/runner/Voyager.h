@@ -12,14 +12,14 @@ namespace runner {
 class ICompass;
 
 class IVoyagerClamp {
-public:
+ public:
   virtual ~IVoyagerClamp() = default;
   virtual void Clamp(engine::Transform& t) = 0;
 };
 
 // The track's lateral bound; one per scene.
 class HorizonClamp final : public engine::Behaviour, public IVoyagerClamp {
-public:
+ public:
   // The last clamp created; kept when it is destroyed (Ref reads null then).
   static HorizonClamp* inst();
   static void ResetClassState();
@@ -30,12 +30,12 @@ public:
   void Clamp(engine::Transform& t) override;
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 
 class Voyager final : public engine::Behaviour {
-public:
+ public:
   engine::Ref<HorizonClamp> clamper;
   // World units per second; written by the runner's buff logic.
   float speed = 0.0f;
@@ -49,12 +49,12 @@ public:
   ICompass* compass() const { return _compass; }
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
 
-private:
+ private:
   // A sibling component; lives as long as this object.
   ICompass* _compass = nullptr;
 };

@@ -1,14 +1,14 @@
 #include "game/runner/ZoomBuffTrigger.h"
 
+#include <fmt/format.h>
+
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
-#include "game/runner/CamFollower.h"
 #include "game/app/Message.h"
+#include "game/runner/CamFollower.h"
 #include "game/runner/VavuvirarudoManager.h"
-
-#include <fmt/format.h>
 
 namespace runner {
 

@@ -3,16 +3,16 @@
 // section ahead; a fall trigger also drops a runner that carries none of the
 // parts the section needs. FallingDown is the gravity of a fallen runner.
 
+#include <memory>
+
 #include "engine/SceneObject.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VelTagger.h"
 
-#include <memory>
-
 namespace runner {
 
 class ZoomBuffTrigger : public VelTagger {
-public:
+ public:
   std::shared_ptr<ZoomBuff> buffZoom;
   // The section moves the runner up: no turning, and the AI stops choosing doors.
   bool isMoveUp = false;
@@ -26,30 +26,30 @@ public:
 
   void ReadSettings(engine::Settings& settings) override;
 
-protected:
+ protected:
   void OnCreate() override;
 };
 
 class FallZoomBuffTrigger final : public ZoomBuffTrigger {
-public:
+ public:
   // Gravity from now on; a camera that followed the object stays at the point of the fall.
   static void MakeFall(engine::SceneObject& obj);
 };
 
 class FallingDown final : public engine::Behaviour {
-public:
+ public:
   // World units per second squared.
   float g = 9.8f;
   // The current fall speed.
   float v = 0.0f;
 
-protected:
+ protected:
   void OnLateUpdate() override;
 };
 
 // Reaching it with the player's runner ends the level.
 class EndTrigger final : public engine::Behaviour {
-protected:
+ protected:
   void OnTriggerEnter(engine::Collider& other) override;
 };
 

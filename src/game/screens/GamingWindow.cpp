@@ -1,10 +1,10 @@
 #include "game/screens/GamingWindow.h"
 
+#include <stdexcept>
+
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
-
-#include <stdexcept>
 
 namespace screens {
 

@@ -8,7 +8,7 @@
 namespace screens {
 
 class GamingWindow final : public ui::WindowExtend {
-public:
+ public:
   static inline GamingWindow* inst = nullptr;
 
   explicit GamingWindow(const ui::WindowArgs& values = {});
@@ -18,10 +18,10 @@ public:
   float beginX = 0;
   float deltaX = 0;
 
-protected:
+ protected:
   void OnInit() override;
 
-private:
+ private:
   UI::Preload::UIGamingFrame* _uiPanel = nullptr;
 };
 

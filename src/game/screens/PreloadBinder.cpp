@@ -10,7 +10,8 @@ using toolkit::BindMember;
 namespace {
 template <class T>
 void Extend() {
-  toolkit::ObjectFactory::SetPackageItemExtension(T::URL, [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
+  toolkit::ObjectFactory::SetPackageItemExtension(T::URL,
+                                                  [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
 }
 }  // namespace
 
@@ -47,7 +48,9 @@ void UIBtnPopBg::ConstructFromResource() {
   imgBg = BindMember<toolkit::UIImage>(*this, "imgBg", "UIBtnPopBg");
 }
 
-void UIColorfulBgCom::ConstructFromResource() { imgBg = BindMember<toolkit::UIGraph>(*this, "imgBg", "UIColorfulBgCom"); }
+void UIColorfulBgCom::ConstructFromResource() {
+  imgBg = BindMember<toolkit::UIGraph>(*this, "imgBg", "UIColorfulBgCom");
+}
 
 void UIPureStyleBgCom::ConstructFromResource() {
   ctrlTheme = GetController("ctrlTheme");

@@ -17,22 +17,20 @@ class UIBannerPlaceHolder;
 class UIImageSlideCom;
 
 // Shared by the generated classes: the item's name and URL.
-#define VAVU_PRELOAD_ITEM(Class, ItemName, Url)                                             \
-  static constexpr const char* URL = Url;                                                   \
-  static constexpr const char* ITEM = ItemName;                                             \
-  static Class* CreateInstance() {                                                          \
-    return toolkit::CreateInstanceOf<Class>("Preload", ItemName, #Class);                   \
-  }
+#define VAVU_PRELOAD_ITEM(Class, ItemName, Url) \
+  static constexpr const char* URL = Url;       \
+  static constexpr const char* ITEM = ItemName; \
+  static Class* CreateInstance() { return toolkit::CreateInstanceOf<Class>("Preload", ItemName, #Class); }
 
 class UIFullBannerRootFrame : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIFullBannerRootFrame, "FullBannerRootFrame", "ui://q1gudxmw9a0l2whx")
   UIBannerPlaceHolder* comBannerHolder = nullptr;
   void ConstructFromResource() override;
 };
 
 class UIBtnRectBg : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIBtnRectBg, "BtnRectBg", "ui://q1gudxmw9euj2wic")
   toolkit::UIController* ctrlTheme = nullptr;
   toolkit::UIImage* imgBg = nullptr;
@@ -40,7 +38,7 @@ public:
 };
 
 class UIPreloadFrame : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIPreloadFrame, "PreloadFrame", "ui://q1gudxmwf75q1")
   toolkit::UIGraph* gpTop = nullptr;
   toolkit::UIGraph* gpBottom = nullptr;
@@ -50,7 +48,7 @@ public:
 };
 
 class UIBtnCubeBg : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIBtnCubeBg, "BtnCubeBg", "ui://q1gudxmwhbnhk")
   toolkit::UIController* ctrlTheme = nullptr;
   toolkit::UIImage* imgShadow = nullptr;
@@ -59,7 +57,7 @@ public:
 };
 
 class UIBtnCircleBg : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIBtnCircleBg, "BtnCircleBg", "ui://q1gudxmwhbnhm")
   toolkit::UIController* ctrlTheme = nullptr;
   toolkit::UIImage* imgShadow = nullptr;
@@ -68,7 +66,7 @@ public:
 };
 
 class UIBtnPopBg : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIBtnPopBg, "BtnPopBg", "ui://q1gudxmwj0hr2wis")
   toolkit::UIController* ctrlTheme = nullptr;
   toolkit::UIImage* imgBg = nullptr;
@@ -76,14 +74,14 @@ public:
 };
 
 class UIColorfulBgCom : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIColorfulBgCom, "ColorfulBgCom", "ui://q1gudxmwkrhc2wiu")
   toolkit::UIGraph* imgBg = nullptr;
   void ConstructFromResource() override;
 };
 
 class UIPureStyleBgCom : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIPureStyleBgCom, "PureStyleBgCom", "ui://q1gudxmwq2lq2wfb")
   toolkit::UIController* ctrlTheme = nullptr;
   toolkit::UIController* ctrlItem = nullptr;
@@ -92,7 +90,7 @@ public:
 };
 
 class UIThemeSltItem : public toolkit::UIButton {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIThemeSltItem, "ThemeSltItem", "ui://q1gudxmwt4fs2wht")
   toolkit::UIController* ctrlSelected = nullptr;
   toolkit::UIController* ctrlTheme = nullptr;
@@ -100,7 +98,7 @@ public:
 };
 
 class UIThemePickerCom : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIThemePickerCom, "ThemePickerCom", "ui://q1gudxmwt4fs2whv")
   toolkit::UIComponent* btnLast = nullptr;
   toolkit::UIComponent* btnNext = nullptr;
@@ -109,14 +107,14 @@ public:
 };
 
 class UINextBtn : public toolkit::UIButton {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UINextBtn, "NextBtn", "ui://q1gudxmwwy4i2wja")
   toolkit::UIText* lblNext = nullptr;
   void ConstructFromResource() override;
 };
 
 class UISettleFrame : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UISettleFrame, "SettleFrame", "ui://q1gudxmwwy4i2wj9")
   UINextBtn* btnNext = nullptr;
   toolkit::UIGraph* gpPosA = nullptr;
@@ -125,7 +123,7 @@ public:
 };
 
 class UIGamingFrame : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIGamingFrame, "GamingFrame", "ui://q1gudxmwwy4i2wje")
   toolkit::UIController* ctrlState = nullptr;
   toolkit::UIText* lblLevel = nullptr;
@@ -144,7 +142,7 @@ struct UIDynamicBgCom {
 };
 
 class PreloadBinder {
-public:
+ public:
   // Registers every item URL of the package with its component class.
   static void BindAll();
   static ui::BinderType Type() { return {"PreloadBinder", &PreloadBinder::BindAll}; }

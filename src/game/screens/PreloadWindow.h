@@ -10,18 +10,18 @@
 namespace screens {
 
 class PreloadWindow final : public ui::OcclusionFullWinExtend {
-public:
+ public:
   explicit PreloadWindow(const ui::WindowArgs& values = {});
   void Dispose() override;
   int loadCnt() const { return _loadCnt; }
   // Part of the boot sequence; later calls after the first are ignored.
   void OnLoadComplete();
 
-protected:
+ protected:
   void OnInit() override;
   void OnUpdateOcclus(bool show) override;
 
-private:
+ private:
   void OnDelayInit();
   void PreLoadUIPack();
   void OnMainOpen(const std::any& param);

@@ -1,9 +1,9 @@
 #include "game/screens/SettleWindow.h"
 
+#include <stdexcept>
+
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UITimers.h"
-
-#include <stdexcept>
 
 namespace screens {
 

@@ -8,17 +8,17 @@
 namespace screens {
 
 class SettleWindow final : public ui::WindowExtend {
-public:
+ public:
   static inline SettleWindow* inst = nullptr;
 
   explicit SettleWindow(const ui::WindowArgs& values = {});
   void Dispose() override;
   UI::Preload::UISettleFrame* panel() const { return _uiPanel; }
 
-protected:
+ protected:
   void OnInit() override;
 
-private:
+ private:
   void OnDelayShow();
   void OnNextClick();
 
@@ -26,7 +26,7 @@ private:
 };
 
 class FullBannerRootWindow final : public ui::WindowExtend {
-public:
+ public:
   explicit FullBannerRootWindow(const ui::WindowArgs& values = {});
 };
 

@@ -1,13 +1,13 @@
 #include "game/screens/SlidePictures.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/WebRequest.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace screens {
 

@@ -1,15 +1,14 @@
 #include "game/screens/SplashSlider.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/GamePath.h"
 #include "game/persistence/PrefsDef.h"
 #include "game/screens/SlidePictures.h"
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <sstream>
 
 namespace screens {
 
@@ -63,8 +62,9 @@ void SplashSlider::AsyncLoadSlideFiles() {
     if (SlidePictures::isCached && SlidePictures::isCached(local)) {
       OnFileLoad(file);
     } else if (SlidePictures::download) {
-      SlidePictures::download(app::GamePath::IMG_RES_ROOT_URL() + file, local,
-                              [](const std::string& path, const std::string& bytes) { inst().OnDownLoaded(path, bytes); });
+      SlidePictures::download(
+          app::GamePath::IMG_RES_ROOT_URL() + file, local,
+          [](const std::string& path, const std::string& bytes) { inst().OnDownLoaded(path, bytes); });
     }
   }
 }

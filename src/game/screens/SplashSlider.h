@@ -20,7 +20,7 @@ struct PictureSlideData {
 };
 
 class SplashSlider {
-public:
+ public:
   static SplashSlider& inst();
   void UpdateSlideData(const PictureSlideData& data);
   void OnDownLoaded(const std::string& path, const std::string& bytes);
@@ -29,7 +29,7 @@ public:
   int curCnt() const { return _curCnt; }
   static void Reset();
 
-private:
+ private:
   void AsyncLoadSlideFiles();
 
   PictureSlideData _rmtSlideData;

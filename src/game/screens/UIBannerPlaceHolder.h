@@ -25,7 +25,7 @@ struct BannerAdHooks {
 };
 
 class UIBannerPlaceHolder : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIBannerPlaceHolder, "BannerPlaceHolder", "ui://q1gudxmw9a0l2why")
   static inline UIBannerPlaceHolder* inst = nullptr;
   static constexpr float kShownHeight = 70;
@@ -42,7 +42,7 @@ public:
   void ConstructFromResource() override;
   void Dispose() override;
 
-private:
+ private:
   bool _isShowUp = false;
 };
 

@@ -1,10 +1,10 @@
 #include "game/screens/UIImageSlideCom.h"
 
-#include "game/screens/SlidePictures.h"
-#include "toolkit/UIRoot.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "game/screens/SlidePictures.h"
+#include "toolkit/UIRoot.h"
 
 namespace UI::Preload {
 
@@ -39,13 +39,14 @@ void UIImageSlideCom::Fetch(const std::string& name, bool centreOnArrival) {
   _strName = name;
   if (!screens::SlidePictures::fetchLocal) return;
   engine::Ref<toolkit::UIObject> self(this);
-  screens::SlidePictures::fetchLocal("Brief/" + name, [self, name, centreOnArrival](std::shared_ptr<engine::Texture> tex) {
-    auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
-    if (!me || me->isDisposed() || me->_strName != name || !tex) return;
-    me->_tex = tex;
-    if (me->imgSlide) me->imgSlide->SetTexture(tex);
-    if (centreOnArrival) me->CentreImage();
-  });
+  screens::SlidePictures::fetchLocal("Brief/" + name,
+                                     [self, name, centreOnArrival](std::shared_ptr<engine::Texture> tex) {
+                                       auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
+                                       if (!me || me->isDisposed() || me->_strName != name || !tex) return;
+                                       me->_tex = tex;
+                                       if (me->imgSlide) me->imgSlide->SetTexture(tex);
+                                       if (centreOnArrival) me->CentreImage();
+                                     });
 }
 
 void UIImageSlideCom::ShowIdle(const std::string& name) { Fetch(name, true); }
@@ -53,8 +54,10 @@ void UIImageSlideCom::ShowIdle(const std::string& name) { Fetch(name, true); }
 void UIImageSlideCom::FadeIn(const std::string& name, bool fadeType, bool imdtly) {
   Fetch(name, false);
   if (!imdtly && tlFadeIn) tlFadeIn->Play();
-  if (fadeType) PanAnimation();
-  else ZoomAnimation();
+  if (fadeType)
+    PanAnimation();
+  else
+    ZoomAnimation();
 }
 
 void UIImageSlideCom::FadeOut() {
@@ -75,8 +78,10 @@ void UIImageSlideCom::PanAnimation() {
   bool alongX = std::abs(dx) > std::abs(dy);
   float distance = alongX ? dx : dy;
   float duration = std::max(std::abs(distance) / 20.0f, 2.0f);
-  if (alongX) imgSlide->SetX(0);
-  else imgSlide->SetY(0);
+  if (alongX)
+    imgSlide->SetX(0);
+  else
+    imgSlide->SetY(0);
   auto& tw = UITween::To(0.0f, distance, duration)
                  .SetEase(toolkit::EaseType::Linear)
                  .SetTarget(imgSlide, alongX ? TweenProperty::X : TweenProperty::Y)

@@ -1,16 +1,16 @@
 #pragma once
 // A slide-show picture that pans and zooms for as long as it lives.
 
-#include "game/screens/PreloadBinder.h"
-#include "toolkit/UITween.h"
-
 #include <memory>
 #include <string>
+
+#include "game/screens/PreloadBinder.h"
+#include "toolkit/UITween.h"
 
 namespace UI::Preload {
 
 class UIImageSlideCom : public toolkit::UIComponent {
-public:
+ public:
   VAVU_PRELOAD_ITEM(UIImageSlideCom, "ImageSlideCom", "ui://q1gudxmwhzuq4")
   // The size given to the slide image (UI units); rescaled to the root's height when shown.
   static inline engine::Vector2 AdaptSize{720, 510};
@@ -27,7 +27,7 @@ public:
   void ConstructFromResource() override;
   void Dispose() override;
 
-private:
+ private:
   void OnAddedToStage();
   void Fetch(const std::string& name, bool centreOnArrival);
   void CentreImage();

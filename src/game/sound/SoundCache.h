@@ -16,7 +16,7 @@ class UIAudioClip;
 namespace sound {
 
 class SoundCache {
-public:
+ public:
   static inline std::shared_ptr<engine::AudioClip> click;
   static inline std::shared_ptr<engine::AudioClip> clock;
   static inline std::shared_ptr<engine::AudioClip> fly0, fly1, fly2, fly3;
@@ -27,12 +27,12 @@ public:
   static bool hasInit() { return _hasInit; }
   static void Reset();
 
-private:
+ private:
   static inline bool _hasInit = false;
 };
 
 class UISoundCache {
-public:
+ public:
   static std::shared_ptr<toolkit::UIAudioClip> FetchSound(const std::string& path);
   static size_t count();
   static void Reset();

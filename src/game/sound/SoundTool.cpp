@@ -1,5 +1,7 @@
 #include "game/sound/SoundTool.h"
 
+#include <functional>
+
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -9,8 +11,6 @@
 #include "game/ui/AssetManager.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
-
-#include <functional>
 
 namespace sound {
 
@@ -27,9 +27,7 @@ engine::Engine*& boundEngine() {
 bool ReadSwitch(const std::string& key) { return engine::Prefs::GetInt(key, 0) == 1; }
 }  // namespace
 
-bool SoundTool::Exists() {
-  return slot() && engine::Engine::Exists() && boundEngine() == &engine::Engine::Current();
-}
+bool SoundTool::Exists() { return slot() && engine::Engine::Exists() && boundEngine() == &engine::Engine::Current(); }
 
 SoundTool& SoundTool::inst() {
   if (!Exists()) {
@@ -93,10 +91,11 @@ void SoundTool::PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& audioC
 
 void SoundTool::PlaySoundEffect(const std::string& path, bool loop) {
   if (sfxMute) return;
-  ui::AssetManager::LoadResource<engine::AudioClip>(path, std::function<void(std::shared_ptr<engine::AudioClip>)>(
-      [this, loop](std::shared_ptr<engine::AudioClip> c) {
+  ui::AssetManager::LoadResource<engine::AudioClip>(
+      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([this, loop](std::shared_ptr<engine::AudioClip> c) {
         if (c) PlaySoundEffect(c, loop);
-      }), false);
+      }),
+      false);
 }
 
 void SoundTool::StopSoundEffect() {
@@ -107,14 +106,15 @@ bool SoundTool::SoundPlaying() const { return _asSfx && _asSfx->isPlaying(); }
 
 engine::AudioSource* SoundTool::LoopSound(const std::string& path) {
   engine::Ref<engine::AudioSource> src = _asSfx;
-  ui::AssetManager::LoadResource<engine::AudioClip>(path, std::function<void(std::shared_ptr<engine::AudioClip>)>(
-      [src](std::shared_ptr<engine::AudioClip> c) {
+  ui::AssetManager::LoadResource<engine::AudioClip>(
+      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([src](std::shared_ptr<engine::AudioClip> c) {
         // The loop starts whatever the effect mute says; a muted channel plays it silently.
         if (!c || !src) return;
         src->clip = c;
         src->SetLoop(true);
         src->Play();
-      }), true);
+      }),
+      true);
   return _asSfx.Get();
 }
 
@@ -135,10 +135,11 @@ void SoundTool::PlayBGM(const std::shared_ptr<engine::AudioClip>& audioClip, flo
 }
 
 void SoundTool::PlayBGM(const std::string& path, float volume, bool isAysnc) {
-  ui::AssetManager::LoadResource<engine::AudioClip>(path, std::function<void(std::shared_ptr<engine::AudioClip>)>(
-      [volume](std::shared_ptr<engine::AudioClip> c) {
+  ui::AssetManager::LoadResource<engine::AudioClip>(
+      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([volume](std::shared_ptr<engine::AudioClip> c) {
         if (c && Exists()) inst().PlayBGM(c, volume);
-      }), isAysnc);
+      }),
+      isAysnc);
 }
 
 void SoundTool::StopBGM() {
@@ -184,11 +185,14 @@ void SoundTool::SetVibrateMute(bool mute) {
 }
 
 int SoundTool::LoadSound(const std::string& soundName, int) {
-  int key = static_cast<int>(std::hash<std::string>{}(soundName) & 0x7fffffff);
+  int key = static_cast<int>(std::hash<std::string>{}(soundName)&0x7fffffff);
   // Through the asset loader, so that a missing clip is reported like every other load.
   std::shared_ptr<engine::AudioClip> clip;
-  ui::AssetManager::LoadResource<engine::AudioClip>(soundName, std::function<void(std::shared_ptr<engine::AudioClip>)>(
-      [&clip](std::shared_ptr<engine::AudioClip> c) { clip = std::move(c); }), false);
+  ui::AssetManager::LoadResource<engine::AudioClip>(
+      soundName, std::function<void(std::shared_ptr<engine::AudioClip>)>([&clip](std::shared_ptr<engine::AudioClip> c) {
+        clip = std::move(c);
+      }),
+      false);
   audioDic[key] = std::move(clip);
   return key;
 }

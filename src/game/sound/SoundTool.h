@@ -3,13 +3,13 @@
 // player switches (effects muted, music muted, vibration off), kept in the
 // preference store. Switch changes are announced with SoundEvent::MUTE_UPDATE.
 
-#include "engine/Object.h"
-#include "game/app/ModelBase.h"
-#include "game/app/SoundEvent.h"
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/Object.h"
+#include "game/app/ModelBase.h"
+#include "game/app/SoundEvent.h"
 
 namespace engine {
 class AudioClip;
@@ -21,7 +21,7 @@ class SceneObject;
 namespace sound {
 
 class SoundTool final : public app::ModelBase {
-public:
+ public:
   static inline const std::string PREFS_KEY_SFX_MUTE{"sfx_mute"};
   static inline const std::string PREFS_KEY_MUSIC_MUTE{"music_mute"};
   static inline const std::string PREFS_KEY_VIBRATE_MUTE{"vibrate"};
@@ -84,7 +84,7 @@ public:
   // Both channels' pitch.
   void SetTimeScale(float scale);
 
-private:
+ private:
   engine::Ref<engine::SceneObject> _soundGo;
   engine::Ref<engine::AudioSource> _asMusic;
   engine::Ref<engine::AudioSource> _asSfx;

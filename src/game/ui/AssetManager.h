@@ -2,22 +2,25 @@
 // The general loader of engine resources (audio clips and the like) by path,
 // synchronously or in a later frame.
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
 namespace ui {
 
 class AssetManager {
-public:
+ public:
   template <class T>
   static void LoadResource(const std::string& url, std::function<void(std::shared_ptr<T>)> callback, bool isAysnc) {
-    LoadResource<T>(url, [callback](std::shared_ptr<T> res, const std::string&) {
-      if (callback) callback(std::move(res));
-    }, isAysnc);
+    LoadResource<T>(
+        url,
+        [callback](std::shared_ptr<T> res, const std::string&) {
+          if (callback) callback(std::move(res));
+        },
+        isAysnc);
   }
   // The same, with the url handed back to the callback.
   template <class T>

@@ -7,7 +7,7 @@
 namespace ui {
 
 class MyUBBParser final : public toolkit::UBBParser {
-public:
+ public:
   MyUBBParser();
 };
 

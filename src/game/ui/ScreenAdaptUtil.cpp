@@ -1,12 +1,12 @@
 #include "game/ui/ScreenAdaptUtil.h"
 
-#include "engine/Application.h"
-#include "toolkit/UIRoot.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
+
+#include "engine/Application.h"
+#include "toolkit/UIRoot.h"
 
 namespace ui {
 
@@ -57,11 +57,16 @@ bool ScreenAdaptUtil::HasCutoutInScreen() {
   auto& n = native();
   const void* act = CurrentActivity();
   switch (manufacturer()) {
-    case ManufacturerType::HUAWEI: return Ask([&] { return n.hasNotchInScreenAtHuawei(act); }, false);
-    case ManufacturerType::XIAOMI: return Ask([&] { return n.hasNotchInScreenAtXiaomi(act); }, false);
-    case ManufacturerType::OPPO: return Ask([&] { return n.hasNotchInScreenAtOppo(act); }, false);
-    case ManufacturerType::VIVO: return Ask([&] { return n.hasNotchInScreenAtVivo(act); }, false);
-    default: return false;
+    case ManufacturerType::HUAWEI:
+      return Ask([&] { return n.hasNotchInScreenAtHuawei(act); }, false);
+    case ManufacturerType::XIAOMI:
+      return Ask([&] { return n.hasNotchInScreenAtXiaomi(act); }, false);
+    case ManufacturerType::OPPO:
+      return Ask([&] { return n.hasNotchInScreenAtOppo(act); }, false);
+    case ManufacturerType::VIVO:
+      return Ask([&] { return n.hasNotchInScreenAtVivo(act); }, false);
+    default:
+      return false;
   }
 }
 
@@ -69,11 +74,16 @@ int ScreenAdaptUtil::CutoutSize() {
   auto& n = native();
   const void* act = CurrentActivity();
   switch (manufacturer()) {
-    case ManufacturerType::HUAWEI: return Ask([&] { return n.getNotchSizeAtHuawei(act); }, 0);
-    case ManufacturerType::XIAOMI: return Ask([&] { return n.getNotchSizeAtXiaomi(act); }, 0);
-    case ManufacturerType::OPPO: return 80;
-    case ManufacturerType::VIVO: return 32;
-    default: return 0;
+    case ManufacturerType::HUAWEI:
+      return Ask([&] { return n.getNotchSizeAtHuawei(act); }, 0);
+    case ManufacturerType::XIAOMI:
+      return Ask([&] { return n.getNotchSizeAtXiaomi(act); }, 0);
+    case ManufacturerType::OPPO:
+      return 80;
+    case ManufacturerType::VIVO:
+      return 32;
+    default:
+      return 0;
   }
 }
 

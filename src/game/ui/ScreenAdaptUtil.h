@@ -11,18 +11,36 @@ namespace ui {
 // methods of the native helper class, each called with the current activity;
 // on the desktop there is no cut-out, and a test can install its own answers.
 class ScreenAdaptNative {
-public:
+ public:
   virtual ~ScreenAdaptNative() = default;
-  virtual bool hasNotchInScreenAtHuawei(const void* activity) { (void)activity; return false; }
-  virtual bool hasNotchInScreenAtXiaomi(const void* activity) { (void)activity; return false; }
-  virtual bool hasNotchInScreenAtOppo(const void* activity) { (void)activity; return false; }
-  virtual bool hasNotchInScreenAtVivo(const void* activity) { (void)activity; return false; }
-  virtual int getNotchSizeAtHuawei(const void* activity) { (void)activity; return 0; }
-  virtual int getNotchSizeAtXiaomi(const void* activity) { (void)activity; return 0; }
+  virtual bool hasNotchInScreenAtHuawei(const void* activity) {
+    (void)activity;
+    return false;
+  }
+  virtual bool hasNotchInScreenAtXiaomi(const void* activity) {
+    (void)activity;
+    return false;
+  }
+  virtual bool hasNotchInScreenAtOppo(const void* activity) {
+    (void)activity;
+    return false;
+  }
+  virtual bool hasNotchInScreenAtVivo(const void* activity) {
+    (void)activity;
+    return false;
+  }
+  virtual int getNotchSizeAtHuawei(const void* activity) {
+    (void)activity;
+    return 0;
+  }
+  virtual int getNotchSizeAtXiaomi(const void* activity) {
+    (void)activity;
+    return 0;
+  }
 };
 
 class ScreenAdaptUtil {
-public:
+ public:
   enum class ManufacturerType { NONE = 0, HUAWEI = 1, XIAOMI = 2, OPPO = 3, VIVO = 4, SAMSUNG = 5, APPLE = 6 };
 
   static constexpr int StandDpi = 160;
@@ -43,7 +61,7 @@ public:
   static void SetNative(std::unique_ptr<ScreenAdaptNative> native);
   static void Reset();
 
-private:
+ private:
   static ScreenAdaptNative& native();
   static inline int _cutoutSize = 0;
   static inline int _aspectMode = 0;

@@ -1,11 +1,11 @@
 #include "game/ui/UIABandleProxy.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/Bundle.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace ui {
 
@@ -31,8 +31,9 @@ UIABandleProxy& UIABandleProxy::inst() {
 
 void UIABandleProxy::Reset() { proxy().reset(); }
 
-void UIABandleProxy::LoadBandle(const std::string& packageName,
-                                std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded) {
+void UIABandleProxy::LoadBandle(
+    const std::string& packageName,
+    std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded) {
   bool sync = std::find(_lstFoceSyncPack.begin(), _lstFoceSyncPack.end(), packageName) != _lstFoceSyncPack.end();
   AsyncABLoader::Load("UI/" + Lower(packageName),
                       app::DelegateDef::calleeStrAB2Void(

@@ -3,13 +3,13 @@
 // mode on), the one-load-per-path bundle loader, and the frame's feature
 // switches.
 
-#include "game/app/DelegateDef.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "game/app/DelegateDef.h"
 
 namespace engine {
 class Bundle;
@@ -18,10 +18,13 @@ class Bundle;
 namespace ui {
 
 class UIABandleProxy {
-public:
+ public:
   static UIABandleProxy& inst();
   void Init() {}
-  bool UseBandleMode(const std::string& packageName) const { (void)packageName; return false; }
+  bool UseBandleMode(const std::string& packageName) const {
+    (void)packageName;
+    return false;
+  }
   void LoadBandle(const std::string& packageName,
                   std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded);
   void AppendSpecialKey(const std::string& pkName);
@@ -30,7 +33,7 @@ public:
   void InitSpecialKey() {}
   static void Reset();
 
-private:
+ private:
   std::map<std::string, std::string> _dictAbName2PackName;
   std::vector<std::string> _lstFoceSyncPack;
 };
@@ -38,14 +41,14 @@ private:
 // Loads one bundle from the streaming assets; a second request for a path in
 // flight joins the first one's callbacks.
 class AsyncABLoader {
-public:
+ public:
   static void Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync);
   static bool IsLoading(const std::string& path);
   static void Reset();
 
   int state() const { return _state; }
 
-private:
+ private:
   void Start();
   void Deliver(std::shared_ptr<engine::Bundle> bundle);
   void Finish();

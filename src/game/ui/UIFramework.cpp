@@ -1,7 +1,7 @@
 #include "game/ui/UIFramework.h"
 
-#include "game/localisation/LangueTool.h"
 #include "game/localisation/LangueModel.h"
+#include "game/localisation/LangueTool.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/SettleWindow.h"
 #include "game/screens/SlidePictures.h"

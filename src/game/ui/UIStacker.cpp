@@ -40,8 +40,10 @@ toolkit::UIWindow* UIStacker::UIRootTopVisibleWin() {
 void UIStacker::UpdateActiveState() {
   toolkit::UIWindow* top = UIRootTopVisibleWin();
   std::string name;
-  if (auto* w = dynamic_cast<WindowExtend*>(top)) name = "WIN_" + WindowIdName(w->windowId());
-  else name = "STATE_" + UIStateName(st().curState);
+  if (auto* w = dynamic_cast<WindowExtend*>(top))
+    name = "WIN_" + WindowIdName(w->windowId());
+  else
+    name = "STATE_" + UIStateName(st().curState);
   if (name == st().curActiveState) return;
   st().curActiveState = name;
   if (calleeReportScreen) calleeReportScreen(name, name);

@@ -3,11 +3,11 @@
 // analytics, tells full-screen windows whether they are covered, re-fits them
 // when the bottom banner changes height, and keeps the window priority table.
 
-#include "game/ui/WindowDefs.h"
-
 #include <functional>
 #include <map>
 #include <string>
+
+#include "game/ui/WindowDefs.h"
 
 namespace toolkit {
 class UIWindow;
@@ -16,7 +16,7 @@ class UIWindow;
 namespace ui {
 
 class UIStacker {
-public:
+ public:
   static void UpdateUIState(UI_STATE state);
   static bool InGameUI();
   static std::string CurStateName();

@@ -1,10 +1,10 @@
 #include "game/ui/UITool.h"
 
+#include <algorithm>
+
 #include "engine/Bundle.h"
 #include "engine/Log.h"
 #include "toolkit/Package.h"
-
-#include <algorithm>
 
 namespace ui {
 
@@ -20,7 +20,9 @@ State& st() {
   static State s;
   return s;
 }
-bool Contains(const std::vector<std::string>& l, const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); }
+bool Contains(const std::vector<std::string>& l, const std::string& s) {
+  return std::find(l.begin(), l.end(), s) != l.end();
+}
 }  // namespace
 
 const std::vector<std::string>& UITool::PackAdded() { return st().lstPackAdded; }
@@ -32,7 +34,7 @@ void UITool::LoadUIPack(const std::string& packageName, bool needDisposeWhenRest
 }
 
 void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
-                           bool needDisposeWhenRestart, const std::string& dirOffset) {
+                        bool needDisposeWhenRestart, const std::string& dirOffset) {
   if (!needDisposeWhenRestart && !Contains(st().lstPackPersistence, packageName))
     st().lstPackPersistence.push_back(packageName);
   if (Contains(st().lstPackAdded, packageName)) {
@@ -49,8 +51,10 @@ void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::
     if (st().calleeLoadBandle) st().calleeLoadBandle(packageName, &UITool::OnPackBandleLoaded);
     return;
   }
-  if (toolkit::Package::AddPackage(UI_DIR + dirOffset + packageName)) OnPackAdded(packageName);
-  else OnPackFailed(packageName);
+  if (toolkit::Package::AddPackage(UI_DIR + dirOffset + packageName))
+    OnPackAdded(packageName);
+  else
+    OnPackFailed(packageName);
 }
 
 void UITool::OnPackAdded(const std::string& name) {

@@ -4,13 +4,13 @@
 // others. Packages come from the resources under "UI/"; a bundle mode can
 // deliver them from pack files instead (nothing switches it on in this game).
 
-#include "game/app/DelegateDef.h"
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "game/app/DelegateDef.h"
 
 namespace engine {
 class Bundle;
@@ -23,11 +23,11 @@ struct UIPackName {
 };
 
 class UITool {
-public:
+ public:
   static inline std::string UI_DIR{"UI/"};
 
   static void LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
-                            bool needDisposeWhenRestart, const std::string& dirOffset);
+                         bool needDisposeWhenRestart, const std::string& dirOffset);
   static void LoadUIPack(const std::string& packageName, bool needDisposeWhenRestart);
   static void RemovePackage(const std::string& packageName);
   static void RemoveAllPackage();
@@ -42,7 +42,7 @@ public:
   static bool IsLoading(const std::string& packageName);
   static void Reset();
 
-private:
+ private:
   static void OnPackAdded(const std::string& name);
   static void OnPackFailed(const std::string& name);
   static void OnPackBandleLoaded(std::shared_ptr<engine::Bundle> ab, const std::string& packName);

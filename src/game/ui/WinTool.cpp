@@ -39,10 +39,14 @@ void WinTool::ShowConfirm(const std::string& ubbContent, const std::string& titl
   WindowManager::Open(WindowId::CONFIRM, {ubbContent, title});
 }
 void WinTool::FlashTip(const std::string& htmlText) { WindowManager::Open(WindowId::FLASH_TIP, {htmlText}); }
-void WinTool::Blink(const app::DelegateDef::calleeVoid& onBlink) { WindowManager::Open(WindowId::WIN_SWEEP, {onBlink}); }
+void WinTool::Blink(const app::DelegateDef::calleeVoid& onBlink) {
+  WindowManager::Open(WindowId::WIN_SWEEP, {onBlink});
+}
 void WinTool::BlockTouch(bool block) {
-  if (block) WindowManager::Open(WindowId::TOUCH_BLOCK, WindowArgs{});
-  else WindowManager::Close(WindowId::TOUCH_BLOCK, false);
+  if (block)
+    WindowManager::Open(WindowId::TOUCH_BLOCK, WindowArgs{});
+  else
+    WindowManager::Close(WindowId::TOUCH_BLOCK, false);
 }
 void WinTool::ShowAsk(const std::string&, const app::DelegateDef::calleeVoid&, const app::DelegateDef::calleeVoid&) {}
 

@@ -2,16 +2,16 @@
 // Registration of the game's windows, and shortcuts that open standard
 // windows by id (none of which this game registers, so they only warn).
 
-#include "game/app/DelegateDef.h"
-#include "game/ui/WindowDefs.h"
-
 #include <string>
 #include <vector>
+
+#include "game/app/DelegateDef.h"
+#include "game/ui/WindowDefs.h"
 
 namespace ui {
 
 class WinTool {
-public:
+ public:
   struct Window {
     WindowId windowId;
     SkinType skinType;
@@ -31,7 +31,7 @@ public:
                       const app::DelegateDef::calleeVoid& onCancel);
   static void Reset() { _isRegistered = false; }
 
-private:
+ private:
   static inline bool _isRegistered = false;
 };
 

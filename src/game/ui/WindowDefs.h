@@ -3,14 +3,14 @@
 // UI states, and the registration record of a window (its package, binder,
 // skin and window class).
 
-#include "game/app/DelegateDef.h"
-
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
+
+#include "game/app/DelegateDef.h"
 
 namespace toolkit {
 class UIComponent;
@@ -45,13 +45,30 @@ std::string WindowIdName(WindowId id);
 
 enum class FitScreen : int32_t { None = 0, Center = 1, FullScreen = 2 };
 enum class FadeInType : int32_t { None = 0, ScaleIn = 1, UpIn = 2, DownIn = 3, LeftIn = 4, RightIn = 5 };
-enum class FadeOutType : int32_t { None = 0, ScaleOut = 1, UpOut = 2, DownOut = 3, LeftOut = 4, RightOut = 5, AlphaOut = 6 };
+enum class FadeOutType : int32_t {
+  None = 0,
+  ScaleOut = 1,
+  UpOut = 2,
+  DownOut = 3,
+  LeftOut = 4,
+  RightOut = 5,
+  AlphaOut = 6
+};
 std::string FitScreenName(FitScreen v);
 std::string FadeInTypeName(FadeInType v);
 std::string FadeOutTypeName(FadeOutType v);
 
 enum class UI_STATE : int32_t {
-  NONE = 0, PRELOAD = 1, HOME = 2, SETTING = 3, DAILY = 4, STATIC = 5, GAME = 6, PACK = 7, PICTURE = 8, FLIP = 9,
+  NONE = 0,
+  PRELOAD = 1,
+  HOME = 2,
+  SETTING = 3,
+  DAILY = 4,
+  STATIC = 5,
+  GAME = 6,
+  PACK = 7,
+  PICTURE = 8,
+  FLIP = 9,
   PACK_DETAIL = 10,
 };
 std::string UIStateName(UI_STATE v);

@@ -1,5 +1,7 @@
 #include "game/ui/WindowExtend.h"
 
+#include <random>
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/app/PlatformTool.h"
@@ -10,8 +12,6 @@
 #include "toolkit/UIRoot.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UIWidgets.h"
-
-#include <random>
 
 namespace ui {
 
@@ -44,9 +44,10 @@ void WindowResource::Load(std::function<void()> done) {
   // The package load tells its callers even when the package is missing, so
   // the window is never left waiting; its build then finds no skin.
   UITool::LoadUIPack(fileName_, app::DelegateDef::calleeVoid([this, done] {
-    isLoaded = true;
-    if (done) done();
-  }), true, "");
+                       isLoaded = true;
+                       if (done) done();
+                     }),
+                     true, "");
 }
 
 void WindowExtend::ResetClassState() {
@@ -122,7 +123,9 @@ void WindowExtend::InitLayout() {
       AddRelation(&root, RelationType::CenterCenter);
       AddRelation(&root, RelationType::MiddleMiddle);
       break;
-    default: engine::Log::Warning("@WindowExtend unhandle fitType " + FitScreenName(fitType)); break;
+    default:
+      engine::Log::Warning("@WindowExtend unhandle fitType " + FitScreenName(fitType));
+      break;
   }
 }
 
@@ -151,7 +154,8 @@ void WindowExtend::InitWindowBaseFrame() {
   if (auto* btnClose = f->GetChild("btnClose"))
     btnClose->onClick.Add([this](toolkit::EventContext& c) { OnCloseBtnClick(c); });
   if (fitType == FitScreen::FullScreen)
-    if (auto* bangs = f->GetChild("imgBangs")) bangs->SetHeight(app::PlatformTool::hasBangs ? app::PlatformTool::BANGS_HEIGHT : 0);
+    if (auto* bangs = f->GetChild("imgBangs"))
+      bangs->SetHeight(app::PlatformTool::hasBangs ? app::PlatformTool::BANGS_HEIGHT : 0);
 }
 
 void WindowExtend::DoShowAnimation() {
@@ -165,7 +169,8 @@ void WindowExtend::DoShowAnimation() {
   UIRoot& root = UIRoot::inst();
   SetAlpha(0);
   KillFadeTweens();
-  _fadeInTweener.Reset(&UITween::To(0.0f, 1.0f, fadeInDuration).SetEase(EaseType::QuartOut).SetTarget(this, TweenProperty::Alpha));
+  _fadeInTweener.Reset(
+      &UITween::To(0.0f, 1.0f, fadeInDuration).SetEase(EaseType::QuartOut).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
   UITimers::inst().Add(fadeInDuration, 1, {this, kFadeIn}, [this](const std::any&) { FadeInComplete(); });
@@ -173,19 +178,29 @@ void WindowExtend::DoShowAnimation() {
   switch (fadeInType) {
     case FadeInType::ScaleIn:
       pane->SetPivot(0.5f, 0.5f);
-      UITween::To(engine::Vector2(0, 0), engine::Vector2(1, 1), fadeInDuration).SetEase(fadeInEase).SetTarget(pane, TweenProperty::Scale);
+      UITween::To(engine::Vector2(0, 0), engine::Vector2(1, 1), fadeInDuration)
+          .SetEase(fadeInEase)
+          .SetTarget(pane, TweenProperty::Scale);
       break;
     case FadeInType::UpIn:
-      UITween::To(engine::Vector2(0, -root.height()), engine::Vector2(0, 0), fadeInDuration).SetEase(fadeInEase).SetTarget(pane, TweenProperty::XY);
+      UITween::To(engine::Vector2(0, -root.height()), engine::Vector2(0, 0), fadeInDuration)
+          .SetEase(fadeInEase)
+          .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::DownIn:
-      UITween::To(engine::Vector2(0, root.height()), engine::Vector2(0, 0), fadeInDuration).SetEase(fadeInEase).SetTarget(pane, TweenProperty::XY);
+      UITween::To(engine::Vector2(0, root.height()), engine::Vector2(0, 0), fadeInDuration)
+          .SetEase(fadeInEase)
+          .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::LeftIn:
-      UITween::To(engine::Vector2(-root.width(), 0), engine::Vector2(0, 0), fadeInDuration).SetEase(fadeInEase).SetTarget(pane, TweenProperty::XY);
+      UITween::To(engine::Vector2(-root.width(), 0), engine::Vector2(0, 0), fadeInDuration)
+          .SetEase(fadeInEase)
+          .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::RightIn:
-      UITween::To(engine::Vector2(root.width(), 0), engine::Vector2(0, 0), fadeInDuration).SetEase(fadeInEase).SetTarget(pane, TweenProperty::XY);
+      UITween::To(engine::Vector2(root.width(), 0), engine::Vector2(0, 0), fadeInDuration)
+          .SetEase(fadeInEase)
+          .SetTarget(pane, TweenProperty::XY);
       break;
     default:
       engine::Log::Warning("@WindowExtend->DoShowAnimation un handele FadeInType:" + FadeInTypeName(fadeInType));
@@ -219,7 +234,8 @@ void WindowExtend::DoHideAnimation() {
   }
   UIRoot& root = UIRoot::inst();
   KillFadeTweens();
-  _fadeOutTweener.Reset(&UITween::To(alpha(), 0.0f, fadeOutDuration).SetEase(EaseType::QuartIn).SetTarget(this, TweenProperty::Alpha));
+  _fadeOutTweener.Reset(
+      &UITween::To(alpha(), 0.0f, fadeOutDuration).SetEase(EaseType::QuartIn).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
   UITimers::inst().Add(fadeOutDuration, 1, {this, kFadeOut}, [this](const std::any&) { FadeOutComplete(); });
@@ -231,12 +247,21 @@ void WindowExtend::DoHideAnimation() {
     case FadeOutType::ScaleOut:
       pane->SetPivot(0.5f, 0.5f);
       UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(0, 0), fadeOutDuration)
-          .SetEase(fadeOutEase).SetTarget(pane, TweenProperty::Scale);
+          .SetEase(fadeOutEase)
+          .SetTarget(pane, TweenProperty::Scale);
       break;
-    case FadeOutType::UpOut: move({0, -root.height()}); break;
-    case FadeOutType::DownOut: move({0, root.height()}); break;
-    case FadeOutType::LeftOut: move({-root.width(), 0}); break;
-    case FadeOutType::RightOut: move({root.width(), 0}); break;
+    case FadeOutType::UpOut:
+      move({0, -root.height()});
+      break;
+    case FadeOutType::DownOut:
+      move({0, root.height()});
+      break;
+    case FadeOutType::LeftOut:
+      move({-root.width(), 0});
+      break;
+    case FadeOutType::RightOut:
+      move({root.width(), 0});
+      break;
     case FadeOutType::AlphaOut:
       UITween::To(pane->alpha(), 0.0f, fadeOutDuration).SetEase(fadeOutEase).SetTarget(pane, TweenProperty::Alpha);
       break;
@@ -314,7 +339,8 @@ void WindowExtend::StandScaleFadeIn() {
   toolkit::UIComponent* pane = contentPane();
   if (!pane) return;
   UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(1, 1), 0.33f)
-      .SetEase(EaseType::BackOut).SetTarget(pane, TweenProperty::Scale);
+      .SetEase(EaseType::BackOut)
+      .SetTarget(pane, TweenProperty::Scale);
   UITween::To(0.0f, 1.0f, 0.17f).SetEase(EaseType::Linear).SetTarget(pane, TweenProperty::Alpha);
 }
 
@@ -322,7 +348,8 @@ void WindowExtend::StandScaleFadeOut() {
   toolkit::UIComponent* pane = contentPane();
   if (!pane) return;
   UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(0, 0), 0.33f)
-      .SetEase(EaseType::BackIn).SetTarget(pane, TweenProperty::Scale);
+      .SetEase(EaseType::BackIn)
+      .SetTarget(pane, TweenProperty::Scale);
   UITimers::inst().Add(0.4f, 1, {this, kStandFadeOut}, [this](const std::any& p) { OnStandFadeOut(p); });
 }
 

@@ -6,13 +6,13 @@
 // Also here: the window's UI source (its package), the interfaces of
 // full-screen windows, and OcclusionFullWinExtend.
 
+#include <memory>
+#include <string>
+
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/UITween.h"
 #include "toolkit/UIWindow.h"
-
-#include <memory>
-#include <string>
 
 namespace engine {
 class AudioClip;
@@ -25,7 +25,7 @@ namespace ui {
 
 // The package a window's skin lives in; loaded before the window's first show.
 class WindowResource final : public toolkit::IUISource {
-public:
+ public:
   explicit WindowResource(const WindowInfo& info) : fileName_(info.packageName), binderType(info.binderType) {}
   const std::string& fileName() const override { return fileName_; }
   bool loaded() const override { return isLoaded; }
@@ -37,26 +37,26 @@ public:
 };
 
 class IOcclusionFullWin {
-public:
+ public:
   virtual ~IOcclusionFullWin() = default;
   virtual void OnOcclusUpdate(bool show) = 0;
   virtual bool IsOnClosing() = 0;
 };
 
 class IAdaptFullWin {
-public:
+ public:
   virtual ~IAdaptFullWin() = default;
   virtual void ValidateSize() = 0;
 };
 
 // Marks a window whose priority UIStacker looks up; no window of this game carries it.
 class IWinPriority {
-public:
+ public:
   virtual ~IWinPriority() = default;
 };
 
 class WindowExtend : public toolkit::UIWindow {
-public:
+ public:
   // --- class-level settings ---
   static inline float fadeInDuration = 0.5f;
   static inline float fadeOutDuration = 0.3f;
@@ -103,7 +103,7 @@ public:
   // Used by the manager: binds the registration and adds the package source.
   void AttachInfo(const WindowInfo& info);
 
-protected:
+ protected:
   void OnUpdate() override;
   void OnInit() override;
   void OnShown() override;
@@ -120,7 +120,7 @@ protected:
   void FadeInComplete();
   void FadeOutComplete();
 
-private:
+ private:
   void RemoveModalLayer();
   void KillFadeTweens();
 
@@ -134,7 +134,7 @@ private:
 // Full-screen windows that react to being covered by another full-screen
 // window and shrink to leave room for the bottom banner.
 class OcclusionFullWinExtend : public WindowExtend, public IOcclusionFullWin, public IAdaptFullWin {
-public:
+ public:
   // Height in UI units kept free at the bottom of full-screen windows for the banner.
   static inline float FixBottomHeight = 0;
 
@@ -145,7 +145,7 @@ public:
   void Close(bool onlyHide) override;
   using WindowExtend::Close;
 
-protected:
+ protected:
   virtual void OnUpdateOcclus(bool show) { (void)show; }
   void OnInit() override;
   void ReMakeFullScreen();

@@ -1,9 +1,9 @@
 #include "game/ui/WindowManager.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "game/ui/WindowExtend.h"
-
-#include <algorithm>
 
 namespace ui {
 
@@ -159,17 +159,18 @@ void WindowManager::Close(const std::string& uuid, bool onlyHideWhenClose) {
       return;
     }
   }
-  win->onClosed.Add([id, multi, onlyHideWhenClose, uuid, w = engine::Ref<toolkit::UIObject>(win)](toolkit::EventContext&) {
-    auto* self = dynamic_cast<WindowExtend*>(w.Get());
-    if (self) self->onClosed.Clear();
-    // The window may have refused to only hide (a multi-open one); its own flag decides.
-    bool onlyHide = self ? self->onlyHideWhenClose : onlyHideWhenClose;
-    if (!multi) RemoveId(st().lstClosingWindow, id);
-    if (!onlyHide) {
-      if (!multi) RemoveId(st().lstOpenedWindow, id);
-      Forget(uuid);
-    }
-  });
+  win->onClosed.Add(
+      [id, multi, onlyHideWhenClose, uuid, w = engine::Ref<toolkit::UIObject>(win)](toolkit::EventContext&) {
+        auto* self = dynamic_cast<WindowExtend*>(w.Get());
+        if (self) self->onClosed.Clear();
+        // The window may have refused to only hide (a multi-open one); its own flag decides.
+        bool onlyHide = self ? self->onlyHideWhenClose : onlyHideWhenClose;
+        if (!multi) RemoveId(st().lstClosingWindow, id);
+        if (!onlyHide) {
+          if (!multi) RemoveId(st().lstOpenedWindow, id);
+          Forget(uuid);
+        }
+      });
   if (!multi) AddOnce(st().lstClosingWindow, id);
   win->onlyHideWhenClose = onlyHideWhenClose;
   win->Hide();

@@ -4,21 +4,21 @@
 // closed by id or instance key. A window that is opening or closing cannot be
 // opened or closed again until its transition is over.
 
-#include "game/app/DelegateDef.h"
-#include "game/ui/WindowDefs.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
 
+#include "game/app/DelegateDef.h"
+#include "game/ui/WindowDefs.h"
+
 namespace ui {
 
 class WindowExtend;
 
 class WindowManager {
-public:
+ public:
   static void Register(WindowId windowId, const std::string& packageName, const BinderType& binderType,
                        const SkinType& uiType, const WindowType& windowType, bool multiOpen);
   static const WindowInfo* GetWindowInfo(WindowId windowId);
@@ -42,7 +42,7 @@ public:
   static void Abandon(const std::string& uuid);
   static void Reset();
 
-private:
+ private:
   static void RemoveId(std::vector<WindowId>& list, WindowId id);
 };
 

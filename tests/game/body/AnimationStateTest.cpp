@@ -2,7 +2,6 @@
 // and the small animator behaviours.
 
 #include "BodyRig.h"
-
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Resources.h"
@@ -16,7 +15,7 @@ using engine::SceneObject;
 namespace {
 
 class AnimationStateTest : public body_testing::BodyRigTest {
-protected:
+ protected:
   void SetUp() override {
     BodyRigTest::SetUp();
     obj = SceneObject::Create("Part");
@@ -26,7 +25,8 @@ protected:
   }
   std::string Params() const {
     std::string s;
-    for (const char* p : {"isRunning", "isSwimming", "isClimbing", "isFlying", "isBoxing"}) s += anm->GetBool(p) ? '1' : '0';
+    for (const char* p : {"isRunning", "isSwimming", "isClimbing", "isFlying", "isBoxing"})
+      s += anm->GetBool(p) ? '1' : '0';
     return s;
   }
   SceneObject* obj = nullptr;
@@ -39,9 +39,9 @@ TEST_F(AnimationStateTest, EachStateSetsRunningAndItsOwnParameter) {
     BodyAnmType from, to;
     const char* params;  // isRunning, isSwimming, isClimbing, isFlying, isBoxing
   } cases[] = {
-      {BodyAnmType::IDLE, BodyAnmType::SWIM, "11000"},  {BodyAnmType::SWIM, BodyAnmType::FLY, "10010"},
-      {BodyAnmType::FLY, BodyAnmType::IDLE, "00000"},   {BodyAnmType::BOXING, BodyAnmType::NONE, "10000"},
-      {BodyAnmType::RUN, BodyAnmType::CLAMB, "10100"},  {BodyAnmType::CLAMB, BodyAnmType::MAX, "10000"},
+      {BodyAnmType::IDLE, BodyAnmType::SWIM, "11000"},   {BodyAnmType::SWIM, BodyAnmType::FLY, "10010"},
+      {BodyAnmType::FLY, BodyAnmType::IDLE, "00000"},    {BodyAnmType::BOXING, BodyAnmType::NONE, "10000"},
+      {BodyAnmType::RUN, BodyAnmType::CLAMB, "10100"},   {BodyAnmType::CLAMB, BodyAnmType::MAX, "10000"},
       {BodyAnmType::IDLE, BodyAnmType::BOXING, "10001"},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,9 @@
 // A real runner with the committed parts and the scene's blend-shape fader
 // takes four doors in a row and ends with one consistent body.
 
-#include "support/EngineFixture.h"
+#include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/Resources.h"
 #include "engine/SkinnedMeshRenderer.h"
@@ -12,10 +14,7 @@
 #include "game/body/VelTransformExtend.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/Vavuvirarudo.h"
-
-#include <fmt/format.h>
-
-#include <cmath>
+#include "support/EngineFixture.h"
 
 using namespace body;
 using engine::SceneObject;
@@ -24,7 +23,7 @@ using engine::Transform;
 namespace {
 
 class AssembledRunnerTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     std::string parts;
@@ -59,8 +58,7 @@ protected:
 
 TEST_F(AssembledRunnerTest, FourDoorsInARowLeaveOneConsistentBody) {
   // The start: the plain human body in its four slots.
-  for (auto* slot : {&combiner->body, &combiner->legs, &combiner->arms, &combiner->head})
-    ASSERT_TRUE(slot->Get());
+  for (auto* slot : {&combiner->body, &combiner->legs, &combiner->arms, &combiner->head}) ASSERT_TRUE(slot->Get());
   EXPECT_EQ(combiner->head->sceneObject().name, "Human_Head");
   runner->ChangeBuff(engine::Resources::Load<runner::ZoomBuff>("Buffs/Run"));
   for (MergePartName door : {MergePartName::Cheetah_Legs, MergePartName::Eagle_Wings, MergePartName::Rhino_Head,

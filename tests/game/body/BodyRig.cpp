@@ -1,9 +1,9 @@
 #include "BodyRig.h"
 
+#include <fstream>
+
 #include "engine/Resources.h"
 #include "engine/Template.h"
-
-#include <fstream>
 
 namespace body_testing {
 
@@ -24,7 +24,7 @@ void BodyRigTest::Write(const std::string& rel, const std::string& text) {
 // A part: the base behaviour, a syncer, an animator with the shared controller,
 // the animation driver, and the given bone hierarchy.
 std::string BodyRigTest::Part(const std::string& name, const std::string& syncer, const std::string& bones,
-                 const std::string& base) {
+                              const std::string& base) {
   std::string components = R"({"type":")" + base + R"("})";
   if (!syncer.empty()) components += "," + syncer;
   if (base == "AnmMergePartBase")
@@ -65,9 +65,8 @@ void BodyRigTest::SetUp() {
   const std::string bodySyncer =
       R"({"type":"BodyJointsSyncer","partType":"BODY","anchors":["Joints/Body"],
           "arrJoint2Arms":["SocketArm","SocketBoth"],"arrJoint2Head":["SocketHead","SocketBoth"]})";
-  Write("Parts/Body.json",
-        Part("Body", bodySyncer,
-             R"({"name":"Hips","transform":{"position":[0,1,0]},"children":[
+  Write("Parts/Body.json", Part("Body", bodySyncer,
+                                R"({"name":"Hips","transform":{"position":[0,1,0]},"children":[
                  {"name":"SocketArm","transform":{"position":[0.5,0.5,0]}},
                  {"name":"SocketHead","transform":{"position":[0,1,0]}},
                  {"name":"SocketBoth"},
@@ -75,17 +74,22 @@ void BodyRigTest::SetUp() {
                  {"name":"Shoulder","transform":{"position":[0.4,0.6,0]}}]})"));
   const std::string armBones = R"({"name":"ArmRoot","transform":{"position":[0.3,1.2,0]},"children":[
       {"name":"Shoulder"},{"name":"Grip","transform":{"position":[0,-0.5,0]}}]})";
-  Write("Parts/Arms.json", Part("Arms", R"({"type":"AnmPartJointsSyncer","partType":"ARMS","anchors":["Joints/Arms"]})", armBones));
-  Write("Parts/Arms2.json", Part("Arms2", R"({"type":"AnmPartJointsSyncer","partType":"ARMS","anchors":["Joints/Arms"]})",
-                                 R"({"name":"ArmRoot","transform":{"position":[-0.3,2,0]},"children":[{"name":"Shoulder"}]})"));
+  Write("Parts/Arms.json",
+        Part("Arms", R"({"type":"AnmPartJointsSyncer","partType":"ARMS","anchors":["Joints/Arms"]})", armBones));
+  Write("Parts/Arms2.json",
+        Part("Arms2", R"({"type":"AnmPartJointsSyncer","partType":"ARMS","anchors":["Joints/Arms"]})",
+             R"({"name":"ArmRoot","transform":{"position":[-0.3,2,0]},"children":[{"name":"Shoulder"}]})"));
   Write("Parts/Head.json", Part("Head", R"({"type":"AnmPartJointsSyncer","partType":"HEAD","anchors":["Joints/Head"]})",
                                 R"({"name":"Neck","transform":{"position":[0,2.2,0]},"children":[{"name":"Chin"}]})"));
-  Write("Parts/Head2.json", Part("Head2", R"({"type":"AnmPartJointsSyncer","partType":"HEAD","anchors":["Joints/Head"]})",
-                                 R"({"name":"Neck","transform":{"position":[0,2.6,0]}})"));
-  Write("Parts/Wings.json", Part("Wings", R"({"type":"WingsJointsSyncer","partType":"WINGS","anchors":["Joints/Wings"]})",
-                                 R"({"name":"Eagle_Wings"})"));
-  Write("Parts/Fin.json", Part("Fin", R"({"type":"Fixed2BodyJointsSyncer","partType":"ATTACHED","anchors":["Joints/Fixed"]})",
-                               R"({"name":"FinRoot"})", "MergePartBase"));
+  Write("Parts/Head2.json",
+        Part("Head2", R"({"type":"AnmPartJointsSyncer","partType":"HEAD","anchors":["Joints/Head"]})",
+             R"({"name":"Neck","transform":{"position":[0,2.6,0]}})"));
+  Write("Parts/Wings.json",
+        Part("Wings", R"({"type":"WingsJointsSyncer","partType":"WINGS","anchors":["Joints/Wings"]})",
+             R"({"name":"Eagle_Wings"})"));
+  Write("Parts/Fin.json",
+        Part("Fin", R"({"type":"Fixed2BodyJointsSyncer","partType":"ATTACHED","anchors":["Joints/Fixed"]})",
+             R"({"name":"FinRoot"})", "MergePartBase"));
   Write("Parts/Tail1.json", Part("Tail1", R"({"type":"PartJointsSyncer","partType":"TAIL","anchors":["Joints/Tail"]})",
                                  R"({"name":"TailRoot"})", "MergePartBase"));
   Write("Parts/Tail2.json", Part("Tail2", R"({"type":"PartJointsSyncer","partType":"TAIL","anchors":["Joints/Tail"]})",

@@ -2,17 +2,16 @@
 // A small set of part templates, clips and joint infos written into a private
 // assets folder, so body tests control every bone name and asset.
 
-#include "support/EngineFixture.h"
-
-#include "engine/SceneObject.h"
-
 #include <filesystem>
 #include <string>
+
+#include "engine/SceneObject.h"
+#include "support/EngineFixture.h"
 
 namespace body_testing {
 
 class BodyRigTest : public testing_support::EngineTest {
-protected:
+ protected:
   engine::EngineOptions Options() override;
   void SetUp() override;
   void Write(const std::string& rel, const std::string& text);

@@ -2,7 +2,6 @@
 // fader, spawning from templates and the best-match lookup.
 
 #include "BodyRig.h"
-
 #include "engine/Animator.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -36,7 +35,7 @@ struct RecordingFader final : IPartFader {
 };
 
 class CombinerTest : public body_testing::BodyRigTest {
-protected:
+ protected:
   void SetUp() override {
     BodyRigTest::SetUp();
     PartFaderUtils::GenFader = [this](MergePartBase& part) -> std::shared_ptr<IPartFader> {
@@ -163,14 +162,16 @@ TEST_F(CombinerTest, BadInputChangesNothing) {
 }
 
 class BestMatchTest : public CombinerTest {
-protected:
+ protected:
   void SetUp() override {
     CombinerTest::SetUp();
     for (const char* n : {"Human_Head", "Rhino_Head", "Eagle_Wings"})
-      Write(std::string("Parts/") + n + ".json",
-            Part(n, R"({"type":"AnmPartJointsSyncer","partType":")" +
-                        std::string(n == std::string("Eagle_Wings") ? "WINGS" : "HEAD") + R"(","anchors":["Joints/Head"]})",
-                 R"({"name":"Neck"})"));
+      Write(
+          std::string("Parts/") + n + ".json",
+          Part(n,
+               R"({"type":"AnmPartJointsSyncer","partType":")" +
+                   std::string(n == std::string("Eagle_Wings") ? "WINGS" : "HEAD") + R"(","anchors":["Joints/Head"]})",
+               R"({"name":"Neck"})"));
     Write("Catalogue.json", R"({"name":"Catalogue","components":[{"type":"VavuvirarudoCfg",
         "_arrAllParts":["Parts/Human_Head","Parts/Rhino_Head","Parts/Eagle_Wings"]}]})");
     engine::Instantiate(engine::Resources::Load<engine::Template>("Catalogue"));

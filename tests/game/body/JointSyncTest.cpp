@@ -1,8 +1,9 @@
 // Bone pairs between parts: which bones follow which, caching per clip, the
 // rebuild after a replacement, and the transform utilities.
 
-#include "BodyRig.h"
+#include <glm/gtc/quaternion.hpp>
 
+#include "BodyRig.h"
 #include "engine/Animator.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -11,8 +12,6 @@
 #include "game/body/MergePartBase.h"
 #include "game/body/PartJointsSyncer.h"
 #include "game/body/VelTransformExtend.h"
-
-#include <glm/gtc/quaternion.hpp>
 
 using namespace body;
 using engine::SceneObject;
@@ -23,7 +22,7 @@ using engine::Vector3;
 namespace {
 
 class JointSyncTest : public body_testing::BodyRigTest {
-protected:
+ protected:
   void SetUp() override {
     BodyRigTest::SetUp();
     root = MakeCombinerRoot("DynamicPartCombiner");
@@ -35,11 +34,10 @@ protected:
   Transform& Bone(const char* part, const char* bone) {
     return *VelTransformExtend::WalkUntilFind(*root->transform().Find(part), bone);
   }
-  BodyJointsSyncer& BodySyncer() {
-    return *dynamic_cast<BodyJointsSyncer*>(combiner->body->jointSyncer());
-  }
+  BodyJointsSyncer& BodySyncer() { return *dynamic_cast<BodyJointsSyncer*>(combiner->body->jointSyncer()); }
   static void ExpectAt(const Transform& a, const Transform& b) {
-    EXPECT_LT(glm::distance(a.position(), b.position()), 1e-4f) << a.sceneObject().name << " vs " << b.sceneObject().name;
+    EXPECT_LT(glm::distance(a.position(), b.position()), 1e-4f)
+        << a.sceneObject().name << " vs " << b.sceneObject().name;
   }
 
   SceneObject* root = nullptr;
@@ -75,10 +73,10 @@ TEST_F(JointSyncTest, ReplacingTheArmsRebuildsTheBodysPairs) {
   Step(2);
   combiner->AddPart(std::string("Parts/Arms2"));  // no fader: the old arms hide at once
   EXPECT_FALSE(root->transform().Find("Arms")->sceneObject().activeSelf());
-  EXPECT_EQ(dynamic_cast<AnmPartJointsSyncer*>(
-                root->transform().Find("Arms")->sceneObject().GetComponent<PartJointsSyncer>())
-                ->cachedPairCount(),
-            0u);
+  EXPECT_EQ(
+      dynamic_cast<AnmPartJointsSyncer*>(root->transform().Find("Arms")->sceneObject().GetComponent<PartJointsSyncer>())
+          ->cachedPairCount(),
+      0u);
   Step();
   ExpectAt(Bone("Body", "SocketArm"), Bone("Arms2", "ArmRoot"));
   EXPECT_EQ(BodySyncer().CachedPair("Run_SocketArm")->anchor.Get(), &Bone("Arms2", "ArmRoot"));

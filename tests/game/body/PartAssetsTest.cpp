@@ -3,7 +3,7 @@
 // A dangling name would silently skip a sync or a fade in play, so it is
 // reported here with the part and the name.
 
-#include "support/EngineFixture.h"
+#include <fmt/format.h>
 
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
@@ -18,8 +18,7 @@
 #include "game/body/PartJointsSyncer.h"
 #include "game/body/VelTransformExtend.h"
 #include "game/body_effects/BlendShapesFader.h"
-
-#include <fmt/format.h>
+#include "support/EngineFixture.h"
 
 using namespace body;
 using engine::SceneObject;
@@ -27,7 +26,7 @@ using engine::SceneObject;
 namespace {
 
 class PartAssetsTest : public testing_support::EngineTest {
-protected:
+ protected:
   SceneObject* Spawn(const std::string& name) {
     auto tpl = engine::Resources::Load<engine::Template>("Prefabs/Parts/" + name);
     return tpl ? engine::Instantiate(tpl) : nullptr;
@@ -61,7 +60,8 @@ TEST_F(PartAssetsTest, EveryPartNamesOnlyThingsThatExist) {
       std::string why;
       if (!skin->sharedMesh->Validate(&why)) Problem(name + ": mesh: " + why);
       if (skin->bones.size() != skin->sharedMesh->bindposes.size())
-        Problem(fmt::format("{}: {} bones for {} bind poses", name, skin->bones.size(), skin->sharedMesh->bindposes.size()));
+        Problem(fmt::format("{}: {} bones for {} bind poses", name, skin->bones.size(),
+                            skin->sharedMesh->bindposes.size()));
       for (size_t b = 0; b < skin->bones.size(); ++b)
         if (!skin->bones[b]) Problem(fmt::format("{}: bone {} does not resolve", name, b));
       auto mat = skin->sharedMaterial();
@@ -86,7 +86,8 @@ TEST_F(PartAssetsTest, EveryPartNamesOnlyThingsThatExist) {
         }
         partClips.insert(st.clip->name);
         for (auto& c : st.clip->curves)
-          if (!part->transform().Find(c.path)) Problem(fmt::format("{}: clip {} animates missing '{}'", name, st.clip->name, c.path));
+          if (!part->transform().Find(c.path))
+            Problem(fmt::format("{}: clip {} animates missing '{}'", name, st.clip->name, c.path));
       }
     }
 
@@ -99,7 +100,8 @@ TEST_F(PartAssetsTest, EveryPartNamesOnlyThingsThatExist) {
           continue;
         }
         for (auto& chain : info->lstInfos) {
-          if (!partClips.contains(chain.nameAnm)) Problem(fmt::format("{}: chain for unknown clip '{}'", name, chain.nameAnm));
+          if (!partClips.contains(chain.nameAnm))
+            Problem(fmt::format("{}: chain for unknown clip '{}'", name, chain.nameAnm));
           for (auto& bone : chain.arrNameOfBuoys) {
             if (!VelTransformExtend::WalkUntilFind(part->transform(), bone))
               Problem(fmt::format("{}: buoy '{}' is not a bone of the part", name, bone));

@@ -1,6 +1,7 @@
 // Blend-shape fading and dissolving of parts as they are shown and hidden.
 
-#include "support/EngineFixture.h"
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Graphics.h"
 #include "engine/Mesh.h"
@@ -14,9 +15,7 @@
 #include "game/body_effects/BlendShapesFader.h"
 #include "game/body_effects/Dissolvers.h"
 #include "game/body_effects/VelRougeUtils.h"
-
-#include <filesystem>
-#include <fstream>
+#include "support/EngineFixture.h"
 
 using namespace body_effects;
 using body::MergePartBase;
@@ -25,7 +24,7 @@ using engine::SceneObject;
 namespace {
 
 class FaderTest : public testing_support::EngineTest {
-protected:
+ protected:
   engine::EngineOptions Options() override {
     auto o = EngineTest::Options();
     _assets = std::filesystem::path(_dir->path()) / "assets";
@@ -53,7 +52,8 @@ protected:
           "children":[{"name":"Skin","components":[{"type":"SkinnedMeshRenderer","mesh":"Meshes/Blob"}]}]})");
     engine::Texture albedo(8, 8);
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) albedo.SetPixel32(x, y, {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 200, 255});
+      for (int x = 0; x < 8; ++x)
+        albedo.SetPixel32(x, y, {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 200, 255});
     std::string png;
     albedo.EncodePng(png);
     Write("Textures/Spots.png", png);
@@ -71,7 +71,8 @@ protected:
     engine::Instantiate(engine::Resources::Load<engine::Template>("Actor"));
   }
   void InstallDissolver() {
-    Write("Actor.json", R"({"name":"Actor","components":[{"type":"MergeAnmDissolverActor","_duration":0.5,"_ease":"Linear"}]})");
+    Write("Actor.json",
+          R"({"name":"Actor","components":[{"type":"MergeAnmDissolverActor","_duration":0.5,"_ease":"Linear"}]})");
     engine::Instantiate(engine::Resources::Load<engine::Template>("Actor"));
   }
   MergePartBase* Spawn(const std::string& name) {
@@ -110,7 +111,7 @@ TEST_F(FaderTest, AShowSnapsToTheHiddenWeightThenEasesBack) {
   EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(0), 100.0f);
   EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(1), 100.0f);
   Step(1, 0.25f);
-  EXPECT_NEAR(skin->GetBlendShapeWeight(0), 50.0f, 1e-3f);   // linear, no show delay
+  EXPECT_NEAR(skin->GetBlendShapeWeight(0), 50.0f, 1e-3f);  // linear, no show delay
   EXPECT_NEAR(skin->GetBlendShapeWeight(1), 25.0f, 1e-3f);  // 0.15 s of 0.3 s after its delay, out-quad
   Step(3, 0.25f);
   EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(0), 0.0f);
@@ -199,8 +200,7 @@ TEST_F(FaderTest, DissolveHideReportsAtOnceAndTheTweenRunsOn) {
   EXPECT_NEAR(dissolver->alpha(), 1.0f - 0.6f * 0.5f, 1e-4f);
   Step(2, 0.25f);
   EXPECT_FLOAT_EQ(dissolver->alpha(), 0.4f);
-  EXPECT_EQ(a.GetComponentInChildren<engine::MeshRenderer>(true)->sharedMaterial(),
-            dissolver->sharedBaseMaterial());
+  EXPECT_EQ(a.GetComponentInChildren<engine::MeshRenderer>(true)->sharedMaterial(), dissolver->sharedBaseMaterial());
 }
 
 TEST_F(FaderTest, AShowDuringAHideRestartsFromTheMostDissolvedAmount) {

@@ -1,8 +1,9 @@
 // Whole levels of the real game scene, played by the player bot through the
 // engine's touch input, on the manual clock.
 
-#include "RunnerFixture.h"
+#include <map>
 
+#include "RunnerFixture.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -15,8 +16,6 @@
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/ZoomBuffTrigger.h"
 
-#include <map>
-
 using namespace runner;
 
 namespace {
@@ -28,14 +27,14 @@ struct RaceResult {
   int frankFinals = 0;
   int playerFalls = 0;
   int aiFalls = 0;
-  int place = 0;  // the player's finishing place among the runners that arrived
+  int place = 0;              // the player's finishing place among the runners that arrived
   int aiWithAnimalParts = 0;  // AI runners that took a part at some door
 };
 
 // Boots the game as the executable does (the "Preload" scene, whose preload
 // screen loads the game scene and builds the level) and lets the bot play.
 class FullLevelTest : public runner_test::RunnerTest {
-protected:
+ protected:
   AutoPilot* Boot(int level) {
     engine::Prefs::SetInt("LV", level);
     EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
@@ -66,7 +65,8 @@ protected:
       float endZ = 1e9f;
       // A runner has arrived once its collider reaches the end volume.
       if (m->level())
-        for (EndTrigger* e : m->level()->GetComponentsInChildren<EndTrigger>()) endZ = e->transform().position().z - 1.0f;
+        for (EndTrigger* e : m->level()->GetComponentsInChildren<EndTrigger>())
+          endZ = e->transform().position().z - 1.0f;
       for (auto& r : m->franks()) {
         if (!r) continue;
         if (r->hasFallen() && !seenFallen[r.Get()]) {

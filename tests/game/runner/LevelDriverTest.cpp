@@ -1,5 +1,6 @@
-#include "RunnerFixture.h"
+#include <fmt/format.h>
 
+#include "RunnerFixture.h"
 #include "engine/Input.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -8,8 +9,6 @@
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/ZoomBuffTrigger.h"
-
-#include <fmt/format.h>
 
 using namespace runner;
 
@@ -34,7 +33,7 @@ std::string Level(const char* name, const char* extra = "") {
 }
 
 class LevelDriverTest : public runner_test::RunnerTest {
-protected:
+ protected:
   VavuvirarudoManager* MakeDriver(int levels) {
     PrepareWindows();
     engine::SceneObject* o = Build(R"({"name": "GameManager", "components": [{"type": "VavuvirarudoManager"}]})");

@@ -1,21 +1,20 @@
-#include "RunnerFixture.h"
+#include <fmt/format.h>
 
+#include "RunnerFixture.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
-#include "game/runner/CamFollower.h"
-#include "game/runner/InputManager.h"
-#include "game/runner/Compass.h"
-#include "game/runner/LevelWindows.h"
-#include "game/runner/TargetCompass.h"
 #include "game/body/MergePartBase.h"
 #include "game/body/VavuvirarudoCombiner.h"
+#include "game/runner/CamFollower.h"
+#include "game/runner/Compass.h"
+#include "game/runner/InputManager.h"
+#include "game/runner/LevelWindows.h"
+#include "game/runner/TargetCompass.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoCfg.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
-
-#include <fmt/format.h>
 
 using namespace runner;
 using engine::Vector3;
@@ -44,14 +43,15 @@ std::shared_ptr<ZoomBuff> Buff(float multi, float delta, Vector3 dir = {0, 0, 0}
 }
 
 class RunnerCharacterTest : public runner_test::RunnerTest {
-protected:
+ protected:
   void SetUp() override {
     RunnerTest::SetUp();
     // A small part catalogue: plain parts that join the attached list.
     engine::SceneObject* cfg = Build(R"({"name": "Catalogue", "components": [{"type": "VavuvirarudoCfg"}]})");
     auto* c = cfg->GetComponent<VavuvirarudoCfg>();
     for (const char* n : {"Shark_Fin", "Eagle_Wings", "Monkey_Arms"})
-      c->_arrAllParts.push_back(Parse(fmt::format(R"({{"name": "{}", "components": [{{"type": "MergePartBase"}}]}})", n)));
+      c->_arrAllParts.push_back(
+          Parse(fmt::format(R"({{"name": "{}", "components": [{{"type": "MergePartBase"}}]}})", n)));
   }
   Vavuvirarudo* MakeRunner(const char* tag = "PLAYER", const char* compass = "HHandleCompass") {
     engine::SceneObject* o = Build(RunnerJson(tag, compass));
@@ -205,7 +205,7 @@ TEST_F(RunnerCharacterTest, WingsCarryARunnerOverTheFallTrigger) {
   EXPECT_EQ(r->combiner()->typeAnm, body::BodyAnmType::FLY);
   EXPECT_FLOAT_EQ(r->mover()->speed, 1.1f * 10 + 5);  // flight plus the best-match bonus
   EXPECT_GT(r->transform().position().y, 0.1f);       // taking off
-  Step(50, 0.02f);  // the glide follows the take-off
+  Step(50, 0.02f);                                    // the glide follows the take-off
   EXPECT_EQ(r->curBuff()->resourcePath(), "Buffs/FlyGlide");
 }
 
@@ -240,7 +240,7 @@ TEST_F(RunnerCharacterTest, TriggersOnlyReachARunnerAfterRunOff) {
 // --- steering ---------------------------------------------------------------
 
 class SteeringTest : public RunnerCharacterTest {
-protected:
+ protected:
   // A finger on the gaming screen: down at fromX, then moved to toX (pixels).
   void Drag(float fromX, float toX) {
     engine::Input::PushTouch(engine::TouchPhase::Began, {fromX, 100});
@@ -401,11 +401,12 @@ namespace {
 // Runners with the real part catalogue: slots replace each other, and the
 // animation speed follows the best match.
 class RealBodyTest : public runner_test::RunnerTest {
-protected:
+ protected:
   Vavuvirarudo* MakeRunner() {
     std::string parts;
     for (int i = 0; i < body::kMergePartNameCount; ++i)
-      parts += fmt::format("{}\"Prefabs/Parts/{}\"", i ? ", " : "", body::PartNameText(static_cast<body::MergePartName>(i)));
+      parts +=
+          fmt::format("{}\"Prefabs/Parts/{}\"", i ? ", " : "", body::PartNameText(static_cast<body::MergePartName>(i)));
     Build(fmt::format(R"({{"name": "Catalogue", "components": [{{"type": "VavuvirarudoCfg", "_arrAllParts": [{}]}}]}})",
                       parts));
     engine::SceneObject* o = Build(RunnerJson());

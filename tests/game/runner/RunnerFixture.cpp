@@ -2,17 +2,17 @@
 
 #include "engine/Time.h"
 #include "game/app/DelegateDef.h"
-#include "game/ui/MyUBBParser.h"
-#include "game/ui/UIFramework.h"
-#include "game/ui/UIABandleProxy.h"
-#include "game/ui/UIStacker.h"
-#include "game/ui/UITool.h"
-#include "game/ui/WinTool.h"
-#include "toolkit/UBBParser.h"
 #include "game/app/Message.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
+#include "game/ui/MyUBBParser.h"
+#include "game/ui/UIABandleProxy.h"
+#include "game/ui/UIFramework.h"
+#include "game/ui/UIStacker.h"
+#include "game/ui/UITool.h"
+#include "game/ui/WinTool.h"
+#include "toolkit/UBBParser.h"
 
 namespace runner_test {
 
@@ -51,8 +51,8 @@ void RunnerTest::PrepareWindows() {
   ui::UIStacker::InitWinPriority();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
   bool loaded = false;
-  ui::UITool::LoadUIPack(ui::UIPackName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }),
-                            false, "");
+  ui::UITool::LoadUIPack(ui::UIPackName::Preload, app::DelegateDef::calleeVoid([&loaded] { loaded = true; }), false,
+                         "");
   for (int i = 0; i < 120 && !loaded; ++i) Step();
   ASSERT_TRUE(loaded);
 }

@@ -3,17 +3,17 @@
 // clock, with the runner subsystem's process-wide lists cleared, and helpers
 // to build small templates from text.
 
+#include <memory>
+#include <string>
+
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "support/EngineFixture.h"
 
-#include <memory>
-#include <string>
-
 namespace runner_test {
 
 class RunnerTest : public testing_support::EngineTest {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -24,7 +24,7 @@ protected:
   // UI package loaded), without the boot scene's preload screen.
   void PrepareWindows();
 
-private:
+ private:
   std::vector<std::shared_ptr<engine::Template>> _templates;
 };
 

@@ -1,5 +1,8 @@
-#include "RunnerFixture.h"
+#include <fmt/format.h>
 
+#include <map>
+
+#include "RunnerFixture.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
@@ -9,17 +12,13 @@
 #include "game/runner/TrackEffects.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 
-#include <fmt/format.h>
-
-#include <map>
-
 using namespace runner;
 using engine::Vector3;
 
 namespace {
 
 class TrackTest : public runner_test::RunnerTest {
-protected:
+ protected:
   engine::SceneObject* Door(float x, float y, float z) {
     return Build(fmt::format(R"({{"name": "Door", "transform": {{"position": [{}, {}, {}]}}, "components": [
         {{"type": "VavuvirarudoPartDoor", "buffData": "Buffs/Part_Eagle_Wings"}},

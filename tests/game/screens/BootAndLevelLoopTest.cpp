@@ -3,7 +3,8 @@
 // second later, the tap, a race played by the bot, the settlement screen and
 // its next button, and the second level.
 
-#include "support/UIFixture.h"
+#include <cstdlib>
+#include <optional>
 
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
@@ -18,12 +19,10 @@
 #include "game/screens/SettleWindow.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowManager.h"
+#include "support/UIFixture.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
-
-#include <cstdlib>
-#include <optional>
 
 using namespace ui;
 using testing_support::UIGameTest;
@@ -31,7 +30,7 @@ using testing_support::UIGameTest;
 namespace {
 // The desktop locale for one test (texts are checked in English).
 class LocaleGuard {
-public:
+ public:
   explicit LocaleGuard(const char* lang) {
     for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char* old = std::getenv(v);
@@ -42,16 +41,18 @@ public:
   }
   ~LocaleGuard() {
     for (auto& [k, v] : _saved)
-      if (v) setenv(k.c_str(), v->c_str(), 1);
-      else unsetenv(k.c_str());
+      if (v)
+        setenv(k.c_str(), v->c_str(), 1);
+      else
+        unsetenv(k.c_str());
   }
 
-private:
+ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
 };
 
 class BootTest : public UIGameTest {
-protected:
+ protected:
   // Steps until `done` holds; false after `maxFrames`.
   template <class F>
   bool StepUntil(F done, int maxFrames) {

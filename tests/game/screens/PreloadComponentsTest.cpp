@@ -1,5 +1,3 @@
-#include "support/UIFixture.h"
-
 #include "engine/Prefs.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/screens/SplashSlider.h"
@@ -7,6 +5,7 @@
 #include "game/screens/UIImageSlideCom.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowExtend.h"
+#include "support/UIFixture.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIRoot.h"
 
@@ -15,7 +14,7 @@ using namespace UI::Preload;
 
 namespace {
 class PreloadPackageTest : public UIGameTest {
-protected:
+ protected:
   void SetUp() override {
     UIGameTest::SetUp();
     PreloadBinder::BindAll();
@@ -25,13 +24,18 @@ protected:
 }  // namespace
 
 TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
-  struct Item { const char* url; const char* name; };
-  for (auto i : {Item{UIFullBannerRootFrame::URL, "FullBannerRootFrame"}, Item{UIBannerPlaceHolder::URL, "BannerPlaceHolder"},
-                 Item{UIBtnRectBg::URL, "BtnRectBg"}, Item{UIPreloadFrame::URL, "PreloadFrame"}, Item{UIBtnCubeBg::URL, "BtnCubeBg"},
-                 Item{UIBtnCircleBg::URL, "BtnCircleBg"}, Item{UIImageSlideCom::URL, "ImageSlideCom"}, Item{UIBtnPopBg::URL, "BtnPopBg"},
-                 Item{UIColorfulBgCom::URL, "ColorfulBgCom"}, Item{UIPureStyleBgCom::URL, "PureStyleBgCom"},
-                 Item{UIThemeSltItem::URL, "ThemeSltItem"}, Item{UIThemePickerCom::URL, "ThemePickerCom"},
-                 Item{UISettleFrame::URL, "SettleFrame"}, Item{UINextBtn::URL, "NextBtn"}, Item{UIGamingFrame::URL, "GamingFrame"}}) {
+  struct Item {
+    const char* url;
+    const char* name;
+  };
+  for (auto i : {Item{UIFullBannerRootFrame::URL, "FullBannerRootFrame"},
+                 Item{UIBannerPlaceHolder::URL, "BannerPlaceHolder"}, Item{UIBtnRectBg::URL, "BtnRectBg"},
+                 Item{UIPreloadFrame::URL, "PreloadFrame"}, Item{UIBtnCubeBg::URL, "BtnCubeBg"},
+                 Item{UIBtnCircleBg::URL, "BtnCircleBg"}, Item{UIImageSlideCom::URL, "ImageSlideCom"},
+                 Item{UIBtnPopBg::URL, "BtnPopBg"}, Item{UIColorfulBgCom::URL, "ColorfulBgCom"},
+                 Item{UIPureStyleBgCom::URL, "PureStyleBgCom"}, Item{UIThemeSltItem::URL, "ThemeSltItem"},
+                 Item{UIThemePickerCom::URL, "ThemePickerCom"}, Item{UISettleFrame::URL, "SettleFrame"},
+                 Item{UINextBtn::URL, "NextBtn"}, Item{UIGamingFrame::URL, "GamingFrame"}}) {
     EXPECT_EQ(toolkit::Package::GetItemURL("Preload", i.name), i.url) << i.name;
     EXPECT_TRUE(toolkit::ObjectFactory::HasExtension(i.url)) << i.name;
     EXPECT_NE(toolkit::Package::CreateObjectFromURL(i.url), nullptr) << i.name;
@@ -50,8 +54,9 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
   EXPECT_TRUE(pure->ctrlTheme && pure->ctrlItem && pure->imgBg && pure->imgBg->imgBg);
   auto* picker = UIThemePickerCom::CreateInstance();
   EXPECT_TRUE(picker->btnLast && picker->btnNext && picker->lstThemes);
-  EXPECT_THROW(UIGamingFrame* wrong = toolkit::CreateInstanceOf<UIGamingFrame>("Preload", "SettleFrame", "UIGamingFrame"); (void)wrong,
-               toolkit::UICastError);
+  EXPECT_THROW(
+      UIGamingFrame* wrong = toolkit::CreateInstanceOf<UIGamingFrame>("Preload", "SettleFrame", "UIGamingFrame");
+      (void)wrong, toolkit::UICastError);
 }
 
 TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
@@ -91,7 +96,8 @@ TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
 TEST_F(UIGameTest, SlideListRecordsReadyPicturesInSlideOrder) {
   auto& s = screens::SplashSlider::inst();
   screens::PictureSlideData data;
-  ASSERT_TRUE(data.FromJson(R"({"data":[{"file":"b.png","sort":1},{"file":"a.png","sort":5},{"file":"../x","sort":0}]})"));
+  ASSERT_TRUE(
+      data.FromJson(R"({"data":[{"file":"b.png","sort":1},{"file":"a.png","sort":5},{"file":"../x","sort":0}]})"));
   s.UpdateSlideData(data);  // nothing cached and no downloader: nothing stored yet
   EXPECT_EQ(s.rmtFiles(), (std::vector<std::string>{"a.png", "b.png", "../x"}));
   EXPECT_TRUE(_log->Contains("@SplashSlider refused slide file ../x", engine::LogLevel::Warning));

@@ -1,11 +1,10 @@
 // The audio source header comes first: it must compile on its own.
-#include "engine/audio/AudioSource.h"
-#include "support/UIFixture.h"
-
 #include "engine/Prefs.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
+#include "support/UIFixture.h"
 #include "toolkit/UIConfig.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
@@ -71,7 +70,7 @@ TEST_F(UIGameTest, EffectsOverlapLoopsReplaceAndMutedEffectsStaySilent) {
   EXPECT_FALSE(t.sfxSource()->loop());
   t.SetSfxMute(true);
   t.PlaySoundEffect(a, true);
-  EXPECT_EQ(t.sfxSource()->clip, loop);  // unchanged while muted
+  EXPECT_EQ(t.sfxSource()->clip, loop);    // unchanged while muted
   t.PlaySoundEffect("Sound/none", false);  // muted: not even loaded
   EXPECT_FALSE(_log->Contains("Sound/none"));
   EXPECT_TRUE(t.sfxSource()->mute());

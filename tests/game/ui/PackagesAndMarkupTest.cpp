@@ -1,4 +1,5 @@
-#include "support/UIFixture.h"
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Application.h"
 #include "engine/Bundle.h"
@@ -7,11 +8,9 @@
 #include "game/ui/ScreenAdaptUtil.h"
 #include "game/ui/UIABandleProxy.h"
 #include "game/ui/UITool.h"
+#include "support/UIFixture.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIText.h"
-
-#include <filesystem>
-#include <fstream>
 
 using namespace ui;
 using testing_support::UIGameTest;
@@ -49,7 +48,8 @@ TEST_F(UIGameTest, BundleLoaderReadsAPathOnceForEveryWaiter) {
   std::string path = dir + "/vavutest";
   std::ofstream(path, std::ios::binary) << engine::Bundle::Pack({{"x", "y"}});
   std::vector<std::shared_ptr<engine::Bundle>> got;
-  auto cb = app::DelegateDef::calleeStrAB2Void([&](const std::string&, std::shared_ptr<engine::Bundle> b) { got.push_back(b); });
+  auto cb = app::DelegateDef::calleeStrAB2Void(
+      [&](const std::string&, std::shared_ptr<engine::Bundle> b) { got.push_back(b); });
   AsyncABLoader::Load("UI/vavutest", cb, false);
   AsyncABLoader::Load("UI/vavutest", cb, false);
   EXPECT_TRUE(AsyncABLoader::IsLoading("UI/vavutest"));
@@ -72,16 +72,25 @@ TEST_F(UIGameTest, TheGamesParserBreaksLinesWithBr) {
 
 namespace {
 class CountingNative : public ScreenAdaptNative {
-public:
+ public:
   int calls = 0;
-  bool hasNotchInScreenAtOppo(const void*) override { ++calls; return true; }
-  int getNotchSizeAtHuawei(const void*) override { ++calls; throw std::runtime_error("no class"); }
+  bool hasNotchInScreenAtOppo(const void*) override {
+    ++calls;
+    return true;
+  }
+  int getNotchSizeAtHuawei(const void*) override {
+    ++calls;
+    throw std::runtime_error("no class");
+  }
 };
 }  // namespace
 
 TEST_F(UIGameTest, ScreenMakersAndCutoutQueries) {
   using M = ScreenAdaptUtil::ManufacturerType;
-  struct Case { const char* model; M maker; };
+  struct Case {
+    const char* model;
+    M maker;
+  };
   for (auto c : {Case{"n/a", M::NONE}, Case{"Xiaomi OPPO hybrid", M::OPPO}, Case{"samsung SM-G", M::SAMSUNG},
                  Case{"HUAWEI P30", M::HUAWEI}, Case{"Pixel 7", M::NONE}, Case{"vivo X50", M::VIVO}})
     EXPECT_EQ(ScreenAdaptUtil::ManufacturerOf(c.model), c.maker) << c.model;

@@ -1,16 +1,15 @@
-#include "support/UIFixture.h"
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Input.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "game/sound/SoundTool.h"
 #include "game/ui/UIStacker.h"
-
-#include <filesystem>
-#include <fstream>
 #include "game/ui/UITool.h"
 #include "game/ui/WindowExtend.h"
 #include "game/ui/WindowManager.h"
+#include "support/UIFixture.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
@@ -22,7 +21,7 @@ namespace {
 
 // A skin made in code, so these tests need no package art.
 class PlainSkin : public toolkit::UIComponent {
-public:
+ public:
   static PlainSkin* CreateInstance() {
     auto* s = toolkit::New<PlainSkin>();
     s->SetSize(400, 300);
@@ -32,37 +31,37 @@ public:
 
 // A skin from the package "Empty", which has no such item (or does not exist).
 class PkgSkin : public toolkit::UIComponent {
-public:
+ public:
   static PkgSkin* CreateInstance() { return toolkit::CreateInstanceOf<PkgSkin>("Empty", "Skin", "PkgSkin"); }
 };
 
 std::vector<std::string>* g_calls = nullptr;
 
 class TestWin : public WindowExtend {
-public:
+ public:
   explicit TestWin(const WindowArgs&) {}
 
-protected:
+ protected:
   void OnShown() override {
     if (g_calls) g_calls->push_back("shown");
     WindowExtend::OnShown();
   }
 };
 class FadeWin : public WindowExtend {
-public:
+ public:
   explicit FadeWin(const WindowArgs&) {
     fadeInType = FadeInType::UpIn;
     fadeOutType = FadeOutType::ScaleOut;
   }
 
-protected:
+ protected:
   void OnShown() override {
     if (g_calls) g_calls->push_back("shown");
     WindowExtend::OnShown();
   }
 };
 class ModalWin : public WindowExtend {
-public:
+ public:
   explicit ModalWin(const WindowArgs&) {
     useModal = true;
     closeWhenClickModal = true;
@@ -70,40 +69,47 @@ public:
   }
 };
 class MultiWin : public WindowExtend {
-public:
+ public:
   explicit MultiWin(const WindowArgs&) {}
 };
 class FullWin : public OcclusionFullWinExtend {
-public:
+ public:
   explicit FullWin(const WindowArgs&) { fitType = FitScreen::FullScreen; }
   std::vector<bool> occlusion;
 
-protected:
+ protected:
   void OnUpdateOcclus(bool show) override { occlusion.push_back(show); }
 };
 class FullWin2 : public OcclusionFullWinExtend {
-public:
+ public:
   explicit FullWin2(const WindowArgs&) { fitType = FitScreen::FullScreen; }
   std::vector<bool> occlusion;
 
-protected:
+ protected:
   void OnUpdateOcclus(bool show) override { occlusion.push_back(show); }
 };
 
 class WindowManagerTest : public UIGameTest {
-protected:
+ protected:
   void SetUp() override {
     UIGameTest::SetUp();
     // The windows' package is a tiny real one, so their sources load as in the game.
     toolkit::UIRoot::inst();
     auto bind = BinderType{"None", nullptr};
-    WindowManager::Register(WindowId::MAIN, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<TestWin>("TestWin"), false);
-    WindowManager::Register(WindowId::PAUSE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FadeWin>("FadeWin"), false);
-    WindowManager::Register(WindowId::ASK, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<MultiWin>("MultiWin"), true);
-    WindowManager::Register(WindowId::LOBBY, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin>("FullWin"), false);
-    WindowManager::Register(WindowId::RATE_US, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<ModalWin>("ModalWin"), false);
-    WindowManager::Register(WindowId::GAME_PLAY, "Empty", bind, SkinType::Of<PkgSkin>("PkgSkin"), WindowType::Of<TestWin>("TestWin"), false);
-    WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"), WindowType::Of<FullWin2>("FullWin2"), false);
+    WindowManager::Register(WindowId::MAIN, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<TestWin>("TestWin"), false);
+    WindowManager::Register(WindowId::PAUSE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<FadeWin>("FadeWin"), false);
+    WindowManager::Register(WindowId::ASK, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<MultiWin>("MultiWin"), true);
+    WindowManager::Register(WindowId::LOBBY, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<FullWin>("FullWin"), false);
+    WindowManager::Register(WindowId::RATE_US, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<ModalWin>("ModalWin"), false);
+    WindowManager::Register(WindowId::GAME_PLAY, "Empty", bind, SkinType::Of<PkgSkin>("PkgSkin"),
+                            WindowType::Of<TestWin>("TestWin"), false);
+    WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<FullWin2>("FullWin2"), false);
     g_calls = &calls;
     WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
   }
@@ -146,7 +152,7 @@ TEST_F(WindowManagerTest, AWindowOfAMissingPackageIsRefusedAndNothingWaits) {
 namespace {
 // A window package that exists, so windows can be built.
 class WindowManagerPkgTest : public WindowManagerTest {
-protected:
+ protected:
   engine::EngineOptions Options() override {
     auto o = WindowManagerTest::Options();
     std::string assets = _dir->path() + "/assets";
@@ -162,9 +168,9 @@ protected:
 TEST_F(WindowManagerPkgTest, OpeningStatesCallbacksAndRefusals) {
   int opened = 0;
   WindowManager::Open(WindowId::MAIN, app::DelegateDef::calleeVoid([&] {
-    ++opened;
-    calls.push_back("callback");
-  }));
+                        ++opened;
+                        calls.push_back("callback");
+                      }));
   // No animation: the manager's callback and the open hook run before OnShown.
   EXPECT_EQ(calls, (std::vector<std::string>{"callback", "open-hook", "shown"}));
   EXPECT_TRUE(WindowManager::IsOpened(WindowId::MAIN));
@@ -307,7 +313,7 @@ TEST_F(WindowManagerPkgTest, ModalLayerCoversTheRootAndATapOnItCloses) {
 namespace {
 // A skin with a window frame holding a close button and a notch strip.
 class FramedSkin : public toolkit::UIComponent {
-public:
+ public:
   static FramedSkin* CreateInstance() {
     auto* s = toolkit::New<FramedSkin>();
     s->SetSize(720, 1280);
@@ -328,7 +334,7 @@ public:
   }
 };
 class FramedWin : public WindowExtend {
-public:
+ public:
   explicit FramedWin(const WindowArgs&) {
     fitType = FitScreen::FullScreen;
     playAudio = true;
