@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/ClassState.h"
 #include "engine/Collider.h"
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
@@ -56,6 +57,7 @@ void SafeCall(Behaviour& b, const char* hook, F&& f) {
 Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
   g_current = this;
+  ClassState::Reset();
   Log::Reset();
   Log::SetStderr(_options.logToStderr);
   Log::BindMainThread();
@@ -86,6 +88,7 @@ Engine::~Engine() {
   Prefs::Close();
   Resources::Reset();
   Log::FlushQueued();
+  ClassState::Reset();
   g_current = nullptr;
 }
 
