@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Asset.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
@@ -23,8 +24,8 @@ struct Registry {
   std::map<std::string, std::string> strings;  // "<item id>-<element id>" -> text
 };
 Registry& reg() {
-  static Registry r;
-  return r;
+  static engine::ClassField<Registry> r;
+  return r.get();
 }
 
 ElementDesc ToDesc(const pugi::xml_node& node) {

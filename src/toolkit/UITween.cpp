@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ClassState.h"
 #include "toolkit/UIObject.h"
 
 namespace toolkit {
@@ -80,8 +81,8 @@ float Ease(EaseType type, float t) {
 
 namespace {
 std::vector<std::unique_ptr<Tweener>>& tweens() {
-  static std::vector<std::unique_ptr<Tweener>> t;
-  return t;
+  static engine::ClassField<std::vector<std::unique_ptr<Tweener>>> t;
+  return t.get();
 }
 Tweener& Make() {
   auto tw = std::make_unique<Tweener>();

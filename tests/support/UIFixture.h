@@ -3,7 +3,6 @@
 // frame's and the UI's process-wide tables reset before and after each test.
 
 #include "game/boot/FrameState.h"
-#include "game/boot/UIFramework.h"
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -13,10 +12,8 @@ class UIGameTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     boot::ResetFrameState();
-    boot::ResetUIClassState();
   }
   void TearDown() override {
-    boot::ResetUIClassState();
     boot::ResetFrameState();
     EngineTest::TearDown();
   }

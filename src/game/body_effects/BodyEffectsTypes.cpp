@@ -9,7 +9,6 @@ namespace body_effects {
 
 void RegisterBodyEffectsTypes() {
   using engine::Registry;
-  VelRougeUtils::Reset();
   VelRougeUtils::RegisterKernel();
   Registry::RegisterComponent<BlendShapesFader>("BlendShapesFader");
   Registry::RegisterComponent<MergeAnmBlendShapesActor>("MergeAnmBlendShapesActor");

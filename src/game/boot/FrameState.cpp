@@ -21,7 +21,6 @@ void ResetFrameState() {
   MainThreadDispatcher::Shared().Clear();
   TimeUtils::Reset();
   ActiveTimeCounter::Reset();
-  GlobalDef::Reset();
   GamePath::Reset();
   persistence::PrefsManager::Reset();
   persistence::DailyResetModel::Reset();

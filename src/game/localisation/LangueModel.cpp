@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Asset.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -19,8 +20,8 @@ namespace localisation {
 namespace {
 
 std::unique_ptr<LangueModel>& slot() {
-  static std::unique_ptr<LangueModel> model;
-  return model;
+  static engine::ClassField<std::unique_ptr<LangueModel>> model;
+  return model.get();
 }
 
 using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace localisation {
 
 // The device languages the mapping tells apart; every other language (and a
@@ -57,7 +59,7 @@ struct LangueTool {
 
   // The device country code (two letters, upper case). The platform services
   // install it; the services bridge of this game answers "". It may throw.
-  static inline std::function<std::string()> calleeCountryCode;
+  static inline engine::ClassField<std::function<std::string()>> calleeCountryCode;
 };
 
 }  // namespace localisation

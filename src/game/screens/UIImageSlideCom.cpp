@@ -20,12 +20,12 @@ void UIImageSlideCom::ConstructFromResource() {
 
 void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
-  if (AdaptSize.y > 0) AdaptSize = {AdaptSize.x * rootH / AdaptSize.y, rootH};
+  if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
   // The loader has no filter pipeline of its own; the blur size is kept for
   // the filter layer to pick up.
   if (_useBlur) _filterShadow = 0.08f;
   if (!imgSlide) return;
-  imgSlide->SetSize(AdaptSize.x, AdaptSize.y);
+  imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
   CentreImage();
 }
 

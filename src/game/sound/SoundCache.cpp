@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/ClassState.h"
 #include "engine/audio/AudioClip.h"
 #include "game/app/AssetManager.h"
 #include "game/sound/SoundTool.h"
@@ -12,8 +13,8 @@ namespace sound {
 
 namespace {
 std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>>& uiCache() {
-  static std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>> c;
-  return c;
+  static engine::ClassField<std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>>> c;
+  return c.get();
 }
 using ClipFn = std::function<void(std::shared_ptr<engine::AudioClip>)>;
 }  // namespace
@@ -43,16 +44,6 @@ void SoundCache::Play(const std::shared_ptr<engine::AudioClip>& audio) {
   if (audio) SoundTool::inst().PlaySoundEffect(audio, false);
 }
 
-void SoundCache::Reset() {
-  click.reset();
-  clock.reset();
-  fly0.reset();
-  fly1.reset();
-  fly2.reset();
-  fly3.reset();
-  _hasInit = false;
-}
-
 std::shared_ptr<toolkit::UIAudioClip> UISoundCache::FetchSound(const std::string& path) {
   auto& c = uiCache();
   if (auto it = c.find(path); it != c.end()) return it->second;
@@ -65,6 +56,4 @@ std::shared_ptr<toolkit::UIAudioClip> UISoundCache::FetchSound(const std::string
 }
 
 size_t UISoundCache::count() { return uiCache().size(); }
-void UISoundCache::Reset() { uiCache().clear(); }
-
 }  // namespace sound

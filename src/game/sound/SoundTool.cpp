@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/ClassState.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -16,8 +17,8 @@ namespace sound {
 
 namespace {
 std::unique_ptr<SoundTool>& slot() {
-  static std::unique_ptr<SoundTool> s;
-  return s;
+  static engine::ClassField<std::unique_ptr<SoundTool>> s;
+  return s.get();
 }
 engine::Engine*& boundEngine() {
   static engine::Engine* e = nullptr;
@@ -36,11 +37,6 @@ SoundTool& SoundTool::inst() {
     slot() = std::make_unique<SoundTool>();
   }
   return *slot();
-}
-
-void SoundTool::Reset() {
-  slot().reset();
-  boundEngine() = nullptr;
 }
 
 SoundTool::SoundTool() {

@@ -40,7 +40,6 @@ class WinTool {
   static void BlockTouch(bool block);
   static void ShowAsk(const std::string& ubbContent, const app::DelegateDef::calleeVoid& onConfirm,
                       const app::DelegateDef::calleeVoid& onCancel);
-  static void Reset() { _isRegistered = false; }
 
  private:
   static inline engine::ClassField<bool> _isRegistered{false};

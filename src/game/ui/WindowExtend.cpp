@@ -50,15 +50,6 @@ void WindowResource::Load(std::function<void()> done) {
                      true, "");
 }
 
-void WindowExtend::ResetClassState() {
-  fadeInDuration = 0.5f;
-  fadeOutDuration = 0.3f;
-  openAudio.reset();
-  closeAudio.reset();
-  calleeWindowOpen = nullptr;
-  calleeWindowClose = nullptr;
-}
-
 WindowExtend::WindowExtend() : uuid(NewUuid()) { bringToFrontOnClick = false; }
 WindowExtend::~WindowExtend() = default;
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/UITween.h"
@@ -58,13 +59,12 @@ class IWinPriority {
 class WindowExtend : public toolkit::UIWindow {
  public:
   // --- class-level settings ---
-  static inline float fadeInDuration = 0.5f;
-  static inline float fadeOutDuration = 0.3f;
-  static inline std::shared_ptr<engine::AudioClip> openAudio;
-  static inline std::shared_ptr<engine::AudioClip> closeAudio;
-  static inline app::DelegateDef::calleeVoid calleeWindowOpen;
-  static inline app::DelegateDef::calleeVoid calleeWindowClose;
-  static void ResetClassState();
+  static inline engine::ClassField<float> fadeInDuration{0.5f};
+  static inline engine::ClassField<float> fadeOutDuration{0.3f};
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> openAudio;
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> closeAudio;
+  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowOpen;
+  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowClose;
 
   WindowExtend();
   ~WindowExtend() override;
@@ -136,7 +136,7 @@ class WindowExtend : public toolkit::UIWindow {
 class OcclusionFullWinExtend : public WindowExtend, public IOcclusionFullWin, public IAdaptFullWin {
  public:
   // Height in UI units kept free at the bottom of full-screen windows for the banner.
-  static inline float FixBottomHeight = 0;
+  static inline engine::ClassField<float> FixBottomHeight{0};
 
   OcclusionFullWinExtend();
   void OnOcclusUpdate(bool show) override;

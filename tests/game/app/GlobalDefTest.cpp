@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BuildConfig.h"
+#include "engine/ClassState.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/Message.h"
@@ -46,11 +47,11 @@ TEST_F(GamePathTest, RemoteRootComesFromTheBuildDefaultUnlessOverridden) {
   EXPECT_EQ(GamePath::RMT_RES_ROOT(), "https://cdn.example.invalid/rodido/Illustrate/");
 }
 
-TEST(GlobalDefTest, ResetRestoresTheDefaults) {
+TEST(GlobalDefTest, ANewSessionRestoresTheDefaults) {
   app::GlobalDef::useAliyun = true;
   app::GlobalDef::Picture4NtfyClick = 12;
   app::GlobalDef::SIZE_STAND_TEX = {1, 1};
-  app::GlobalDef::Reset();
+  engine::ClassState::Reset();
   EXPECT_FALSE(app::GlobalDef::useAliyun);
   EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, -1);
   EXPECT_EQ(app::GlobalDef::SIZE_STAND_TEX, glm::ivec2(2000, 1440));

@@ -90,7 +90,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   // One second later the first level is built and the gaming screen opens.
   ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
-  auto* gaming = screens::GamingWindow::inst;
+  screens::GamingWindow* gaming = screens::GamingWindow::inst;
   ASSERT_NE(gaming->panel(), nullptr);
   EXPECT_EQ(gaming->panel()->lblLevel->text(), "Level 1");
   EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), 0);
@@ -118,7 +118,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   ASSERT_TRUE(StepUntil([] { return screens::SettleWindow::inst != nullptr; }, 60 * 90));
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
   EXPECT_EQ(screens::GamingWindow::inst, nullptr);  // closed for good
-  auto* settle = screens::SettleWindow::inst;
+  screens::SettleWindow* settle = screens::SettleWindow::inst;
   ASSERT_NE(settle->panel(), nullptr);
   EXPECT_FALSE(settle->panel()->visible());  // the button waits a second
   ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 200));
