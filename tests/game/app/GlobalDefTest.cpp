@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BuildConfig.h"
+#include "engine/ClassState.h"
 #include "game/app/FrameState.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
@@ -62,11 +63,15 @@ TEST(FrameStateTest, ResetReturnsTheTablesToFirstUse) {
   app::TimeManager::Add(1.0f, [] {});
   app::GlobalDef::useAliyun = true;
   app::ResetFrameState();
+  // The timer table is session state: a new session (as a new engine starts)
+  // brings it back to first use.
+  engine::ClassState::Reset();
   EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
   EXPECT_EQ(app::TimeManager::Count(), 0u);
   EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
   EXPECT_FALSE(app::GlobalDef::useAliyun);
   app::ResetFrameState();
+  engine::ClassState::Reset();
 }
 
 }  // namespace
