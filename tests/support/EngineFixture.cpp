@@ -5,7 +5,6 @@
 #include <random>
 
 #include "BuildConfig.h"
-#include "game/boot/FrameState.h"
 #include "game/boot/GameTypes.h"
 
 namespace testing_support {
@@ -60,7 +59,6 @@ engine::EngineOptions EngineTest::Options() {
 
 void EngineTest::SetUp() {
   // Class-level tables of the frame start fresh in every test.
-  boot::ResetFrameState();
   _dir = std::make_unique<TempDir>();
   _engine = std::make_unique<engine::Engine>(Options());
   boot::RegisterGameTypes();

@@ -2,7 +2,6 @@
 // Tests of the window framework and the screens: a headless engine with the
 // frame's and the UI's process-wide tables reset before and after each test.
 
-#include "game/boot/FrameState.h"
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -11,10 +10,8 @@ class UIGameTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    boot::ResetFrameState();
   }
   void TearDown() override {
-    boot::ResetFrameState();
     EngineTest::TearDown();
   }
 };

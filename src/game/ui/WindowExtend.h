@@ -14,6 +14,7 @@
 #include "game/ui/WindowDefs.h"
 #include "toolkit/UITween.h"
 #include "toolkit/UIWindow.h"
+#include "tween/Ease.h"
 
 namespace engine {
 class AudioClip;
@@ -75,9 +76,9 @@ class WindowExtend : public toolkit::UIWindow {
   bool closeWhenClickModal = false;
   FitScreen fitType = FitScreen::Center;
   FadeInType fadeInType = FadeInType::None;
-  toolkit::EaseType fadeInEase = toolkit::EaseType::BackOut;
+  tween::Ease fadeInEase = tween::Ease::OutBack;
   FadeOutType fadeOutType = FadeOutType::None;
-  toolkit::EaseType fadeOutEase = toolkit::EaseType::BackIn;
+  tween::Ease fadeOutEase = tween::Ease::InBack;
   bool playAudio = false;
   bool onlyHideWhenClose = false;
   bool closeWhenEscape = false;

@@ -11,7 +11,6 @@
 #include "game/app/GlobalDef.h"
 #include "game/app/Message.h"
 #include "game/app/TimeManager.h"
-#include "game/boot/FrameState.h"
 
 namespace {
 
@@ -58,16 +57,18 @@ TEST(GlobalDefTest, ANewSessionRestoresTheDefaults) {
   EXPECT_EQ(app::GlobalDef::sizePadTex, glm::ivec2(1647, 1440));
 }
 
-TEST(FrameStateTest, ResetReturnsTheTablesToFirstUse) {
+TEST(SessionStateTest, ANewSessionReturnsTheTablesToFirstUse) {
   app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
   app::TimeManager::Add(1.0f, [] {});
   app::GlobalDef::useAliyun = true;
-  boot::ResetFrameState();
+  // The timer table is session state: a new session (as a new engine starts)
+  // brings it back to first use.
+  engine::ClassState::Reset();
   EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
   EXPECT_EQ(app::TimeManager::Count(), 0u);
   EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
   EXPECT_FALSE(app::GlobalDef::useAliyun);
-  boot::ResetFrameState();
+  engine::ClassState::Reset();
 }
 
 }  // namespace
