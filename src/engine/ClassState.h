@@ -80,13 +80,8 @@ class ClassField final : public ClassFieldBase {
   operator const T&() const { return get(); }
   friend bool operator==(const ClassField& a, const T& b) requires requires(const T& x) { x == x; }
   { return a.get() == b; }
-  // Like operator->: plain and smart pointers give their object, other values themselves.
-  decltype(auto) operator*() {
-    if constexpr (std::is_pointer_v<T> || requires(T & t) { *t; })
-      return *get();
-    else
-      return get();
-  }
+  // The value itself (for pointer fields, the pointer).
+  T& operator*() { return get(); }
   // Plain and smart pointers reach their object (`inst->Method()`); other
   // values reach their members (`_dictWindows->find(id)`).
   decltype(auto) operator->() {

@@ -41,7 +41,7 @@ bool UIRoot::Exists() {
 }
 
 UIRoot& UIRoot::inst() {
-  if (Exists()) return *g_root;
+  if (Exists()) return *g_root.get();
   g_root = New<UIRoot>();
   if (engine::Engine::Exists()) {
     g_engine = &engine::Engine::Current();
@@ -57,14 +57,14 @@ UIRoot& UIRoot::inst() {
     r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
         engine::FramePhase::Render,
         [] {
-          if (g_root) DrawRootWithEngine(*g_root);
+          if (g_root) DrawRootWithEngine(*g_root.get());
         },
         100));
     r->_phaseHandles.push_back(
         g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
   }
   g_root->FitToScreen();
-  return *g_root;
+  return *g_root.get();
 }
 
 void UIRoot::Reset() {

@@ -23,7 +23,7 @@ void VelMainThreadDispatcher::Enqueue(std::function<void()> action) {
 
 void VelMainThreadDispatcher::OnCreate() {
   // A copy beside a live instance never serves; the live one keeps the queue.
-  if (_inst.get()) return;
+  if (*_inst) return;
   _inst.get().Reset(this);
 }
 

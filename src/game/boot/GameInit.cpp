@@ -18,6 +18,7 @@
 #include "game/app/GlobalDef.h"
 #include "game/app/TimeManager.h"
 #include "game/boot/PreloadInit.h"
+#include "game/boot/ServicesWiring.h"
 #include "game/persistence/DailyResetModel.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
@@ -63,8 +64,7 @@ void GameInit::OnStart() {
   sound::SoundTool& soundTool = sound::SoundTool::inst();
   soundTool.SetMusicMixer(musicMixer);
   soundTool.SetSfxMixer(sfxMixer);
-  // The remote-configuration defaults are registered here once the remote
-  // configuration joins the build.
+  InitServices();
   ui::WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
   ui::WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
   app::AssetManager::LoadResource<engine::AudioClip>(
@@ -75,6 +75,7 @@ void GameInit::OnStart() {
       }),
       true);
   sound::SoundCache::Init();
+  QueueServicesStart();
 }
 
 void RegisterBootTypes() {

@@ -6,6 +6,7 @@
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
 #include "game/screens/PreloadWindows.h"
+#include "game/services/ServicesTypes.h"
 #include "game/ui/WinTool.h"
 
 namespace boot {
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
   RegisterBootTypes();
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
+  services::RegisterServicesTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
   ui::WinTool::AddWindowPackage(screens::PreloadWindowPackage());
   screens::InstallLevelScreens();

@@ -58,7 +58,7 @@ struct LangueTool {
   static std::string DesktopLocale();
 
   // The device country code (two letters, upper case). The platform services
-  // install it; the services bridge of this game answers "". It may throw.
+  // install it (on the desktop: the territory of the session locale). It may throw.
   static inline engine::ClassField<std::function<std::string()>> calleeCountryCode;
 };
 
