@@ -42,7 +42,7 @@ SimAdNetwork::~SimAdNetwork() {
 void SimAdNetwork::Schedule(const std::shared_ptr<SimAdUnit>& unit, Job job, float dueSec) {
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back({unit, job, dueSec, _nextOrder++});
+    _jobs.push_back({unit, unit->code(), job, dueSec, _nextOrder++});
   }
   _wake.notify_all();
 }
@@ -87,7 +87,11 @@ void SimAdNetwork::Run() {
     _jobs.erase(it);
     _busy = true;
     bool fail = false;
-    if (e.job == Job::Load) fail = std::uniform_real_distribution<float>(0.0f, 1.0f)(_rng) < _settings.failRate;
+    if (e.job == Job::Load) {
+      auto rate = _settings.failRateByUnit.find(e.code);
+      float r = rate == _settings.failRateByUnit.end() ? _settings.failRate : rate->second;
+      fail = std::uniform_real_distribution<float>(0.0f, 1.0f)(_rng) < r;
+    }
     lock.unlock();
     // Reports leave this thread; the unit carries them over to the main thread.
     if (std::shared_ptr<SimAdUnit> unit = e.unit.lock()) {

@@ -11,10 +11,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct SimAdSettings {
   float loadDelaySec = 2.0f;
   // Share of loads that fail, 0 to 1.
   float failRate = 0.2f;
+  // Rates for single unit codes, in place of failRate.
+  std::map<std::string, float> failRateByUnit;
   uint32_t seed = 1;
   // An interstitial or video card closes itself after this many seconds
   // (0 = only its close button closes it), so unattended runs carry on.
@@ -65,6 +68,7 @@ class SimAdNetwork {
  private:
   struct Entry {
     std::weak_ptr<SimAdUnit> unit;
+    std::string code;
     Job job;
     double due;
     uint64_t order;
