@@ -2,6 +2,7 @@
 
 #include "game/app/AppTypes.h"
 #include "game/body/BodyTypes.h"
+#include "game/boot/AdBootstrap.h"
 #include "game/boot/GameInit.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
   // Component and asset types, by the names scene and template files use.
   app::RegisterAppTypes();
   RegisterBootTypes();
+  RegisterAdBootTypes();
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
