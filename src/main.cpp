@@ -19,6 +19,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/platform/Backend.h"
+#include "game/boot/AdBootstrap.h"
 #include "game/boot/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   int width = 720, height = 1280;
   std::string dataDir, screenshot;
   uint32_t seed = 0;
+  bool simAds = false;
   cli.add_flag("--headless", headless, "Run without a window or drawing");
   auto* offscreenOpt = cli.add_flag("--offscreen", offscreen, "Draw without a window (software GL is fine)");
   offscreenOpt->excludes(cli.get_option("--headless"));
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
   cli.add_option("--seed", seed, "Seed of the random source (0 = from the clock)");
+  cli.add_flag("--sim-ads", simAds, "Simulated ads (no network): a banner strip and interstitial cards between levels");
   CLI11_PARSE(cli, argc, argv);
 
   engine::BackendOptions backend;
@@ -62,6 +65,17 @@ int main(int argc, char** argv) {
   boot::RegisterGameTypes();
   std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
   engine.SetPlatform(platform.get());
+  if (simAds) {
+    Ad::SimAdSettings sim;
+    sim.seed = seed != 0 ? seed : 1;
+    if (platform->kind() != engine::BackendKind::Window) {
+      // Runs without a window step faster than real time: the ad clock follows
+      // the frame step instead, and every frame sees the reports due by then.
+      engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
+      sim.waitEachTick = true;
+    }
+    boot::AdBootstrap::EnableSimAds(sim);
+  }
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
 
   if (!engine.LoadSceneNow("Preload")) {

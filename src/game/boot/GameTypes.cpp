@@ -2,6 +2,7 @@
 
 #include "game/app/AppTypes.h"
 #include "game/body/BodyTypes.h"
+#include "game/boot/AdBootstrap.h"
 #include "game/boot/GameInit.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
   // Component and asset types, by the names scene and template files use.
   app::RegisterAppTypes();
   RegisterBootTypes();
+  RegisterAdBootTypes();
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
   services::RegisterServicesTypes();

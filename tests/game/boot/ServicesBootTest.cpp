@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/Application.h"
+#include "game/ads/AdAgent.h"
 #include "game/localisation/LangueModel.h"
 #include "game/services/AnalysticsUtil.h"
 #include "game/services/LocalAnalyticsSink.h"
@@ -44,12 +45,9 @@ class LocaleGuard {
 
 using ServicesBootTest = testing_support::UIGameTest;
 
-TEST_F(ServicesBootTest, BootReachesTheAdLayerAndReportsScreensToAnalytics) {
+TEST_F(ServicesBootTest, BootDeploysTheAdLayerAndReportsScreensToAnalytics) {
   // A language of its own is unknown, so the country decides: Malaysia.
   LocaleGuard malaysia("xx_MY.UTF-8");
-  std::vector<std::string> adStart;
-  services::ThirdInit::calleeInitAd = [&] { adStart.push_back("InitAd"); };
-  services::ThirdInit::calleeAppStart = [&] { adStart.push_back("AppStart"); };
 
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   services::ThirdInit* thirdInit = services::ThirdInit::inst();
@@ -57,7 +55,9 @@ TEST_F(ServicesBootTest, BootReachesTheAdLayerAndReportsScreensToAnalytics) {
   EXPECT_FALSE(thirdInit->hasInit()) << "the chain waits for the first frame's updates";
   for (int i = 0; i < 120 && !(thirdInit->hasComplete() && services::AnalysticsUtil::IsReady()); ++i) Step();
   EXPECT_TRUE(thirdInit->hasComplete());
-  EXPECT_EQ(adStart, (std::vector<std::string>{"InitAd", "AppStart"}));
+  // The end of the chain deploys the ad layer.
+  ASSERT_NE(Ad::AdAgent::inst(), nullptr);
+  EXPECT_TRUE(Ad::AdAgent::inst()->hasInit());
   EXPECT_EQ(localisation::LangueModel::inst().langueCode, "ms");
   Step(90);  // the game scene and the first level's screen
 

@@ -1,0 +1,58 @@
+#pragma once
+// The game's ad rules: which scene to load or show when. Each rule does
+// nothing until the ad layer has started, except the three that only record
+// what the game did. Main thread.
+
+#include <string>
+
+#include "engine/ClassState.h"
+#include "game/ads/ADExternalHandleDef.h"
+
+namespace Ad {
+
+class AdLabor {
+ public:
+  // No interstitial this soon after a video closed.
+  static inline const float ITST_AFTER_VIDEO_SEC = 60.0f;
+
+  static void OnAppStartCheck();
+  static void GameStartCheck(int32_t name);
+  // Keeps the between-levels interstitial loaded, and a banner the
+  // placeholder asked for on screen once one is ready.
+  static void OnTickerCheck();
+  static void OnVideoStateChange(bool avaiable);
+  static void CheckShowBanner();
+  static void CheckBack2MainItst() {}
+  static void MayCauseGameBack() { _gameOpBack = true; }
+  static void OnVideoClose();
+  // Between levels: show the interstitial if one is ready and allowed.
+  static void ItstJoinGame();
+  static void CheckHitVideo();
+
+  // The banner placeholder's requests: show the banner scene (a loaded banner
+  // goes on screen, within its group's cool-down) or load it.
+  static void OnBannerPlaceShow(const std::string& sceneName);
+  static void OnBannerPlaceLoad(const std::string& sceneName);
+  static void OnBannerPlaceClose();
+
+  static inline engine::ClassField<bool> hasInit{false};
+  static bool gameOpBack() { return _gameOpBack; }
+  static float lastVideoClose() { return _lastVideoClose; }
+  static bool bannerWanted() { return _bannerWanted; }
+
+  // Queues the banner placeholder's show on the main-thread pipeline when
+  // banners are on and the placeholder exists; set by the boot layer.
+  static inline engine::ClassField<ADExternalHandleDef::calleeVoid2Void> calleeCheckShowBanner;
+
+ private:
+  static bool AnyBannerShowing();
+
+  static inline engine::ClassField<bool> _gameOpBack{false};
+  static inline engine::ClassField<int> _cntVideoShowed{0};
+  static inline engine::ClassField<int> _cntItstShowed{0};
+  static inline engine::ClassField<int> _cntVideoShowedChecking{0};
+  static inline engine::ClassField<float> _lastVideoClose{0.0f};
+  static inline engine::ClassField<bool> _bannerWanted{false};
+};
+
+}  // namespace Ad

@@ -1,0 +1,50 @@
+#pragma once
+// The one queue every network load passes through: pending unit codes are
+// started heaviest first, and only a few loads run at once. A load that never
+// reports keeps its slot; once the load time-out has passed with the queue
+// saturated, the limit grows by one so the queue cannot stall, and later
+// reports shrink it back towards the standard limit. Main thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ClassState.h"
+
+namespace Ad {
+
+class ADUnitBase;
+
+class AdReqCenter {
+ public:
+  static inline const int STD_MAX_CNT = 5;
+
+  // Created on first use, one per session.
+  static AdReqCenter* inst();
+
+  void LoadAd(const std::string& unitCode);
+  void CancelAdInPending(const std::string& unitCode);
+  // Starts at most one pending load.
+  void Process();
+  void OnUnitFeedback(ADUnitBase* unit);
+  // Drops pending banner units (native banners stay).
+  void RemovePendingBanner();
+  void OnTicker();
+
+  int maxCnt() const { return _maxCnt; }
+  int curLoadingCnt() const { return _curLoadingCnt; }
+  const std::vector<std::string>& pending() const { return _lstPendingUnitCode; }
+
+ private:
+  void SortPending();
+
+  static inline engine::ClassField<std::shared_ptr<AdReqCenter>> _inst;
+
+  int _maxCnt = STD_MAX_CNT;
+  std::vector<std::string> _lstPendingUnitCode;
+  int _curLoadingCnt = 0;
+  float _lastReqTimeMark = 0;
+  float _tickerMark = 0;
+};
+
+}  // namespace Ad
