@@ -9,6 +9,9 @@
 
 namespace engine {
 
+Transform::Transform(SceneObject& owner) : _owner(&owner) {}
+Transform::~Transform() = default;
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return &_children[static_cast<size_t>(index)]->transform();
