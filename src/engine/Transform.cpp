@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Engine.h"
+#include "engine/Lifecycle.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -127,7 +127,7 @@ void Transform::SetParent(Transform* newParent, Placement placement) {
   if (newParent) {
     newParent->AttachChild(std::move(self));
   } else {
-    Scene* target = oldScene ? oldScene : &Engine::Current().activeScene();
+    Scene* target = oldScene ? oldScene : &Lifecycle::Current().activeScene();
     target->AttachRoot(std::move(self));
   }
   if (placement == Placement::KeepWorld) {
