@@ -1,6 +1,6 @@
 #include "engine/Component.h"
 
-#include "engine/Engine.h"
+#include "engine/Lifecycle.h"
 #include "engine/Registry.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -16,7 +16,7 @@ std::string Component::TypeName() const { return Registry::NameOf(typeid(*this))
 void Behaviour::SetEnabled(bool on) {
   if (_enabled == on) return;
   _enabled = on;
-  if (Engine::Exists() && !sceneObject()._building) Engine::Current().RefreshBehaviour(*this);
+  if (Lifecycle* engine = Lifecycle::current(); engine && !sceneObject()._building) engine->RefreshBehaviour(*this);
 }
 
 }  // namespace engine

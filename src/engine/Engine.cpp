@@ -57,6 +57,7 @@ void SafeCall(Behaviour& b, const char* hook, F&& f) {
 Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
   g_current = this;
+  SetCurrent(this);
   ClassState::Reset();
   Log::Reset();
   Log::SetStderr(_options.logToStderr);
@@ -89,6 +90,7 @@ Engine::~Engine() {
   Resources::Reset();
   Log::FlushQueued();
   ClassState::Reset();
+  SetCurrent(nullptr);
   g_current = nullptr;
 }
 

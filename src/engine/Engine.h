@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Lifecycle.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ struct EngineOptions {
 // requests, UI) run their per-frame work.
 enum class FramePhase { FrameStart, BeforeUpdate, AfterUpdate, AfterLateUpdate, Render, EndOfFrame };
 
-class Engine {
+class Engine final : public Lifecycle {
  public:
   explicit Engine(EngineOptions options = {});
   ~Engine();
@@ -69,8 +70,8 @@ class Engine {
   void RemovePhaseCallback(int handle);
 
   // --- lifecycle (called by SceneObject, Template, Scenes) ---
-  void OnComponentAdded(Component& component);
-  void RefreshBehaviour(Behaviour& behaviour);
+  void OnComponentAdded(Component& component) override;
+  void RefreshBehaviour(Behaviour& behaviour) override;
   void RefreshSubtree(SceneObject& root);
   void Destroy(Object* object);
   void DestroyImmediate(Object* object);
@@ -79,7 +80,7 @@ class Engine {
   void DeliverTrigger(Behaviour& behaviour, Collider& other);
 
   // --- scenes ---
-  Scene& activeScene() { return *_activeScene; }
+  Scene& activeScene() override { return *_activeScene; }
   Scene& keepAliveScene() { return *_keepAliveScene; }
   // Loads the scene now, replacing the active one (used at boot and by the
   // end-of-frame step).

@@ -60,7 +60,7 @@ void Graphics::Blit(const Texture* src, Texture* dst, const Material& material) 
 }
 
 void Graphics::RegisterBlitKernel(std::string shaderName, BlitKernel kernel) {
-  Shader::Register({shaderName, 2000, false, false});
+  Shader::Register(ShaderInfo(shaderName, 2000, false, false));
   state().kernels[std::move(shaderName)] = std::move(kernel);
 }
 

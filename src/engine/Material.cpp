@@ -18,8 +18,24 @@ using json = nlohmann::json;
 // --- shaders -------------------------------------------------------------------
 
 namespace {
-std::map<std::string, ShaderInfo, std::less<>>& Shaders() {
-  static std::map<std::string, ShaderInfo, std::less<>> shaders;
+using ShaderMap = std::map<std::string, ShaderInfo, std::less<>>;
+void AddShader(ShaderMap& map, ShaderInfo info) {
+  std::string key = info.name;
+  map[std::move(key)] = std::move(info);
+}
+void AddBuiltIns(ShaderMap& map) {
+  AddShader(map, ShaderInfo("Toon", 2000, false, true));
+  AddShader(map, ShaderInfo("Unlit", 2000, false, false));
+  AddShader(map, ShaderInfo("Transparent", 3000, true, false));
+}
+// Entries keep their address for the life of the process (a map never moves
+// them), so draws may hold a ShaderInfo pointer through a frame.
+ShaderMap& Shaders() {
+  static ShaderMap shaders = [] {
+    ShaderMap map;
+    AddBuiltIns(map);
+    return map;
+  }();
   return shaders;
 }
 
@@ -46,22 +62,13 @@ void SetIn(std::vector<std::pair<std::string, T>>& list, std::string_view name, 
 
 const ShaderInfo* Shader::Find(std::string_view name) {
   auto& s = Shaders();
-  if (s.empty()) RegisterBuiltIns();
   auto it = s.find(name);
   return it == s.end() ? nullptr : &it->second;
 }
 
-void Shader::Register(ShaderInfo info) {
-  std::string key = info.name;
-  Shaders()[std::move(key)] = std::move(info);
-}
+void Shader::Register(ShaderInfo info) { AddShader(Shaders(), std::move(info)); }
 
-void Shader::RegisterBuiltIns() {
-  Register({"Toon", 2000, false, true});
-  Register({"Unlit", 2000, false, false});
-  Register({"Transparent", 3000, true, false});
-  Register({"Water", 3000, true, true});
-}
+void Shader::RegisterBuiltIns() { AddBuiltIns(Shaders()); }
 
 // --- materials -------------------------------------------------------------------
 

@@ -23,18 +23,39 @@ namespace engine {
 
 class Texture;
 
+// A material property a shader feature reads, passed to its code as a uniform
+// of the same name: `uniform float <property>;` or `uniform vec4 <property>;`.
+struct ShaderUniform {
+  enum class Kind { Float, Color, Vector };
+  std::string property;
+  Kind kind = Kind::Float;
+};
+
 // What the drawing backend and the blit need to know about a shader by name.
 struct ShaderInfo {
+  ShaderInfo() = default;
+  explicit ShaderInfo(std::string name_, int renderQueue_ = 2000, bool transparent_ = false, bool lit_ = true)
+      : name(std::move(name_)), renderQueue(renderQueue_), transparent(transparent_), lit(lit_) {}
+
   std::string name;
   int renderQueue = 2000;
   bool transparent = false;  // alpha-blended, drawn back to front
   bool lit = true;
+  // A look of its own on top of the shared (toon or unlit) shading: GLSL ES
+  // 3.00 fragment code defining `vec3 ShadeFeature(vec3 rgb)`, which gets the
+  // shaded colour and returns the one shown. It may read the inputs vWorld,
+  // vNormal, vUv and vColor, the uniforms uTime (seconds), uCameraPos,
+  // uLightDir, uLightColor, uAmbient and uColor, and the uniforms it declares
+  // itself for `uniforms`. Empty: the shared shading alone.
+  std::string featureGlsl;
+  std::vector<ShaderUniform> uniforms;
 };
 
 class Shader {
  public:
-  // Known shaders: "Toon" (lit, the default), "Unlit", "Transparent" (alpha-blended,
-  // queue 3000), "Water" (transparent tinted), and the blit shaders registered with kernels.
+  // Built in: "Toon" (lit, the default), "Unlit", "Transparent" (alpha-blended,
+  // queue 3000). Content registers its own looks (the game's water, say) and
+  // blit kernels register theirs; registering a name again replaces it.
   static const ShaderInfo* Find(std::string_view name);
   static void Register(ShaderInfo info);
   static void RegisterBuiltIns();

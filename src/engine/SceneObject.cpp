@@ -1,6 +1,6 @@
 #include "engine/SceneObject.h"
 
-#include "engine/Engine.h"
+#include "engine/Lifecycle.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 
@@ -12,7 +12,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
   if (parent)
     parent->AttachChild(std::move(obj));
   else
-    Engine::Current().activeScene().AttachRoot(std::move(obj));
+    Lifecycle::Current().activeScene().AttachRoot(std::move(obj));
   raw->RefreshActiveInHierarchy();
   return raw;
 }
@@ -41,9 +41,9 @@ void SceneObject::RefreshActiveInHierarchy() {
   const Transform* p = _transform.parent();
   const bool now = _activeSelf && (!p || p->sceneObject()._activeInHierarchy);
   _activeInHierarchy = now;
-  if (!_building && Engine::Exists()) {
+  if (Lifecycle* engine = Lifecycle::current(); engine && !_building) {
     for (size_t i = 0; i < _components.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(_components[i].get())) Engine::Current().RefreshBehaviour(*b);
+      if (auto* b = dynamic_cast<Behaviour*>(_components[i].get())) engine->RefreshBehaviour(*b);
   }
   for (size_t i = 0; i < _transform.children().size(); ++i) _transform.children()[i]->RefreshActiveInHierarchy();
 }
@@ -52,7 +52,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->_owner = this;
   _components.push_back(std::move(component));
-  if (!_building && Engine::Exists()) Engine::Current().OnComponentAdded(*raw);
+  if (Lifecycle* engine = Lifecycle::current(); engine && !_building) engine->OnComponentAdded(*raw);
   return raw;
 }
 

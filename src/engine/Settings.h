@@ -17,12 +17,11 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
 
 namespace engine {
 
-class SceneObject;
-class Component;
-class Asset;
 struct BuildContext;
 
 class Settings {
@@ -153,12 +152,8 @@ class Settings {
   std::vector<std::string> _read;
 };
 
-}  // namespace engine
+// --- template definitions ---
 
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-
-namespace engine {
 template <class T>
 T* Settings::Cast(Object* o) {
   if constexpr (std::is_same_v<T, Transform>) {

@@ -2,12 +2,15 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Engine.h"
+#include "engine/Lifecycle.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
+
+Transform::Transform(SceneObject& owner) : _owner(&owner) {}
+Transform::~Transform() = default;
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -124,7 +127,7 @@ void Transform::SetParent(Transform* newParent, Placement placement) {
   if (newParent) {
     newParent->AttachChild(std::move(self));
   } else {
-    Scene* target = oldScene ? oldScene : &Engine::Current().activeScene();
+    Scene* target = oldScene ? oldScene : &Lifecycle::Current().activeScene();
     target->AttachRoot(std::move(self));
   }
   if (placement == Placement::KeepWorld) {

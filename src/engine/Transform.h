@@ -18,7 +18,9 @@ enum class Placement { KeepWorld, KeepLocal };
 
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  // Both out of line: the children are SceneObjects, complete only in the .cpp.
+  explicit Transform(SceneObject& owner);
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 

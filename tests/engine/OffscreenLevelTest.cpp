@@ -2,7 +2,8 @@
 // would see: a frame that is not blank, door icons that show, and the
 // player's runner in the lower middle of the screen standing out from the
 // track. Each look is checked by drawing the same frame with and without the
-// thing in question. Skips when this machine has no GL for offscreen drawing.
+// thing in question. Skips when this machine has no GL for offscreen drawing
+// (fails in CI).
 
 #include <set>
 
@@ -19,6 +20,7 @@
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "support/EngineFixture.h"
+#include "support/NeedsDriver.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -39,7 +41,8 @@ class OffscreenLevelTest : public EngineTest {
     o.height = kH;
     std::string why;
     _backend = SdlBackend::Create(o, true, why);
-    if (!_backend) GTEST_SKIP() << "No GL driver for offscreen drawing here (" << why << "); drawing is not checked";
+    if (!_backend)
+      SKIP_OR_FAIL_WITHOUT_DRIVER("No GL driver for offscreen drawing here (" << why << "); drawing is not checked");
   }
   void TearDown() override {
     _backend.reset();

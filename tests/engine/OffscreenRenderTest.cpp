@@ -1,6 +1,6 @@
 // Drawing offscreen with the real GL backend: a small scene and a 2D layer are
 // drawn, written as a screenshot and read back. Skips when this machine has no
-// GL driver for offscreen drawing.
+// GL driver for offscreen drawing (fails in CI).
 
 #include <imgui.h>
 
@@ -18,7 +18,9 @@
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
+#include "game/runner/WaterShader.h"
 #include "support/EngineFixture.h"
+#include "support/NeedsDriver.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -40,7 +42,8 @@ class OffscreenRenderTest : public EngineTest {
     o.height = 320;
     std::string why;
     _backend = SdlBackend::Create(o, true, why);
-    if (!_backend) GTEST_SKIP() << "No GL driver for offscreen drawing here (" << why << "); drawing is not checked";
+    if (!_backend)
+      SKIP_OR_FAIL_WITHOUT_DRIVER("No GL driver for offscreen drawing here (" << why << "); drawing is not checked");
   }
   void TearDown() override {
     _backend.reset();
@@ -247,6 +250,56 @@ TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
   ps->SetParticles(&p, 1);
   const Color32 y = atCentre(Frame());
   EXPECT_TRUE(y.r > 200 && y.g > 200 && y.b < 60) << int(y.r) << "," << int(y.g) << "," << int(y.b);
+}
+
+TEST_F(OffscreenRenderTest, ShadersWithAFeatureOfTheirOwnDrawThroughIt) {
+  AddCameraAndLight();
+  auto flat = [](const char* code) {
+    ShaderInfo paint("Test/Paint", 2000, false, /*lit=*/false);
+    paint.featureGlsl = code;
+    paint.uniforms = {{"_Paint", ShaderUniform::Kind::Color}, {"_Mix", ShaderUniform::Kind::Float}};
+    Shader::Register(std::move(paint));
+  };
+  // The material's properties reach the feature's uniforms.
+  flat(
+      "uniform vec4 _Paint;\nuniform float _Mix;\nvec3 ShadeFeature(vec3 rgb) { return mix(rgb, _Paint.rgb, _Mix); "
+      "}\n");
+  auto* quad = AddShape("Quad", Mesh::Quad(), Color::White(), {0, 0.5f, 0}, {4, 4, 1}, "Test/Paint");
+  quad->sharedMaterial()->SetColor("_Paint", Color(0, 1, 0, 1));
+  quad->sharedMaterial()->SetFloat("_Mix", 1);
+  Color32 c = Frame()->GetPixel32(90, 160);
+  EXPECT_TRUE(c.g > 240 && c.r < 10 && c.b < 10) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  quad->sharedMaterial()->SetFloat("_Mix", 0);
+  c = Frame()->GetPixel32(90, 160);
+  EXPECT_TRUE(c.r > 240 && c.g > 240 && c.b > 240) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+
+  // Registered again with other code, the new code draws from the next frame.
+  flat("vec3 ShadeFeature(vec3 rgb) { return vec3(1.0, 0.0, 0.0); }\n");
+  EXPECT_TRUE(Reddish(Frame()->GetPixel32(90, 160)));
+
+  // Code that does not build is reported once and the shared shading stands in.
+  flat("vec3 ShadeFeature(vec3 rgb) { return undefinedThing; }\n");
+  c = Frame()->GetPixel32(90, 160);
+  EXPECT_TRUE(c.r > 240 && c.g > 240 && c.b > 240) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  Frame();
+  EXPECT_EQ(_log->Count(LogLevel::Error), 1);
+  EXPECT_TRUE(_log->Contains("Shader 'Test/Paint': its feature is drawn without (", LogLevel::Error));
+}
+
+TEST_F(OffscreenRenderTest, TheGamesWaterRipplesAsTimeGoesBy) {
+  runner::RegisterWaterShader();
+  AddCameraAndLight();
+  AddShape("Pool", Mesh::Plane(), Color(0.2f, 0.55f, 0.95f, 1), {0, 0, 0}, {1, 1, 1}, "Water");
+  auto before = Frame();
+  Step(20);
+  auto after = Frame();
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  int changed = 0;
+  for (int y = 200; y < 320; y += 4)
+    for (int x = 0; x < 180; x += 4) changed += before->GetPixel32(x, y).b != after->GetPixel32(x, y).b;
+  EXPECT_GT(changed, 100) << "the ripples should move over the water";
+  EXPECT_EQ(_log->Count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "engine/platform/SdlBackend.h"
 #include "support/EngineFixture.h"
+#include "support/NeedsDriver.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -26,7 +27,8 @@ class SdlInputTest : public EngineTest {
     o.height = 320;
     std::string why;
     _backend = SdlBackend::Create(o, true, why);
-    if (!_backend) GTEST_SKIP() << "No SDL video for offscreen runs here (" << why << "); input is not checked";
+    if (!_backend)
+      SKIP_OR_FAIL_WITHOUT_DRIVER("No SDL video for offscreen runs here (" << why << "); input is not checked");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 
 #include "engine/Application.h"
 #include "engine/Draw2D.h"
+#include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
 #include "engine/Input.h"
@@ -142,6 +143,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
   PinLoadedLibraries();
   b->_renderer = std::make_unique<GlRenderer>();
+  b->_drawList = std::make_unique<DrawList>();
   if (!b->_renderer->Initialise(why)) {
     b.reset();
     return nullptr;
@@ -297,7 +299,8 @@ bool SdlBackend::HandleEvent(const void* ev) {
 }
 
 void SdlBackend::Present() {
-  _renderer->RenderFrame(_width, _height);
+  ExtractDrawList(*_drawList, _width, _height);
+  _renderer->RenderFrame(*_drawList, _width, _height);
   if (_shotState == ShotState::Pending && Time::frameCount() >= _shotFrame) {
     Texture shot;
     std::string png, error;

@@ -1,6 +1,7 @@
 #pragma once
 // The SDL2 backends: a resizable high-DPI window, or SDL's offscreen video
-// driver, each with an OpenGL ES 3.0 context drawn by GlRenderer. SDL events
+// driver, each with an OpenGL ES 3.0 context. Each frame the scene is
+// extracted into a DrawList, which GlRenderer draws. SDL events
 // become engine::Input: a mouse drag acts as the first touch, fingers as
 // touches, keys as keys; closing the window ends the run, minimising pauses
 // the game until the window comes back.
@@ -13,6 +14,7 @@
 namespace engine {
 
 class GlRenderer;
+struct DrawList;
 
 class SdlBackend final : public Backend {
  public:
@@ -36,6 +38,7 @@ class SdlBackend final : public Backend {
   struct Sdl;
   std::unique_ptr<Sdl> _sdl;
   std::unique_ptr<GlRenderer> _renderer;
+  std::unique_ptr<DrawList> _drawList;  // kept, so its storage is reused from frame to frame
   bool _offscreen = false;
   bool _audioOpened = false;
   bool _mouseDown = false;

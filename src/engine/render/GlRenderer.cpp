@@ -1,6 +1,6 @@
 // The GL ES 3.0 renderer. Sections: shader sources; GPU caches (textures,
-// meshes); the 3D pass (collecting draws, queues, particles); the 2D pass
-// (batching Draw2D's record); reading pixels back.
+// meshes, scene programs); the 3D pass (mesh draws, particles); the 2D pass;
+// reading pixels back. It draws what the frame's DrawList holds, in its order.
 
 #include "engine/render/GlRenderer.h"
 
@@ -13,22 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Draw2D.h"
-#include "engine/Engine.h"
+#include "engine/DrawList.h"
 #include "engine/Font.h"
-#include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
 
 namespace engine {
 
@@ -62,9 +52,9 @@ void main() {
 }
 )";
 
-// Toon shading: the light's share falls into two soft steps, so forms read as
-// flat coloured areas; a faint rim keeps silhouettes apart from the track.
-const char* kSceneFs = R"(#version 300 es
+// The scene's fragment shader comes in three pieces: the declarations, a
+// shader's own feature code (see ShaderInfo::featureGlsl), then main().
+const char* kSceneFsDeclarations = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
@@ -77,9 +67,13 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uLit;
-uniform float uWater;
 uniform float uTime;
 out vec4 oColor;
+)";
+
+// Toon shading: the light's share falls into two soft steps, so forms read as
+// flat coloured areas; a faint rim keeps silhouettes apart from the track.
+const char* kSceneFsMain = R"(
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   vec3 rgb = base.rgb;
@@ -92,13 +86,21 @@ void main() {
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.2;
     rgb = base.rgb * (uAmbient + uLightColor * band) + rim * uLightColor * base.rgb;
   }
-  if (uWater > 0.5) {
-    float w = sin(vWorld.x * 1.7 + uTime * 2.1) * sin(vWorld.z * 1.1 + uTime * 1.6);
-    rgb += vec3(0.07, 0.09, 0.1) * w;
-  }
+#ifdef SHADE_FEATURE
+  rgb = ShadeFeature(rgb);
+#endif
   oColor = vec4(rgb, base.a);
 }
 )";
+
+std::string SceneFragmentSource(const std::string& feature) {
+  std::string src = "#version 300 es\n";
+  if (!feature.empty()) src += "#define SHADE_FEATURE\n";
+  src += kSceneFsDeclarations;
+  src += feature;
+  src += kSceneFsMain;
+  return src;
+}
 
 const char* k2dVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
@@ -173,28 +175,6 @@ GLuint Link(const char* vs, const char* fs, std::string& why) {
   return p;
 }
 
-// Twelve floats per vertex: position, normal, uv, colour.
-constexpr int kFloatsPerVertex = 12;
-
-void FillVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
-                  std::vector<float>& out) {
-  const size_t n = mesh.vertices.size();
-  out.resize(n * kFloatsPerVertex);
-  const auto& pos = positions ? *positions : mesh.vertices;
-  const auto& nor = normals ? *normals : mesh.normals;
-  for (size_t i = 0; i < n; ++i) {
-    float* v = &out[i * kFloatsPerVertex];
-    const Vector3 p = i < pos.size() ? pos[i] : Vector3(0);
-    const Vector3 nn = i < nor.size() ? nor[i] : Vector3(0, 1, 0);
-    const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
-    const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-    v[0] = p.x, v[1] = p.y, v[2] = p.z;
-    v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
-    v[6] = uv.x, v[7] = uv.y;
-    v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
-  }
-}
-
 struct GpuTexture {
   std::weak_ptr<Texture> source;
   GLuint id = 0;
@@ -209,35 +189,40 @@ struct GpuMesh {
   std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
 };
 
-struct SceneDraw {
-  const GpuMesh* mesh = nullptr;
-  GLuint vbo = 0;  // the mesh's, or a skinned renderer's own
-  int submesh = 0;
-  Material* material = nullptr;
-  Matrix4x4 model{1.0f};
-  int queue = 2000;
-  bool transparent = false;
-  float distance = 0;
+// The scene program, plain or with one shader's feature built in.
+struct SceneProgram {
+  GLuint id = 0;
+  std::string feature;  // the feature code it was built from
+  bool failed = false;  // that code does not build: the plain program stands in
+  GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1,
+        ambient = -1, cameraPos = -1, lit = -1, time = -1;
+  std::vector<std::pair<GLint, ShaderUniform>> uniforms;
+  int frameSet = -1;  // the frame whose camera, light and time it holds
 };
 
-struct Vertex2D {
-  float x, y, u, v, r, g, b, a;
-};
-
-struct Batch2D {
-  GLuint texture;
-  int mode;
-  Rect clip;
-  uint32_t first, count;
-};
+bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
+                       std::string& why) {
+  const std::string fs = SceneFragmentSource(feature);
+  p.id = Link(kSceneVs, fs.c_str(), why);
+  p.feature = feature;
+  p.frameSet = -1;
+  p.uniforms.clear();
+  if (!p.id) return false;
+  auto U = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.model = U("uModel"), p.viewProj = U("uViewProj"), p.normalMat = U("uNormalMat"), p.texST = U("uTexST");
+  p.tex = U("uTex"), p.color = U("uColor"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
+  p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.lit = U("uLit"), p.time = U("uTime");
+  for (const ShaderUniform& u : uniforms) p.uniforms.emplace_back(U(u.property.c_str()), u);
+  return true;
+}
 
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint sceneProgram = 0, uiProgram = 0;
-  struct {
-    GLint model, viewProj, normalMat, texST, tex, color, lightDir, lightColor, ambient, cameraPos, lit, water, time;
-  } su{};
+  SceneProgram scene;
+  std::unordered_map<std::string, SceneProgram> featurePrograms;  // by shader name
+  const SceneProgram* current = nullptr;
+  GLuint uiProgram = 0;
   struct {
     GLint scale, offset, surface, tex, mode;
   } uu{};
@@ -247,12 +232,9 @@ struct GlRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<int, GLuint> skinnedVbos;  // by renderer instance id
-  std::vector<Vector3> skinPos, skinNor;
-  std::vector<float> scratch;
-  std::vector<SceneDraw> draws;
-  std::vector<Vertex2D> uiVerts;
-  std::vector<uint32_t> uiIdx;
-  std::vector<Batch2D> batches;
+  std::vector<SceneVertex> scratch;
+  std::vector<const GpuMesh*> drawMeshes;  // the GPU mesh of each of the list's draws
+  std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
   RenderStats stats;
   int frame = 0;
 
@@ -267,7 +249,9 @@ struct GlRenderer::Impl {
     glDeleteTextures(3, tex);
     GLuint buf[3] = {uiVbo, uiEbo, particleVbo};
     glDeleteBuffers(3, buf);
-    if (sceneProgram) glDeleteProgram(sceneProgram);
+    if (scene.id) glDeleteProgram(scene.id);
+    for (auto& [k, p] : featurePrograms)
+      if (p.id) glDeleteProgram(p.id);
     if (uiProgram) glDeleteProgram(uiProgram);
   }
 
@@ -337,9 +321,9 @@ struct GlRenderer::Impl {
     }
     g.source = mesh;
     g.version = mesh->version();
-    FillVertices(*mesh, nullptr, nullptr, scratch);
+    InterleaveVertices(*mesh, nullptr, nullptr, scratch);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(SceneVertex)), scratch.data(),
                  GL_STATIC_DRAW);
     std::vector<uint32_t> all;
     g.submeshes.clear();
@@ -376,41 +360,44 @@ struct GlRenderer::Impl {
       }
   }
 
-  // --- the 3D pass -----------------------------------------------------------------
-
-  void AddDraws(Renderer& r, const GpuMesh* gm, GLuint vbo, const Matrix4x4& model, const Vector3& camPos) {
-    const auto& mats = r.sharedMaterials();
-    if (mats.empty()) return;
-    const Vector3 centre = Vector3(model[3]);
-    for (int s = 0; s < static_cast<int>(gm->submeshes.size()); ++s) {
-      // Extra submeshes reuse the last material, as a renderer with fewer materials shows them.
-      Material* m = mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)].get();
-      if (!m || gm->submeshes[static_cast<size_t>(s)].second == 0) continue;
-      const ShaderInfo* info = m->shaderInfo();
-      SceneDraw d;
-      d.mesh = gm;
-      d.vbo = vbo;
-      d.submesh = s;
-      d.material = m;
-      d.model = model;
-      d.queue = m->renderQueue();
-      d.transparent = (info && info->transparent) || d.queue >= 2500;
-      d.distance = glm::length(centre - camPos);
-      draws.push_back(d);
+  // The program for a shader: its feature's, built on first use, or the plain one.
+  SceneProgram& ProgramFor(const ShaderInfo* info) {
+    if (!info || info->featureGlsl.empty()) return scene;
+    SceneProgram& p = featurePrograms[info->name];
+    if (p.feature != info->featureGlsl || (!p.id && !p.failed)) {
+      // New, or registered again with other code.
+      if (p.id) glDeleteProgram(p.id);
+      p = SceneProgram{};
+      std::string why;
+      p.failed = !BuildSceneProgram(p, info->featureGlsl, info->uniforms, why);
+      if (p.failed) Log::Error(fmt::format("Shader '{}': its feature is drawn without ({})", info->name, why));
     }
+    return p.failed ? scene : p;
   }
 
-  void CollectParticles(SceneObject& o, std::vector<ParticleSystem*>& out) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->isActiveAndEnabled() && p->particleCount() > 0)
-        out.push_back(p);
-    for (auto& ch : o.transform().children()) CollectParticles(*ch, out);
+  // Makes the program current, with this frame's camera, light and time.
+  void Use(SceneProgram& p, const DrawList& list) {
+    if (current == &p) return;
+    glUseProgram(p.id);
+    current = &p;
+    if (p.frameSet == frame) return;
+    p.frameSet = frame;
+    const DrawCamera& cam = list.camera;
+    const DrawLight& light = list.light;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &cam.viewProj[0][0]);
+    glUniform3f(p.lightDir, light.direction.x, light.direction.y, light.direction.z);
+    glUniform3f(p.lightColor, light.color.x, light.color.y, light.color.z);
+    glUniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
+    glUniform3f(p.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+    glUniform1f(p.time, list.time);
+    glUniform1i(p.tex, 0);
   }
+
+  // --- the 3D pass -----------------------------------------------------------------
 
   void BindSceneVertices(GLuint vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const GLsizei stride = sizeof(SceneVertex);
     for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
@@ -418,71 +405,46 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
   }
 
-  void DrawScene(int width, int height) {
-    Camera* cam = Camera::main();
-    const Color bg = cam ? cam->backgroundColor : Color(0.1f, 0.1f, 0.12f, 1);
+  // Uploads the frame's skins and every mesh a draw needs, before drawing.
+  void Upload(const DrawList& list) {
+    skinVbos.clear();
+    for (const SkinDraw& skin : list.skins) {
+      GLuint& vbo = skinnedVbos[skin.rendererId];
+      if (!vbo) glGenBuffers(1, &vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)),
+                   skin.vertices.data(), GL_STREAM_DRAW);
+      skinVbos.push_back(vbo);
+    }
+    drawMeshes.clear();
+    for (const MeshDraw& d : list.meshes) drawMeshes.push_back(MeshFor(d.mesh));
+  }
+
+  void DrawScene(const DrawList& list, int width, int height) {
+    const Color bg = list.camera.background;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || !Engine::Exists()) return;
+    if (!list.hasCamera) return;
 
-    const Matrix4x4 viewProj =
-        cam->projectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->viewMatrix();
-    const Vector3 camPos = cam->transform().position();
-    draws.clear();
-    for (Renderer* r : Renderer::All()) {
-      if (!r->isActiveAndEnabled()) continue;
-      if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-        if (const GpuMesh* gm = MeshFor(mr->mesh))
-          AddDraws(*r, gm, gm->vbo, mr->transform().localToWorldMatrix(), camPos);
-      } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-        const GpuMesh* gm = MeshFor(sr->sharedMesh);
-        if (!gm) continue;
-        // The skin is world space already, so it is drawn with an identity model.
-        sr->SkinVertices(skinPos, skinNor);
-        FillVertices(*sr->sharedMesh, &skinPos, &skinNor, scratch);
-        GLuint& vbo = skinnedVbos[sr->instanceId()];
-        if (!vbo) glGenBuffers(1, &vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STREAM_DRAW);
-        Matrix4x4 model(1.0f);
-        model[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
-        const size_t before = draws.size();
-        AddDraws(*r, gm, vbo, model, camPos);
-        for (size_t i = before; i < draws.size(); ++i) draws[i].model = Matrix4x4(1.0f);
-      }
-    }
-    // Opaque by queue, then front to back; transparent by queue, then back to front.
-    std::stable_sort(draws.begin(), draws.end(), [](const SceneDraw& a, const SceneDraw& b) {
-      if (a.transparent != b.transparent) return !a.transparent;
-      if (a.queue != b.queue) return a.queue < b.queue;
-      return a.transparent ? a.distance > b.distance : a.distance < b.distance;
-    });
-
-    const Light* light = Light::main();
-    const Vector3 lightDir = light ? light->direction() : glm::normalize(Vector3(0.3f, -1.0f, 0.6f));
-    const Color lc = light ? light->color : Color::White();
-    const float li = light ? light->intensity : 1.0f;
-    const Color amb = light ? light->ambient : Color(0.45f, 0.45f, 0.5f, 1);
-
-    glUseProgram(sceneProgram);
-    glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3f(su.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(su.lightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(su.ambient, amb.r, amb.g, amb.b);
-    glUniform3f(su.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform1f(su.time, static_cast<float>(Time::time()));
-    glUniform1i(su.tex, 0);
+    Upload(list);
+    current = nullptr;
+    Use(scene, list);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     bool blending = false;
     GLuint boundVbo = 0;
-    for (const SceneDraw& d : draws) {
+    for (size_t i = 0; i < list.meshes.size(); ++i) {
+      const MeshDraw& d = list.meshes[i];
+      const GpuMesh* gm = drawMeshes[i];
+      if (!gm || d.submesh >= static_cast<int>(gm->submeshes.size())) continue;
+      const auto [first, count] = gm->submeshes[static_cast<size_t>(d.submesh)];
+      // Triangles with indices out of range were dropped on upload; nothing may be left.
+      if (count == 0) continue;
       if (d.transparent != blending) {
         blending = d.transparent;
         if (blending) {
@@ -494,187 +456,115 @@ struct GlRenderer::Impl {
           glDepthMask(GL_TRUE);
         }
       }
-      if (d.vbo != boundVbo) {
-        BindSceneVertices(d.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ebo);
-        boundVbo = d.vbo;
+      const GLuint vbo = d.skin >= 0 ? skinVbos[static_cast<size_t>(d.skin)] : gm->vbo;
+      if (vbo != boundVbo) {
+        BindSceneVertices(vbo);
+        boundVbo = vbo;
       }
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.mesh->ebo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ebo);
       const Material& m = *d.material;
-      const ShaderInfo* info = m.shaderInfo();
+      SceneProgram& p = ProgramFor(d.shader);
+      Use(p, list);
       const Color c = m.color();
       const Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
       const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(su.model, 1, GL_FALSE, &d.model[0][0]);
-      glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-      glUniform4f(su.texST, st.x, st.y, off.x, off.y);
-      glUniform4f(su.color, c.r, c.g, c.b, c.a);
-      glUniform1f(su.lit, info && !info->lit ? 0.0f : 1.0f);
-      glUniform1f(su.water, m.shader() == "Water" ? 1.0f : 0.0f);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+      glUniform4f(p.texST, st.x, st.y, off.x, off.y);
+      glUniform4f(p.color, c.r, c.g, c.b, c.a);
+      glUniform1f(p.lit, d.shader && !d.shader->lit ? 0.0f : 1.0f);
+      for (const auto& [loc, u] : p.uniforms) {
+        if (u.kind == ShaderUniform::Kind::Float) {
+          glUniform1f(loc, m.GetFloat(u.property));
+        } else if (u.kind == ShaderUniform::Kind::Color) {
+          const Color v = m.GetColor(u.property);
+          glUniform4f(loc, v.r, v.g, v.b, v.a);
+        } else {
+          const Vector4 v = m.GetVector(u.property);
+          glUniform4f(loc, v.x, v.y, v.z, v.w);
+        }
+      }
       glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
-      const auto [first, count] = d.mesh->submeshes[static_cast<size_t>(d.submesh)];
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(count / 3);
     }
-    DrawParticles(*cam, viewProj);
+    DrawParticles(list);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
   }
 
   // Camera-facing quads, unlit and alpha-blended, in one draw per system.
-  void DrawParticles(const Camera& cam, const Matrix4x4& viewProj) {
-    std::vector<ParticleSystem*> systems;
-    Engine& e = Engine::Current();
-    for (Scene* s : {&e.activeScene(), &e.keepAliveScene()})
-      for (auto& root : s->roots()) CollectParticles(*root, systems);
-    if (systems.empty()) return;
-    const Vector3 right = cam.transform().right(), up = cam.transform().up();
+  void DrawParticles(const DrawList& list) {
+    if (list.particles.empty()) return;
+    Use(scene, list);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const Matrix4x4 identity(1.0f);
     const glm::mat3 nm(1.0f);
-    glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniformMatrix4fv(su.model, 1, GL_FALSE, &identity[0][0]);
-    glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, &nm[0][0]);
-    glUniform4f(su.texST, 1, 1, 0, 0);
-    glUniform4f(su.color, 1, 1, 1, 1);
-    glUniform1f(su.lit, 0.0f);
-    glUniform1f(su.water, 0.0f);
+    glUniformMatrix4fv(scene.model, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(scene.normalMat, 1, GL_FALSE, &nm[0][0]);
+    glUniform4f(scene.texST, 1, 1, 0, 0);
+    glUniform4f(scene.color, 1, 1, 1, 1);
+    glUniform1f(scene.lit, 0.0f);
     glBindTexture(GL_TEXTURE_2D, particleTex);
-    for (ParticleSystem* ps : systems) {
-      const bool local = ps->main.simulationSpace == SimulationSpace::Local;
-      const Matrix4x4& toWorld = ps->transform().localToWorldMatrix();
-      scratch.clear();
-      std::vector<uint32_t> idx;
-      uint32_t base = 0;
-      for (const Particle& p : ps->particles()) {
-        const Vector3 c = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
-        const float h = p.size * 0.5f;
-        const Vector3 corners[4] = {c - right * h - up * h, c + right * h - up * h, c + right * h + up * h,
-                                    c - right * h + up * h};
-        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k)
-          scratch.insert(scratch.end(), {corners[k].x, corners[k].y, corners[k].z, 0, 0, 1, uvs[k][0], uvs[k][1],
-                                         p.color.r, p.color.g, p.color.b, p.color.a});
-        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        base += 4;
-      }
-      if (idx.empty()) continue;
-      BindSceneVertices(particleVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                   GL_STREAM_DRAW);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                   GL_STREAM_DRAW);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    BindSceneVertices(particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particleVertices.size() * sizeof(SceneVertex)),
+                 list.particleVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)),
+                 list.particleIndices.data(), GL_STREAM_DRAW);
+    for (const ParticleDraw& pd : list.particles) {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pd.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(pd.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
-      stats.triangles += static_cast<int>(idx.size() / 3);
+      stats.triangles += static_cast<int>(pd.indexCount / 3);
     }
   }
 
   // --- the 2D pass -----------------------------------------------------------------
 
-  void AddBatch(GLuint tex, int mode, const Rect& clip, uint32_t first, uint32_t count) {
-    if (!batches.empty()) {
-      Batch2D& b = batches.back();
-      if (b.texture == tex && b.mode == mode && b.clip == clip && b.first + b.count == first) {
-        b.count += count;
-        return;
-      }
-    }
-    batches.push_back({tex, mode, clip, first, count});
-  }
-
-  void PushQuad(const std::array<Vector2, 4>& p, const Rect& uv, const Color& c) {
-    const uint32_t base = static_cast<uint32_t>(uiVerts.size());
-    const float us[4] = {uv.x, uv.xMax(), uv.xMax(), uv.x};
-    const float vs[4] = {uv.y, uv.y, uv.yMax(), uv.yMax()};
-    for (int k = 0; k < 4; ++k) uiVerts.push_back({p[k].x, p[k].y, us[k], vs[k], c.r, c.g, c.b, c.a});
-    uiIdx.insert(uiIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-
-  void DrawUi(int width, int height) {
-    if (Draw2D::recordedFrame() != Time::frameCount()) return;
-    const auto& cmds = Draw2D::commands();
-    if (cmds.empty()) return;
-    const float scale = Draw2D::contentScale();
-    uiVerts.clear();
-    uiIdx.clear();
-    batches.clear();
-    for (const Draw2DCommand& c : cmds) {
-      const uint32_t first = static_cast<uint32_t>(uiIdx.size());
-      switch (c.kind) {
-        case Draw2DKind::Quad:
-          PushQuad(c.corners, c.uv, c.color);
-          AddBatch(TextureFor(c.texture), 0, c.clip, first, 6);
-          break;
-        case Draw2DKind::Text: {
-          for (const GlyphQuad& g : Fonts::Layout(c.text, c.style, c.origin, scale)) {
-            const Rect& r = g.rect;
-            PushQuad({{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, g.uv, c.color);
-          }
-          if (uiIdx.size() > first) AddBatch(glyphs, 1, c.clip, first, static_cast<uint32_t>(uiIdx.size()) - first);
-          break;
-        }
-        case Draw2DKind::Triangles: {
-          const uint32_t base = static_cast<uint32_t>(uiVerts.size());
-          const auto& vs = Draw2D::vertices();
-          const auto& is = Draw2D::indices();
-          for (uint32_t i = 0; i < c.vertexCount; ++i) {
-            const Draw2DVertex& v = vs[c.firstVertex + i];
-            uiVerts.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
-          }
-          for (uint32_t i = 0; i < c.indexCount; ++i) uiIdx.push_back(base + is[c.firstIndex + i]);
-          GLuint tex = white;
-          int mode = 0;
-          if (c.image == Draw2DImage::Texture || c.image == Draw2DImage::GuiFontAtlas)
-            tex = TextureFor(c.image == Draw2DImage::Texture ? c.texture : Draw2D::guiFontAtlas());
-          else if (c.image == Draw2DImage::GlyphAtlas)
-            tex = glyphs, mode = 1;
-          AddBatch(tex, mode, c.clip, first, c.indexCount);
-          break;
-        }
-      }
-    }
-    if (uiIdx.empty()) return;
-    // Glyphs laid out above may have grown the atlas: upload it once, now.
-    const GlyphAtlas& atlas = Fonts::atlas();
-    if (atlas.version() != glyphVersion && !atlas.coverage().empty()) {
+  void DrawUi(const DrawList& list, int width, int height) {
+    if (list.uiIndices.empty()) return;
+    // Text laid out this frame may have grown the atlas: upload it once, now.
+    if (const GlyphAtlas* atlas = list.glyphs;
+        atlas && atlas->version() != glyphVersion && !atlas->coverage().empty()) {
       glBindTexture(GL_TEXTURE_2D, glyphs);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   atlas.coverage().data());
-      glyphVersion = atlas.version();
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas->coverage().data());
+      glyphVersion = atlas->version();
       ++stats.textureUploads;
     }
 
+    const float scale = list.uiScale;
+    const Vector2 off = list.uiOffset;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram);
-    const Vector2 off = Draw2D::designOffset();
+    current = nullptr;
     glUniform2f(uu.scale, scale, scale);
     glUniform2f(uu.offset, off.x, off.y);
     glUniform2f(uu.surface, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uu.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(Vertex2D)), uiVerts.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)),
+                 list.uiVertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIdx.size() * sizeof(uint32_t)), uiIdx.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiIndices.size() * sizeof(uint32_t)),
+                 list.uiIndices.data(), GL_STREAM_DRAW);
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(2 * sizeof(float)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(4 * sizeof(float)));
-    for (const Batch2D& b : batches) {
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    for (const UiBatch& b : list.uiBatches) {
       // Clip rectangles are in design pixels; the scissor box is in surface pixels from the bottom.
       const float x0 = std::max(0.0f, b.clip.x * scale + off.x), y0 = std::max(0.0f, b.clip.y * scale + off.y);
       const float x1 = std::min(static_cast<float>(width), b.clip.xMax() * scale + off.x);
@@ -683,12 +573,17 @@ struct GlRenderer::Impl {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<GLint>(std::floor(x0)), static_cast<GLint>(std::floor(height - y1)),
                 static_cast<GLsizei>(std::ceil(x1 - x0)), static_cast<GLsizei>(std::ceil(y1 - y0)));
-      glBindTexture(GL_TEXTURE_2D, b.texture);
-      glUniform1i(uu.mode, b.mode);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * sizeof(uint32_t)));
+      GLuint tex = white;
+      if (b.image == UiImage::Glyphs)
+        tex = glyphs;
+      else if (b.image == UiImage::Texture)
+        tex = TextureFor(b.texture);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform1i(uu.mode, b.image == UiImage::Glyphs ? 1 : 0);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
-      stats.triangles += static_cast<int>(b.count / 3);
+      stats.triangles += static_cast<int>(b.indexCount / 3);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -701,16 +596,10 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Initialise(std::string& why) {
   Impl& m = *_impl;
-  m.sceneProgram = Link(kSceneVs, kSceneFs, why);
-  if (!m.sceneProgram) return false;
+  if (!BuildSceneProgram(m.scene, "", {}, why)) return false;
   m.uiProgram = Link(k2dVs, k2dFs, why);
   if (!m.uiProgram) return false;
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  m.su = {U(m.sceneProgram, "uModel"),     U(m.sceneProgram, "uViewProj"),   U(m.sceneProgram, "uNormalMat"),
-          U(m.sceneProgram, "uTexST"),     U(m.sceneProgram, "uTex"),        U(m.sceneProgram, "uColor"),
-          U(m.sceneProgram, "uLightDir"),  U(m.sceneProgram, "uLightColor"), U(m.sceneProgram, "uAmbient"),
-          U(m.sceneProgram, "uCameraPos"), U(m.sceneProgram, "uLit"),        U(m.sceneProgram, "uWater"),
-          U(m.sceneProgram, "uTime")};
   m.uu = {U(m.uiProgram, "uScale"), U(m.uiProgram, "uOffset"), U(m.uiProgram, "uSurface"), U(m.uiProgram, "uTex"),
           U(m.uiProgram, "uMode")};
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -734,11 +623,11 @@ bool GlRenderer::Initialise(std::string& why) {
   return true;
 }
 
-void GlRenderer::RenderFrame(int width, int height) {
+void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
   Impl& m = *_impl;
   m.stats = RenderStats{};
-  m.DrawScene(width, height);
-  m.DrawUi(width, height);
+  m.DrawScene(list, width, height);
+  m.DrawUi(list, width, height);
   if (++m.frame % 120 == 0) m.PruneCaches();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Draws a frame with OpenGL ES 3.0: the 3D scene from the main camera (toon
-// shading under the main light, opaque then transparent queues, particles as
-// camera-facing quads), then the 2D record of Draw2D on top. Textures and
-// meshes are uploaded when their version moved. Needs a current GL context;
-// the window and offscreen backends own one.
+// Draws a frame's DrawList with OpenGL ES 3.0: the mesh draws in the list's
+// order (toon or unlit shading, plus the feature code of shaders that bring
+// their own; transparent draws alpha-blended), the particle quads, then the 2D
+// layer on top. Textures and meshes are uploaded when their version moved.
+// Needs a current GL context; the window and offscreen backends own one.
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 namespace engine {
 
 class Texture;
+struct DrawList;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -29,7 +30,7 @@ class GlRenderer {
   // Compiles the shaders; false with the reason when the context cannot.
   bool Initialise(std::string& why);
   // Draws the whole frame into the current framebuffer of that size in pixels.
-  void RenderFrame(int width, int height);
+  void RenderFrame(const DrawList& list, int width, int height);
   // The frame just drawn (call before the buffers swap), top row first.
   bool ReadPixels(int width, int height, Texture& out);
   const RenderStats& stats() const;

@@ -15,6 +15,7 @@
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
+#include "game/runner/WaterShader.h"
 #include "game/runner/ZoomBuffTrigger.h"
 
 namespace runner {
@@ -57,6 +58,8 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
+
+  RegisterWaterShader();
 }
 
 }  // namespace runner

@@ -1,0 +1,266 @@
+// Extracting the frame to draw. Sections: vertices; the camera and light;
+// mesh and skin draws; particles; the 2D layer.
+
+#include "engine/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Draw2D.h"
+#include "engine/Engine.h"
+#include "engine/Font.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/Texture.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+// --- vertices --------------------------------------------------------------------
+
+void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
+                        std::vector<SceneVertex>& out) {
+  const size_t n = mesh.vertices.size();
+  out.resize(n);
+  const auto& pos = positions ? *positions : mesh.vertices;
+  const auto& nor = normals ? *normals : mesh.normals;
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 p = i < pos.size() ? pos[i] : Vector3(0);
+    const Vector3 nn = i < nor.size() ? nor[i] : Vector3(0, 1, 0);
+    const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
+    const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+    out[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+  }
+}
+
+namespace {
+
+// --- mesh and skin draws ---------------------------------------------------------
+
+void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, int skin,
+                  const Matrix4x4& model, const Vector3& camPos) {
+  const auto& mats = r.sharedMaterials();
+  if (mats.empty()) return;
+  const Vector3 centre = Vector3(model[3]);
+  const float distance = glm::length(centre - camPos);
+  const int submeshes = static_cast<int>(mesh->submeshes.size());
+  for (int s = 0; s < submeshes; ++s) {
+    // Extra submeshes reuse the last material, as a renderer with fewer materials shows them.
+    const Material* m = mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)].get();
+    if (!m || mesh->submeshes[static_cast<size_t>(s)].size() < 3) continue;
+    MeshDraw d;
+    d.mesh = mesh;
+    d.submesh = s;
+    d.material = m;
+    d.shader = m->shaderInfo();
+    d.model = skin < 0 ? model : Matrix4x4(1.0f);
+    d.skin = skin;
+    d.queue = m->renderQueue();
+    d.transparent = (d.shader && d.shader->transparent) || d.queue >= 2500;
+    d.distance = distance;
+    list.meshes.push_back(std::move(d));
+  }
+}
+
+void ExtractMeshes(DrawList& list, const Vector3& camPos) {
+  // Skinning scratch, kept from frame to frame like the list's own storage.
+  static std::vector<Vector3> skinPos, skinNor;
+  size_t skins = 0;
+  for (Renderer* r : Renderer::All()) {
+    if (!r->isActiveAndEnabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      if (mr->mesh && !mr->mesh->vertices.empty())
+        AddMeshDraws(list, *r, mr->mesh, -1, mr->transform().localToWorldMatrix(), camPos);
+    } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
+      if (skins == list.skins.size()) list.skins.emplace_back();
+      SkinDraw& skin = list.skins[skins];
+      skin.rendererId = sr->instanceId();
+      // The skin is world space already, so it is drawn with an identity
+      // model; its root bone stands for it when sorting by distance.
+      sr->SkinVertices(skinPos, skinNor);
+      InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
+      Matrix4x4 at(1.0f);
+      at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
+      AddMeshDraws(list, *r, sr->sharedMesh, static_cast<int>(skins), at, camPos);
+      ++skins;
+    }
+  }
+  list.skins.resize(skins);
+  std::stable_sort(list.meshes.begin(), list.meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+  });
+}
+
+// --- particles -------------------------------------------------------------------
+
+void CollectParticles(SceneObject& o, std::vector<ParticleSystem*>& out) {
+  if (!o.activeInHierarchy()) return;
+  for (auto& c : o.components())
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && p->isActiveAndEnabled() && p->particleCount() > 0)
+      out.push_back(p);
+  for (auto& ch : o.transform().children()) CollectParticles(*ch, out);
+}
+
+void ExtractParticles(DrawList& list) {
+  static std::vector<ParticleSystem*> systems;
+  systems.clear();
+  Engine& e = Engine::Current();
+  for (Scene* s : {&e.activeScene(), &e.keepAliveScene()})
+    for (auto& root : s->roots()) CollectParticles(*root, systems);
+  const Vector3 right = list.camera.right, up = list.camera.up;
+  for (ParticleSystem* ps : systems) {
+    const bool local = ps->main.simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& toWorld = ps->transform().localToWorldMatrix();
+    const uint32_t firstIndex = static_cast<uint32_t>(list.particleIndices.size());
+    for (const Particle& p : ps->particles()) {
+      const uint32_t base = static_cast<uint32_t>(list.particleVertices.size());
+      const Vector3 c = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
+      const float h = p.size * 0.5f;
+      const Vector3 corners[4] = {c - right * h - up * h, c + right * h - up * h, c + right * h + up * h,
+                                  c - right * h + up * h};
+      const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k = 0; k < 4; ++k)
+        list.particleVertices.push_back({{corners[k].x, corners[k].y, corners[k].z},
+                                         {0, 0, 1},
+                                         {uvs[k][0], uvs[k][1]},
+                                         {p.color.r, p.color.g, p.color.b, p.color.a}});
+      list.particleIndices.insert(list.particleIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    const uint32_t count = static_cast<uint32_t>(list.particleIndices.size()) - firstIndex;
+    if (count > 0) list.particles.push_back({firstIndex, count});
+  }
+}
+
+// --- the 2D layer ----------------------------------------------------------------
+
+bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
+
+void AddBatch(DrawList& list, UiImage image, const std::shared_ptr<Texture>& texture, const Rect& clip, uint32_t first,
+              uint32_t count) {
+  // A texture with nothing to show samples white, like no texture at all.
+  if (image == UiImage::Texture && !Shows(texture)) image = UiImage::White;
+  const bool textured = image == UiImage::Texture;
+  if (!list.uiBatches.empty()) {
+    UiBatch& b = list.uiBatches.back();
+    if (b.image == image && (!textured || b.texture == texture) && b.clip == clip &&
+        b.firstIndex + b.indexCount == first) {
+      b.indexCount += count;
+      return;
+    }
+  }
+  list.uiBatches.push_back({image, textured ? texture : nullptr, clip, first, count});
+}
+
+void PushQuad(DrawList& list, const std::array<Vector2, 4>& p, const Rect& uv, const Color& c) {
+  const uint32_t base = static_cast<uint32_t>(list.uiVertices.size());
+  const float us[4] = {uv.x, uv.xMax(), uv.xMax(), uv.x};
+  const float vs[4] = {uv.y, uv.y, uv.yMax(), uv.yMax()};
+  for (int k = 0; k < 4; ++k) list.uiVertices.push_back({p[k].x, p[k].y, us[k], vs[k], c.r, c.g, c.b, c.a});
+  list.uiIndices.insert(list.uiIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void ExtractUi(DrawList& list) {
+  list.uiScale = Draw2D::contentScale();
+  list.uiOffset = Draw2D::designOffset();
+  // A record left from an earlier frame is not this frame's layer.
+  if (Draw2D::recordedFrame() != Time::frameCount()) return;
+  const float scale = list.uiScale;
+  for (const Draw2DCommand& c : Draw2D::commands()) {
+    const uint32_t first = static_cast<uint32_t>(list.uiIndices.size());
+    switch (c.kind) {
+      case Draw2DKind::Quad:
+        PushQuad(list, c.corners, c.uv, c.color);
+        AddBatch(list, UiImage::Texture, c.texture, c.clip, first, 6);
+        break;
+      case Draw2DKind::Text: {
+        for (const GlyphQuad& g : Fonts::Layout(c.text, c.style, c.origin, scale)) {
+          const Rect& r = g.rect;
+          PushQuad(list, {{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, g.uv, c.color);
+        }
+        const uint32_t count = static_cast<uint32_t>(list.uiIndices.size()) - first;
+        if (count > 0) AddBatch(list, UiImage::Glyphs, nullptr, c.clip, first, count);
+        break;
+      }
+      case Draw2DKind::Triangles: {
+        const uint32_t base = static_cast<uint32_t>(list.uiVertices.size());
+        const auto& vs = Draw2D::vertices();
+        const auto& is = Draw2D::indices();
+        for (uint32_t i = 0; i < c.vertexCount; ++i) {
+          const Draw2DVertex& v = vs[c.firstVertex + i];
+          list.uiVertices.push_back(
+              {v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+        }
+        for (uint32_t i = 0; i < c.indexCount; ++i) list.uiIndices.push_back(base + is[c.firstIndex + i]);
+        switch (c.image) {
+          case Draw2DImage::Texture:
+            AddBatch(list, UiImage::Texture, c.texture, c.clip, first, c.indexCount);
+            break;
+          case Draw2DImage::GuiFontAtlas:
+            AddBatch(list, UiImage::Texture, Draw2D::guiFontAtlas(), c.clip, first, c.indexCount);
+            break;
+          case Draw2DImage::GlyphAtlas:
+            AddBatch(list, UiImage::Glyphs, nullptr, c.clip, first, c.indexCount);
+            break;
+          case Draw2DImage::None:
+            AddBatch(list, UiImage::White, nullptr, c.clip, first, c.indexCount);
+            break;
+        }
+        break;
+      }
+    }
+  }
+  // Laying out text above may have grown the atlas; the backend uploads it when its version moved.
+  if (!list.uiIndices.empty()) list.glyphs = &Fonts::atlas();
+}
+
+}  // namespace
+
+void ExtractDrawList(DrawList& list, int width, int height) {
+  list.hasCamera = false;
+  list.camera = DrawCamera{};
+  list.light = DrawLight{};
+  list.meshes.clear();
+  list.particleVertices.clear();
+  list.particleIndices.clear();
+  list.particles.clear();
+  list.uiVertices.clear();
+  list.uiIndices.clear();
+  list.uiBatches.clear();
+  list.glyphs = nullptr;
+  list.time = static_cast<float>(Time::time());
+
+  Camera* cam = Camera::main();
+  if (cam) list.camera.background = cam->backgroundColor;
+  if (cam && Engine::Exists()) {
+    list.hasCamera = true;
+    list.camera.viewProj = cam->projectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->viewMatrix();
+    list.camera.position = cam->transform().position();
+    list.camera.right = cam->transform().right();
+    list.camera.up = cam->transform().up();
+    if (const Light* light = Light::main()) {
+      const float i = light->intensity;
+      list.light.direction = light->direction();
+      list.light.color = Vector3(light->color.r * i, light->color.g * i, light->color.b * i);
+      list.light.ambient = Vector3(light->ambient.r, light->ambient.g, light->ambient.b);
+    } else {
+      list.light.direction = glm::normalize(Vector3(0.3f, -1.0f, 0.6f));
+    }
+    ExtractMeshes(list, list.camera.position);
+    ExtractParticles(list);
+  } else {
+    list.skins.clear();
+  }
+  ExtractUi(list);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// What the object model reports to the running engine: a component joined an
+// object, a behaviour's enabled or active state may have changed, a root
+// object needs the active scene. SceneObject, Component and Transform speak
+// only to this interface, so the object model does not depend on the engine
+// that owns and runs it; the engine implements it while it exists.
+
+#include "engine/Log.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class Scene;
+
+class Lifecycle {
+ public:
+  // The running engine's, or null when no engine exists.
+  static Lifecycle* current() { return _current; }
+  static Lifecycle& Current() {
+    VAVU_ASSERT(_current != nullptr, "Lifecycle::Current(): no engine exists");
+    return *_current;
+  }
+
+  virtual void OnComponentAdded(Component& component) = 0;
+  virtual void RefreshBehaviour(Behaviour& behaviour) = 0;
+  virtual Scene& activeScene() = 0;
+
+ protected:
+  Lifecycle() = default;
+  ~Lifecycle() = default;
+  Lifecycle(const Lifecycle&) = delete;
+  Lifecycle& operator=(const Lifecycle&) = delete;
+  // The engine sets itself when it starts and clears itself when it goes.
+  static void SetCurrent(Lifecycle* lifecycle) { _current = lifecycle; }
+
+ private:
+  static inline Lifecycle* _current = nullptr;
+};
+
+}  // namespace engine

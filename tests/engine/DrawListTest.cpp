@@ -1,0 +1,182 @@
+// The frame extracted for drawing, checked without a GL context: which draws
+// it holds and in which order, skins, particle quads and the 2D batches.
+
+#include "engine/Camera.h"
+#include "engine/Draw2D.h"
+#include "engine/DrawList.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneObject.h"
+#include "engine/SkinnedMeshRenderer.h"
+#include "engine/Texture.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class DrawListTest : public EngineTest {
+ protected:
+  static MeshRenderer* AddQuad(const char* name, float z, const char* shader, int queue = -1) {
+    auto* o = SceneObject::Create(name);
+    o->transform().SetPosition({0, 0, z});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad();
+    auto m = std::make_shared<Material>(shader);
+    m->name = name;
+    if (queue >= 0) m->SetRenderQueue(queue);
+    r->SetSharedMaterial(m);
+    return r;
+  }
+  static void AddCamera() {
+    auto* cam = SceneObject::Create("Camera");
+    cam->transform().SetRotation(LookRotation({0, 0, 1}));
+    cam->AddComponent<Camera>()->backgroundColor = Color(0, 0, 1, 1);
+  }
+  DrawList Extract() {
+    Step();
+    DrawList list;
+    ExtractDrawList(list, 180, 320);
+    return list;
+  }
+  static std::vector<std::string> Names(const DrawList& list) {
+    std::vector<std::string> names;
+    for (const MeshDraw& d : list.meshes) names.push_back(d.material->name);
+    return names;
+  }
+};
+
+TEST_F(DrawListTest, OpaqueDrawsComeFrontToBackThenTransparentOnesBackToFront) {
+  AddCamera();
+  AddQuad("OpaqueFar", 8, "Toon");
+  AddQuad("GlassNear", 3, "Transparent");
+  AddQuad("OpaqueNear", 2, "Toon");
+  AddQuad("GlassFar", 9, "Transparent");
+  AddQuad("Background", 20, "Toon", 1000);  // an earlier queue goes first, however far
+  AddQuad("QueuedGlass", 1, "Toon", 2600);  // a queue from 2500 on blends
+  AddQuad("Unknown", 5, "NoSuchShader");    // drawn as the lit default
+  AddQuad("Hidden", 4, "Toon")->SetEnabled(false);
+  const DrawList list = Extract();
+  ASSERT_TRUE(list.hasCamera);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Background", "OpaqueNear", "Unknown", "OpaqueFar", "QueuedGlass",
+                                                   "GlassFar", "GlassNear"}));
+  EXPECT_EQ(list.meshes[2].shader, nullptr);
+  EXPECT_FALSE(list.meshes[2].transparent);
+  EXPECT_TRUE(list.meshes[4].transparent);
+  EXPECT_EQ(list.meshes[1].model[3], Vector4(0, 0, 2, 1));
+  EXPECT_EQ(list.camera.background, Color(0, 0, 1, 1));
+}
+
+TEST_F(DrawListTest, WithoutACameraOnlyTheBackgroundAndTheTwoDimensionalLayerRemain) {
+  AddQuad("Quad", 2, "Toon");
+  struct Recorder : Behaviour {
+    void OnGui() override { Draw2D::Rectangle({0, 0, 10, 10}, Color(1, 0, 0, 1)); }
+  };
+  SceneObject::Create("UI")->AddComponent<Recorder>();
+  Step();  // let the recorder join
+  const DrawList list = Extract();
+  EXPECT_FALSE(list.hasCamera);
+  EXPECT_TRUE(list.meshes.empty());
+  EXPECT_EQ(list.uiIndices.size(), 6u);
+}
+
+TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
+  AddCamera();
+  auto mesh = Mesh::Cube();
+  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+  mesh->bindposes = {Matrix4x4(1.0f)};
+  auto* bone = SceneObject::Create("Bone");
+  bone->transform().SetPosition({0, 0, 6});
+  auto* skinned = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+  skinned->sharedMesh = mesh;
+  skinned->bones = {Ref<Transform>(&bone->transform())};
+  skinned->rootBone = Ref<Transform>(&bone->transform());
+  skinned->SetSharedMaterial(std::make_shared<Material>("Unlit"));
+  AddQuad("Nearer", 5, "Toon");
+
+  auto* ps = SceneObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->transform().SetPosition({1, 0, 4});
+  ps->emissionRate = 0;
+  ps->Emit(2);
+  std::vector<Particle> two(2);
+  ASSERT_EQ(ps->GetParticles(two.data(), 2), 2);
+  for (Particle& p : two) {
+    p.position = {0, 0, 0};
+    p.velocity = {0, 0, 0};
+    p.size = 2;
+    p.remainingLifetime = p.startLifetime = 100;
+  }
+  ps->SetParticles(two.data(), 2);
+
+  const DrawList list = Extract();
+  ASSERT_EQ(list.skins.size(), 1u);
+  EXPECT_EQ(list.skins[0].rendererId, skinned->instanceId());
+  ASSERT_EQ(list.skins[0].vertices.size(), mesh->vertices.size());
+  // The skin follows its bone; it is drawn with an identity model and sorted by its root bone.
+  const SceneVertex& v = list.skins[0].vertices[0];
+  EXPECT_NEAR(v.position[2], mesh->vertices[0].z + 6, 1e-4f);
+  ASSERT_EQ(list.meshes.size(), 2u);
+  EXPECT_EQ(list.meshes[0].material->name, "Nearer");
+  EXPECT_EQ(list.meshes[1].skin, 0);
+  EXPECT_EQ(list.meshes[1].model, Matrix4x4(1.0f));
+
+  // Two quads of one system in one range, centred on the system's place (local space).
+  ASSERT_EQ(list.particles.size(), 1u);
+  EXPECT_EQ(list.particles[0].indexCount, 12u);
+  ASSERT_EQ(list.particleVertices.size(), 8u);
+  const SceneVertex& lo = list.particleVertices[0];  // bottom left: centre - right - up
+  EXPECT_NEAR(lo.position[0], 1 - list.camera.right.x, 1e-4f);
+  EXPECT_NEAR(lo.position[1], -list.camera.up.y, 1e-4f);
+  EXPECT_NEAR(lo.position[2], 4, 1e-4f);
+
+  // A skin that goes leaves no stale skin behind.
+  skinned->SetEnabled(false);
+  DrawList again = list;
+  Step();
+  ExtractDrawList(again, 180, 320);
+  EXPECT_TRUE(again.skins.empty());
+  EXPECT_EQ(again.meshes.size(), 1u);
+}
+
+TEST_F(DrawListTest, TwoDimensionalCommandsMergeIntoBatchesByImageAndClip) {
+  struct Recorder : Behaviour {
+    std::shared_ptr<Texture> tex = std::make_shared<Texture>(2, 2, Color32{255, 255, 0, 255});
+    std::shared_ptr<Texture> empty = std::make_shared<Texture>();
+    void OnGui() override {
+      Draw2D::Rectangle({0, 0, 10, 10}, Color(1, 0, 0, 1));
+      Draw2D::Rectangle({20, 0, 10, 10}, Color(0, 1, 0, 1));  // same image and clip: merged
+      Draw2D::Image({0, 20, 10, 10}, tex);
+      Draw2D::Image({20, 20, 10, 10}, tex);    // the same texture: merged
+      Draw2D::Image({40, 20, 10, 10}, empty);  // nothing to show: samples white
+      Draw2D::PushClip({0, 0, 5, 5});
+      Draw2D::Rectangle({0, 0, 10, 10}, Color(1, 1, 1, 1));  // another clip: a batch of its own
+      Draw2D::PopClip();
+    }
+  };
+  auto* r = SceneObject::Create("UI")->AddComponent<Recorder>();
+  Step();
+  const DrawList list = Extract();
+  struct Expect {
+    UiImage image;
+    uint32_t first, count;
+  };
+  const std::vector<Expect> expected = {
+      {UiImage::White, 0, 12}, {UiImage::Texture, 12, 12}, {UiImage::White, 24, 6}, {UiImage::White, 30, 6}};
+  ASSERT_EQ(list.uiBatches.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.uiBatches[i].image, expected[i].image);
+    EXPECT_EQ(list.uiBatches[i].firstIndex, expected[i].first);
+    EXPECT_EQ(list.uiBatches[i].indexCount, expected[i].count);
+  }
+  EXPECT_EQ(list.uiBatches[1].texture, r->tex);
+  EXPECT_EQ(list.uiBatches[2].texture, nullptr);
+  EXPECT_EQ(list.uiBatches[3].clip, Rect(0, 0, 5, 5));
+  EXPECT_EQ(list.uiVertices.size(), 24u);
+}
+
+}  // namespace
