@@ -4,7 +4,6 @@
 #include "game/localisation/LangueTool.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/SettleWindow.h"
-#include "game/screens/SlidePictures.h"
 #include "game/screens/SplashSlider.h"
 #include "game/screens/UIBannerPlaceHolder.h"
 #include "game/sound/SoundCache.h"
@@ -35,7 +34,6 @@ void ResetUIClassState() {
   screens::GamingWindow::inst = nullptr;
   screens::SettleWindow::inst = nullptr;
   screens::SplashSlider::Reset();
-  screens::SlidePictures::Reset();
   UI::Preload::UIBannerPlaceHolder::inst = nullptr;
   UI::Preload::BannerAdHooks::Reset();
   localisation::LangueModel::Reset();
