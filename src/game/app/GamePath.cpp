@@ -42,7 +42,8 @@ PathValues& Get() {
   auto& v = Values();
   if (!v)
     v = PathValues{ServerAddress() + GamePath::RMT_RES_PATH, Env(GamePath::IMG_RES_ROOT_ENV),
-                   Env(GamePath::ILLUSTRATION_ROOT_ENV), "undefine", "mjp"};
+                   Env(GamePath::ILLUSTRATION_ROOT_ENV),
+                   Env(GamePath::API_ROOT_ENV).empty() ? "undefine" : Env(GamePath::API_ROOT_ENV), "mjp"};
   return *v;
 }
 }  // namespace
@@ -57,6 +58,8 @@ void GamePath::SetRemoteServer(const std::string& address) {
   ServerOverride() = address;
   if (Values()) Values()->rmtResRoot = ServerAddress() + RMT_RES_PATH;
 }
+
+void GamePath::SetApiRoot(const std::string& apiRootUrl) { Get().apiRootUrl = apiRootUrl; }
 
 void GamePath::SetDownloadRoots(const std::string& imgResRootUrl, const std::string& illustrationUrlRoot) {
   Get().imgResRootUrl = imgResRootUrl;

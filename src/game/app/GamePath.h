@@ -22,6 +22,8 @@ struct GamePath {
   // slide files, and of full pictures (both empty unless set).
   static inline const std::string IMG_RES_ROOT_ENV{"VAVU_IMG_RES_ROOT_URL"};
   static inline const std::string ILLUSTRATION_ROOT_ENV{"VAVU_ILLUSTRATION_URL_ROOT"};
+  // The environment variable that gives the web API's root (the marker of gateway requests).
+  static inline const std::string API_ROOT_ENV{"VAVU_API_ROOT_URL"};
 
   // The picture server's address followed by RMT_RES_PATH. The address is the
   // build's default (the CMake setting VAVU_RMT_RES_ROOT) unless the
@@ -35,6 +37,8 @@ struct GamePath {
 
   // Replaces the picture server's address (such as a command-line option), before or after first use.
   static void SetRemoteServer(const std::string& address);
+  // Replaces the API root, before or after first use.
+  static void SetApiRoot(const std::string& apiRootUrl);
   // Replaces the two download roots, before or after first use.
   static void SetDownloadRoots(const std::string& imgResRootUrl, const std::string& illustrationUrlRoot);
   // Forgets every value, so the next use reads the settings again (tests).
