@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <png.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,32 @@ bool Texture::EncodePng(std::string& out) const {
   out.resize(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, _pixels.data(), 0, nullptr)) return false;
   out.resize(size);
+  return true;
+}
+
+bool Texture::LoadImage(const std::string& bytes) {
+  const bool jpeg = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                    static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+  if (!jpeg) return LoadPng(bytes);
+  tjhandle tj = tjInitDecompress();
+  if (!tj) return false;
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto size = static_cast<unsigned long>(bytes.size());
+  bool ok =
+      tjDecompressHeader3(tj, src, size, &width, &height, &subsampling, &colorspace) == 0 && width > 0 && height > 0;
+  std::vector<Color32> pixels;
+  if (ok) {
+    pixels.resize(static_cast<size_t>(width) * height);
+    ok = tjDecompress2(tj, src, size, reinterpret_cast<unsigned char*>(pixels.data()), width, 0, height, TJPF_RGBA,
+                       0) == 0;
+  }
+  tjDestroy(tj);
+  if (!ok) return false;
+  _width = width;
+  _height = height;
+  _pixels = std::move(pixels);
+  ++_version;
   return true;
 }
 

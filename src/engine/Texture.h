@@ -59,6 +59,9 @@ class Texture : public Asset {
   // --- files ---
   // Decodes PNG bytes; false (and the texture unchanged) when they do not decode.
   bool LoadPng(const std::string& bytes);
+  // Decodes PNG or JPEG bytes (told apart by their signature) and takes the
+  // image's size; false (and the texture unchanged) when they do not decode.
+  bool LoadImage(const std::string& bytes);
   bool EncodePng(std::string& out) const;
   static std::shared_ptr<Texture> FromPngFile(const std::string& filePath);
 

@@ -43,12 +43,20 @@ WebRequestDriver& driver() {
   return d;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  body->append(data, size * count);
-  return size * count;
-}
 }  // namespace
+
+size_t WebRequestBody(char* data, size_t size, size_t count, void* user) {
+  auto* r = static_cast<WebRequest*>(user);
+  const size_t n = size * count;
+  // Refusing the bytes ends the transfer; the body read so far is dropped at once.
+  if (r->_body.size() + n > r->_maxBodyBytes) {
+    r->_overCap = true;
+    std::string().swap(r->_body);
+    return 0;
+  }
+  r->_body.append(data, n);
+  return n;
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
@@ -78,9 +86,20 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(_timeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_body);
+  // Peers and host names are always verified; there is no switch to turn it off.
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  const WebRequestLimits& lim = limits;
+  _maxBodyBytes = lim.maxBodyBytes;
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, lim.connectTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT,
+                   _timeoutSeconds > 0 ? static_cast<long>(_timeoutSeconds) : lim.timeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lim.stallSeconds);
+  // A declared length over the cap is refused before any byte is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(lim.maxBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequestBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
   curl_slist* list = nullptr;
   for (auto& [k, v] : _headers) list = curl_slist_append(list, (k + ": " + v).c_str());
@@ -131,7 +150,10 @@ void WebRequest::PumpAll() {
     if (!r) continue;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->_responseCode);
     std::string error;
-    if (msg->data.result != CURLE_OK)
+    if (r->_overCap || msg->data.result == CURLE_FILESIZE_EXCEEDED) {
+      error = fmt::format("body larger than {} bytes", r->_maxBodyBytes);
+      std::string().swap(r->_body);
+    } else if (msg->data.result != CURLE_OK)
       error = curl_easy_strerror(msg->data.result);
     else if (r->_responseCode >= 400)
       error = fmt::format("HTTP {}", r->_responseCode);

@@ -1,14 +1,30 @@
 #pragma once
 // HTTP GET requests driven from the main loop (libcurl's multi interface), so
 // no callback ever runs on another thread. A request is started with Send();
-// its state is read each frame, or a completion callback is given.
+// its state is read each frame, or a completion callback is given. Every
+// transfer is bounded by the limits below, and TLS peers are always verified.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace engine {
+
+// Bounds of every transfer, so an address from outside can neither hang a
+// download forever nor fill the memory. Read when a request is sent.
+struct WebRequestLimits {
+  long connectTimeoutSeconds = 15;
+  // The whole transfer, unless a request sets its own.
+  long timeoutSeconds = 60;
+  // A transfer slower than 1 KB/s for this long is ended.
+  long stallSeconds = 20;
+  // The largest body one request may receive.
+  size_t maxBodyBytes = size_t{64} << 20;
+};
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:
@@ -16,6 +32,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   ~WebRequest();
 
   void SetRequestHeader(const std::string& name, const std::string& value) { _headers[name] = value; }
+  // Replaces the limits' whole-transfer time-out for this request (0 = the limits' value).
   void SetTimeoutSeconds(int seconds) { _timeoutSeconds = seconds; }
   // Starts the transfer; `done` (optional) is called on the main thread when it ends.
   void Send(std::function<void(WebRequest&)> done = nullptr);
@@ -32,6 +49,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   float downloadProgress() const;
   const std::map<std::string, std::string>& requestHeaders() const { return _headers; }
 
+  static inline ClassField<WebRequestLimits> limits{};
+
   // Advances every transfer in flight (the engine calls it every frame).
   static void PumpAll();
   static int inFlight();
@@ -40,11 +59,14 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
  private:
   explicit WebRequest(std::string url) : _url(std::move(url)) {}
   friend struct WebRequestDriver;
+  friend size_t WebRequestBody(char* data, size_t size, size_t count, void* user);
   void Finish(std::string error);
 
   std::string _url;
   std::map<std::string, std::string> _headers;
-  int _timeoutSeconds = 30;
+  int _timeoutSeconds = 0;
+  size_t _maxBodyBytes = 0;
+  bool _overCap = false;
   std::function<void(WebRequest&)> _onDone;
   void* _easy = nullptr;
   void* _headerList = nullptr;

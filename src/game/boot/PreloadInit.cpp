@@ -4,6 +4,9 @@
 #include "game/app/CodePipeline.h"
 #include "game/app/DelegateDef.h"
 #include "game/app/GlobalDef.h"
+#include "game/remote/AliyunUtil.h"
+#include "game/remote/LoaderCluster.h"
+#include "game/remote/RodidoAssetUtil.h"
 #include "game/ui/MyUBBParser.h"
 #include "game/ui/UIABandleProxy.h"
 #include "game/ui/UIStacker.h"
@@ -27,11 +30,15 @@ void PreloadInit::OnCreate() {
 }
 
 void PreloadInit::InitLoader() {
-  if (!calleeInitLoaderCluster) return;
   // With gateway signing off (as in this game) the cluster gets no signing
-  // callbacks at all, so no request is ever signed. The signing callbacks
-  // join here with the request-signing layer.
-  calleeInitLoaderCluster(*this, nullptr, nullptr);
+  // callbacks at all, so no request is ever signed.
+  if (app::GlobalDef::useAliyun)
+    remote::LoaderCluster::Init(*this, &remote::AliyunUtil::Url2Headers, &remote::AliyunUtil::IsUrlRequireHeader);
+  else
+    remote::LoaderCluster::Init(*this, nullptr, nullptr);
+  // The UI bundle loader stands below the remote files; it reads packed bytes through them.
+  ui::AsyncABLoader::calleeReadRawBytes =
+      ui::AsyncABLoader::calleeReadPacked(&remote::RodidoAssetUtil::FetchRawBytesInStreamAsync);
 }
 
 void PreloadInit::LoadUIPack() {

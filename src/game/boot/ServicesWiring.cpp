@@ -2,6 +2,7 @@
 
 #include "game/app/CodePipeline.h"
 #include "game/localisation/LangueTool.h"
+#include "game/remote/AliyunUtil.h"
 #include "game/services/RmtCfg.h"
 #include "game/services/ThirdInit.h"
 #include "game/services/ThirdSDK.h"
@@ -16,6 +17,10 @@ void InitServices() {
   };
   // The Malay rule of the language default asks for the device's country.
   localisation::LangueTool::calleeCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
+  // So does the gateway's choice of whether to sign requests.
+  remote::AliyunUtil::calleeFixedCountryCode = [] {
+    return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode();
+  };
 }
 
 void QueueServicesStart() {

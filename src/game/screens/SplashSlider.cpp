@@ -5,11 +5,12 @@
 #include <sstream>
 
 #include "engine/ClassState.h"
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/GamePath.h"
 #include "game/persistence/PrefsDef.h"
-#include "game/screens/SlidePictures.h"
+#include "game/remote/RodidoAssetUtil.h"
 
 namespace screens {
 
@@ -53,22 +54,26 @@ void SplashSlider::AsyncLoadSlideFiles() {
   _curCnt = 0;
   for (const std::string& file : std::vector<std::string>(_lstRmtFiles)) {
     // Names come from a downloaded list: anything that could leave the cache folder is refused.
-    if (!SlidePictures::IsSafeName(file)) {
+    const std::string local = app::GamePath::ILLUSTRATION + file;
+    if (file.empty() || !engine::IsSafeRelativePath(local)) {
       engine::Log::Warning("@SplashSlider refused slide file " + file);
       continue;
     }
-    std::string local = app::GamePath::ILLUSTRATION + file;
-    if (SlidePictures::isCached && SlidePictures::isCached(local)) {
+    if (remote::RodidoAssetUtil::HasCachedImage(local)) {
       OnFileLoad(file);
-    } else if (SlidePictures::download) {
-      SlidePictures::download(
-          app::GamePath::IMG_RES_ROOT_URL() + file, local,
-          [](const std::string& path, const std::string& bytes) { inst().OnDownLoaded(path, bytes); });
+    } else {
+      remote::RodidoAssetUtil::DownloadFile(
+          remote::RodidoAssetUtil::Combine(app::GamePath::IMG_RES_ROOT_URL(), file),
+          app::DelegateDef::calleeStrBytes2Void(
+              [](const std::string& path, const app::Bytes& bytes) { inst().OnDownLoaded(path, bytes); }),
+          local);
     }
   }
 }
 
-void SplashSlider::OnDownLoaded(const std::string& path, const std::string&) {
+void SplashSlider::OnDownLoaded(const std::string& path, const app::Bytes& bytes) {
+  // A failed download has nothing to show.
+  if (bytes.empty()) return;
   for (const std::string& name : std::vector<std::string>(_lstRmtFiles))
     if (path.find(name) != std::string::npos) OnFileLoad(name);
 }

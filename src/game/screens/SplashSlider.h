@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/DelegateDef.h"
+
 namespace screens {
 
 struct PictureSlideInfo {
@@ -23,7 +25,8 @@ class SplashSlider {
  public:
   static SplashSlider& inst();
   void UpdateSlideData(const PictureSlideData& data);
-  void OnDownLoaded(const std::string& path, const std::string& bytes);
+  // Called with the download address and its bytes.
+  void OnDownLoaded(const std::string& path, const app::Bytes& bytes);
   void OnFileLoad(const std::string& name);
   const std::vector<std::string>& rmtFiles() const { return _lstRmtFiles; }
   int curCnt() const { return _curCnt; }

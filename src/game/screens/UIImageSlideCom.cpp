@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/screens/SlidePictures.h"
+#include "game/app/GamePath.h"
+#include "game/remote/RodidoAssetUtil.h"
 #include "toolkit/UIRoot.h"
 
 namespace UI::Preload {
@@ -37,16 +38,16 @@ void UIImageSlideCom::CentreImage() {
 void UIImageSlideCom::Fetch(const std::string& name, bool centreOnArrival) {
   _tex.reset();
   _strName = name;
-  if (!screens::SlidePictures::fetchLocal) return;
   engine::Ref<toolkit::UIObject> self(this);
-  screens::SlidePictures::fetchLocal("Brief/" + name,
-                                     [self, name, centreOnArrival](std::shared_ptr<engine::Texture> tex) {
-                                       auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
-                                       if (!me || me->isDisposed() || me->_strName != name || !tex) return;
-                                       me->_tex = tex;
-                                       if (me->imgSlide) me->imgSlide->SetTexture(tex);
-                                       if (centreOnArrival) me->CentreImage();
-                                     });
+  remote::RodidoAssetUtil::FetchTexFromLocal(
+      app::GamePath::BRIEF_DIR + name,
+      app::DelegateDef::calleeTex2Void([self, name, centreOnArrival](std::shared_ptr<engine::Texture> tex) {
+        auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
+        if (!me || me->isDisposed() || me->_strName != name || !tex) return;
+        me->_tex = tex;
+        if (me->imgSlide) me->imgSlide->SetTexture(tex);
+        if (centreOnArrival) me->CentreImage();
+      }));
 }
 
 void UIImageSlideCom::ShowIdle(const std::string& name) { Fetch(name, true); }

@@ -78,21 +78,35 @@ void AsyncABLoader::Load(const std::string& path, const app::DelegateDef::callee
 bool AsyncABLoader::IsLoading(const std::string& path) { return loaders().count(path) > 0; }
 void AsyncABLoader::Start() {
   _state = 1;
+  // The bytes may come in a later frame; by then the loader is found again by its path.
+  const std::string path = _pathAB;
+  auto onBytes = [path](const std::string&, const app::Bytes& bytes) {
+    if (auto it = loaders().find(path); it != loaders().end()) it->second->OnBytes(bytes);
+  };
+  if (const calleeReadPacked& read = calleeReadRawBytes; read) {
+    read(path, app::DelegateDef::calleeStrBytes2Void(onBytes), true);
+    return;
+  }
   std::string bytes;
-  bool ok = engine::StreamingAssets::ReadAllBytes(_pathAB, bytes);
+  if (!engine::StreamingAssets::ReadAllBytes(path, bytes)) bytes.clear();
+  onBytes(path, app::Bytes(bytes.begin(), bytes.end()));
+}
+
+void AsyncABLoader::OnBytes(const app::Bytes& bytes) {
   _state = 2;
-  if (!ok) {
+  if (bytes.empty()) {
     engine::Log::Warning("Fail 2 load " + _pathAB);
     Deliver(nullptr);
     return;
   }
+  std::string data(bytes.begin(), bytes.end());
   if (_foce2Sync) {
-    Deliver(engine::Bundle::LoadFromMemory(bytes, _pathAB));
+    Deliver(engine::Bundle::LoadFromMemory(data, _pathAB));
     return;
   }
   // The bundle is built in a later frame; requests for the same path join this one meanwhile.
   std::string path = _pathAB;
-  engine::Bundle::LoadFromMemoryAsync(std::move(bytes), _pathAB, [path](std::shared_ptr<engine::Bundle> b) {
+  engine::Bundle::LoadFromMemoryAsync(std::move(data), _pathAB, [path](std::shared_ptr<engine::Bundle> b) {
     auto it = loaders().find(path);
     if (it == loaders().end()) return;
     it->second->_state = 3;

@@ -42,6 +42,13 @@ class UIABandleProxy {
 // flight joins the first one's callbacks.
 class AsyncABLoader {
  public:
+  // Reads the raw bytes of a packed file, possibly later, with the byte
+  // transform when the flag is set; the callee gets (path, bytes), the bytes
+  // empty when the file is missing. Start-up hands over the remote-files
+  // reader; unset, the bytes are read from the streaming assets at once.
+  using calleeReadPacked = app::Delegate<void(const std::string&, const app::DelegateDef::calleeStrBytes2Void&, bool)>;
+  static inline engine::ClassField<calleeReadPacked> calleeReadRawBytes{};
+
   static void Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync);
   static bool IsLoading(const std::string& path);
 
@@ -49,6 +56,7 @@ class AsyncABLoader {
 
  private:
   void Start();
+  void OnBytes(const app::Bytes& bytes);
   void Deliver(std::shared_ptr<engine::Bundle> bundle);
   void Finish();
 

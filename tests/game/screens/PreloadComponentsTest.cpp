@@ -107,7 +107,7 @@ TEST_F(UIGameTest, SlideListRecordsReadyPicturesInSlideOrder) {
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
   s.OnFileLoad("a.png");  // already contained
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
-  s.OnDownLoaded("/data/Illustrate/b.png", "");
+  s.OnDownLoaded("/data/Illustrate/b.png", app::Bytes{});
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
   EXPECT_FALSE(data.FromJson("{\"data\": 3}"));
 }

@@ -1,0 +1,67 @@
+#include "game/remote/ClusterLoader.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/WebRequest.h"
+#include "game/remote/LoaderCluster.h"
+
+namespace remote {
+
+namespace {
+const app::Bytes kNoBytes;
+const std::string kNoText;
+}  // namespace
+
+ClusterLoader::~ClusterLoader() { StopWaitStep(); }
+
+void ClusterLoader::Load(const std::string& url) {
+  if (_loader) {
+    StopWaitStep();
+    _loader->Abort();
+    _loader.reset();
+  }
+  app::Bytes().swap(_bytes);
+  _strUrl = url;
+  _loadFail = false;
+  _loader = engine::WebRequest::Get(url);
+  const auto& decision = LoaderCluster::headerDecision();
+  if (decision && decision(url)) {
+    const auto& supplier = LoaderCluster::headerSupplier();
+    if (supplier)
+      for (const auto& [name, value] : supplier(url)) _loader->SetRequestHeader(name, value);
+    else
+      engine::Log::Error("@LoaderCluster " + url + " needs request headers but no header supplier is set");
+  }
+  _loader->Send();
+  _curWaitStep = engine::Engine::Current().AddPhaseCallback(engine::FramePhase::BeforeUpdate, [this] { WaitStep(); });
+}
+
+void ClusterLoader::WaitStep() {
+  // The waiting step belongs to the host: without it nothing is observed.
+  if (!LoaderCluster::ticker() || !_loader || !_loader->isDone()) return;
+  StopWaitStep();
+  _loadFail = !_loader->error().empty();
+  if (!_loadFail) {
+    const std::string& body = _loader->bytes();
+    _bytes.assign(body.begin(), body.end());
+  }
+  LoaderCluster::inst().OnLoad(*this);
+}
+
+void ClusterLoader::StopWaitStep() {
+  if (_curWaitStep < 0) return;
+  if (engine::Engine::Exists()) engine::Engine::Current().RemovePhaseCallback(_curWaitStep);
+  _curWaitStep = -1;
+}
+
+const app::Bytes& ClusterLoader::bytes() const {
+  return _loader && _loader->isDone() && !_loadFail ? _bytes : kNoBytes;
+}
+
+const std::string& ClusterLoader::text() const {
+  return _loader && _loader->isDone() && !_loadFail ? _loader->text() : kNoText;
+}
+
+float ClusterLoader::Progress() const { return _loader ? _loader->downloadProgress() : 0.0f; }
+
+}  // namespace remote

@@ -1,0 +1,33 @@
+#include "game/remote/GatewayKeys.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
+
+namespace remote {
+
+GatewayKeys GatewayKeys::Load() {
+  GatewayKeys keys;
+  const std::string file = engine::Application::persistentDataPath() + "/" + SETTINGS_FILE;
+  std::string text;
+  if (engine::FileExists(file) && engine::ReadWholeFile(file, text)) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object()) {
+      if (j.contains("appKey") && j["appKey"].is_string()) keys.appKey = j["appKey"].get<std::string>();
+      if (j.contains("appSecret") && j["appSecret"].is_string()) keys.appSecret = j["appSecret"].get<std::string>();
+    } else {
+      // Only the file is named: its content may hold the secret.
+      engine::Log::Error("@GatewayKeys " + file + " is not a JSON object");
+    }
+  }
+  if (const char* env = std::getenv(KEY_ENV.c_str()); env && *env) keys.appKey = env;
+  if (const char* env = std::getenv(SECRET_ENV.c_str()); env && *env) keys.appSecret = env;
+  if (keys.appKey.empty() || keys.appSecret.empty())
+    engine::Log::Warning("@GatewayKeys no gateway key and secret are configured; signed requests will be refused");
+  return keys;
+}
+
+}  // namespace remote
