@@ -20,6 +20,7 @@
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
+#include "engine/MemoryInfo.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -207,6 +208,7 @@ struct GpuMesh {
   GLuint vbo = 0, ebo = 0;
   uint64_t version = 0;
   std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+  int64_t bytes = 0;                                     // vertex and index buffers together
 };
 
 struct SceneDraw {
@@ -354,6 +356,7 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
                  GL_STATIC_DRAW);
+    g.bytes = static_cast<int64_t>(scratch.size() * sizeof(float) + all.size() * sizeof(uint32_t));
     ++stats.meshUploads;
     return &g;
   }
@@ -740,6 +743,11 @@ void GlRenderer::RenderFrame(int width, int height) {
   m.DrawScene(width, height);
   m.DrawUi(width, height);
   if (++m.frame % 120 == 0) m.PruneCaches();
+  // Published for tools; RGBA8 textures, so four bytes a pixel.
+  int64_t textureBytes = 0, meshBytes = 0;
+  for (const auto& [key, t] : m.textures) textureBytes += int64_t{t.width} * t.height * 4;
+  for (const auto& [key, g] : m.meshes) meshBytes += g.bytes;
+  MemoryInfo::SetGraphicsBytes(textureBytes, meshBytes);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, Texture& out) {
