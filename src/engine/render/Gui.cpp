@@ -217,6 +217,7 @@ void Gui::AddGlyphs(std::string_view utf8) {
 
 void Gui::SetEnabled(bool on) { G().enabled = on; }
 bool Gui::enabled() { return G().enabled; }
+bool Gui::frameOpen() { return G().frameOpen; }
 bool Gui::wantsPointer() { return G().context && ImGui::GetIO().WantCaptureMouse; }
 bool Gui::wantsKeyboard() { return G().context && ImGui::GetIO().WantCaptureKeyboard; }
 void Gui::QueueText(std::string_view utf8) {

@@ -36,6 +36,8 @@ class Gui {
   // Takes effect at the next frame; off by default, so runs without tools pay nothing.
   static void SetEnabled(bool on);
   static bool enabled();
+  // Whether a GUI frame is open now (OnGui hooks may draw).
+  static bool frameOpen();
   // Whether the GUI wants the pointer or the keyboard this frame (a game
   // should then ignore them).
   static bool wantsPointer();
