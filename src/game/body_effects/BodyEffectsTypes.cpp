@@ -2,17 +2,13 @@
 
 #include "engine/Registry.h"
 #include "game/body_effects/BlendShapesFader.h"
-#include "game/body_effects/IPartFader.h"
 #include "game/body_effects/MergeAnmDissolverActor.h"
 #include "game/body_effects/VelRougeUtils.h"
 
 namespace body_effects {
 
-PartFaderUtils::Generator PartFaderUtils::GenFader;
-
 void RegisterBodyEffectsTypes() {
   using engine::Registry;
-  PartFaderUtils::Reset();
   VelRougeUtils::Reset();
   VelRougeUtils::RegisterKernel();
   Registry::RegisterComponent<BlendShapesFader>("BlendShapesFader");

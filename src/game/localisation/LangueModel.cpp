@@ -7,11 +7,11 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "game/app/AssetManager.h"
 #include "game/app/GamePath.h"
 #include "game/localisation/CustomFontConfig.h"
 #include "game/localisation/LangueDef.h"
 #include "game/localisation/LangueTool.h"
-#include "game/ui/AssetManager.h"
 #include "toolkit/Package.h"
 
 namespace localisation {
@@ -30,7 +30,7 @@ using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
 void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<bool>& alive,
               std::function<void(LangueModel&, std::shared_ptr<engine::TextAsset>)> done) {
   // Through the asset loader, which reports a missing file by its path.
-  ui::AssetManager::LoadResource<engine::TextAsset>(
+  app::AssetManager::LoadResource<engine::TextAsset>(
       path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
         if (alive.expired()) return;
         done(*model, std::move(text));

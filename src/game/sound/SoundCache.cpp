@@ -4,8 +4,8 @@
 #include <map>
 
 #include "engine/audio/AudioClip.h"
+#include "game/app/AssetManager.h"
 #include "game/sound/SoundTool.h"
-#include "game/ui/AssetManager.h"
 #include "toolkit/UIWidgets.h"
 
 namespace sound {
@@ -21,7 +21,7 @@ using ClipFn = std::function<void(std::shared_ptr<engine::AudioClip>)>;
 void SoundCache::Init() {
   if (_hasInit) return;
   _hasInit = true;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       "Sound/one_min_passed", ClipFn([](std::shared_ptr<engine::AudioClip> c) { clock = std::move(c); }), true);
 }
 
@@ -30,7 +30,7 @@ void SoundCache::InitInGameSound() {
   std::shared_ptr<engine::AudioClip>* slots[] = {&fly0, &fly1, &fly2, &fly3};
   for (int i = 0; i < 4; ++i) {
     if (*slots[i]) continue;
-    ui::AssetManager::LoadResource<engine::AudioClip>(
+    app::AssetManager::LoadResource<engine::AudioClip>(
         paths[i], ClipFn([i](std::shared_ptr<engine::AudioClip> c) {
           std::shared_ptr<engine::AudioClip>* target[] = {&fly0, &fly1, &fly2, &fly3};
           *target[i] = std::move(c);
@@ -57,7 +57,7 @@ std::shared_ptr<toolkit::UIAudioClip> UISoundCache::FetchSound(const std::string
   auto& c = uiCache();
   if (auto it = c.find(path); it != c.end()) return it->second;
   std::shared_ptr<engine::AudioClip> clip;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       path, ClipFn([&clip](std::shared_ptr<engine::AudioClip> a) { clip = std::move(a); }), false);
   auto wrapper = std::make_shared<toolkit::UIAudioClip>(clip);
   c[path] = wrapper;

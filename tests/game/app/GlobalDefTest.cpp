@@ -6,11 +6,11 @@
 #include <string>
 
 #include "BuildConfig.h"
-#include "game/app/FrameState.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/Message.h"
 #include "game/app/TimeManager.h"
+#include "game/boot/FrameState.h"
 
 namespace {
 
@@ -61,12 +61,12 @@ TEST(FrameStateTest, ResetReturnsTheTablesToFirstUse) {
   app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
   app::TimeManager::Add(1.0f, [] {});
   app::GlobalDef::useAliyun = true;
-  app::ResetFrameState();
+  boot::ResetFrameState();
   EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
   EXPECT_EQ(app::TimeManager::Count(), 0u);
   EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
   EXPECT_FALSE(app::GlobalDef::useAliyun);
-  app::ResetFrameState();
+  boot::ResetFrameState();
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "engine/Time.h"
 #include "game/app/DelegateDef.h"
 #include "game/app/Message.h"
+#include "game/boot/UIFramework.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
 #include "game/ui/MyUBBParser.h"
 #include "game/ui/UIABandleProxy.h"
-#include "game/ui/UIFramework.h"
 #include "game/ui/UIStacker.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WinTool.h"
@@ -22,7 +22,7 @@ void ResetRunnerClassState() {
   runner::HorizonClamp::ResetClassState();
   runner::InputManager::ResetClassState();
   // The window framework's tables too, so no test sees another's windows.
-  ui::ResetUIClassState();
+  boot::ResetUIClassState();
 }
 
 void RunnerTest::SetUp() {

@@ -11,7 +11,7 @@
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "game/app/Core.h"
-#include "game/app/GameInit.h"
+#include "game/boot/GameInit.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
@@ -82,7 +82,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   Step();
   EXPECT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
   // Start-up objects survive the scene change.
-  EXPECT_NE(app::GameInit::inst(), nullptr);
+  EXPECT_NE(boot::GameInit::inst(), nullptr);
   // A second completion report does not load the scene again.
   preload->OnLoadComplete();
   EXPECT_EQ(preload->loadCnt(), 2);

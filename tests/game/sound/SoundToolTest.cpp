@@ -52,7 +52,7 @@ TEST_F(UIGameTest, StoredSwitchesAreReadAndOddValuesReadAsOff) {
   // The switches survive a restart.
   Step();
   RestartEngine();
-  ui::ResetUIClassState();
+  boot::ResetUIClassState();
   EXPECT_FALSE(SoundTool::inst().sfxMute);
   EXPECT_TRUE(SoundTool::inst().musicMute);
 }

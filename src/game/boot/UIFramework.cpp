@@ -1,4 +1,4 @@
-#include "game/ui/UIFramework.h"
+#include "game/boot/UIFramework.h"
 
 #include "game/localisation/LangueModel.h"
 #include "game/localisation/LangueTool.h"
@@ -18,9 +18,10 @@
 #include "game/ui/WindowManager.h"
 #include "toolkit/UIRoot.h"
 
-namespace ui {
+namespace boot {
 
 void ResetUIClassState() {
+  using namespace ui;
   WindowManager::Reset();
   UIStacker::Reset();
   UITool::Reset();
@@ -45,4 +46,4 @@ void ResetUIClassState() {
   toolkit::UIRoot::Reset();
 }
 
-}  // namespace ui
+}  // namespace boot

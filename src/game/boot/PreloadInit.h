@@ -9,7 +9,7 @@
 
 #include "engine/Component.h"
 
-namespace app {
+namespace boot {
 
 class PreloadInit final : public engine::Behaviour {
  public:
@@ -29,4 +29,4 @@ class PreloadInit final : public engine::Behaviour {
   void OnUpdate() override;
 };
 
-}  // namespace app
+}  // namespace boot

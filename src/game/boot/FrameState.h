@@ -5,6 +5,6 @@
 // instances of the stores. Test fixtures call it so tests never depend on
 // their order; play never does.
 
-namespace app {
+namespace boot {
 void ResetFrameState();
-}  // namespace app
+}  // namespace boot

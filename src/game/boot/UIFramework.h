@@ -3,6 +3,6 @@
 // screens, the languages, the sound switches and the UI toolkit, so tests
 // never depend on each other's state.
 
-namespace ui {
+namespace boot {
 void ResetUIClassState();
-}  // namespace ui
+}  // namespace boot

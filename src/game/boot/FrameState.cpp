@@ -1,4 +1,4 @@
-#include "game/app/FrameState.h"
+#include "game/boot/FrameState.h"
 
 #include "game/app/ActiveTimeCounter.h"
 #include "game/app/CodePipeline.h"
@@ -11,9 +11,10 @@
 #include "game/persistence/DailyResetModel.h"
 #include "game/persistence/PrefsManager.h"
 
-namespace app {
+namespace boot {
 
 void ResetFrameState() {
+  using namespace app;
   Message::Reset();
   TimeManager::Reset();
   CodePipeline::Reset();
@@ -26,4 +27,4 @@ void ResetFrameState() {
   persistence::DailyResetModel::Reset();
 }
 
-}  // namespace app
+}  // namespace boot
