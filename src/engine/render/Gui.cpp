@@ -227,9 +227,10 @@ void Gui::QueueText(std::string_view utf8) {
 void Gui::Install() {
   Shutdown();
   if (!Engine::Exists()) return;
-  // Opened after the late updates so OnGui hooks can draw; closed first thing in rendering.
+  // Opened after the late updates so OnGui hooks can draw; closed last in
+  // rendering, so tool windows lie over the game's UI.
   Engine::Current().AddPhaseCallback(FramePhase::AfterLateUpdate, BeginFrame, 1000);
-  Engine::Current().AddPhaseCallback(FramePhase::Render, EndFrame, -1000);
+  Engine::Current().AddPhaseCallback(FramePhase::Render, EndFrame, 10000);
 }
 
 void Gui::Shutdown() {

@@ -17,6 +17,7 @@
 #include "game/app/Core.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/TimeManager.h"
+#include "game/boot/GameCommands.h"
 #include "game/boot/PreloadInit.h"
 #include "game/persistence/DailyResetModel.h"
 #include "game/sound/SoundCache.h"
@@ -81,6 +82,7 @@ void RegisterBootTypes() {
   engine::Registry::RegisterComponent<GameInit>("GameInit");
   engine::Registry::RegisterComponent<app::Core>("Core");
   engine::Registry::RegisterComponent<PreloadInit>("PreloadInit");
+  engine::Registry::RegisterComponent<GameCommands>("GameCommands");
 }
 
 }  // namespace boot

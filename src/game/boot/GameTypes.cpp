@@ -3,6 +3,7 @@
 #include "game/app/AppTypes.h"
 #include "game/body/BodyTypes.h"
 #include "game/boot/GameInit.h"
+#include "game/debug/DebugTypes.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
 #include "game/screens/PreloadWindows.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
   RegisterBootTypes();
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
+  debug::RegisterDebugTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
   ui::WinTool::AddWindowPackage(screens::PreloadWindowPackage());
   screens::InstallLevelScreens();

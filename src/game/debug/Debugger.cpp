@@ -178,6 +178,7 @@ void Debugger::OnStart() {
   }
   engine::Gui::AddGlyphs(PageGlyphs());
   _lastShowFPSTime = engine::Time::realtimeSinceStartup();
+  if (openAtStart) Expand();
 }
 
 void Debugger::OnDestroy() {
@@ -284,7 +285,9 @@ void Debugger::DrawExpanded() {
   ImFont* fieldFont = engine::Gui::FontOfSize(skin.textFieldFontSize);
   if (fieldFont) ImGui::PushFont(fieldFont);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, std::max(0.0f, (kBtnH - ImGui::GetFontSize()) * 0.5f)));
-  ImGui::SetNextItemWidth(std::max(100.0f, width - 100.0f) - ImGui::GetStyle().ItemSpacing.x);
+  // The box leaves 100 for the button, or what its label needs at this font.
+  const float confirmW = std::max(100.0f, ButtonWidth("Confirm"));
+  ImGui::SetNextItemWidth(std::max(100.0f, width - confirmW) - ImGui::GetStyle().ItemSpacing.x);
   const bool entered =
       ImGui::InputText(("##" + TF_GM_INDTRUCTION).c_str(), &_currGmInstruction, ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::PopStyleVar();
@@ -334,10 +337,12 @@ void Debugger::DrawConsoleTab() {
   const std::pair<const char*, int32_t> kinds[] = {
       {"Info", _infoLogCount}, {"Warning", _warningLogCount}, {"Error", _errorLogCount}, {"Fatal", _fatalLogCount}};
   for (const auto& [type, count] : kinds) {
-    ImGui::SameLine();
+    const std::string label = fmt::format("{} [{}]", type, count);
+    SameLineIfFits(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                   ImGui::CalcTextSize(label.c_str()).x);
     bool shown = IsShown(type);
     ImGui::PushStyleColor(ImGuiCol_Text, Im(shown ? engine::Color::White() : kGrey));
-    if (ImGui::Checkbox(fmt::format("{} [{}]", type, count).c_str(), &shown)) SetShown(type, shown);
+    if (ImGui::Checkbox(label.c_str(), &shown)) SetShown(type, shown);
     ImGui::PopStyleColor();
   }
 

@@ -39,6 +39,9 @@ class Debugger final : public engine::Behaviour {
   static inline engine::ClassField<bool> processAllowsDebugging{true};
 #endif
 
+  // Opens every console expanded at its start step (the executable's --console).
+  static inline engine::ClassField<bool> openAtStart{false};
+
   // Scene setting: false means no collection, no frame counting and no window.
   bool AllowDebugging = true;
   // Receiver of typed commands; its answer is not used.
