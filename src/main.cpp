@@ -21,11 +21,12 @@
 #include "engine/platform/Backend.h"
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameTypes.h"
+#include "game/debug/Debugger.h"
 #include "game/runner/AutoPilot.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vavuvirarudo Run: race down the track and mix animal parts onto your runner."};
-  bool headless = false, offscreen = false, autoplay = false;
+  bool headless = false, offscreen = false, autoplay = false, debugConsole = false, consoleOpen = false;
   int frames = 0;
   int width = 720, height = 1280;
   std::string dataDir, screenshot;
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
   cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
+  cli.add_flag("--debug", debugConsole, "Show the debug console (backquote opens it; always on in debug builds)");
+  cli.add_flag("--console", consoleOpen, "Start with the debug console open (implies --debug)");
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
   cli.add_option("--seed", seed, "Seed of the random source (0 = from the clock)");
   cli.add_flag("--sim-ads", simAds, "Simulated ads (no network): a banner strip and interstitial cards between levels");
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
   options.seed = seed;
   engine::Engine engine(options);
   boot::RegisterGameTypes();
+  if (debugConsole || consoleOpen) debug::Debugger::processAllowsDebugging = true;
+  debug::Debugger::openAtStart = consoleOpen;
   std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
   engine.SetPlatform(platform.get());
   if (simAds) {

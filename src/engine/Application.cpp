@@ -32,6 +32,7 @@ struct ScreenState {
   float dpi = 160.0f;
   ScreenOrientation orientation = ScreenOrientation::Portrait;
   int sleepTimeout = -2;  // system default
+  bool fullScreen = false;
 };
 ScreenState& screen() {
   static ScreenState s;
@@ -70,6 +71,7 @@ std::string ReadFirstMatch(const char* file, const std::string& prefix) {
 struct GraphicsState {
   std::string name = "None (headless)";
   std::string version = "";
+  std::string vendor = "";
 };
 GraphicsState& gfx() {
   static GraphicsState s;
@@ -100,6 +102,7 @@ const std::string& Application::persistentDataPath() { return app().data; }
 const std::string& Application::streamingAssetsPath() { return app().streaming; }
 const std::string& Application::assetsPath() { return app().assets; }
 std::string Application::version() { return "0.1.0"; }
+std::string Application::engineVersion() { return "0.1.0"; }
 int Application::targetFrameRate() { return app().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { app().targetFrameRate = fps; }
 bool Application::runInBackground() { return app().runInBackground; }
@@ -115,6 +118,9 @@ ScreenOrientation Screen::orientation() { return screen().orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { screen().orientation = o; }
 int Screen::sleepTimeout() { return screen().sleepTimeout; }
 void Screen::SetSleepTimeout(int t) { screen().sleepTimeout = t; }
+Screen::SafeArea Screen::safeArea() { return {0, 0, screen().width, screen().height}; }
+bool Screen::fullScreen() { return screen().fullScreen; }
+void Screen::SetFullScreen(bool on) { screen().fullScreen = on; }
 void Screen::SetSize(int w, int h, float d) {
   screen().width = w;
   screen().height = h;
@@ -171,9 +177,11 @@ std::string SystemInfo::deviceUniqueIdentifier() {
 }
 std::string SystemInfo::graphicsDeviceName() { return gfx().name; }
 std::string SystemInfo::graphicsDeviceVersion() { return gfx().version; }
-void SystemInfo::SetGraphicsDevice(std::string name, std::string version) {
+std::string SystemInfo::graphicsDeviceVendor() { return gfx().vendor; }
+void SystemInfo::SetGraphicsDevice(std::string name, std::string version, std::string vendor) {
   gfx().name = std::move(name);
   gfx().version = std::move(version);
+  gfx().vendor = std::move(vendor);
 }
 
 const std::vector<std::string>& Quality::names() { return quality().names; }

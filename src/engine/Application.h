@@ -18,6 +18,8 @@ class Application {
   static std::string productName() { return "Vavuvirarudo Run"; }
   static std::string identifier() { return "com.vavuvirarudo.run"; }
   static std::string version();
+  static std::string companyName() { return "Vavuvirarudo"; }
+  static std::string engineVersion();  // the version of this engine, for tools
   static RuntimePlatform platform() { return RuntimePlatform::LinuxDesktop; }
   static bool isMobilePlatform() { return false; }
   static int targetFrameRate();
@@ -36,6 +38,15 @@ class Screen {
   static float dpi();
   static ScreenOrientation orientation();
   static void SetOrientation(ScreenOrientation o);
+  // The part of the screen clear of notches and rounded corners, in pixels
+  // from the bottom left; the whole screen on the desktop.
+  struct SafeArea {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  static SafeArea safeArea();
+  // Whether the window covers the whole display; the window backend applies it.
+  static bool fullScreen();
+  static void SetFullScreen(bool on);
   static int sleepTimeout();  // -1 = never sleep
   static void SetSleepTimeout(int t);
   // Set by the backend when the drawable surface changes size.
@@ -54,7 +65,9 @@ class SystemInfo {
   static std::string deviceUniqueIdentifier();
   static std::string graphicsDeviceName();
   static std::string graphicsDeviceVersion();
-  static void SetGraphicsDevice(std::string name, std::string version);  // by the GL backend
+  static std::string graphicsDeviceVendor();
+  // By the GL backend, from the context's renderer, version and vendor strings.
+  static void SetGraphicsDevice(std::string name, std::string version, std::string vendor = "");
 };
 
 class Quality {

@@ -67,6 +67,8 @@ class PhysicsWorld {
   // One physics step: refresh shapes, find begins, tell both sides.
   void Step();
   size_t colliderCount() const { return _colliders.size(); }
+  // The enabled colliders (tools draw them); valid until the next add or remove.
+  const std::vector<Collider*>& colliders() const { return _colliders; }
   // The overlap test used by Step, for queries.
   static bool Overlaps(const Collider& a, const Collider& b);
 

@@ -35,6 +35,7 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, int index) {
   const int offset = stbtt_GetFontOffsetForIndex(data, index);
   std::shared_ptr<Font> font(new Font());  // the constructor is private to keep fonts shared
   font->_path = path;
+  font->_index = index;
   font->_bytes = std::move(bytes);
   font->_face = std::make_unique<Face>();
   data = reinterpret_cast<const unsigned char*>(font->_bytes.data());

@@ -29,6 +29,7 @@ class Font {
   static std::shared_ptr<Font> LoadFile(const std::string& path, int index = 0);
 
   const std::string& path() const { return _path; }
+  int faceIndex() const { return _index; }  // the face inside a collection file
   bool HasGlyph(char32_t codepoint) const;
   // Metrics in pixels for a font size in pixels (the em height).
   float Ascent(float size) const;
@@ -50,6 +51,7 @@ class Font {
   Font() = default;
   struct Face;
   std::string _path;
+  int _index = 0;
   std::string _bytes;
   std::unique_ptr<Face> _face;
 };

@@ -55,6 +55,11 @@ Vector2 Input::mousePosition() { return st().mouse; }
 bool Input::GetKeyDown(KeyCode k) { return st().keyDown[static_cast<size_t>(k)]; }
 bool Input::GetKey(KeyCode k) { return st().keyHeld[static_cast<size_t>(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return st().keyUp[static_cast<size_t>(k)]; }
+void Input::UseKey(KeyCode k) {
+  if (k == KeyCode::None || k == KeyCode::Count) return;
+  const auto i = static_cast<size_t>(k);
+  st().keyHeld[i] = st().keyDown[i] = st().keyUp[i] = false;
+}
 bool Input::multiTouchEnabled() { return st().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { st().multiTouch = on; }
 

@@ -52,6 +52,10 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // Takes a key for the rest of the frame: later readers see it neither held,
+  // pressed nor released, so a tool drawn over the game can claim a key (the
+  // back key closing a console) before the game's own handling sees it.
+  static void UseKey(KeyCode key);
   // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S): -1, 0 or 1.
   static float GetAxisRaw(std::string_view axis);
   static bool multiTouchEnabled();

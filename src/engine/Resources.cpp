@@ -134,6 +134,24 @@ void Resources::PumpAsync() {
 }
 
 void Resources::UnloadAll() { state().cache.clear(); }
+int Resources::UnloadUnused() {
+  auto& cache = state().cache;
+  int dropped = 0;
+  // An asset let go may have been the last holder of another one, so repeat
+  // until a pass drops nothing.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = cache.begin(); it != cache.end();)
+      if (it->second.use_count() == 1) {
+        it = cache.erase(it);
+        ++dropped;
+        again = true;
+      } else {
+        ++it;
+      }
+  }
+  return dropped;
+}
 void Resources::Reset() {
   state().cache.clear();
   state().async.clear();

@@ -43,6 +43,8 @@ class Resources {
   // asynchronous completion (the engine's one queue for "a later frame").
   static void RunNextFrame(std::function<void()> job);
   static void UnloadAll();  // drops the cache (tests, content reloads)
+  // Drops cached assets that nothing else holds any more; returns how many went.
+  static int UnloadUnused();
   // Runs asynchronous completions that are due (called by the engine each frame).
   static void PumpAsync();
   static void Reset();

@@ -289,6 +289,10 @@ void AudioDevice::Close() {
 }
 
 bool AudioDevice::isOpen() { return g_device != 0; }
+std::string AudioDevice::DriverName() {
+  const char* name = g_device ? SDL_GetCurrentAudioDriver() : nullptr;
+  return name ? name : "null";
+}
 
 void AudioDevice::SetPaused(bool paused) {
   if (g_device) SDL_PauseAudioDevice(g_device, paused ? 1 : 0);

@@ -13,6 +13,8 @@ class AudioDevice {
   static bool Open(std::string& why);
   static void Close();
   static bool isOpen();
+  // SDL's name of the driver in use ("pulseaudio", "dummy"…); "null" without a device.
+  static std::string DriverName();
   // Holds the output while the application is paused.
   static void SetPaused(bool paused);
 };

@@ -149,7 +149,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
     return nullptr;
   }
   SystemInfo::SetGraphicsDevice(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                                reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
   b->UpdateSurfaceSize();
   if (!offscreen && options.audio) {
     std::string audioWhy;
@@ -190,6 +191,11 @@ void SdlBackend::UpdateSurfaceSize() {
 }
 
 bool SdlBackend::PollEvents() {
+  // A full-screen request from the game is applied to a real window only.
+  if (!_offscreen && Screen::fullScreen() != _fullScreen) {
+    _fullScreen = Screen::fullScreen();
+    SDL_SetWindowFullscreen(_sdl->window, _fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (!HandleEvent(&e)) return false;

@@ -41,6 +41,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<DrawList> _drawList;  // kept, so its storage is reused from frame to frame
   bool _offscreen = false;
   bool _audioOpened = false;
+  bool _fullScreen = false;
   bool _mouseDown = false;
   int _width = 0, _height = 0;     // drawable pixels
   int _windowW = 0, _windowH = 0;  // window points

@@ -17,6 +17,7 @@
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
+#include "engine/MemoryInfo.h"
 #include "engine/Mesh.h"
 #include "engine/Texture.h"
 
@@ -187,6 +188,7 @@ struct GpuMesh {
   GLuint vbo = 0, ebo = 0;
   uint64_t version = 0;
   std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+  int64_t bytes = 0;                                     // vertex and index buffers together
 };
 
 // The scene program, plain or with one shader's feature built in.
@@ -338,6 +340,7 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
                  GL_STATIC_DRAW);
+    g.bytes = static_cast<int64_t>(scratch.size() * sizeof(float) + all.size() * sizeof(uint32_t));
     ++stats.meshUploads;
     return &g;
   }
@@ -629,6 +632,11 @@ void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
   m.DrawScene(list, width, height);
   m.DrawUi(list, width, height);
   if (++m.frame % 120 == 0) m.PruneCaches();
+  // Published for tools; RGBA8 textures, so four bytes a pixel.
+  int64_t textureBytes = 0, meshBytes = 0;
+  for (const auto& [key, t] : m.textures) textureBytes += int64_t{t.width} * t.height * 4;
+  for (const auto& [key, g] : m.meshes) meshBytes += g.bytes;
+  MemoryInfo::SetGraphicsBytes(textureBytes, meshBytes);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, Texture& out) {

@@ -17,6 +17,7 @@
 #include "game/app/Core.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/TimeManager.h"
+#include "game/boot/GameCommands.h"
 #include "game/boot/PreloadInit.h"
 #include "game/boot/ServicesWiring.h"
 #include "game/persistence/DailyResetModel.h"
@@ -82,6 +83,7 @@ void RegisterBootTypes() {
   engine::Registry::RegisterComponent<GameInit>("GameInit");
   engine::Registry::RegisterComponent<app::Core>("Core");
   engine::Registry::RegisterComponent<PreloadInit>("PreloadInit");
+  engine::Registry::RegisterComponent<GameCommands>("GameCommands");
 }
 
 }  // namespace boot

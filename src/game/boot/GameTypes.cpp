@@ -4,6 +4,7 @@
 #include "game/body/BodyTypes.h"
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameInit.h"
+#include "game/debug/DebugTypes.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
 #include "game/screens/PreloadWindows.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
   services::RegisterServicesTypes();
+  debug::RegisterDebugTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
   ui::WinTool::AddWindowPackage(screens::PreloadWindowPackage());
   screens::InstallLevelScreens();

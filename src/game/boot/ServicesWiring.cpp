@@ -1,9 +1,11 @@
 #include "game/boot/ServicesWiring.h"
 
 #include "game/app/CodePipeline.h"
+#include "game/debug/CLog.h"
 #include "game/localisation/LangueTool.h"
 #include "game/remote/AliyunUtil.h"
 #include "game/services/RmtCfg.h"
+#include "game/services/ServiceLog.h"
 #include "game/services/ThirdInit.h"
 #include "game/services/ThirdSDK.h"
 #include "game/ui/UIStacker.h"
@@ -11,6 +13,8 @@
 namespace boot {
 
 void InitServices() {
+  // The services' conditional lines go through the switchable console logger.
+  services::ServiceLog::calleeConsoleLog = [](const std::string& line) { debug::CLog::Log(line); };
   services::RmtCfgDef::InitDefault();
   ui::UIStacker::calleeReportScreen = [](const std::string& screenName, const std::string& screenClass) {
     ThirdSdk::ThirdSDK::inst().SetAnalyticsCurrentScreen(screenName, screenClass);

@@ -101,6 +101,19 @@ void VavuvirarudoManager::OnPlayerFell() {
   _restartIn = restartDelayAfterFall;
 }
 
+bool VavuvirarudoManager::JumpToLevel(int level) {
+  if (level < 1) return false;
+  _gameLv = level;
+  engine::Prefs::SetInt(kPrefLevel, _gameLv);
+  _restartIn = -1.0f;
+  // On the settlement screen its next button builds the stored level;
+  // otherwise the same way as after a fall: the gaming screen closes, then the level is built.
+  if (LevelWindows::settleOpen()) return true;
+  LevelWindows::CloseGaming();
+  _restartWhenClosed = true;
+  return true;
+}
+
 void VavuvirarudoManager::OnUpdate() {
   if (_restartWhenClosed) {
     // The gaming screen opens afresh (level caption, "tap to start") once its close is over.

@@ -35,6 +35,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
   void OnGamePass();
   // Told by the fall logic when the player's runner falls off the track.
   void OnPlayerFell();
+  // Stores `level` (1 or more) and rebuilds the race at it; on the settlement
+  // screen the next button starts it. False for a level below 1.
+  bool JumpToLevel(int level);
 
   const std::vector<engine::Ref<Vavuvirarudo>>& franks() const { return _arrFranks; }
   engine::SceneObject* players() const { return _objPlayers.Get(); }

@@ -1,0 +1,37 @@
+#include "engine/MemoryInfo.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+namespace engine {
+
+namespace {
+// A "<Key>:   1234 kB" line of /proc/self/status, in bytes.
+int64_t StatusKilobytes(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) {
+      try {
+        return std::stoll(line.substr(key.size() + 1)) * 1024;
+      } catch (...) {
+        return 0;
+      }
+    }
+  return 0;
+}
+}  // namespace
+
+int64_t MemoryInfo::residentBytes() { return StatusKilobytes("VmRSS"); }
+int64_t MemoryInfo::peakResidentBytes() { return StatusKilobytes("VmHWM"); }
+
+void MemoryInfo::SetGraphicsBytes(int64_t textures, int64_t meshes) {
+  _textureBytes = textures;
+  _meshBytes = meshes;
+}
+
+bool MemoryInfo::ReleaseFreeMemory() { return malloc_trim(0) != 0; }
+
+}  // namespace engine

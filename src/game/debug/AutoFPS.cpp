@@ -1,0 +1,46 @@
+#include "game/debug/AutoFPS.h"
+
+#include "engine/Application.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "game/app/TimeManager.h"
+
+namespace debug {
+
+void AutoFPS::ReadSettings(engine::Settings& settings) { settings.Read("MaxFPS", MaxFPS); }
+
+void AutoFPS::OnCreate() { inst = engine::Ref<AutoFPS>(this); }
+
+void AutoFPS::OnDestroy() {
+  app::TimeManager::Remove(app::TimeManager::Callback(this, &AutoFPS::OnAutoHigh), true);
+  if (inst.get().Get() == this) inst = engine::Ref<AutoFPS>();
+}
+
+void AutoFPS::OnLateUpdate() {
+  if (_beCmpt) return;
+  if (engine::Application::targetFrameRate() < MaxFPS - 1) ++_failCnt;
+  const double now = engine::Time::realtimeSinceStartup();
+  if (_failCnt < CHECK_CNT && now - _lastCheckTime < CHECK_IVT) return;
+  _lastCheckTime = now;
+  if (_failCnt < CHECK_CNT) return;
+  Turn2Cmpt();
+  if (_autoCmptCnt <= 9)
+    app::TimeManager::Add(RESTORE_DELAY, app::TimeManager::Callback(this, &AutoFPS::OnAutoHigh), 1);
+}
+
+void AutoFPS::Turn2Cmpt() {
+  app::TimeManager::Remove(app::TimeManager::Callback(this, &AutoFPS::OnAutoHigh), true);
+  engine::Application::SetTargetFrameRate(CMPT_FPS);
+  _failCnt = 0;
+  _beCmpt = true;
+}
+
+void AutoFPS::OnAutoHigh() { TryHighFPS(); }
+
+void AutoFPS::TryHighFPS() {
+  app::TimeManager::Remove(app::TimeManager::Callback(this, &AutoFPS::OnAutoHigh), true);
+  _beCmpt = false;
+  engine::Application::SetTargetFrameRate(MaxFPS);
+}
+
+}  // namespace debug
