@@ -111,3 +111,15 @@ TEST_F(UIGameTest, SlideListRecordsReadyPicturesInSlideOrder) {
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
   EXPECT_FALSE(data.FromJson("{\"data\": 3}"));
 }
+
+TEST_F(UIGameTest, SlidePicturesFinishingOutOfOrderAreAllRecordedInSlideOrder) {
+  auto& s = screens::SplashSlider::inst();
+  screens::PictureSlideData data;
+  ASSERT_TRUE(
+      data.FromJson(R"({"data":[{"file":"c.png","sort":9},{"file":"a.png","sort":5},{"file":"b.png","sort":1}]})"));
+  s.UpdateSlideData(data);
+  s.OnFileLoad("c.png");
+  s.OnFileLoad("b.png");  // the third picture's download ends before the second's
+  s.OnFileLoad("a.png");
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "c.png,a.png,b.png");
+}
