@@ -52,11 +52,11 @@ void RegisterImagingKernels() {
     ImageKernels::Add(src, dst, *other, m.HasProperty("_Keep") ? m.GetFloat("_Keep") : 1.0f);
   });
   Graphics::RegisterBlitKernel("VelAlphaMasker", [](const Texture* src, Texture& dst, const Material& m) {
-    ImageKernels::AlphaMask(src, dst, Slot(m, "_AlphaTex", SampleWrap::Border), m.GetInt("_Reverse") == 0);
+    ImageKernels::AlphaMask(src, dst, Slot(m, "_AlphaTex", SampleWrap::Clamp), m.GetInt("_Reverse") == 0);
   });
   Graphics::RegisterBlitKernel("VelTintMasker", [](const Texture* src, Texture& dst, const Material& m) {
     const engine::Color tint = m.HasProperty("_TintColor") ? m.GetColor("_TintColor") : engine::Color::White();
-    ImageKernels::TintMask(src, dst, Slot(m, "_AlphaTex", SampleWrap::Border), m.GetInt("_Reverse") == 0,
+    ImageKernels::TintMask(src, dst, Slot(m, "_AlphaTex", SampleWrap::Clamp), m.GetInt("_Reverse") == 0,
                            Slot(m, "_TintTex", SampleWrap::Clamp), tint, m.GetFloat("_TintRatio"));
   });
   Graphics::RegisterBlitKernel("VelFabricPrinter", [](const Texture* src, Texture& dst, const Material& m) {

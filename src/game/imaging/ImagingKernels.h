@@ -4,7 +4,8 @@
 //   "VelLUtFilter"     _LUtTex, _Intensity, _FlipIdx (tiles stored green-up when not 0)
 //   "VelTexMixer"      _OverlayTex (scale, offset), _ratio; _OtherTex laid under, faded by _TrailFade
 //   "VelTexAdd"        _OtherTex added, scaled by _Keep
-//   "VelAlphaMasker"   _AlphaTex (scale, offset), _Reverse (1 keeps the mask's inside, 0 its outside)
+//   "VelAlphaMasker"   _AlphaTex (scale, offset; clamped, so a mask painted with a clear margin
+//                      is clear all around), _Reverse (1 keeps the mask's inside, 0 its outside)
 //   "VelTintMasker"    as the alpha masker, then _TintColor, _TintTex (scale, offset), _TintRatio
 //   "VelFabricPrinter" _TintTex (scale, offset, repeating), _TintColor
 //   "VelMosaicor"      _TexSize (design size), _SquareWidth

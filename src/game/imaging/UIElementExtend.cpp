@@ -7,9 +7,9 @@ namespace imaging {
 
 engine::Color UIElementExtend::ToColor(int32_t rgb) {
   const auto bits = static_cast<uint32_t>(rgb);
-  const float k = 1.0f / static_cast<float>(COLOR_MAX);
-  return {static_cast<float>((bits >> 16) & 0xffu) * k, static_cast<float>((bits >> 8) & 0xffu) * k,
-          static_cast<float>(bits & 0xffu) * k, 1.0f};
+  const float k = static_cast<float>(COLOR_MAX);
+  return {static_cast<float>((bits >> 16) & 0xffu) / k, static_cast<float>((bits >> 8) & 0xffu) / k,
+          static_cast<float>(bits & 0xffu) / k, 1.0f};
 }
 
 void UIElementExtend::SetColor(toolkit::UIImage* img, int32_t rgb) {
