@@ -4,6 +4,8 @@
 #include "game/body_effects/BlendShapesFader.h"
 #include "game/body_effects/IPartFader.h"
 #include "game/body_effects/MergeAnmDissolverActor.h"
+#include "game/body_effects/MeshAnalystics.h"
+#include "game/body_effects/ReCalcCubeTexture.h"
 #include "game/body_effects/VelRougeUtils.h"
 
 namespace body_effects {
@@ -18,6 +20,8 @@ void RegisterBodyEffectsTypes() {
   Registry::RegisterComponent<BlendShapesFader>("BlendShapesFader");
   Registry::RegisterComponent<MergeAnmBlendShapesActor>("MergeAnmBlendShapesActor");
   Registry::RegisterComponent<MergeAnmDissolverActor>("MergeAnmDissolverActor");
+  Registry::RegisterComponent<MeshAnalystics>("MeshAnalystics");
+  Registry::RegisterComponent<ReCalcCubeTexture>("ReCalcCubeTexture");
   Registry::RegisterAsset<BlendShapesFaderInfo>("BlendShapesFaderInfo");
 }
 
