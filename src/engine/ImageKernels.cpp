@@ -150,12 +150,16 @@ Axis BuildAxis(int targetN, float scale, float offset, int texN, SampleWrap wrap
   return a;
 }
 
-// A texture read through an affine mapping onto a w x h target.
+// A texture read through an affine mapping onto a w x h target. The mapping
+// is separable, so each target row first blends the two texture rows it
+// reads (Row), and each pixel then blends two texels of that line.
 struct Mapped {
   const Color32* px = nullptr;
   int tw = 0;
   Axis ax, ay;
   bool ok = false;
+  std::vector<float> line;   // (tw + 1) x rgba; the extra texel is the transparent border
+  std::vector<float> alpha;  // (tw + 1) alphas, for Row(y, true)
 
   Mapped(const TextureTransform& t, int w, int h) {
     if (!t.texture || t.texture->width() == 0 || t.texture->height() == 0) return;
@@ -163,25 +167,46 @@ struct Mapped {
     tw = t.texture->width();
     ax = BuildAxis(w, t.scale.x, t.offset.x, tw, t.wrap, false);
     ay = BuildAxis(h, t.scale.y, t.offset.y, t.texture->height(), t.wrap, true);
+    // Outside texels point at the border entry.
+    for (auto* v : {&ax.i0, &ax.i1})
+      for (int& i : *v)
+        if (i < 0) i = tw;
     ok = true;
   }
-  Color32 At(int x, int y) const {
-    return x < 0 || y < 0 ? Color32{0, 0, 0, 0} : px[static_cast<size_t>(y) * static_cast<size_t>(tw) + x];
+  // Prepares target row y; `alphaOnly` fills only the alphas.
+  void Row(int y, bool alphaOnly = false) {
+    const size_t ys = static_cast<size_t>(y);
+    const int y0 = ay.i0[ys], y1 = ay.i1[ys];
+    const float fy = ay.f[ys];
+    static const Color32 clear{0, 0, 0, 0};
+    const Color32* r0 = y0 < 0 ? nullptr : px + static_cast<size_t>(y0) * static_cast<size_t>(tw);
+    const Color32* r1 = y1 < 0 ? nullptr : px + static_cast<size_t>(y1) * static_cast<size_t>(tw);
+    const size_t n = static_cast<size_t>(tw) + 1;
+    if (alphaOnly) {
+      alpha.resize(n);
+      for (int x = 0; x < tw; ++x) {
+        const float a0 = r0 ? r0[x].a : 0.0f, a1 = r1 ? r1[x].a : 0.0f;
+        alpha[static_cast<size_t>(x)] = (a0 + (a1 - a0) * fy) * (1.0f / 255.0f);
+      }
+      alpha[n - 1] = 0;
+      return;
+    }
+    line.resize(n * 4);
+    for (int x = 0; x < tw; ++x) {
+      const F4 a = F4::Load(r0 ? r0[x] : clear), b = F4::Load(r1 ? r1[x] : clear);
+      Lerp(a, b, fy).StoreF(&line[static_cast<size_t>(x) * 4]);
+    }
+    F4::Splat(0).StoreF(&line[(n - 1) * 4]);
   }
-  F4 Sample(int x, int y) const {
-    const size_t xs = static_cast<size_t>(x), ys = static_cast<size_t>(y);
-    const int x0 = ax.i0[xs], x1 = ax.i1[xs], y0 = ay.i0[ys], y1 = ay.i1[ys];
-    const F4 top = Lerp(F4::Load(At(x0, y0)), F4::Load(At(x1, y0)), ax.f[xs]);
-    const F4 bottom = Lerp(F4::Load(At(x0, y1)), F4::Load(At(x1, y1)), ax.f[xs]);
-    return Lerp(top, bottom, ay.f[ys]);
+  F4 Sample(int x) const {
+    const size_t xs = static_cast<size_t>(x);
+    return Lerp(F4::LoadF(&line[static_cast<size_t>(ax.i0[xs]) * 4]),
+                F4::LoadF(&line[static_cast<size_t>(ax.i1[xs]) * 4]), ax.f[xs]);
   }
-  float SampleAlpha(int x, int y) const {
-    const size_t xs = static_cast<size_t>(x), ys = static_cast<size_t>(y);
-    const int x0 = ax.i0[xs], x1 = ax.i1[xs], y0 = ay.i0[ys], y1 = ay.i1[ys];
-    const float fx = ax.f[xs];
-    const float a00 = At(x0, y0).a, a10 = At(x1, y0).a, a01 = At(x0, y1).a, a11 = At(x1, y1).a;
-    const float top = a00 + (a10 - a00) * fx, bottom = a01 + (a11 - a01) * fx;
-    return (top + (bottom - top) * ay.f[ys]) * (1.0f / 255.0f);
+  float SampleAlpha(int x) const {
+    const size_t xs = static_cast<size_t>(x);
+    const float a0 = alpha[static_cast<size_t>(ax.i0[xs])], a1 = alpha[static_cast<size_t>(ax.i1[xs])];
+    return a0 + (a1 - a0) * ax.f[xs];
   }
 };
 
@@ -219,7 +244,7 @@ struct LutPlanes {
   const Texture* lut = nullptr;
   uint64_t version = 0;
   bool flip = false;
-  std::vector<float> planes;  // [blue byte][green][red][rgba]
+  std::vector<int16_t> planes;  // [blue byte][green][red][rgba], 0..1 as 0..4080 (16 steps per byte)
 };
 
 LutPlanes& Planes() {
@@ -227,11 +252,11 @@ LutPlanes& Planes() {
   return p;
 }
 
-const std::vector<float>& PlanesFor(const Texture& lut, bool flip) {
+const std::vector<int16_t>& PlanesFor(const Texture& lut, bool flip) {
   LutPlanes& p = Planes();
   if (p.lut == &lut && p.version == lut.version() && p.flip == flip && !p.planes.empty()) return p.planes;
   constexpr int L = ImageKernels::kLutLevels;
-  p.planes.assign(static_cast<size_t>(256 * L * L * 4), 0.0f);
+  p.planes.assign(static_cast<size_t>(256 * L * L * 4), 0);
   const auto& px = lut.pixels();
   auto texel = [&](int tile, int r, int g) {
     const int col = tile % 8, row = tile / 8;
@@ -242,21 +267,47 @@ const std::vector<float>& PlanesFor(const Texture& lut, bool flip) {
     const float b = (static_cast<float>(bv) / 255.0f) * 31.0f;
     const int lo = static_cast<int>(std::floor(b)), hi = static_cast<int>(std::ceil(b));
     const float t = b - std::floor(b);
-    float* out = &p.planes[static_cast<size_t>(bv) * L * L * 4];
+    int16_t* out = &p.planes[static_cast<size_t>(bv) * L * L * 4];
+    auto q = [](float v) { return static_cast<int16_t>(std::lround(v * 4080.0f)); };
     for (int g = 0; g < L; ++g)
       for (int r = 0; r < L; ++r) {
         const Color a = texel(lo, r, g), c = texel(hi, r, g);
-        float* o = out + (g * L + r) * 4;
-        o[0] = a.r + (c.r - a.r) * t;
-        o[1] = a.g + (c.g - a.g) * t;
-        o[2] = a.b + (c.b - a.b) * t;
-        o[3] = a.a + (c.a - a.a) * t;
+        int16_t* o = out + (g * L + r) * 4;
+        o[0] = q(a.r + (c.r - a.r) * t);
+        o[1] = q(a.g + (c.g - a.g) * t);
+        o[2] = q(a.b + (c.b - a.b) * t);
+        o[3] = q(a.a + (c.a - a.a) * t);
       }
   }
   p.lut = &lut;
   p.version = lut.version();
   p.flip = flip;
   return p.planes;
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed-point lerp of the grading: a + (b - a) * w, w in 0..32767 for 0..1.
+inline int LerpQ(int a, int b, int w) { return a + ((((b - a) * 2) * w) >> 16); }
+
+// One pixel of the grading in plain integers; the SIMD loop computes the same.
+Color32 GradeOne(const int16_t* base, Color32 c, const int* idx, const int16_t* w15, bool full, int wi) {
+  constexpr int L = ImageKernels::kLutLevels;
+  const int r0 = idx[c.r], g0 = idx[c.g];
+  const int dr = (r0 < L - 1 ? 1 : 0) * 4, dg = (g0 < L - 1 ? L : 0) * 4;
+  const int16_t* p = base + (static_cast<size_t>(c.b) * L * L + static_cast<size_t>(g0 * L + r0)) * 4;
+  const uint8_t in[4] = {c.r, c.g, c.b, c.a};
+  uint8_t out[4];
+  for (int k = 0; k < 4; ++k) {
+    const int top = LerpQ(p[k], p[dr + k], w15[c.r]);
+    const int bottom = LerpQ(p[dg + k], p[dg + dr + k], w15[c.r]);
+    int v = LerpQ(top, bottom, w15[c.g]);
+    if (!full) v = LerpQ(in[k] * 16, v, wi);
+    out[k] = static_cast<uint8_t>(std::clamp((v + 8) >> 4, 0, 255));
+  }
+  return {out[0], out[1], out[2], out[3]};
 }
 
 }  // namespace
@@ -270,28 +321,63 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
     std::copy(in, in + out.size(), out.begin());
     return;
   }
-  const std::vector<float>& planes = PlanesFor(lut, flipGreen);
+  const std::vector<int16_t>& planes = PlanesFor(lut, flipGreen);
   // Cube coordinates of every byte value: level index and the weight of the next level.
   int idx[256];
-  float frac[256];
+  int16_t w15[256];
+  alignas(16) uint64_t w64[256];  // the weight in four 16-bit lanes
   for (int i = 0; i < 256; ++i) {
     const float c = (static_cast<float>(i) / 255.0f) * 31.0f;
     idx[i] = std::min(static_cast<int>(c), kLutLevels - 1);
-    frac[i] = c - static_cast<float>(idx[i]);
+    w15[i] = static_cast<int16_t>(std::lround((c - static_cast<float>(idx[i])) * 32767.0f));
+    const uint64_t lane = static_cast<uint16_t>(w15[i]);
+    w64[i] = lane | lane << 16 | lane << 32 | lane << 48;
   }
-  const float* base = planes.data();
+  // Intensities outside 0..1 extrapolate, which the fixed-point path cannot: those go through floats.
+  if (intensity < 0 || intensity > 1) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      const Color32 g = GradeOne(planes.data(), in[i], idx, w15, true, 0);
+      out[i] = Lerp(F4::Load(in[i]), F4::Load(g), intensity).Store();
+    }
+    return;
+  }
+  const bool full = intensity == 1.0f;
+  const int wi = static_cast<int>(std::lround(intensity * 32767.0f));
+  const int16_t* base = planes.data();
   const size_t n = out.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Color32 c = in[i];
-    const int r0 = idx[c.r], g0 = idx[c.g];
-    const int r1 = std::min(r0 + 1, kLutLevels - 1), g1 = std::min(g0 + 1, kLutLevels - 1);
-    const float* plane = base + static_cast<size_t>(c.b) * kLutLevels * kLutLevels * 4;
-    const F4 c00 = F4::LoadF(plane + (g0 * kLutLevels + r0) * 4), c10 = F4::LoadF(plane + (g0 * kLutLevels + r1) * 4);
-    const F4 c01 = F4::LoadF(plane + (g1 * kLutLevels + r0) * 4), c11 = F4::LoadF(plane + (g1 * kLutLevels + r1) * 4);
-    const F4 graded = Lerp(Lerp(c00, c10, frac[c.r]), Lerp(c01, c11, frac[c.r]), frac[c.g]);
-    const F4 col = F4::Load(c);
-    out[i] = Lerp(col, graded, intensity).Store();
+  size_t i = 0;
+#if VAVU_IMAGE_SSE2
+  constexpr int L = kLutLevels;
+  const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
+  auto lerp = [](__m128i a, __m128i b, __m128i wv) {
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
+  };
+  auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  for (; i + 2 <= n; i += 2) {
+    const Color32 c0 = in[i], c1 = in[i + 1];
+    const int16_t* p0 = base + (static_cast<size_t>(c0.b) * L * L + static_cast<size_t>(idx[c0.g] * L + idx[c0.r])) * 4;
+    const int16_t* p1 = base + (static_cast<size_t>(c1.b) * L * L + static_cast<size_t>(idx[c1.g] * L + idx[c1.r])) * 4;
+    const int dr0 = idx[c0.r] < L - 1 ? 4 : 0, dg0 = idx[c0.g] < L - 1 ? L * 4 : 0;
+    const int dr1 = idx[c1.r] < L - 1 ? 4 : 0, dg1 = idx[c1.g] < L - 1 ? L * 4 : 0;
+    const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
+    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr0), ld(p1 + dr1));
+    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg0), ld(p1 + dg1));
+    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg0 + dr0), ld(p1 + dg1 + dr1));
+    const __m128i wr = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.r])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.r])));
+    const __m128i wg = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.g])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.g])));
+    __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
+    if (!full) {
+      const __m128i col =
+          _mm_slli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i])), zero), 4);
+      v = lerp(col, v, wI);
+    }
+    v = _mm_srai_epi16(_mm_add_epi16(v, eight), 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packus_epi16(v, v));
   }
+#endif
+  for (; i < n; ++i) out[i] = GradeOne(base, in[i], idx, w15, full, wi);
 }
 
 void ImageKernels::Mix(const Texture* src, Texture& dst, const TextureTransform& overlay, float ratio) {
@@ -305,13 +391,15 @@ void ImageKernels::Mix(const Texture* src, Texture& dst, const TextureTransform&
     return;
   }
   const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaOne = F4::Set(0, 0, 0, 1);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    ov.Row(y);
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      const F4 o = ov.Sample(x, y);
+      const F4 o = ov.Sample(x);
       const float t = o.a() * ratio;
       out[i] = Lerp(F4::Load(in[i]), o * rgbMask + alphaOne, t).Store();
     }
+  }
 }
 
 void ImageKernels::OverTrail(const Texture* src, Texture& dst, const Texture& trail, float fade) {
@@ -347,15 +435,18 @@ void ImageKernels::AlphaMask(const Texture* src, Texture& dst, const TextureTran
   const Color32* in = SourceAt(src, w, h, scratch);
   auto& out = dst.MutablePixels();
   Mapped m(mask, w, h);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    if (m.ok) m.Row(y, true);
+    const Color32* src = in + static_cast<size_t>(y) * static_cast<size_t>(w);
+    Color32* dstRow = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     for (int x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      float k = m.ok ? m.SampleAlpha(x, y) : 0.0f;
+      float k = m.ok ? m.SampleAlpha(x) : 0.0f;
       if (reverse) k = 1.0f - k;
-      Color32 c = in[i];
-      c.a = static_cast<uint8_t>(static_cast<float>(c.a) * std::clamp(k, 0.0f, 1.0f) + 0.5f);
-      out[i] = c;
+      Color32 c = src[x];
+      c.a = static_cast<uint8_t>(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f) + 0.5f);
+      dstRow[x] = c;
     }
+  }
 }
 
 void ImageKernels::TintMask(const Texture* src, Texture& dst, const TextureTransform& mask, bool reverse,
@@ -367,17 +458,19 @@ void ImageKernels::TintMask(const Texture* src, Texture& dst, const TextureTrans
   if (!std::isfinite(tintRatio)) tintRatio = 0;
   const F4 tintRgb = F4::Set(tint.r, tint.g, tint.b, 1);
   const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaMask = F4::Set(0, 0, 0, 1);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    if (t.ok) t.Row(y);
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
       const F4 c = F4::Load(out[i]);
       F4 r = Lerp(c, c * tintRgb, tint.a);
       if (t.ok) {
-        const F4 s = t.Sample(x, y);
+        const F4 s = t.Sample(x);
         r = Lerp(r, s * rgbMask + c * alphaMask, s.a() * tintRatio);
       }
       out[i] = r.Store();
     }
+  }
 }
 
 void ImageKernels::FabricPrint(const Texture* src, Texture& dst, const TextureTransform& fabric, const Color& tint) {
@@ -388,7 +481,8 @@ void ImageKernels::FabricPrint(const Texture* src, Texture& dst, const TextureTr
   Mapped f(fabric, w, h);
   const F4 tintRgb = F4::Set(tint.r, tint.g, tint.b, 1);
   const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaOne = F4::Set(0, 0, 0, 1);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    if (f.ok) f.Row(y);
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
       const F4 c = F4::Load(in[i]);
@@ -396,11 +490,12 @@ void ImageKernels::FabricPrint(const Texture* src, Texture& dst, const TextureTr
         out[i] = Lerp(c, c * tintRgb, tint.a).Store();
         continue;
       }
-      const F4 s = f.Sample(x, y);
+      const F4 s = f.Sample(x);
       // The weave darkens or colours the picture; alpha stays the picture's.
       const F4 print = (s * tintRgb) * rgbMask + alphaOne;
       out[i] = Lerp(c, c * print, s.a() * tint.a).Store();
     }
+  }
 }
 
 void ImageKernels::Mosaic(const Texture* src, Texture& dst, float squareWidth, Vector2 designSize) {
@@ -449,9 +544,10 @@ void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTrans
     return;
   }
   const float sx = strength * static_cast<float>(w), sy = strength * static_cast<float>(h);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    m.Row(y);
     for (int x = 0; x < w; ++x) {
-      const F4 n = m.Sample(x, y);
+      const F4 n = m.Sample(x);
       float nv[4];
       n.StoreF(nv);
       // v grows upwards, rows downwards.
@@ -460,6 +556,7 @@ void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTrans
       out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
           SampleClamped(in, w, h, fx, fy).Store();
     }
+  }
 }
 
 void ImageKernels::Waves(const Texture* src, Texture& dst, float phase, float strength) {
@@ -503,46 +600,70 @@ void ImageKernels::Blur(const Texture* src, Texture& dst, int radius) {
   }
   // Premultiplied, so transparent texels do not darken the edges.
   const size_t n = out.size();
-  std::vector<uint32_t> a(n * 4), b(n * 4);
+  // Premultiplied channels (at most 255 * 255) fit 16 bits; the buffers are kept between blurs.
+  static std::vector<uint16_t> a, b;
+  a.resize(n * 4);
+  b.resize(n * 4);
   for (size_t i = 0; i < n; ++i) {
     const Color32 c = in[i];
-    a[i * 4 + 0] = c.r * c.a;
-    a[i * 4 + 1] = c.g * c.a;
-    a[i * 4 + 2] = c.b * c.a;
-    a[i * 4 + 3] = c.a * 255u;
+    a[i * 4 + 0] = static_cast<uint16_t>(c.r * c.a);
+    a[i * 4 + 1] = static_cast<uint16_t>(c.g * c.a);
+    a[i * 4 + 2] = static_cast<uint16_t>(c.b * c.a);
+    a[i * 4 + 3] = static_cast<uint16_t>(c.a * 255u);
   }
-  // One box pass along rows (step 1) or columns (step w), clamped at the edges.
-  auto pass = [&](const std::vector<uint32_t>& from, std::vector<uint32_t>& to, int len, int lines, size_t step,
-                  size_t lineStep) {
-    const uint32_t div = static_cast<uint32_t>(2 * radius + 1);
-    for (int l = 0; l < lines; ++l) {
-      const size_t start = static_cast<size_t>(l) * lineStep;
-      auto at = [&](int i, int ch) {
-        i = std::clamp(i, 0, len - 1);
-        return from[(start + static_cast<size_t>(i) * step) * 4 + static_cast<size_t>(ch)];
-      };
-      for (int ch = 0; ch < 4; ++ch) {
-        uint32_t sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += at(i, ch);
-        for (int i = 0; i < len; ++i) {
-          to[(start + static_cast<size_t>(i) * step) * 4 + static_cast<size_t>(ch)] = (sum + div / 2) / div;
-          sum += at(i + radius + 1, ch);
-          sum -= at(i - radius, ch);
+  // Averages by a multiply with the reciprocal (exact to well under one unit of the 0..65025 range).
+  const uint64_t inv = ((uint64_t{1} << 24) + static_cast<uint64_t>(radius)) / static_cast<uint64_t>(2 * radius + 1);
+  auto avg = [inv](uint32_t sum) { return static_cast<uint32_t>((sum * inv + (uint64_t{1} << 23)) >> 24); };
+  // Box along each row: a running sum of the four channels, edges clamped.
+  auto rows = [&](const std::vector<uint16_t>& from, std::vector<uint16_t>& to) {
+    for (int y = 0; y < h; ++y) {
+      const uint16_t* in = &from[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+      uint16_t* o = &to[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+      auto at = [&](int x) { return in + static_cast<size_t>(std::clamp(x, 0, w - 1)) * 4; };
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int x = -radius; x <= radius; ++x)
+        for (int c = 0; c < 4; ++c) sum[c] += at(x)[c];
+      for (int x = 0; x < w; ++x) {
+        const uint16_t *add = at(x + radius + 1), *sub = at(x - radius);
+        for (int c = 0; c < 4; ++c) {
+          o[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] = static_cast<uint16_t>(avg(sum[c]));
+          sum[c] += add[c] - sub[c];
         }
       }
     }
   };
+  // Box down the columns, all columns at once, so rows are read in order.
+  std::vector<uint32_t> sums(static_cast<size_t>(w) * 4);
+  auto columns = [&](const std::vector<uint16_t>& from, std::vector<uint16_t>& to) {
+    const size_t stride = static_cast<size_t>(w) * 4;
+    auto row = [&](int y) { return &from[static_cast<size_t>(std::clamp(y, 0, h - 1)) * stride]; };
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int y = -radius; y <= radius; ++y) {
+      const uint16_t* r = row(y);
+      for (size_t i = 0; i < stride; ++i) sums[i] += r[i];
+    }
+    for (int y = 0; y < h; ++y) {
+      uint16_t* o = &to[static_cast<size_t>(y) * stride];
+      const uint16_t *add = row(y + radius + 1), *sub = row(y - radius);
+      for (size_t i = 0; i < stride; ++i) {
+        o[i] = static_cast<uint16_t>(avg(sums[i]));
+        sums[i] += add[i] - sub[i];
+      }
+    }
+  };
   for (int iter = 0; iter < 2; ++iter) {
-    pass(a, b, w, h, 1, static_cast<size_t>(w));
-    pass(b, a, h, w, static_cast<size_t>(w), 1);
+    rows(a, b);
+    columns(b, a);
   }
   for (size_t i = 0; i < n; ++i) {
     const uint32_t al = a[i * 4 + 3];
     Color32 c{0, 0, 0, static_cast<uint8_t>((al + 127) / 255)};
     if (al > 0) {
-      c.r = static_cast<uint8_t>(std::min<uint32_t>(255, (a[i * 4 + 0] * 255 + al / 2) / al));
-      c.g = static_cast<uint8_t>(std::min<uint32_t>(255, (a[i * 4 + 1] * 255 + al / 2) / al));
-      c.b = static_cast<uint8_t>(std::min<uint32_t>(255, (a[i * 4 + 2] * 255 + al / 2) / al));
+      const float k = 255.0f / static_cast<float>(al);
+      auto ch = [&](uint32_t v) { return static_cast<uint8_t>(std::min(255.0f, static_cast<float>(v) * k + 0.5f)); };
+      c.r = ch(a[i * 4 + 0]);
+      c.g = ch(a[i * 4 + 1]);
+      c.b = ch(a[i * 4 + 2]);
     }
     out[i] = c;
   }
@@ -559,11 +680,13 @@ void ImageKernels::Stamp(const Texture* src, Texture& dst, const Texture& mark, 
     return;
   }
   const F4 fade = F4::Set(1, 1, 1, std::clamp(opacity, 0.0f, 1.0f));
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    m.Row(y);
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      out[i] = Over(m.Sample(x, y) * fade, F4::Load(in[i])).Store();
+      out[i] = Over(m.Sample(x) * fade, F4::Load(in[i])).Store();
     }
+  }
 }
 
 }  // namespace engine
