@@ -15,7 +15,13 @@ void VelRougeBliter::InitMat(std::shared_ptr<engine::Material>& slot, const std:
 void VelRougeBliter::TexMixer(engine::RenderTexture& rtexTgt, const std::shared_ptr<engine::Texture>& texOverlayer,
                               engine::Vector2 offset, engine::Vector2 tilling, float ratio) {
   auto& mixer = _matMixer.get();
-  InitMat(mixer, VelMatFilterPath::TEX_MIX_MAT);
+  if (!mixer) {
+    // A copy of its own: the loaded material is shared with every filter made from it,
+    // and the overlay set here must not show up in them.
+    std::shared_ptr<engine::Material> loaded;
+    InitMat(loaded, VelMatFilterPath::TEX_MIX_MAT);
+    if (loaded) mixer = engine::Material::Copy(*loaded);
+  }
   if (!mixer) return;
   mixer->SetTexture("_OverlayTex", texOverlayer);
   mixer->SetTextureOffset("_OverlayTex", offset);
