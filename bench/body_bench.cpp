@@ -15,9 +15,9 @@
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
-#include "game/app/GameTypes.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/VavuvirarudoCombiner.h"
+#include "game/boot/GameTypes.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct BodyRig {
     o.logToStderr = false;
     std::filesystem::create_directories(o.dataDir);
     eng = std::make_unique<engine::Engine>(o);
-    app::RegisterGameTypes();
+    boot::RegisterGameTypes();
     engine::Instantiate(engine::Resources::Load<engine::Template>("Prefabs/Effects/PartFaderActor"));
     auto runnerTpl =
         engine::Template::FromText(R"({"name":"Body","components":[{"type":"VavuvirarudoCombiner"}]})", "bench");

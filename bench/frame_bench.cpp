@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "engine/Engine.h"
 #include "game/app/Message.h"
 #include "game/app/TimeManager.h"
@@ -21,7 +22,7 @@ struct Sink {
 };
 
 void BM_TimeManagerUpdate10kTimers(benchmark::State& state) {
-  app::TimeManager::Reset();
+  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
   Sink sink;
   // Intervals from 0.5 s to 10 s: at 60 frames per second a few dozen fire each frame.
   for (int i = 0; i < 10000; ++i)
@@ -31,18 +32,18 @@ void BM_TimeManagerUpdate10kTimers(benchmark::State& state) {
   state.counters["fired_per_update"] =
       benchmark::Counter(static_cast<double>(sink.calls) / static_cast<double>(state.iterations()));
   state.SetLabel("10,000 endless timers, one update (target < 0.3 ms)");
-  app::TimeManager::Reset();
+  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
 }
 BENCHMARK(BM_TimeManagerUpdate10kTimers)->Unit(benchmark::kMicrosecond);
 
 void BM_TimeManagerUpdate10kTimersAllFiring(benchmark::State& state) {
-  app::TimeManager::Reset();
+  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
   Sink sink;
   for (int i = 0; i < 10000; ++i) app::TimeManager::Add(0.001f, {&sink, &Sink::Tick}, 0, &sink);
   for (auto _ : state) app::TimeManager::Update(1.0f / 60.0f);
   benchmark::DoNotOptimize(sink.calls);
   state.SetLabel("worst case: every timer fires every update");
-  app::TimeManager::Reset();
+  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
 }
 BENCHMARK(BM_TimeManagerUpdate10kTimersAllFiring)->Unit(benchmark::kMicrosecond);
 

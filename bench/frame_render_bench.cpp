@@ -23,7 +23,7 @@
 #include "engine/Time.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
-#include "game/app/GameTypes.h"
+#include "game/boot/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 
@@ -95,7 +95,7 @@ std::vector<double> TimeRaceFrames(benchmark::State& state, runner::Vavuvirarudo
 
 void BM_RaceFrameOffscreen(benchmark::State& state) {
   engine::Engine eng(Options());
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   engine::BackendOptions bo;
   bo.kind = engine::BackendKind::Offscreen;
@@ -130,7 +130,7 @@ BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmar
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
   engine::Engine eng(Options());
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   auto frame = [&] { eng.Step(1.0f / 60); };
   auto* m = Boot(eng, static_cast<int>(state.range(0)), frame);
@@ -150,7 +150,7 @@ BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(900)->Unit(benchmark::kMilli
 void BM_StartUpToLevelReady(benchmark::State& state) {
   for (auto _ : state) {
     auto eng = std::make_unique<engine::Engine>(Options());
-    app::RegisterGameTypes();
+    boot::RegisterGameTypes();
     engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
     engine::Prefs::SetInt("LV", 1);
     eng->LoadSceneNow("Preload");

@@ -12,7 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
-#include "game/app/GameTypes.h"
+#include "game/boot/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 
@@ -34,7 +34,7 @@ struct Game {
     o.logToStderr = std::getenv("VAVU_BENCH_LOG") != nullptr;
     std::filesystem::create_directories(o.dataDir);
     engine = std::make_unique<engine::Engine>(o);
-    app::RegisterGameTypes();
+    boot::RegisterGameTypes();
     engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
     engine::Prefs::SetInt("LV", 1);
     // Boot as the game does: the preload screen loads the game scene and builds the level.

@@ -9,7 +9,6 @@
 #include "engine/Engine.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/MyUBBParser.h"
-#include "game/ui/UIFramework.h"
 #include "game/ui/UITool.h"
 #include "toolkit/Painter.h"
 #include "toolkit/UIRoot.h"
@@ -21,7 +20,6 @@ void BM_RichTextLayout(benchmark::State& state) {
   engine::EngineOptions o;
   o.logToStderr = false;
   engine::Engine engine(o);
-  ui::ResetUIClassState();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
   auto* t = toolkit::New<toolkit::UIText>();
   t->ubbEnabled = true;
@@ -34,7 +32,6 @@ void BM_RichTextLayout(benchmark::State& state) {
     benchmark::DoNotOptimize(t->textHeight());
   }
   state.SetLabel("10 marked-up lines, wrapped at 600 units (target < 0.5 ms)");
-  ui::ResetUIClassState();
 }
 BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMicrosecond);
 
@@ -42,7 +39,6 @@ void BM_UIRootFrameWithScreens(benchmark::State& state) {
   engine::EngineOptions o;
   o.logToStderr = false;
   engine::Engine engine(o);
-  ui::ResetUIClassState();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
   UI::Preload::PreloadBinder::BindAll();
   ui::UITool::LoadUIPack("Preload", false);
@@ -59,7 +55,6 @@ void BM_UIRootFrameWithScreens(benchmark::State& state) {
     benchmark::DoNotOptimize(painter.commands().size());
   }
   state.SetLabel("preload, gaming and settlement screens at once (target < 0.2 ms)");
-  ui::ResetUIClassState();
 }
 BENCHMARK(BM_UIRootFrameWithScreens)->Unit(benchmark::kMicrosecond);
 

@@ -19,7 +19,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/platform/Backend.h"
-#include "game/app/GameTypes.h"
+#include "game/boot/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 
 int main(int argc, char** argv) {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
   engine.SetPlatform(platform.get());
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);

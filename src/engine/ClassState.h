@@ -59,24 +59,28 @@ class ClassFieldBase {
 template <class T>
 class ClassField final : public ClassFieldBase {
  public:
-  ClassField() = default;
+  ClassField() : _start([](ClassField& f) { f._value.emplace(); }) {}
   // The initial value is kept and copied in at the start of each session.
   template <class... Args>
-  requires(sizeof...(Args) > 0 && std::is_constructible_v<T, Args&&...> && std::is_copy_constructible_v<T>)
-      ClassField(Args&&... args)
-      : _initial(std::in_place, std::forward<Args>(args)...) {}
+  requires(sizeof...(Args) > 0 && std::is_constructible_v<T, Args&&...> &&
+           std::is_copy_constructible_v<T>) explicit ClassField(Args&&... args)
+      : _initial(std::in_place, std::forward<Args>(args)...),
+        _start([](ClassField& f) { f._value.emplace(*f._initial); }) {}
 
   T& get() {
     if (Stale()) {
-      if (_initial)
-        _value.emplace(*_initial);
-      else
-        _value.emplace();
+      _start(*this);
       Join();
     }
     return *_value;
   }
+  // A read also starts the session's value, so it counts as a use.
+  const T& get() const { return const_cast<ClassField*>(this)->get(); }
   operator T&() { return get(); }
+  operator const T&() const { return get(); }
+  friend bool operator==(const ClassField& a, const T& b) requires requires(const T& x) { x == x; }
+  { return a.get() == b; }
+  // The value itself (for pointer fields, the pointer).
   T& operator*() { return get(); }
   // Plain and smart pointers reach their object (`inst->Method()`); other
   // values reach their members (`_dictWindows->find(id)`).
@@ -88,17 +92,31 @@ class ClassField final : public ClassFieldBase {
     else
       return &get();
   }
+  // Also takes braced values: `size = {720, 510}`.
+  ClassField& operator=(const T& v) {
+    get() = v;
+    return *this;
+  }
+  ClassField& operator=(T&& v) {
+    get() = std::move(v);
+    return *this;
+  }
   template <class U>
-  requires std::is_assignable_v<T&, U&&> ClassField& operator=(U&& v) {
+  requires(std::is_assignable_v<T&, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T>) ClassField& operator=(U&& v) {
     get() = std::forward<U>(v);
     return *this;
   }
+  // Callable fields (hooks) are called through the field.
+  template <class... A>
+  requires std::is_invocable_v<T&, A&&...>
+  decltype(auto) operator()(A&&... a) { return get()(std::forward<A>(a)...); }
   explicit operator bool() requires requires(const T& t) { static_cast<bool>(t); }
   { return static_cast<bool>(get()); }
 
  private:
   void Clear() override { _value.reset(); }
   std::optional<T> _initial;
+  void (*_start)(ClassField&);  // puts the initial value in place
   std::optional<T> _value;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
@@ -24,8 +25,8 @@ struct Draw2DState {
 };
 
 Draw2DState& S() {
-  static Draw2DState s;
-  return s;
+  static engine::ClassField<Draw2DState> s;
+  return s.get();
 }
 
 Rect FullClip() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Texture.h"
@@ -18,8 +19,8 @@ struct GraphicsState {
   long blits = 0;
 };
 GraphicsState& state() {
-  static GraphicsState s;
-  return s;
+  static engine::ClassField<GraphicsState> s;
+  return s.get();
 }
 }  // namespace
 

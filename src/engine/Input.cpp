@@ -4,6 +4,8 @@
 #include <deque>
 #include <variant>
 
+#include "engine/ClassState.h"
+
 namespace engine {
 
 namespace {
@@ -38,8 +40,8 @@ struct InputState {
   bool multiTouch = false;
 };
 InputState& st() {
-  static InputState s;
-  return s;
+  static engine::ClassField<InputState> s;
+  return s.get();
 }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
+#include "engine/ClassState.h"
 #include "engine/FileUtil.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -29,8 +30,8 @@ struct ResourcesState {
   std::vector<std::function<void()>> async;
 };
 ResourcesState& state() {
-  static ResourcesState s;
-  return s;
+  static engine::ClassField<ResourcesState> s;
+  return s.get();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/ClassState.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -40,8 +41,8 @@ struct ScenesState {
   int nextHandle = 1;
 };
 ScenesState& state() {
-  static ScenesState s;
-  return s;
+  static engine::ClassField<ScenesState> s;
+  return s.get();
 }
 
 SceneObject* FindInList(const std::vector<std::unique_ptr<SceneObject>>& roots, std::string_view nameOrPath) {

@@ -5,11 +5,13 @@
 #include <sstream>
 
 #include "engine/Asset.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "toolkit/UIText.h"
 #include "toolkit/UIWidgets.h"
+#include "tween/Ease.h"
 
 namespace toolkit {
 
@@ -23,8 +25,8 @@ struct Registry {
   std::map<std::string, std::string> strings;  // "<item id>-<element id>" -> text
 };
 Registry& reg() {
-  static Registry r;
-  return r;
+  static engine::ClassField<Registry> r;
+  return r.get();
 }
 
 ElementDesc ToDesc(const pugi::xml_node& node) {
@@ -77,15 +79,17 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   return out;
 }
 
-EaseType ParseEase(const std::string& s) {
-  static const std::map<std::string, EaseType> names = {
-      {"Linear", EaseType::Linear},         {"QuadIn", EaseType::QuadIn},      {"QuadOut", EaseType::QuadOut},
-      {"QuadInOut", EaseType::QuadInOut},   {"CubicIn", EaseType::CubicIn},    {"CubicOut", EaseType::CubicOut},
-      {"QuartIn", EaseType::QuartIn},       {"QuartOut", EaseType::QuartOut},  {"SineIn", EaseType::SineIn},
-      {"SineOut", EaseType::SineOut},       {"BackIn", EaseType::BackIn},      {"BackOut", EaseType::BackOut},
-      {"ElasticOut", EaseType::ElasticOut}, {"BounceOut", EaseType::BounceOut}};
-  auto it = names.find(s);
-  return it == names.end() ? EaseType::QuadOut : it->second;
+// The curve a transition item names. A missing "ease" is the default curve;
+// a name outside the tweening package's table is reported and also gets the
+// default, so the transition still plays.
+constexpr tween::Ease kDefaultEase = tween::Ease::OutQuad;
+tween::Ease ParseEase(const ElementDesc& itemDesc, const PackageItem& owner) {
+  const std::string* name = itemDesc.Attr("ease");
+  if (!name) return kDefaultEase;
+  if (auto ease = tween::EaseFromName(*name)) return *ease;
+  engine::Log::Warning("@Package unknown ease \"" + *name + "\" in item " + owner.name + " of package " +
+                       (owner.owner ? owner.owner->name() : std::string("?")) + ", using OutQuad");
+  return kDefaultEase;
 }
 
 }  // namespace
@@ -416,7 +420,7 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
       auto s = GetFloats(i, "start"), en = GetFloats(i, "end");
       if (!s.empty()) ti.start = {s[0], s.size() > 1 ? s[1] : s[0]};
       if (!en.empty()) ti.end = {en[0], en.size() > 1 ? en[1] : en[0]};
-      ti.ease = ParseEase(i.Get("ease", "QuadOut"));
+      ti.ease = ParseEase(i, item);
       t->items.push_back(ti);
     }
     comp.AddTransition(std::move(t));

@@ -1,11 +1,13 @@
 #include "toolkit/UBBParser.h"
 
+#include "engine/ClassState.h"
+
 namespace toolkit {
 
 namespace {
 std::unique_ptr<UBBParser>& instance() {
-  static std::unique_ptr<UBBParser> p;
-  return p;
+  static engine::ClassField<std::unique_ptr<UBBParser>> p;
+  return p.get();
 }
 std::string Quote(const std::string& v) {
   std::string out;

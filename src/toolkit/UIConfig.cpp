@@ -4,15 +4,10 @@
 
 namespace toolkit {
 
-std::string UIConfig::defaultFont;
-std::shared_ptr<UIAudioClip> UIConfig::buttonSound;
-float UIConfig::buttonSoundVolumeScale = 1;
-engine::Color UIConfig::backgroundColor = engine::Color::Clear();
-
 void UIConfig::Reset() {
-  defaultFont.clear();
-  buttonSound.reset();
-  buttonSoundVolumeScale = 1;
+  defaultFont->clear();
+  buttonSound.get().reset();
+  buttonSoundVolumeScale = 1.0f;
   backgroundColor = engine::Color::Clear();
 }
 

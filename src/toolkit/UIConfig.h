@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "engine/Math.h"
 
 namespace toolkit {
@@ -12,13 +13,13 @@ namespace toolkit {
 class UIAudioClip;
 
 struct UIConfig {
-  static std::string defaultFont;
+  static inline engine::ClassField<std::string> defaultFont;
   // Played by every button on click unless the button has its own sound.
-  static std::shared_ptr<UIAudioClip> buttonSound;
-  static float buttonSoundVolumeScale;
+  static inline engine::ClassField<std::shared_ptr<UIAudioClip>> buttonSound;
+  static inline engine::ClassField<float> buttonSoundVolumeScale{1.0f};
   // The colour of the UI stage's background (what shows where nothing is drawn
   // when the UI has a surface of its own).
-  static engine::Color backgroundColor;
+  static inline engine::ClassField<engine::Color> backgroundColor{engine::Color::Clear()};
   static void Reset();
 };
 

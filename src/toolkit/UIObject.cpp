@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/ClassState.h"
 #include "toolkit/Painter.h"
 #include "toolkit/UIComponent.h"
 #include "toolkit/UIFilter.h"
@@ -18,8 +19,8 @@ struct Pool {
   std::vector<std::unique_ptr<UIObject>> disposed;
 };
 Pool& pool() {
-  static Pool p;
-  return p;
+  static engine::ClassField<Pool> p;
+  return p.get();
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/ClassState.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -22,8 +23,9 @@ namespace toolkit {
 using engine::Vector2;
 
 namespace {
-UIRoot* g_root = nullptr;
-engine::Engine* g_engine = nullptr;
+// The session's root and the engine it hooked into; a new engine starts without one.
+engine::ClassField<UIRoot*> g_root;
+engine::ClassField<engine::Engine*> g_engine;
 }  // namespace
 
 UIRoot::UIRoot() {
@@ -39,9 +41,7 @@ bool UIRoot::Exists() {
 }
 
 UIRoot& UIRoot::inst() {
-  if (Exists()) return *g_root;
-  // A root from an engine that is gone (tests) takes its whole toolkit state with it.
-  if (g_root) Reset();
+  if (Exists()) return *g_root.get();
   g_root = New<UIRoot>();
   if (engine::Engine::Exists()) {
     g_engine = &engine::Engine::Current();
@@ -57,14 +57,14 @@ UIRoot& UIRoot::inst() {
     r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
         engine::FramePhase::Render,
         [] {
-          if (g_root) DrawRootWithEngine(*g_root);
+          if (g_root) DrawRootWithEngine(*g_root.get());
         },
         100));
     r->_phaseHandles.push_back(
         g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
   }
   g_root->FitToScreen();
-  return *g_root;
+  return *g_root.get();
 }
 
 void UIRoot::Reset() {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/ClassState.h"
+
 namespace toolkit {
 
 UITimers& UITimers::inst() {
-  static UITimers t;
-  return t;
+  static engine::ClassField<UITimers> t;
+  return t.get();
 }
 
 void UITimers::Add(float interval, int repeat, TimerKey key, Callback callback, std::any param) {

@@ -21,7 +21,7 @@ struct TransitionItem {
   float duration = 0;  // 0 = set at `time`
   engine::Vector2 start{0, 0};
   engine::Vector2 end{0, 0};
-  EaseType ease = EaseType::QuadOut;
+  tween::Ease ease = tween::Ease::OutQuad;
 };
 
 class UITransition {

@@ -1,7 +1,6 @@
 #include "toolkit/UITween.h"
 
-#include <cmath>
-
+#include "engine/ClassState.h"
 #include "toolkit/UIObject.h"
 
 namespace toolkit {
@@ -9,79 +8,10 @@ namespace toolkit {
 using engine::Vector2;
 using engine::Vector4;
 
-float Ease(EaseType type, float t) {
-  constexpr float pi = engine::Math::PI;
-  constexpr float s = 1.70158f;
-  t = engine::Math::Clamp01(t);
-  switch (type) {
-    case EaseType::Linear:
-      return t;
-    case EaseType::QuadIn:
-      return t * t;
-    case EaseType::QuadOut:
-      return -t * (t - 2);
-    case EaseType::QuadInOut:
-      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case EaseType::CubicIn:
-      return t * t * t;
-    case EaseType::CubicOut: {
-      float u = t - 1;
-      return u * u * u + 1;
-    }
-    case EaseType::CubicInOut:
-      return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case EaseType::QuartIn:
-      return t * t * t * t;
-    case EaseType::QuartOut: {
-      float u = t - 1;
-      return 1 - u * u * u * u;
-    }
-    case EaseType::QuartInOut: {
-      if (t < 0.5f) return 8 * t * t * t * t;
-      float u = t - 1;
-      return 1 - 8 * u * u * u * u;
-    }
-    case EaseType::SineIn:
-      return 1 - std::cos(t * pi / 2);
-    case EaseType::SineOut:
-      return std::sin(t * pi / 2);
-    case EaseType::SineInOut:
-      return -0.5f * (std::cos(pi * t) - 1);
-    case EaseType::BackIn:
-      return t * t * ((s + 1) * t - s);
-    case EaseType::BackOut: {
-      float u = t - 1;
-      return u * u * ((s + 1) * u + s) + 1;
-    }
-    case EaseType::BackInOut: {
-      float s2 = s * 1.525f, u = t * 2;
-      if (u < 1) return 0.5f * (u * u * ((s2 + 1) * u - s2));
-      u -= 2;
-      return 0.5f * (u * u * ((s2 + 1) * u + s2) + 2);
-    }
-    case EaseType::ElasticOut:
-      if (t == 0 || t == 1) return t;
-      return std::pow(2.0f, -10 * t) * std::sin((t - 0.075f) * (2 * pi) / 0.3f) + 1;
-    case EaseType::BounceOut:
-      if (t < 1 / 2.75f) return 7.5625f * t * t;
-      if (t < 2 / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return 7.5625f * t * t + 0.75f;
-      }
-      if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return 7.5625f * t * t + 0.9375f;
-      }
-      t -= 2.625f / 2.75f;
-      return 7.5625f * t * t + 0.984375f;
-  }
-  return t;
-}
-
 namespace {
 std::vector<std::unique_ptr<Tweener>>& tweens() {
-  static std::vector<std::unique_ptr<Tweener>> t;
-  return t;
+  static engine::ClassField<std::vector<std::unique_ptr<Tweener>>> t;
+  return t.get();
 }
 Tweener& Make() {
   auto tw = std::make_unique<Tweener>();
@@ -91,7 +21,7 @@ Tweener& Make() {
 }
 }  // namespace
 
-Tweener& Tweener::SetEase(EaseType ease) {
+Tweener& Tweener::SetEase(tween::Ease ease) {
   _ease = ease;
   return *this;
 }
@@ -174,7 +104,7 @@ bool Tweener::Advance(float dt) {
     _elapsed = _delay;
     f = 1;
   }
-  float e = Ease(_ease, f);
+  float e = tween::Evaluate(_ease, f);
   _value = _start + (_end - _start) * e;
   Apply();
   if (_onUpdate) _onUpdate(*this);

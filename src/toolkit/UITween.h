@@ -1,6 +1,7 @@
 #pragma once
 // Tweens of the UI: a value (one to four floats) runs from a start to an end
-// over a duration with an easing curve, on the unscaled frame clock, and can
+// over a duration with an easing curve of the tweening package (tween::Ease,
+// the one table of curves in the game), on the unscaled frame clock, and can
 // drive a property of a UI object directly. Tweeners are owned by UITween;
 // callers keep an engine::Ref, which reads null once the tween is over.
 
@@ -10,39 +11,17 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "tween/Ease.h"
 
 namespace toolkit {
 
 class UIObject;
 
-enum class EaseType {
-  Linear,
-  QuadIn,
-  QuadOut,
-  QuadInOut,
-  CubicIn,
-  CubicOut,
-  CubicInOut,
-  QuartIn,
-  QuartOut,
-  QuartInOut,
-  SineIn,
-  SineOut,
-  SineInOut,
-  BackIn,
-  BackOut,
-  BackInOut,
-  ElasticOut,
-  BounceOut
-};
-// The eased fraction for a linear fraction t in [0, 1].
-float Ease(EaseType type, float t);
-
 enum class TweenProperty { None, X, Y, XY, Size, Scale, Alpha };
 
 class Tweener final : public engine::Object {
  public:
-  Tweener& SetEase(EaseType ease);
+  Tweener& SetEase(tween::Ease ease);
   Tweener& SetDelay(float seconds);
   Tweener& SetTarget(UIObject* target, TweenProperty property = TweenProperty::None);
   Tweener& OnUpdate(std::function<void(Tweener&)> fn);
@@ -66,7 +45,7 @@ class Tweener final : public engine::Object {
   engine::Vector4 _start{0}, _end{0}, _value{0};
   float _duration = 0, _delay = 0, _elapsed = 0;
   int _repeat = 0;
-  EaseType _ease = EaseType::QuadOut;
+  tween::Ease _ease = tween::Ease::OutQuad;
   engine::Ref<UIObject> _target;
   bool _hasTarget = false;
   TweenProperty _property = TweenProperty::None;

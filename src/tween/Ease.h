@@ -15,6 +15,7 @@
 //  26 InBack   27 OutBack   28 InOutBack
 //  29 InBounce 30 OutBounce 31 InOutBounce
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,5 +61,9 @@ enum class Ease : int {
 float Evaluate(Ease ease, float t);
 // Index i is the name of value i, for reading eases by name from settings.
 const std::vector<std::string_view>& EaseNames();
+// The curve of a name: a name of EaseNames() ("InOutQuad"), or the same name
+// with the family first ("QuadInOut"), the spelling UI packages are written
+// in. Nothing for any other text (matching is case-sensitive).
+std::optional<Ease> EaseFromName(std::string_view name);
 
 }  // namespace tween

@@ -95,6 +95,23 @@ const std::vector<std::string_view>& EaseNames() {
   return names;
 }
 
+std::optional<Ease> EaseFromName(std::string_view name) {
+  const auto& names = EaseNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string_view n = names[i];
+    if (n == name) return static_cast<Ease>(i);
+    // "InOutQuad" is also "QuadInOut"; InOut is tried before In.
+    for (std::string_view prefix : {std::string_view("InOut"), std::string_view("In"), std::string_view("Out")}) {
+      if (!n.starts_with(prefix)) continue;
+      const std::string_view family = n.substr(prefix.size());
+      if (name.size() == n.size() && name.starts_with(family) && name.substr(family.size()) == prefix)
+        return static_cast<Ease>(i);
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
 // --- tweens -------------------------------------------------------------------
 
 struct TweenState {

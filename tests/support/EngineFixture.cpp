@@ -5,8 +5,7 @@
 #include <random>
 
 #include "BuildConfig.h"
-#include "game/app/FrameState.h"
-#include "game/app/GameTypes.h"
+#include "game/boot/GameTypes.h"
 
 namespace testing_support {
 
@@ -60,10 +59,9 @@ engine::EngineOptions EngineTest::Options() {
 
 void EngineTest::SetUp() {
   // Class-level tables of the frame start fresh in every test.
-  app::ResetFrameState();
   _dir = std::make_unique<TempDir>();
   _engine = std::make_unique<engine::Engine>(Options());
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   _log = std::make_unique<LogCapture>();
 }
 
@@ -81,7 +79,7 @@ void EngineTest::RestartEngine() {
   _log.reset();
   _engine.reset();
   _engine = std::make_unique<engine::Engine>(Options());
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   _log = std::make_unique<LogCapture>();
 }
 

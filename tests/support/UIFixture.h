@@ -2,8 +2,6 @@
 // Tests of the window framework and the screens: a headless engine with the
 // frame's and the UI's process-wide tables reset before and after each test.
 
-#include "game/app/FrameState.h"
-#include "game/ui/UIFramework.h"
 #include "support/EngineFixture.h"
 
 namespace testing_support {
@@ -12,12 +10,8 @@ class UIGameTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    app::ResetFrameState();
-    ui::ResetUIClassState();
   }
   void TearDown() override {
-    ui::ResetUIClassState();
-    app::ResetFrameState();
     EngineTest::TearDown();
   }
 };

@@ -3,7 +3,9 @@
 #include "toolkit/UIController.h"
 #include "toolkit/UIText.h"
 #include "toolkit/UITransition.h"
+#include "toolkit/UITween.h"
 #include "toolkit/UIWidgets.h"
+#include "tween/Ease.h"
 
 using namespace toolkit;
 
@@ -102,4 +104,54 @@ TEST_F(ToolkitTest, TransitionPlaysItsTimelineAndReportsCompletion) {
   Step(30, 1.0f / 60);
   EXPECT_FLOAT_EQ(panel->GetChild("lblTitle")->alpha(), 1.0f);
   EXPECT_EQ(done, 1);
+}
+
+TEST_F(ToolkitTest, TransitionEasesAreTheTweenPackagesCurvesAndUnknownNamesAreReported) {
+  // One transition item per spelling of every curve of the table, one with no
+  // ease and one with a name outside the table.
+  std::vector<tween::Ease> expected;
+  std::string items;
+  auto add = [&](const std::string& attr, tween::Ease e) {
+    items += "<item target=\"n1\" action=\"alpha\" duration=\"1\" start=\"0\" end=\"1\"" + attr + "/>\n";
+    expected.push_back(e);
+  };
+  const auto& names = tween::EaseNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string n(names[i]);
+    add(" ease=\"" + n + "\"", static_cast<tween::Ease>(i));
+    for (std::string prefix : {"InOut", "In", "Out"})
+      if (n.starts_with(prefix)) {
+        add(" ease=\"" + n.substr(prefix.size()) + prefix + "\"", static_cast<tween::Ease>(i));
+        break;
+      }
+  }
+  add("", tween::Ease::OutQuad);
+  add(" ease=\"Wobbly\"", tween::Ease::OutQuad);
+  const std::string xml = R"(<package id="e0000001" name="Eases"><component id="c001" name="Eased" size="10,10">
+<graph id="n1" name="g" size="10,10"/><transition name="tl">)" +
+                          items + "</transition></component></package>";
+  ASSERT_NE(Package::AddPackageFromBytes(xml, "UI/Eases"), nullptr);
+  auto* comp = dynamic_cast<UIComponent*>(Package::CreateObject("Eases", "Eased"));
+  ASSERT_NE(comp, nullptr);
+  const auto& read = comp->GetTransition("tl")->items;
+  ASSERT_EQ(read.size(), expected.size());
+  for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].ease, expected[i]) << "item " << i;
+  EXPECT_TRUE(_log->Contains("@Package unknown ease \"Wobbly\" in item Eased of package Eases, using OutQuad",
+                             engine::LogLevel::Warning));
+  EXPECT_EQ(_log->Count(engine::LogLevel::Warning), 1);
+
+  // The UI's tweens run those very curves.
+  std::vector<engine::Ref<Tweener>> tweens;
+  for (int e = 0; e < static_cast<int>(names.size()); ++e)
+    tweens.emplace_back(&UITween::To(0.0f, 1.0f, 1.0f).SetEase(static_cast<tween::Ease>(e)));
+  float t = 0;
+  for (float step : {0.2f, 0.3f, 0.35f}) {
+    UITween::Update(step);
+    t += step;
+    for (size_t e = 0; e < tweens.size(); ++e) {
+      ASSERT_TRUE(tweens[e]) << names[e];
+      EXPECT_NEAR(tweens[e]->floatValue(), tween::Evaluate(static_cast<tween::Ease>(e), t), 1e-5f)
+          << names[e] << " at " << t;
+    }
+  }
 }

@@ -105,7 +105,7 @@ TEST_F(ToolkitTest, TimersAndTweensRunOnTheUnscaledClock) {
   auto* obj = New<UIGraph>();
   float completedAt = -1;
   UITween::To(engine::Vector2(0, 0), engine::Vector2(100, 0), 0.5f)
-      .SetEase(EaseType::QuartOut)
+      .SetEase(tween::Ease::OutQuart)
       .SetTarget(obj, TweenProperty::XY)
       .OnComplete([&](Tweener&) { completedAt = obj->x(); });
   auto& killed = UITween::To(0.0f, 1.0f, 0.5f).SetTarget(obj, TweenProperty::Alpha);

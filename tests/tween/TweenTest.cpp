@@ -105,4 +105,32 @@ TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
   EXPECT_NEAR(tween::Evaluate(Ease::Unset, 0.5f), 0.75f, 1e-6f);
 }
 
+TEST(EaseTest, NamesReadInBothSpellingsAndNothingElse) {
+  const struct {
+    const char* name;
+    std::optional<Ease> ease;
+  } cases[] = {
+      {"OutQuad", Ease::OutQuad},
+      {"QuadOut", Ease::OutQuad},
+      {"InOutQuad", Ease::InOutQuad},
+      {"QuadInOut", Ease::InOutQuad},
+      {"QuadIn", Ease::InQuad},
+      {"SineInOut", Ease::InOutSine},
+      {"BackInOut", Ease::InOutBack},
+      {"InOutBounce", Ease::InOutBounce},
+      {"Linear", Ease::Linear},
+      {"Unset", Ease::Unset},
+      {"quadout", std::nullopt},
+      {"QuadOutIn", std::nullopt},
+      {"InQuadOut", std::nullopt},
+      {"Quad", std::nullopt},
+      {"", std::nullopt},
+      {"OutQuad ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tween::EaseFromName(c.name), c.ease) << '"' << c.name << '"';
+  // Every name of the table reads back as its own curve.
+  const auto& names = tween::EaseNames();
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(tween::EaseFromName(names[i]), static_cast<Ease>(i)) << names[i];
+}
+
 }  // namespace

@@ -13,9 +13,9 @@
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/platform/Backend.h"
-#include "game/app/GameTypes.h"
 #include "game/body/MergePartBase.h"
 #include "game/body/MergePartCombiner.h"
+#include "game/boot/GameTypes.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
   engine::Engine eng;
-  app::RegisterGameTypes();
+  boot::RegisterGameTypes();
   engine::BackendOptions bo;
   bo.kind = engine::BackendKind::Offscreen;
   bo.width = 720;

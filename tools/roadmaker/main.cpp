@@ -15,7 +15,7 @@
 #include "LevelRecipe.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
-#include "game/app/GameTypes.h"
+#include "game/boot/GameTypes.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Lays out level templates from recipes of road data."};
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir.string();
     options.seed = 1;
     engine::Engine engine(options);
-    app::RegisterGameTypes();
+    boot::RegisterGameTypes();
     for (const auto& file : recipes) {
       std::ifstream in(file);
       std::stringstream text;

@@ -1,15 +1,18 @@
 #include "game/app/ActiveTimeCounter.h"
 
-#include "engine/Time.h"
+#include "engine/ClassState.h"
+#include "game/app/Clock.h"
 
 namespace app {
 
-ActiveTimeCounter& ActiveTimeCounter::inst() {
-  static ActiveTimeCounter s_inst;
-  return s_inst;
-}
+namespace {
+// The single instance, created on first use in each session.
+engine::ClassField<ActiveTimeCounter> g_inst;
+}  // namespace
 
-float ActiveTimeCounter::Now() { return static_cast<float>(engine::Time::time()); }
+ActiveTimeCounter& ActiveTimeCounter::inst() { return g_inst.get(); }
+
+float ActiveTimeCounter::Now() { return static_cast<float>(Clock::GameTime()); }
 
 uint32_t ActiveTimeCounter::CreateTimeCounter() {
   _counters[++_timeId] = Counter{};
@@ -43,11 +46,6 @@ float ActiveTimeCounter::GetTime(uint32_t id) const {
   const Counter& c = it->second;
   const float until = c.endTime != 0.0f ? c.endTime : Now();
   return until - c.startTime - c.pauseTime;
-}
-
-void ActiveTimeCounter::Reset() {
-  inst()._timeId = 0;
-  inst()._counters.clear();
 }
 
 }  // namespace app

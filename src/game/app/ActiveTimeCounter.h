@@ -1,6 +1,6 @@
 #pragma once
-// Stopwatches of game time (engine::Time::time) that can be paused and
-// resumed. Unknown ids are ignored; GetTime gives 0 for them.
+// Stopwatches of game time (the application clock's, Clock.h) that can be
+// paused and resumed. Unknown ids are ignored; GetTime gives 0 for them.
 
 #include <cstdint>
 #include <unordered_map>
@@ -18,9 +18,6 @@ class ActiveTimeCounter {
   void TimeContinue(uint32_t id);
   // Running time since the start, paused stretches left out.
   float GetTime(uint32_t id) const;
-
-  // Drops every counter and restarts the ids (tests).
-  static void Reset();
 
  private:
   struct Counter {

@@ -2,39 +2,26 @@
 
 #include <fmt/format.h>
 
-#include <deque>
 #include <exception>
 
 #include "engine/Log.h"
-#include "engine/Time.h"
+#include "game/app/Clock.h"
 
 namespace app {
 
-namespace {
-struct State {
-  std::deque<DelegateDef::calleeVoid> callees;
-  // Real time (seconds since start-up) when the current frame's pump began.
-  double startSecOnCurTicker = 0.0;
-};
-State& S() {
-  static State s;
-  return s;
-}
-}  // namespace
-
-void CodePipeline::Push4Invoke(const DelegateDef::calleeVoid& callee) { S().callees.push_back(callee); }
+void CodePipeline::Push4Invoke(const DelegateDef::calleeVoid& callee) { _lstCallee->push_back(callee); }
 
 void CodePipeline::OnMainThreadUpdate() {
-  S().startSecOnCurTicker = engine::Time::realtimeSinceStartup();
+  _startSecOnCurTicker = Clock::RealTime();
   ProcessPopCallee();
 }
 
 void CodePipeline::ProcessPopCallee() {
-  State& s = S();
-  while (!s.callees.empty()) {
-    if (engine::Time::realtimeSinceStartup() - s.startSecOnCurTicker >= PROCESS_DUR_SEC) return;
-    const DelegateDef::calleeVoid callee = std::move(s.callees.front());
-    s.callees.pop_front();
+  std::deque<DelegateDef::calleeVoid>& callees = _lstCallee.get();
+  while (!callees.empty()) {
+    if (Clock::RealTime() - *_startSecOnCurTicker >= PROCESS_DUR_SEC) return;
+    const DelegateDef::calleeVoid callee = std::move(callees.front());
+    callees.pop_front();
     if (callee.empty()) continue;
     try {
       callee();
@@ -48,8 +35,6 @@ void CodePipeline::ProcessPopCallee() {
   }
 }
 
-size_t CodePipeline::PendingCount() { return S().callees.size(); }
-
-void CodePipeline::Reset() { S() = State{}; }
+size_t CodePipeline::PendingCount() { return _lstCallee->size(); }
 
 }  // namespace app

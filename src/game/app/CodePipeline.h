@@ -1,10 +1,14 @@
 #pragma once
 // A frame-budgeted queue of callbacks on the main thread: callers push, and
 // once per frame the pump runs them in push order until 16 ms of real time
-// have gone by in that frame. Spreads start-up and flush work over frames.
+// have gone by in that frame (on the application clock's real time). Spreads
+// start-up and flush work over frames. Main thread only: work from other
+// threads comes in through the main-thread dispatcher.
 
 #include <cstddef>
+#include <deque>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace app {
@@ -26,8 +30,12 @@ class CodePipeline {
   static void ProcessPopCallee();
 
   static size_t PendingCount();
-  // Drops everything queued (tests).
-  static void Reset();
+
+ private:
+  // Pending callbacks, oldest first, and the real time (seconds since
+  // start-up) when the current frame's pump began. Each session starts empty.
+  static inline engine::ClassField<std::deque<DelegateDef::calleeVoid>> _lstCallee;
+  static inline engine::ClassField<double> _startSecOnCurTicker{0.0};
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "BuildConfig.h"
+#include "engine/ClassState.h"
 
 namespace app {
 
@@ -15,12 +16,12 @@ struct PathValues {
   std::string nameMyPictureFile;
 };
 std::optional<PathValues>& Values() {
-  static std::optional<PathValues> s_values;
-  return s_values;
+  static engine::ClassField<std::optional<PathValues>> s_values;
+  return s_values.get();
 }
 std::optional<std::string>& ServerOverride() {
-  static std::optional<std::string> s_server;
-  return s_server;
+  static engine::ClassField<std::optional<std::string>> s_server;
+  return s_server.get();
 }
 
 std::string ServerAddress() {

@@ -3,7 +3,9 @@
 // main thread drains it once per frame and runs the work in order. Work from
 // one thread keeps its order; work from several threads runs in the order in
 // which it was enqueued, as far as the threads' own ordering makes that
-// order defined. Process-wide.
+// order defined. Process-wide, and the one queue by which work reaches the
+// main thread from elsewhere: VelMainThreadDispatcher hands work to it and
+// drains it (the frame-budgeted CodePipeline is main-thread only).
 
 #include <cstddef>
 #include <functional>
@@ -23,7 +25,8 @@ class MainThreadDispatcher {
   // Roughly how many actions wait (exact when no thread is enqueueing).
   size_t ApproxPending() const;
 
-  // Drops everything queued (tests).
+  // Drops everything queued (the serving behaviour does so when it starts,
+  // so work left by an earlier session never runs in a new one).
   void Clear();
 
   MainThreadDispatcher();

@@ -1,10 +1,12 @@
 #include "game/app/Message.h"
 
+#include "engine/ClassState.h"
+
 namespace app {
 
 ListenerTable& Message::table() {
-  static ListenerTable s_table;
-  return s_table;
+  static engine::ClassField<ListenerTable> s_table;
+  return s_table.get();
 }
 
 void Message::Reset() { table().Clear(); }

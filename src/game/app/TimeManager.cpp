@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -20,10 +21,10 @@ struct State {
   float playingTime = 0.0f;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+// One table per session: a new engine starts with no timers, ids from 1 and
+// no playing time.
+engine::ClassField<State> g_state;
+State& S() { return g_state.get(); }
 
 std::vector<TimerStruct>::iterator FindById(uint32_t id) {
   auto& timers = S().timers;
@@ -146,7 +147,5 @@ const TimerStruct* TimeManager::Find(uint32_t timerId) {
   auto it = FindById(timerId);
   return it == S().timers.end() ? nullptr : &*it;
 }
-
-void TimeManager::Reset() { S() = State{}; }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide scheduler of delayed and repeating callbacks, counted in
 // seconds of scaled game time. The application core advances it once per
-// frame; main thread only.
+// frame with the engine's frame delta; main thread only. Each engine session
+// starts with an empty table.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,6 @@ class TimeManager {
   static size_t Count();
   // The live timer with that id, or null; valid until the table changes.
   static const TimerStruct* Find(uint32_t timerId);
-
-  // Empties the table and restarts ids and the playing time (tests).
-  static void Reset();
 };
 
 }  // namespace app

@@ -3,30 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
-#include "engine/Time.h"
+#include "game/app/Clock.h"
 
 namespace app {
 
 namespace {
-struct State {
-  TimeUtils::WallClock clock;
-  uint32_t cacheUtcSecond = 0;
-  double lastCheckSec = 0.0;
-};
-State& S() {
-  static State s;
-  return s;
-}
-
-double WallNow() {
-  if (S().clock) return S().clock();
-  using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count();
-}
 
 // Dates before 1970 or after 2106 have no uint32 second; they saturate.
 uint32_t ToUint32(double seconds) {
@@ -38,16 +22,17 @@ uint32_t ToUint32(double seconds) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-double TimeUtils::SecondsSinceEpoch() { return std::floor(WallNow()); }
+double TimeUtils::SecondsSinceEpoch() { return std::floor(Clock::UtcNow()); }
 
 uint32_t TimeUtils::UtcSecond() {
-  State& s = S();
-  const double now = engine::Time::realtimeSinceStartup();
+  const double now = Clock::RealTime();
+  uint32_t& cache = _CacheUtcSecond.get();
+  double& lastCheck = _lastCheckSec.get();
   // A real-time clock that went backwards belongs to a restarted engine; the cache is then stale.
-  if (s.cacheUtcSecond != 0 && now >= s.lastCheckSec && now - s.lastCheckSec <= 1.0) return s.cacheUtcSecond;
-  s.cacheUtcSecond = ToUint32(SecondsSinceEpoch());
-  s.lastCheckSec = now;
-  return s.cacheUtcSecond;
+  if (cache != 0 && now >= lastCheck && now - lastCheck <= 1.0) return cache;
+  cache = ToUint32(SecondsSinceEpoch());
+  lastCheck = now;
+  return cache;
 }
 
 double TimeUtils::ToEpochSeconds(const DateTime& timestamp) { return std::floor(timestamp.SecondsSince(Epoch())); }
@@ -89,10 +74,8 @@ bool TimeUtils::TodayInRange(const DateTime& begin, const DateTime& end) {
   return today > begin && today < end;
 }
 
-DateTime TimeUtils::NowLocal() { return DateTime::LocalFromUnix(WallNow()); }
+DateTime TimeUtils::NowLocal() { return DateTime::LocalFromUnix(Clock::UtcNow()); }
 
-void TimeUtils::SetWallClock(WallClock clock) { S().clock = std::move(clock); }
-
-void TimeUtils::Reset() { S() = State{}; }
+void TimeUtils::SetWallClock(WallClock clock) { Clock::SetUtcSource(std::move(clock)); }
 
 }  // namespace app

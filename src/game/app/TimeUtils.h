@@ -1,12 +1,14 @@
 #pragma once
 // UTC seconds (whole seconds since 1970-01-01 00:00 UTC, as uint32) and
-// "yyyy-MM-dd" dates. The wall clock can be replaced, so day changes and
-// date ranges can be tested without waiting for the calendar.
+// "yyyy-MM-dd" dates. "Now" is the application clock's wall time (Clock.h),
+// which can be replaced, so day changes and date ranges can be tested without
+// waiting for the calendar.
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "engine/ClassState.h"
 #include "game/app/DateTime.h"
 
 namespace app {
@@ -40,12 +42,15 @@ class TimeUtils {
   // The local clock's now.
   static DateTime NowLocal();
 
-  // Replaces the wall clock (seconds since 1970-01-01 00:00 UTC); empty
-  // restores the system clock.
+  // Replaces the wall clock (seconds since 1970-01-01 00:00 UTC) of the
+  // application clock; empty restores the system clock.
   using WallClock = std::function<double()>;
   static void SetWallClock(WallClock clock);
-  // Forgets the cached second and restores the system clock (tests).
-  static void Reset();
+
+ private:
+  // The cached UTC second (0 until first use) and the real time of its last refresh.
+  static inline engine::ClassField<uint32_t> _CacheUtcSecond{0u};
+  static inline engine::ClassField<double> _lastCheckSec{0.0};
 };
 
 }  // namespace app

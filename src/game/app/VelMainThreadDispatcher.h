@@ -1,12 +1,18 @@
 #pragma once
 // The way into the main thread from other threads (native service answers,
 // ad network reports). A behaviour of the start-up scene: once it has
-// started, Enqueue hands work to the process-wide main-thread dispatcher,
-// which this behaviour drains every frame. Place it on an object that
-// survives scene loads, so work keeps flowing during play.
+// started, Enqueue hands work to the process-wide main-thread dispatcher (the
+// one thread-safe queue of work for the main thread), which this behaviour
+// drains every frame. Place it on an object that survives scene loads, so
+// work keeps flowing during play.
+//
+// One instance serves the process: a copy created while another is alive (a
+// boot scene loaded a second time) stays inert, so the live one keeps taking
+// work when the copy goes.
 
 #include <functional>
 
+#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -17,7 +23,7 @@ class MainThreadDispatcher;
 class VelMainThreadDispatcher final : public engine::Behaviour {
  public:
   // The live instance (null before creation and after destruction).
-  static VelMainThreadDispatcher* inst();
+  static VelMainThreadDispatcher* inst() { return _inst.get().Get(); }
 
   // Any thread. Dropped silently before the behaviour has started or after it is gone.
   static void Enqueue(std::function<void()> action);
@@ -29,6 +35,9 @@ class VelMainThreadDispatcher final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  bool IsServing() { return _inst.get().Get() == this; }
+
+  static inline engine::ClassField<engine::Ref<VelMainThreadDispatcher>> _inst;
   MainThreadDispatcher* _mainDispatcher = nullptr;
 };
 

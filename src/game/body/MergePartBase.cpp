@@ -30,7 +30,7 @@ void MergePartBase::Active() { sceneObject().SetActive(true); }
 
 void MergePartBase::InitFader() {
   if (_fader) return;
-  if (body_effects::PartFaderUtils::GenFader) _fader = body_effects::PartFaderUtils::GenFader(*this);
+  if (auto& gen = body_effects::PartFaderUtils::GenFader.get()) _fader = gen(*this);
 }
 
 void MergePartBase::OnShow() {

@@ -5,17 +5,16 @@
 #include "engine/Animator.h"
 #include "engine/SceneObject.h"
 #include "game/body/BodyPartAnm.h"
+#include "game/body/BuffData.h"
 #include "game/body/MergePartBase.h"
-#include "game/runner/BuffData.h"
-#include "game/runner/VavuvirarudoCfg.h"
 
 namespace body {
 
 namespace {
 // Shared by every runner for the life of the process, like the buff assets.
-const runner::SpeedBuff& BestBuff() {
-  static const std::shared_ptr<runner::SpeedBuff> buff = [] {
-    auto b = std::make_shared<runner::SpeedBuff>();
+const SpeedBuff& BestBuff() {
+  static const std::shared_ptr<SpeedBuff> buff = [] {
+    auto b = std::make_shared<SpeedBuff>();
     b->multi = 0.5f;
     b->name = "BestMatchBuff";
     return b;
@@ -25,12 +24,11 @@ const runner::SpeedBuff& BestBuff() {
 }  // namespace
 
 void VavuvirarudoCombiner::AddPart(MergePartName name) {
-  runner::VavuvirarudoCfg* cfg = runner::VavuvirarudoCfg::inst();
-  if (!cfg) return;
-  if (auto tpl = cfg->FetchPartPrefab(name)) AddPart(tpl);
+  if (!*calleeFetchPartPrefab) return;
+  if (auto tpl = (*calleeFetchPartPrefab)(name)) AddPart(tpl);
 }
 
-const runner::SpeedBuff* VavuvirarudoCombiner::FetchBestMatchPartBuff(const std::vector<MergePartName>& arr) const {
+const SpeedBuff* VavuvirarudoCombiner::FetchBestMatchPartBuff(const std::vector<MergePartName>& arr) const {
   for (MergePartName name : arr) {
     engine::Transform* child = transform().Find(PartNameText(name));
     if (!child) continue;

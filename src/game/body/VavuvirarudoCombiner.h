@@ -3,16 +3,21 @@
 // catalogue, answers the shared best-match bonus when the body carries a part
 // a section names, and sets the playback speed of every part animator.
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "game/body/DynamicPartCombiner.h"
 #include "game/body/MergePartName.h"
 
-namespace runner {
-class SpeedBuff;
+namespace engine {
+class Template;
 }
 
 namespace body {
+
+class SpeedBuff;
 
 class VavuvirarudoCombiner final : public DynamicPartCombiner {
  public:
@@ -21,9 +26,14 @@ class VavuvirarudoCombiner final : public DynamicPartCombiner {
   void AddPart(MergePartName name);
   // The process-wide bonus (multi 0.5, delta 0) when a direct child named
   // after one of the parts is combined; null otherwise (an empty list included).
-  const runner::SpeedBuff* FetchBestMatchPartBuff(const std::vector<MergePartName>& arrBestMatchPart) const;
+  const SpeedBuff* FetchBestMatchPartBuff(const std::vector<MergePartName>& arrBestMatchPart) const;
   // Every listed part animator, active or not.
   void ChangeAnmSpeed(float speed);
+
+  // Where parts come from: the level's part catalogue installs itself here
+  // when it is created, so the body never reaches up into the runner layer.
+  using calleeFetchPart = std::function<std::shared_ptr<engine::Template>(MergePartName)>;
+  static inline engine::ClassField<calleeFetchPart> calleeFetchPartPrefab;
 };
 
 }  // namespace body

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
-#include "game/body/MergePartBase.h"
 
 namespace body_effects {
 
@@ -136,7 +136,7 @@ void MergeAnmBlendShapesActor::ReadSettings(engine::Settings& s) {
 
 void MergeAnmBlendShapesActor::OnCreate() {
   engine::Ref<MergeAnmBlendShapesActor> self(this);
-  PartFaderUtils::GenFader = [self](body::MergePartBase& part) -> std::shared_ptr<IPartFader> {
+  PartFaderUtils::GenFader = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
     MergeAnmBlendShapesActor* actor = self.Get();
     return actor ? actor->GenFader(part) : nullptr;
   };
@@ -150,7 +150,7 @@ std::shared_ptr<BlendShapesFaderInfo> MergeAnmBlendShapesActor::FetchInfoByName(
   return nullptr;
 }
 
-std::shared_ptr<IPartFader> MergeAnmBlendShapesActor::GenFader(body::MergePartBase& part) {
+std::shared_ptr<IPartFader> MergeAnmBlendShapesActor::GenFader(engine::Component& part) {
   auto info = FetchInfoByName(part.sceneObject().name);
   if (!info) return nullptr;
   auto* fader = part.sceneObject().AddComponent<BlendShapesFader>();

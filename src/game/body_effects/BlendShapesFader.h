@@ -82,7 +82,7 @@ class MergeAnmBlendShapesActor final : public engine::Behaviour {
   std::vector<std::shared_ptr<BlendShapesFaderInfo>> arrInfos;
   std::vector<std::string> arrNameMatch;  // parallel to arrInfos
 
-  std::shared_ptr<IPartFader> GenFader(body::MergePartBase& part);
+  std::shared_ptr<IPartFader> GenFader(engine::Component& part);
   std::shared_ptr<BlendShapesFaderInfo> FetchInfoByName(const std::string& name) const;
 
   void ReadSettings(engine::Settings& settings) override;

@@ -2,7 +2,6 @@
 
 #include "engine/Registry.h"
 #include "game/body_effects/BlendShapesFader.h"
-#include "game/body_effects/IPartFader.h"
 #include "game/body_effects/MergeAnmDissolverActor.h"
 #include "game/body_effects/MeshAnalystics.h"
 #include "game/body_effects/ReCalcCubeTexture.h"
@@ -10,12 +9,8 @@
 
 namespace body_effects {
 
-PartFaderUtils::Generator PartFaderUtils::GenFader;
-
 void RegisterBodyEffectsTypes() {
   using engine::Registry;
-  PartFaderUtils::Reset();
-  VelRougeUtils::Reset();
   VelRougeUtils::RegisterKernel();
   Registry::RegisterComponent<BlendShapesFader>("BlendShapesFader");
   Registry::RegisterComponent<MergeAnmBlendShapesActor>("MergeAnmBlendShapesActor");

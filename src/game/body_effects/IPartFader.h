@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 
-namespace body {
-class MergePartBase;
+#include "engine/ClassState.h"
+
+namespace engine {
+class Component;
 }
 
 namespace body_effects {
@@ -21,11 +23,11 @@ class IPartFader {
 
 class PartFaderUtils {
  public:
-  using Generator = std::function<std::shared_ptr<IPartFader>(body::MergePartBase& part)>;
+  // `part` is the body part's behaviour; faders work on its object.
+  using Generator = std::function<std::shared_ptr<IPartFader>(engine::Component& part)>;
   // The installed generator; empty until a generator behaviour installs itself.
-  // The last one installed wins. Process-wide; Reset() clears it (new engines, tests).
-  static Generator GenFader;
-  static void Reset() { GenFader = nullptr; }
+  // The last one installed wins.
+  static inline engine::ClassField<Generator> GenFader;
 };
 
 }  // namespace body_effects

@@ -1,9 +1,9 @@
 #include "game/body_effects/MergeAnmDissolverActor.h"
 
+#include "engine/Component.h"
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
-#include "game/body/MergePartBase.h"
 #include "game/body_effects/Dissolvers.h"
 
 namespace body_effects {
@@ -16,13 +16,13 @@ void MergeAnmDissolverActor::ReadSettings(engine::Settings& s) {
 
 void MergeAnmDissolverActor::OnCreate() {
   engine::Ref<MergeAnmDissolverActor> self(this);
-  PartFaderUtils::GenFader = [self](body::MergePartBase& part) -> std::shared_ptr<IPartFader> {
+  PartFaderUtils::GenFader = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
     MergeAnmDissolverActor* actor = self.Get();
     return actor ? actor->GenFader(part) : nullptr;
   };
 }
 
-std::shared_ptr<IPartFader> MergeAnmDissolverActor::GenFader(body::MergePartBase& part) {
+std::shared_ptr<IPartFader> MergeAnmDissolverActor::GenFader(engine::Component& part) {
   auto* render = part.sceneObject().GetComponentInChildren<engine::Renderer>(true);
   auto fader = std::make_shared<SkinDissolver>();
   fader->Init(render, _duration, _ease);

@@ -18,7 +18,7 @@ class MergeAnmDissolverActor final : public engine::Behaviour {
   tween::Ease _ease = tween::Ease::OutQuad;
   bool _useToon = false;  // authored; nothing reads it
 
-  std::shared_ptr<IPartFader> GenFader(body::MergePartBase& part);
+  std::shared_ptr<IPartFader> GenFader(engine::Component& part);
 
   void ReadSettings(engine::Settings& settings) override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/ClassState.h"
 #include "engine/Graphics.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
@@ -11,8 +12,8 @@
 namespace body_effects {
 
 namespace {
-std::shared_ptr<engine::Material> g_matDissolverBlit;
-std::shared_ptr<engine::Texture> g_texPure;
+engine::ClassField<std::shared_ptr<engine::Material>> g_matDissolverBlit;
+engine::ClassField<std::shared_ptr<engine::Texture>> g_texPure;
 
 float Hash(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
@@ -92,14 +93,9 @@ void VelRougeUtils::Clean(engine::RenderTexture& rtx) {
     g_texPure = std::make_shared<engine::Texture>(1, 1, engine::Color32{0, 0, 0, 0});
     g_texPure->Apply();
   }
-  engine::Graphics::Blit(g_texPure.get(), &rtx);
+  engine::Graphics::Blit(g_texPure.get().get(), &rtx);
 }
 
 void VelRougeUtils::RegisterKernel() { engine::Graphics::RegisterBlitKernel("VelDissolver", DissolveKernel); }
-
-void VelRougeUtils::Reset() {
-  g_matDissolverBlit.reset();
-  g_texPure.reset();
-}
 
 }  // namespace body_effects

@@ -23,7 +23,6 @@ class VelRougeUtils {
   // The blit material, loaded from the resource "VelDissolver" on first use.
   static std::shared_ptr<engine::Material> blitMaterial();
   static void RegisterKernel();
-  static void Reset();
 };
 
 }  // namespace body_effects

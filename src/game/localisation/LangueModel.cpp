@@ -4,14 +4,15 @@
 #include <pugixml.hpp>
 
 #include "engine/Asset.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "game/app/AssetManager.h"
 #include "game/app/GamePath.h"
 #include "game/localisation/CustomFontConfig.h"
 #include "game/localisation/LangueDef.h"
 #include "game/localisation/LangueTool.h"
-#include "game/ui/AssetManager.h"
 #include "toolkit/Package.h"
 
 namespace localisation {
@@ -19,8 +20,8 @@ namespace localisation {
 namespace {
 
 std::unique_ptr<LangueModel>& slot() {
-  static std::unique_ptr<LangueModel> model;
-  return model;
+  static engine::ClassField<std::unique_ptr<LangueModel>> model;
+  return model.get();
 }
 
 using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
@@ -30,7 +31,7 @@ using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
 void LoadText(const std::string& path, LangueModel* model, const std::weak_ptr<bool>& alive,
               std::function<void(LangueModel&, std::shared_ptr<engine::TextAsset>)> done) {
   // Through the asset loader, which reports a missing file by its path.
-  ui::AssetManager::LoadResource<engine::TextAsset>(
+  app::AssetManager::LoadResource<engine::TextAsset>(
       path, TextCallback([model, alive, done = std::move(done)](std::shared_ptr<engine::TextAsset> text) {
         if (alive.expired()) return;
         done(*model, std::move(text));

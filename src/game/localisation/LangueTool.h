@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace localisation {
 
 // The device languages the mapping tells apart; every other language (and a
@@ -56,8 +58,8 @@ struct LangueTool {
   static std::string DesktopLocale();
 
   // The device country code (two letters, upper case). The platform services
-  // install it; the services bridge of this game answers "". It may throw.
-  static inline std::function<std::string()> calleeCountryCode;
+  // install it (on the desktop: the territory of the session locale). It may throw.
+  static inline engine::ClassField<std::function<std::string()>> calleeCountryCode;
 };
 
 }  // namespace localisation

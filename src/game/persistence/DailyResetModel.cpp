@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/TimeUtils.h"
@@ -18,8 +19,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::unique_ptr<DailyResetModel>& Instance() {
-  static std::unique_ptr<DailyResetModel> s_inst;
-  return s_inst;
+  static engine::ClassField<std::unique_ptr<DailyResetModel>> s_inst;
+  return s_inst.get();
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/Application.h"
+#include "engine/ClassState.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "game/app/DateTime.h"
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::unique_ptr<PrefsManager>& Instance() {
-  static std::unique_ptr<PrefsManager> s_inst;
-  return s_inst;
+  static engine::ClassField<std::unique_ptr<PrefsManager>> s_inst;
+  return s_inst.get();
 }
 
 std::string_view Trim(std::string_view s) {

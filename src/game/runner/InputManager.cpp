@@ -10,8 +10,6 @@ namespace {
 engine::Ref<InputManager> g_input;
 }
 
-bool InputManager::isMobile = false;
-
 InputManager& InputManager::inst() {
   if (InputManager* m = g_input.Get()) return *m;
   engine::SceneObject* obj = engine::SceneObject::Create("InputManager");
@@ -19,8 +17,6 @@ InputManager& InputManager::inst() {
   g_input = obj->AddComponent<InputManager>();
   return *g_input;
 }
-
-void InputManager::ResetClassState() { g_input = nullptr; }
 
 void InputManager::OnUpdate() {
   auto fire = [](const TouchCallback& cb, engine::Vector2 p) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -14,7 +15,6 @@ class InputManager final : public engine::Behaviour {
  public:
   // Created on first use as an object "InputManager" that survives scene loads.
   static InputManager& inst();
-  static void ResetClassState();
 
   using TouchCallback = std::function<void(engine::Vector2 screenPosition)>;
   TouchCallback onTouchBegin;
@@ -22,7 +22,7 @@ class InputManager final : public engine::Behaviour {
   TouchCallback onTouchEnd;
 
   // Touch devices report the first touch; elsewhere the left mouse button.
-  static bool isMobile;
+  static inline engine::ClassField<bool> isMobile{false};
 
  protected:
   void OnUpdate() override;

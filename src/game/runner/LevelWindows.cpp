@@ -2,9 +2,8 @@
 
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
-#include "game/screens/GamingWindow.h"
-#include "game/screens/SettleWindow.h"
 #include "game/ui/WindowManager.h"
+#include "toolkit/UIObject.h"
 
 namespace runner {
 
@@ -14,10 +13,14 @@ void LevelWindows::CloseGaming() { ui::WindowManager::Close(ui::WindowId::MAIN, 
 
 void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE); }
 
-float LevelWindows::GamingDeltaX() { return screens::GamingWindow::inst ? screens::GamingWindow::inst->deltaX : 0.0f; }
+float LevelWindows::GamingDeltaX() {
+  const Screens& s = screens.get();
+  return s.gamingExists && s.gamingExists() && s.gamingDeltaX ? s.gamingDeltaX() : 0.0f;
+}
 
 bool LevelWindows::gamingOpen() {
-  return screens::GamingWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::MAIN);
+  const Screens& s = screens.get();
+  return s.gamingExists && s.gamingExists() && ui::WindowManager::IsOpened(ui::WindowId::MAIN);
 }
 
 bool LevelWindows::gamingClosed() {
@@ -28,12 +31,13 @@ bool LevelWindows::gamingClosed() {
 }
 
 bool LevelWindows::settleOpen() {
-  return screens::SettleWindow::inst != nullptr && ui::WindowManager::IsOpened(ui::WindowId::SETTLE);
+  const Screens& s = screens.get();
+  return s.settleExists && s.settleExists() && ui::WindowManager::IsOpened(ui::WindowId::SETTLE);
 }
 
 bool LevelWindows::settleNextShown() {
-  screens::SettleWindow* w = screens::SettleWindow::inst;
-  return w && w->panel() && w->panel()->visible();
+  const Screens& s = screens.get();
+  return s.settleNextShown && s.settleNextShown();
 }
 
 void LevelWindows::TapDesign(float x, float y) {
@@ -44,9 +48,9 @@ void LevelWindows::TapDesign(float x, float y) {
 }
 
 void LevelWindows::PressSettleNext() {
-  screens::SettleWindow* w = screens::SettleWindow::inst;
-  if (!w || !w->panel() || !w->panel()->btnNext) return;
-  toolkit::UIObject* b = w->panel()->btnNext;
+  const Screens& s = screens.get();
+  toolkit::UIObject* b = s.settleNextButton ? s.settleNextButton() : nullptr;
+  if (!b) return;
   const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});
   TapDesign(c.x, c.y);
 }

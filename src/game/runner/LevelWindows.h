@@ -2,9 +2,29 @@
 // Every window call of the race in one place: the gaming screen (level
 // caption, tap to start, the finger's drag) and the settlement screen.
 
+#include <functional>
+
+#include "engine/ClassState.h"
+
+namespace toolkit {
+class UIObject;
+}
+
 namespace runner {
 
 struct LevelWindows {
+  // What the race reads of the gaming and settlement screens. The screens
+  // live in a layer above the race, so they install these at start-up; an
+  // empty hook answers as if the screen did not exist.
+  struct Screens {
+    std::function<bool()> gamingExists;
+    std::function<float()> gamingDeltaX;
+    std::function<bool()> settleExists;
+    std::function<bool()> settleNextShown;
+    std::function<toolkit::UIObject*()> settleNextButton;
+  };
+  static inline engine::ClassField<Screens> screens;
+
   static void OpenGaming();
   static void CloseGaming();
   static void OpenSettle();

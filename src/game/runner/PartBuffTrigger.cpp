@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/runner/DoorLooks.h"
@@ -23,14 +24,12 @@ void PartBuffTrigger::OnCreate() {
 
 namespace {
 std::vector<engine::Ref<engine::Transform>>& DoorList() {
-  static std::vector<engine::Ref<engine::Transform>> doors;
-  return doors;
+  static engine::ClassField<std::vector<engine::Ref<engine::Transform>>> doors;
+  return doors.get();
 }
 }  // namespace
 
 std::vector<engine::Ref<engine::Transform>>& VavuvirarudoPartDoor::allDoors() { return DoorList(); }
-void VavuvirarudoPartDoor::ResetClassState() { DoorList().clear(); }
-
 void VavuvirarudoPartDoor::ReadSettings(engine::Settings& s) {
   PartBuffTrigger::ReadSettings(s);
   s.Read("_iconRender", _iconRender);

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "game/body/VavuvirarudoCombiner.h"
 
 namespace runner {
 
@@ -17,6 +18,12 @@ void VavuvirarudoCfg::ReadSettings(engine::Settings& s) { s.Read("_arrAllParts",
 
 void VavuvirarudoCfg::OnCreate() {
   g_cfg = this;
+  engine::Ref<VavuvirarudoCfg> self(this);
+  body::VavuvirarudoCombiner::calleeFetchPartPrefab = body::VavuvirarudoCombiner::calleeFetchPart(
+      [self](body::MergePartName name) -> std::shared_ptr<engine::Template> {
+        VavuvirarudoCfg* cfg = self.Get();
+        return cfg ? cfg->FetchPartPrefab(name) : nullptr;
+      });
   for (int i = 0; i < body::kMergePartNameCount; ++i) {
     const auto name = static_cast<body::MergePartName>(i);
     if (!FetchPartPrefab(name))

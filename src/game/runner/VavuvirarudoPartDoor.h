@@ -16,7 +16,6 @@ class VavuvirarudoPartDoor final : public PartBuffTrigger {
   // Doors that have started and are not yet destroyed, in the order the last
   // door choice left them.
   static std::vector<engine::Ref<engine::Transform>>& allDoors();
-  static void ResetClassState();
 
   // Renderers, found by reference inside the door's template.
   engine::Ref<engine::Renderer> _iconRender;

@@ -11,8 +11,6 @@ engine::Ref<HorizonClamp> g_clamp;
 }
 
 HorizonClamp* HorizonClamp::inst() { return g_clamp.Get(); }
-void HorizonClamp::ResetClassState() { g_clamp = nullptr; }
-
 void HorizonClamp::ReadSettings(engine::Settings& s) { s.Read("xRange", xRange); }
 void HorizonClamp::OnCreate() { g_clamp = this; }
 

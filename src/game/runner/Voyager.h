@@ -22,7 +22,6 @@ class HorizonClamp final : public engine::Behaviour, public IVoyagerClamp {
  public:
   // The last clamp created; kept when it is destroyed (Ref reads null then).
   static HorizonClamp* inst();
-  static void ResetClassState();
 
   // Minimum and maximum world x.
   engine::Vector2 xRange{-4, 4};

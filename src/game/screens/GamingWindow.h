@@ -2,6 +2,7 @@
 // The in-game window: shows the level number, starts the race on a tap and
 // turns horizontal drags into the steering offset the player's compass reads.
 
+#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/WindowExtend.h"
 
@@ -9,7 +10,7 @@ namespace screens {
 
 class GamingWindow final : public ui::WindowExtend {
  public:
-  static inline GamingWindow* inst = nullptr;
+  static inline engine::ClassField<GamingWindow*> inst;
 
   explicit GamingWindow(const ui::WindowArgs& values = {});
   void Dispose() override;

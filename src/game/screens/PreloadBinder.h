@@ -3,6 +3,7 @@
 // package item, each with a class-level CreateInstance and its bound
 // members, and the binder that maps the items' URLs to these classes.
 
+#include "engine/ClassState.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIText.h"
@@ -132,12 +133,12 @@ class UIGamingFrame : public toolkit::UIComponent {
 
 // Plain holders of class-level lists; their updates have no effect in this game.
 struct UIChristmasThemeBorder {
-  static inline std::vector<std::string> lstBorders;
+  static inline engine::ClassField<std::vector<std::string>> lstBorders;
   static void UpdateTheme(int idxTheme) { (void)idxTheme; }
 };
 struct UIDynamicBgCom {
-  static inline std::vector<std::string> lstBgs;
-  static inline int curIdx = 0;
+  static inline engine::ClassField<std::vector<std::string>> lstBgs;
+  static inline engine::ClassField<int> curIdx{0};
   static void UpdateBg() {}
 };
 

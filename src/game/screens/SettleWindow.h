@@ -2,6 +2,7 @@
 // The settlement window: opens when the player reaches the end; after one
 // second its "next" button appears and sets up the next level.
 
+#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/WindowExtend.h"
 
@@ -9,7 +10,7 @@ namespace screens {
 
 class SettleWindow final : public ui::WindowExtend {
  public:
-  static inline SettleWindow* inst = nullptr;
+  static inline engine::ClassField<SettleWindow*> inst;
 
   explicit SettleWindow(const ui::WindowArgs& values = {});
   void Dispose() override;

@@ -59,10 +59,4 @@ void SlidePictures::InstallDefaults() {
   };
 }
 
-void SlidePictures::Reset() {
-  fetchLocal = nullptr;
-  isCached = nullptr;
-  download = nullptr;
-}
-
 }  // namespace screens

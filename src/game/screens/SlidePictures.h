@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace engine {
 class Texture;
 }
@@ -19,14 +21,15 @@ struct SlidePictures {
   using BytesCallback = std::function<void(const std::string& path, const std::string& bytes)>;
 
   // Reads a local picture, e.g. "Brief/<name>"; null when missing.
-  static inline std::function<void(const std::string& localPath, TexCallback)> fetchLocal;
-  static inline std::function<bool(const std::string& localPath)> isCached;
-  static inline std::function<void(const std::string& url, const std::string& localPath, BytesCallback)> download;
+  static inline engine::ClassField<std::function<void(const std::string& localPath, TexCallback)>> fetchLocal;
+  static inline engine::ClassField<std::function<bool(const std::string& localPath)>> isCached;
+  static inline engine::ClassField<
+      std::function<void(const std::string& url, const std::string& localPath, BytesCallback)>>
+      download;
 
   // A file name from a slide list is safe when it cannot leave its folder.
   static bool IsSafeName(const std::string& name);
   static void InstallDefaults();
-  static void Reset();
 };
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/GamePath.h"
@@ -15,8 +16,8 @@ namespace screens {
 namespace {
 const char* kPrefSlidePictures = persistence::PrefsDef::SLIDE_PICTURE_NAME;
 std::unique_ptr<SplashSlider>& slot() {
-  static std::unique_ptr<SplashSlider> s;
-  return s;
+  static engine::ClassField<std::unique_ptr<SplashSlider>> s;
+  return s.get();
 }
 }  // namespace
 
@@ -39,8 +40,6 @@ SplashSlider& SplashSlider::inst() {
   if (!slot()) slot() = std::make_unique<SplashSlider>();
   return *slot();
 }
-
-void SplashSlider::Reset() { slot().reset(); }
 
 void SplashSlider::UpdateSlideData(const PictureSlideData& data) {
   _rmtSlideData = data;

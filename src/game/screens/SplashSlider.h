@@ -27,7 +27,6 @@ class SplashSlider {
   void OnFileLoad(const std::string& name);
   const std::vector<std::string>& rmtFiles() const { return _lstRmtFiles; }
   int curCnt() const { return _curCnt; }
-  static void Reset();
 
  private:
   void AsyncLoadSlideFiles();

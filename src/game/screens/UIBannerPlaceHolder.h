@@ -2,6 +2,7 @@
 // The bottom banner placeholder: keeps room for the banner ad at the bottom
 // of full-screen windows while the banner shows.
 
+#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 
 #include <functional>
@@ -12,22 +13,16 @@ namespace UI::Preload {
 // How the placeholder reaches the ad layer; the ad agent fills these in.
 // Empty hooks mean there is no ad layer: the placeholder still keeps room.
 struct BannerAdHooks {
-  static inline std::function<bool(const std::string& scene)> isAvailable;
-  static inline std::function<void(const std::string& scene)> showBanner;
-  static inline std::function<void(const std::string& scene)> load;
-  static inline std::function<void()> closeAllBanner;
-  static void Reset() {
-    isAvailable = nullptr;
-    showBanner = nullptr;
-    load = nullptr;
-    closeAllBanner = nullptr;
-  }
+  static inline engine::ClassField<std::function<bool(const std::string& scene)>> isAvailable;
+  static inline engine::ClassField<std::function<void(const std::string& scene)>> showBanner;
+  static inline engine::ClassField<std::function<void(const std::string& scene)>> load;
+  static inline engine::ClassField<std::function<void()>> closeAllBanner;
 };
 
 class UIBannerPlaceHolder : public toolkit::UIComponent {
  public:
   VAVU_PRELOAD_ITEM(UIBannerPlaceHolder, "BannerPlaceHolder", "ui://q1gudxmw9a0l2why")
-  static inline UIBannerPlaceHolder* inst = nullptr;
+  static inline engine::ClassField<UIBannerPlaceHolder*> inst;
   static constexpr float kShownHeight = 70;
 
   toolkit::UIController* ctrlState = nullptr;

@@ -20,12 +20,12 @@ void UIImageSlideCom::ConstructFromResource() {
 
 void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
-  if (AdaptSize.y > 0) AdaptSize = {AdaptSize.x * rootH / AdaptSize.y, rootH};
+  if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
   // The loader has no filter pipeline of its own; the blur size is kept for
   // the filter layer to pick up.
   if (_useBlur) _filterShadow = 0.08f;
   if (!imgSlide) return;
-  imgSlide->SetSize(AdaptSize.x, AdaptSize.y);
+  imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
   CentreImage();
 }
 
@@ -83,7 +83,7 @@ void UIImageSlideCom::PanAnimation() {
   else
     imgSlide->SetY(0);
   auto& tw = UITween::To(0.0f, distance, duration)
-                 .SetEase(toolkit::EaseType::Linear)
+                 .SetEase(tween::Ease::Linear)
                  .SetTarget(imgSlide, alongX ? TweenProperty::X : TweenProperty::Y)
                  .OnComplete([this](toolkit::Tweener&) { ZoomAnimation(); });
   _twAnm.Reset(&tw);
@@ -96,7 +96,7 @@ void UIImageSlideCom::ZoomAnimation() {
   imgSlide->SetPivot(0.5f, 0.5f);
   imgSlide->SetScale(1.3f, 1.3f);
   auto& tw = UITween::To(engine::Vector2(1.3f, 1.3f), engine::Vector2(1, 1), 10.0f)
-                 .SetEase(toolkit::EaseType::Linear)
+                 .SetEase(tween::Ease::Linear)
                  .SetTarget(imgSlide, TweenProperty::Scale)
                  .OnComplete([this](toolkit::Tweener&) { PanAnimation(); });
   _twAnm.Reset(&tw);

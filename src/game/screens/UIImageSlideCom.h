@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 #include "toolkit/UITween.h"
 
@@ -13,7 +14,7 @@ class UIImageSlideCom : public toolkit::UIComponent {
  public:
   VAVU_PRELOAD_ITEM(UIImageSlideCom, "ImageSlideCom", "ui://q1gudxmwhzuq4")
   // The size given to the slide image (UI units); rescaled to the root's height when shown.
-  static inline engine::Vector2 AdaptSize{720, 510};
+  static inline engine::ClassField<engine::Vector2> AdaptSize{720, 510};
 
   toolkit::UILoader* imgSlide = nullptr;
   toolkit::UITransition* tlFadeOut = nullptr;

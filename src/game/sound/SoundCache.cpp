@@ -3,17 +3,18 @@
 #include <functional>
 #include <map>
 
+#include "engine/ClassState.h"
 #include "engine/audio/AudioClip.h"
+#include "game/app/AssetManager.h"
 #include "game/sound/SoundTool.h"
-#include "game/ui/AssetManager.h"
 #include "toolkit/UIWidgets.h"
 
 namespace sound {
 
 namespace {
 std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>>& uiCache() {
-  static std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>> c;
-  return c;
+  static engine::ClassField<std::map<std::string, std::shared_ptr<toolkit::UIAudioClip>>> c;
+  return c.get();
 }
 using ClipFn = std::function<void(std::shared_ptr<engine::AudioClip>)>;
 }  // namespace
@@ -21,7 +22,7 @@ using ClipFn = std::function<void(std::shared_ptr<engine::AudioClip>)>;
 void SoundCache::Init() {
   if (_hasInit) return;
   _hasInit = true;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       "Sound/one_min_passed", ClipFn([](std::shared_ptr<engine::AudioClip> c) { clock = std::move(c); }), true);
 }
 
@@ -30,7 +31,7 @@ void SoundCache::InitInGameSound() {
   std::shared_ptr<engine::AudioClip>* slots[] = {&fly0, &fly1, &fly2, &fly3};
   for (int i = 0; i < 4; ++i) {
     if (*slots[i]) continue;
-    ui::AssetManager::LoadResource<engine::AudioClip>(
+    app::AssetManager::LoadResource<engine::AudioClip>(
         paths[i], ClipFn([i](std::shared_ptr<engine::AudioClip> c) {
           std::shared_ptr<engine::AudioClip>* target[] = {&fly0, &fly1, &fly2, &fly3};
           *target[i] = std::move(c);
@@ -43,21 +44,11 @@ void SoundCache::Play(const std::shared_ptr<engine::AudioClip>& audio) {
   if (audio) SoundTool::inst().PlaySoundEffect(audio, false);
 }
 
-void SoundCache::Reset() {
-  click.reset();
-  clock.reset();
-  fly0.reset();
-  fly1.reset();
-  fly2.reset();
-  fly3.reset();
-  _hasInit = false;
-}
-
 std::shared_ptr<toolkit::UIAudioClip> UISoundCache::FetchSound(const std::string& path) {
   auto& c = uiCache();
   if (auto it = c.find(path); it != c.end()) return it->second;
   std::shared_ptr<engine::AudioClip> clip;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       path, ClipFn([&clip](std::shared_ptr<engine::AudioClip> a) { clip = std::move(a); }), false);
   auto wrapper = std::make_shared<toolkit::UIAudioClip>(clip);
   c[path] = wrapper;
@@ -65,6 +56,4 @@ std::shared_ptr<toolkit::UIAudioClip> UISoundCache::FetchSound(const std::string
 }
 
 size_t UISoundCache::count() { return uiCache().size(); }
-void UISoundCache::Reset() { uiCache().clear(); }
-
 }  // namespace sound

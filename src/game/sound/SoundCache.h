@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace engine {
 class AudioClip;
 }
@@ -17,25 +19,23 @@ namespace sound {
 
 class SoundCache {
  public:
-  static inline std::shared_ptr<engine::AudioClip> click;
-  static inline std::shared_ptr<engine::AudioClip> clock;
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> click;
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> clock;
   static inline std::shared_ptr<engine::AudioClip> fly0, fly1, fly2, fly3;
 
   static void Init();
   static void InitInGameSound();
   static void Play(const std::shared_ptr<engine::AudioClip>& audio);
   static bool hasInit() { return _hasInit; }
-  static void Reset();
 
  private:
-  static inline bool _hasInit = false;
+  static inline engine::ClassField<bool> _hasInit{false};
 };
 
 class UISoundCache {
  public:
   static std::shared_ptr<toolkit::UIAudioClip> FetchSound(const std::string& path);
   static size_t count();
-  static void Reset();
 };
 
 }  // namespace sound

@@ -2,13 +2,14 @@
 
 #include <functional>
 
+#include "engine/ClassState.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerGroup.h"
-#include "game/ui/AssetManager.h"
+#include "game/app/AssetManager.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
 
@@ -16,8 +17,8 @@ namespace sound {
 
 namespace {
 std::unique_ptr<SoundTool>& slot() {
-  static std::unique_ptr<SoundTool> s;
-  return s;
+  static engine::ClassField<std::unique_ptr<SoundTool>> s;
+  return s.get();
 }
 engine::Engine*& boundEngine() {
   static engine::Engine* e = nullptr;
@@ -36,11 +37,6 @@ SoundTool& SoundTool::inst() {
     slot() = std::make_unique<SoundTool>();
   }
   return *slot();
-}
-
-void SoundTool::Reset() {
-  slot().reset();
-  boundEngine() = nullptr;
 }
 
 SoundTool::SoundTool() {
@@ -91,7 +87,7 @@ void SoundTool::PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& audioC
 
 void SoundTool::PlaySoundEffect(const std::string& path, bool loop) {
   if (sfxMute) return;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       path, std::function<void(std::shared_ptr<engine::AudioClip>)>([this, loop](std::shared_ptr<engine::AudioClip> c) {
         if (c) PlaySoundEffect(c, loop);
       }),
@@ -106,7 +102,7 @@ bool SoundTool::SoundPlaying() const { return _asSfx && _asSfx->isPlaying(); }
 
 engine::AudioSource* SoundTool::LoopSound(const std::string& path) {
   engine::Ref<engine::AudioSource> src = _asSfx;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       path, std::function<void(std::shared_ptr<engine::AudioClip>)>([src](std::shared_ptr<engine::AudioClip> c) {
         // The loop starts whatever the effect mute says; a muted channel plays it silently.
         if (!c || !src) return;
@@ -135,7 +131,7 @@ void SoundTool::PlayBGM(const std::shared_ptr<engine::AudioClip>& audioClip, flo
 }
 
 void SoundTool::PlayBGM(const std::string& path, float volume, bool isAysnc) {
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       path, std::function<void(std::shared_ptr<engine::AudioClip>)>([volume](std::shared_ptr<engine::AudioClip> c) {
         if (c && Exists()) inst().PlayBGM(c, volume);
       }),
@@ -188,7 +184,7 @@ int SoundTool::LoadSound(const std::string& soundName, int) {
   int key = static_cast<int>(std::hash<std::string>{}(soundName)&0x7fffffff);
   // Through the asset loader, so that a missing clip is reported like every other load.
   std::shared_ptr<engine::AudioClip> clip;
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  app::AssetManager::LoadResource<engine::AudioClip>(
       soundName, std::function<void(std::shared_ptr<engine::AudioClip>)>([&clip](std::shared_ptr<engine::AudioClip> c) {
         clip = std::move(c);
       }),

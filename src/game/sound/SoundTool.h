@@ -29,7 +29,6 @@ class SoundTool final : public app::ModelBase {
   // Made on first use; kept for the life of the process (a new engine makes a new one).
   static SoundTool& inst();
   static bool Exists();
-  static void Reset();
 
   SoundTool();
   ~SoundTool() override;

@@ -6,14 +6,15 @@
 #include <exception>
 
 #include "engine/Application.h"
+#include "engine/ClassState.h"
 #include "toolkit/UIRoot.h"
 
 namespace ui {
 
 namespace {
 std::unique_ptr<ScreenAdaptNative>& nativeSlot() {
-  static std::unique_ptr<ScreenAdaptNative> n;
-  return n;
+  static engine::ClassField<std::unique_ptr<ScreenAdaptNative>> n;
+  return n.get();
 }
 // The platform's current activity; there is none on the desktop.
 const void* CurrentActivity() { return nullptr; }
@@ -110,13 +111,6 @@ void ScreenAdaptUtil::OnScreenSizeChange() {
 void ScreenAdaptUtil::AdaptWidthAspect() {
   int h = engine::Screen::height();
   if (h > 0 && engine::Screen::width() / h >= 2) _aspectMode = 1;
-}
-
-void ScreenAdaptUtil::Reset() {
-  nativeSlot().reset();
-  _cutoutSize = 0;
-  _aspectMode = 0;
-  _listening = false;
 }
 
 }  // namespace ui

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
+
 namespace ui {
 
 // The platform side of the cut-out queries. On a phone these are the static
@@ -59,13 +61,12 @@ class ScreenAdaptUtil {
   static int stageAspectMode() { return _aspectMode; }
 
   static void SetNative(std::unique_ptr<ScreenAdaptNative> native);
-  static void Reset();
 
  private:
   static ScreenAdaptNative& native();
-  static inline int _cutoutSize = 0;
-  static inline int _aspectMode = 0;
-  static inline bool _listening = false;
+  static inline engine::ClassField<int> _cutoutSize{0};
+  static inline engine::ClassField<int> _aspectMode{0};
+  static inline engine::ClassField<bool> _listening{false};
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Bundle.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -11,12 +12,12 @@ namespace ui {
 
 namespace {
 std::unique_ptr<UIABandleProxy>& proxy() {
-  static std::unique_ptr<UIABandleProxy> p;
-  return p;
+  static engine::ClassField<std::unique_ptr<UIABandleProxy>> p;
+  return p.get();
 }
 std::map<std::string, std::unique_ptr<AsyncABLoader>>& loaders() {
-  static std::map<std::string, std::unique_ptr<AsyncABLoader>> l;
-  return l;
+  static engine::ClassField<std::map<std::string, std::unique_ptr<AsyncABLoader>>> l;
+  return l.get();
 }
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -28,8 +29,6 @@ UIABandleProxy& UIABandleProxy::inst() {
   if (!proxy()) proxy() = std::make_unique<UIABandleProxy>();
   return *proxy();
 }
-
-void UIABandleProxy::Reset() { proxy().reset(); }
 
 void UIABandleProxy::LoadBandle(
     const std::string& packageName,
@@ -77,8 +76,6 @@ void AsyncABLoader::Load(const std::string& path, const app::DelegateDef::callee
 }
 
 bool AsyncABLoader::IsLoading(const std::string& path) { return loaders().count(path) > 0; }
-void AsyncABLoader::Reset() { loaders().clear(); }
-
 void AsyncABLoader::Start() {
   _state = 1;
   std::string bytes;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -31,7 +32,6 @@ class UIABandleProxy {
   void AddFoceSyncPack(const std::string& packName);
   std::string AbName2PackName(const std::string& abName) const;
   void InitSpecialKey() {}
-  static void Reset();
 
  private:
   std::map<std::string, std::string> _dictAbName2PackName;
@@ -44,7 +44,6 @@ class AsyncABLoader {
  public:
   static void Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync);
   static bool IsLoading(const std::string& path);
-  static void Reset();
 
   int state() const { return _state; }
 
@@ -61,7 +60,7 @@ class AsyncABLoader {
 
 struct ABConfig {
   // Whether the ad layer shows the bottom banner.
-  static inline bool USE_BANNER = true;
+  static inline engine::ClassField<bool> USE_BANNER{true};
   static void Init() { USE_BANNER = true; }
 };
 

@@ -1,5 +1,6 @@
 #include "game/ui/UIStacker.h"
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "game/ui/WindowExtend.h"
 #include "toolkit/UIRoot.h"
@@ -13,8 +14,8 @@ struct State {
   std::map<WindowId, int> dictWinPriority;
 };
 State& st() {
-  static State s;
-  return s;
+  static engine::ClassField<State> s;
+  return s.get();
 }
 }  // namespace
 
@@ -90,11 +91,6 @@ bool UIStacker::CanWinOpen(WindowId id) {
     if (p != st().dictWinPriority.end() && p->second > it->second) return false;
   }
   return true;
-}
-
-void UIStacker::Reset() {
-  st() = State{};
-  calleeReportScreen = nullptr;
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "game/ui/WindowDefs.h"
 
 namespace toolkit {
@@ -32,9 +33,8 @@ class UIStacker {
 
   // Where the current screen name goes (screen name, screen class); the
   // analytics bridge installs itself here. Empty means nobody is told.
-  static inline std::function<void(const std::string& screenName, const std::string& screenClass)> calleeReportScreen;
-
-  static void Reset();
+  static inline engine::ClassField<std::function<void(const std::string& screenName, const std::string& screenClass)>>
+      calleeReportScreen;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Bundle.h"
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "toolkit/Package.h"
 
@@ -17,8 +18,8 @@ struct State {
   UITool::LoadBandleFn calleeLoadBandle;
 };
 State& st() {
-  static State s;
-  return s;
+  static engine::ClassField<State> s;
+  return s.get();
 }
 bool Contains(const std::vector<std::string>& l, const std::string& s) {
   return std::find(l.begin(), l.end(), s) != l.end();
@@ -51,7 +52,7 @@ void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::
     if (st().calleeLoadBandle) st().calleeLoadBandle(packageName, &UITool::OnPackBandleLoaded);
     return;
   }
-  if (toolkit::Package::AddPackage(UI_DIR + dirOffset + packageName))
+  if (toolkit::Package::AddPackage(UI_DIR.get() + dirOffset + packageName))
     OnPackAdded(packageName);
   else
     OnPackFailed(packageName);
@@ -105,11 +106,6 @@ void UITool::RemoveAllPackage() {
 void UITool::Init4ABMode(UseBandleFn calleeUseBandle, LoadBandleFn calleeLoadBandle) {
   st().calleeUseBandleMode = std::move(calleeUseBandle);
   st().calleeLoadBandle = std::move(calleeLoadBandle);
-}
-
-void UITool::Reset() {
-  st() = State{};
-  UI_DIR = "UI/";
 }
 
 }  // namespace ui

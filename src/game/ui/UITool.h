@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ struct UIPackName {
 
 class UITool {
  public:
-  static inline std::string UI_DIR{"UI/"};
+  static inline engine::ClassField<std::string> UI_DIR{"UI/"};
 
   static void LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
                          bool needDisposeWhenRestart, const std::string& dirOffset);
@@ -40,7 +41,6 @@ class UITool {
   static const std::vector<std::string>& PackAdded();
   static const std::vector<std::string>& PackPersistence();
   static bool IsLoading(const std::string& packageName);
-  static void Reset();
 
  private:
   static void OnPackAdded(const std::string& name);

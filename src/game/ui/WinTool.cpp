@@ -1,31 +1,25 @@
 #include "game/ui/WinTool.h"
 
-#include "game/screens/FullBannerRootWindow.h"
-#include "game/screens/GamingWindow.h"
-#include "game/screens/PreloadBinder.h"
-#include "game/screens/PreloadWindow.h"
-#include "game/screens/SettleWindow.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowExtend.h"
 #include "game/ui/WindowManager.h"
 
 namespace ui {
 
+void WinTool::AddWindowPackage(WindowPackage package) {
+  // Adding a package again replaces it, so start-up may run twice in one session.
+  for (WindowPackage& p : _packages.get())
+    if (p.packageName == package.packageName) {
+      p = std::move(package);
+      return;
+    }
+  _packages->push_back(std::move(package));
+}
+
 void WinTool::RegisterWindows() {
   if (_isRegistered) return;
   _isRegistered = true;
-  using namespace UI::Preload;
-  InitWindowPackage(PreloadBinder::Type(), UIPackName::Preload,
-                    {
-                        {WindowId::FULL_ROOT, SkinType::Of<UIFullBannerRootFrame>("UIFullBannerRootFrame"),
-                         WindowType::Of<screens::FullBannerRootWindow>("FullBannerRootWindow"), false},
-                        {WindowId::PRELOAD, SkinType::Of<UIPreloadFrame>("UIPreloadFrame"),
-                         WindowType::Of<screens::PreloadWindow>("PreloadWindow"), false},
-                        {WindowId::MAIN, SkinType::Of<UIGamingFrame>("UIGamingFrame"),
-                         WindowType::Of<screens::GamingWindow>("GamingWindow"), false},
-                        {WindowId::SETTLE, SkinType::Of<UISettleFrame>("UISettleFrame"),
-                         WindowType::Of<screens::SettleWindow>("SettleWindow"), false},
-                    });
+  for (const WindowPackage& p : _packages.get()) InitWindowPackage(p.binderType, p.packageName, p.windows);
 }
 
 void WinTool::InitWindowPackage(const BinderType& binderType, const std::string& packageName,

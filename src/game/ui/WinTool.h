@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 
@@ -19,7 +20,17 @@ class WinTool {
     bool multiOpen = false;
   };
 
-  // Once per process: binds the "Preload" package and registers its four windows.
+  // A UI package and the windows it holds. The screens describe theirs and
+  // the start-up adds them, so the framework never names a concrete screen.
+  struct WindowPackage {
+    BinderType binderType;
+    std::string packageName;
+    std::vector<Window> windows;
+  };
+  static void AddWindowPackage(WindowPackage package);
+
+  // Once per session: binds each added package (the game's "Preload") and
+  // registers its windows.
   static void RegisterWindows();
   static void InitWindowPackage(const BinderType& binderType, const std::string& packageName,
                                 const std::vector<Window>& windowList);
@@ -29,10 +40,10 @@ class WinTool {
   static void BlockTouch(bool block);
   static void ShowAsk(const std::string& ubbContent, const app::DelegateDef::calleeVoid& onConfirm,
                       const app::DelegateDef::calleeVoid& onCancel);
-  static void Reset() { _isRegistered = false; }
 
  private:
-  static inline bool _isRegistered = false;
+  static inline engine::ClassField<bool> _isRegistered{false};
+  static inline engine::ClassField<std::vector<WindowPackage>> _packages;
 };
 
 }  // namespace ui

@@ -15,12 +15,12 @@
 
 namespace ui {
 
-using toolkit::EaseType;
 using toolkit::RelationType;
 using toolkit::TweenProperty;
 using toolkit::UIRoot;
 using toolkit::UITimers;
 using toolkit::UITween;
+using tween::Ease;
 
 namespace {
 std::string NewUuid() {
@@ -48,15 +48,6 @@ void WindowResource::Load(std::function<void()> done) {
                        if (done) done();
                      }),
                      true, "");
-}
-
-void WindowExtend::ResetClassState() {
-  fadeInDuration = 0.5f;
-  fadeOutDuration = 0.3f;
-  openAudio.reset();
-  closeAudio.reset();
-  calleeWindowOpen = nullptr;
-  calleeWindowClose = nullptr;
 }
 
 WindowExtend::WindowExtend() : uuid(NewUuid()) { bringToFrontOnClick = false; }
@@ -170,7 +161,7 @@ void WindowExtend::DoShowAnimation() {
   SetAlpha(0);
   KillFadeTweens();
   _fadeInTweener.Reset(
-      &UITween::To(0.0f, 1.0f, fadeInDuration).SetEase(EaseType::QuartOut).SetTarget(this, TweenProperty::Alpha));
+      &UITween::To(0.0f, 1.0f, fadeInDuration).SetEase(Ease::OutQuart).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
   UITimers::inst().Add(fadeInDuration, 1, {this, kFadeIn}, [this](const std::any&) { FadeInComplete(); });
@@ -235,7 +226,7 @@ void WindowExtend::DoHideAnimation() {
   UIRoot& root = UIRoot::inst();
   KillFadeTweens();
   _fadeOutTweener.Reset(
-      &UITween::To(alpha(), 0.0f, fadeOutDuration).SetEase(EaseType::QuartIn).SetTarget(this, TweenProperty::Alpha));
+      &UITween::To(alpha(), 0.0f, fadeOutDuration).SetEase(Ease::InQuart).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
   UITimers::inst().Add(fadeOutDuration, 1, {this, kFadeOut}, [this](const std::any&) { FadeOutComplete(); });
@@ -328,9 +319,9 @@ void WindowExtend::OnUpdate() {
 
 void WindowExtend::UseStandScaleFadeAnm() {
   fadeInType = FadeInType::ScaleIn;
-  fadeInEase = EaseType::BackOut;
+  fadeInEase = Ease::OutBack;
   fadeOutType = FadeOutType::ScaleOut;
-  fadeOutEase = EaseType::BackIn;
+  fadeOutEase = Ease::InBack;
   fadeInDuration = 0.46f;
   fadeOutDuration = 0.36f;
 }
@@ -339,16 +330,16 @@ void WindowExtend::StandScaleFadeIn() {
   toolkit::UIComponent* pane = contentPane();
   if (!pane) return;
   UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(1, 1), 0.33f)
-      .SetEase(EaseType::BackOut)
+      .SetEase(Ease::OutBack)
       .SetTarget(pane, TweenProperty::Scale);
-  UITween::To(0.0f, 1.0f, 0.17f).SetEase(EaseType::Linear).SetTarget(pane, TweenProperty::Alpha);
+  UITween::To(0.0f, 1.0f, 0.17f).SetEase(Ease::Linear).SetTarget(pane, TweenProperty::Alpha);
 }
 
 void WindowExtend::StandScaleFadeOut() {
   toolkit::UIComponent* pane = contentPane();
   if (!pane) return;
   UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(0, 0), 0.33f)
-      .SetEase(EaseType::BackIn)
+      .SetEase(Ease::InBack)
       .SetTarget(pane, TweenProperty::Scale);
   UITimers::inst().Add(0.4f, 1, {this, kStandFadeOut}, [this](const std::any& p) { OnStandFadeOut(p); });
 }

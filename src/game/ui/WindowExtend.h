@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/UITween.h"
 #include "toolkit/UIWindow.h"
+#include "tween/Ease.h"
 
 namespace engine {
 class AudioClip;
@@ -58,13 +60,12 @@ class IWinPriority {
 class WindowExtend : public toolkit::UIWindow {
  public:
   // --- class-level settings ---
-  static inline float fadeInDuration = 0.5f;
-  static inline float fadeOutDuration = 0.3f;
-  static inline std::shared_ptr<engine::AudioClip> openAudio;
-  static inline std::shared_ptr<engine::AudioClip> closeAudio;
-  static inline app::DelegateDef::calleeVoid calleeWindowOpen;
-  static inline app::DelegateDef::calleeVoid calleeWindowClose;
-  static void ResetClassState();
+  static inline engine::ClassField<float> fadeInDuration{0.5f};
+  static inline engine::ClassField<float> fadeOutDuration{0.3f};
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> openAudio;
+  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> closeAudio;
+  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowOpen;
+  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowClose;
 
   WindowExtend();
   ~WindowExtend() override;
@@ -75,9 +76,9 @@ class WindowExtend : public toolkit::UIWindow {
   bool closeWhenClickModal = false;
   FitScreen fitType = FitScreen::Center;
   FadeInType fadeInType = FadeInType::None;
-  toolkit::EaseType fadeInEase = toolkit::EaseType::BackOut;
+  tween::Ease fadeInEase = tween::Ease::OutBack;
   FadeOutType fadeOutType = FadeOutType::None;
-  toolkit::EaseType fadeOutEase = toolkit::EaseType::BackIn;
+  tween::Ease fadeOutEase = tween::Ease::InBack;
   bool playAudio = false;
   bool onlyHideWhenClose = false;
   bool closeWhenEscape = false;
@@ -136,7 +137,7 @@ class WindowExtend : public toolkit::UIWindow {
 class OcclusionFullWinExtend : public WindowExtend, public IOcclusionFullWin, public IAdaptFullWin {
  public:
   // Height in UI units kept free at the bottom of full-screen windows for the banner.
-  static inline float FixBottomHeight = 0;
+  static inline engine::ClassField<float> FixBottomHeight{0};
 
   OcclusionFullWinExtend();
   void OnOcclusUpdate(bool show) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ClassState.h"
 #include "engine/Log.h"
 #include "game/ui/WindowExtend.h"
 
@@ -15,8 +16,8 @@ struct State {
   std::vector<std::pair<std::string, engine::Ref<toolkit::UIObject>>> dicInstancedWindow;
 };
 State& st() {
-  static State s;
-  return s;
+  static engine::ClassField<State> s;
+  return s.get();
 }
 bool Has(const std::vector<WindowId>& l, WindowId id) { return std::find(l.begin(), l.end(), id) != l.end(); }
 void AddOnce(std::vector<WindowId>& l, WindowId id) {
@@ -215,7 +216,5 @@ void WindowManager::Abandon(const std::string& uuid) {
   }
   Forget(uuid);
 }
-
-void WindowManager::Reset() { st() = State{}; }
 
 }  // namespace ui

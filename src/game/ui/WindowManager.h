@@ -40,7 +40,6 @@ class WindowManager {
 
   // A window whose build failed (its skin could not be made) leaves every list.
   static void Abandon(const std::string& uuid);
-  static void Reset();
 
  private:
   static void RemoveId(std::vector<WindowId>& list, WindowId id);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TimeZoneGuard.h"
+#include "engine/ClassState.h"
 #include "engine/Time.h"
 #include "game/app/ActiveTimeCounter.h"
 #include "game/app/CompositeFormat.h"
@@ -20,9 +21,11 @@ using testing_support::ScopedTimeZone;
 
 class ClockTest : public ::testing::Test {
  protected:
-  void SetUp() override { TimeUtils::Reset(); }
+  // No engine here: each test starts and ends a class-level session of its
+  // own, as an engine would (system wall clock, no cached second).
+  void SetUp() override { engine::ClassState::Reset(); }
   void TearDown() override {
-    TimeUtils::Reset();
+    engine::ClassState::Reset();
     engine::Time::Reset();
   }
   // Pins the wall clock to a UTC moment.
@@ -152,16 +155,10 @@ TEST(TimeToolTest, CalendarOperations) {
   EXPECT_EQ(TimeTool::GetUtcSecond(DateTime::FromFields(1970, 1, 2, 0, 0, 5, DateTime::Kind::Local)), 86405);
   TimeUtils::SetWallClock([] { return 1614556800.0; });
   EXPECT_EQ(TimeTool::GetUtcSecond(), 1614556800 - 5 * 3600);
-  TimeUtils::Reset();
+  TimeUtils::SetWallClock({});
 }
 
-class ActiveTimeCounterTest : public testing_support::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    app::ActiveTimeCounter::Reset();
-  }
-};
+using ActiveTimeCounterTest = testing_support::EngineTest;
 
 TEST_F(ActiveTimeCounterTest, PausedStretchesAreLeftOut) {
   auto& counters = app::ActiveTimeCounter::inst();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "BuildConfig.h"
-#include "game/app/FrameState.h"
+#include "engine/ClassState.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/Message.h"
@@ -46,27 +46,29 @@ TEST_F(GamePathTest, RemoteRootComesFromTheBuildDefaultUnlessOverridden) {
   EXPECT_EQ(GamePath::RMT_RES_ROOT(), "https://cdn.example.invalid/rodido/Illustrate/");
 }
 
-TEST(GlobalDefTest, ResetRestoresTheDefaults) {
+TEST(GlobalDefTest, ANewSessionRestoresTheDefaults) {
   app::GlobalDef::useAliyun = true;
   app::GlobalDef::Picture4NtfyClick = 12;
   app::GlobalDef::SIZE_STAND_TEX = {1, 1};
-  app::GlobalDef::Reset();
+  engine::ClassState::Reset();
   EXPECT_FALSE(app::GlobalDef::useAliyun);
   EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, -1);
   EXPECT_EQ(app::GlobalDef::SIZE_STAND_TEX, glm::ivec2(2000, 1440));
   EXPECT_EQ(app::GlobalDef::sizePadTex, glm::ivec2(1647, 1440));
 }
 
-TEST(FrameStateTest, ResetReturnsTheTablesToFirstUse) {
+TEST(SessionStateTest, ANewSessionReturnsTheTablesToFirstUse) {
   app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
   app::TimeManager::Add(1.0f, [] {});
   app::GlobalDef::useAliyun = true;
-  app::ResetFrameState();
+  // The timer table is session state: a new session (as a new engine starts)
+  // brings it back to first use.
+  engine::ClassState::Reset();
   EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
   EXPECT_EQ(app::TimeManager::Count(), 0u);
   EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
   EXPECT_FALSE(app::GlobalDef::useAliyun);
-  app::ResetFrameState();
+  engine::ClassState::Reset();
 }
 
 }  // namespace

@@ -26,12 +26,7 @@ class PipelineTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    CodePipeline::Reset();
     engine::Time::SetRealtimeSource([this] { return _now; });
-  }
-  void TearDown() override {
-    CodePipeline::Reset();
-    EngineTest::TearDown();
   }
   // Pushes a callback that records its index and the elapsed frame time, then takes `ms`.
   void PushWork(int index, double ms) {
@@ -151,6 +146,43 @@ TEST_F(DispatcherTest, WorkFromSeveralThreadsRunsOnTheMainThreadInOrder) {
   for (int i = 0; i < kPerThread; ++i) expected[static_cast<size_t>(i)] = i;
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[static_cast<size_t>(t)], expected) << "thread " << t;
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(DispatcherTest, ASecondBootCopyLeavesTheLiveDispatcherServing) {
+  auto* boot = engine::SceneObject::Create("Boot");
+  auto* live = boot->AddComponent<app::VelMainThreadDispatcher>();
+  Step();
+  // The boot scene loaded again: its copy is created, runs a frame and goes.
+  auto* copyObj = engine::SceneObject::Create("Boot copy");
+  copyObj->AddComponent<app::VelMainThreadDispatcher>();
+  EXPECT_EQ(app::VelMainThreadDispatcher::inst(), live);
+  Step();
+  engine::DestroyImmediate(copyObj);
+  EXPECT_EQ(app::VelMainThreadDispatcher::inst(), live);
+
+  int calls = 0;
+  std::thread worker([&] { app::VelMainThreadDispatcher::Enqueue([&] { ++calls; }); });
+  worker.join();
+  Step();
+  EXPECT_EQ(calls, 1);  // drained once, not by both behaviours
+  Step();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DispatcherTest, WorkLeftByAnEndedSessionNeverRuns) {
+  int stale = 0, fresh = 0;
+  engine::SceneObject::Create("Dispatcher")->AddComponent<app::VelMainThreadDispatcher>();
+  Step();
+  app::VelMainThreadDispatcher::Enqueue([&] { ++stale; });
+  RestartEngine();
+  EXPECT_EQ(app::VelMainThreadDispatcher::inst(), nullptr);
+  app::VelMainThreadDispatcher::Enqueue([&] { ++fresh; });  // no dispatcher yet in this session: dropped
+  engine::SceneObject::Create("Dispatcher")->AddComponent<app::VelMainThreadDispatcher>();
+  Step();
+  app::VelMainThreadDispatcher::Enqueue([&] { ++fresh; });
+  Step();
+  EXPECT_EQ(stale, 0);
+  EXPECT_EQ(fresh, 1);
 }
 
 TEST_F(DispatcherTest, FailingActionIsLoggedAndTheRestRun) {

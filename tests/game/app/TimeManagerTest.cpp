@@ -24,14 +24,6 @@ struct Counter {
 
 class TimeManagerTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    TimeManager::Reset();
-  }
-  void TearDown() override {
-    TimeManager::Reset();
-    EngineTest::TearDown();
-  }
   // Frames (1-based) in which the callback ran.
   static std::vector<int> FiringFrames(int frames, float dt, int& calls) {
     std::vector<int> out;
@@ -60,7 +52,7 @@ TEST_F(TimeManagerTest, RepeatCountsFireOnTheExpectedFrames) {
       {"negative repeat is endless", 0.5f, -1, 0.5f, 3, {1, 2, 3}},
   };
   for (const Case& c : cases) {
-    TimeManager::Reset();
+    RestartEngine();  // each case in a fresh session: no timers, ids from 1
     Counter counter;
     const uint32_t id = TimeManager::Add(c.interval, {&counter, &Counter::Tick}, c.repeat, nullptr);
     EXPECT_EQ(id, 1u) << c.what;

@@ -38,7 +38,7 @@ class CombinerTest : public body_testing::BodyRigTest {
  protected:
   void SetUp() override {
     BodyRigTest::SetUp();
-    PartFaderUtils::GenFader = [this](MergePartBase& part) -> std::shared_ptr<IPartFader> {
+    PartFaderUtils::GenFader = [this](engine::Component& part) -> std::shared_ptr<IPartFader> {
       auto f = std::make_shared<RecordingFader>();
       faders[part.sceneObject().name] = f;
       return f;

@@ -30,11 +30,9 @@ class DailyResetTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     DailyResetModel::Reset();
-    TimeUtils::Reset();
   }
   void TearDown() override {
     DailyResetModel::Reset();
-    TimeUtils::Reset();
     EngineTest::TearDown();
   }
   // One start of the game at a wall-clock moment: a new model logs in.

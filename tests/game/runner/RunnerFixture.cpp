@@ -8,7 +8,6 @@
 #include "game/runner/Voyager.h"
 #include "game/ui/MyUBBParser.h"
 #include "game/ui/UIABandleProxy.h"
-#include "game/ui/UIFramework.h"
 #include "game/ui/UIStacker.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WinTool.h"
@@ -16,18 +15,8 @@
 
 namespace runner_test {
 
-void ResetRunnerClassState() {
-  app::Message::Reset();
-  runner::VavuvirarudoPartDoor::ResetClassState();
-  runner::HorizonClamp::ResetClassState();
-  runner::InputManager::ResetClassState();
-  // The window framework's tables too, so no test sees another's windows.
-  ui::ResetUIClassState();
-}
-
 void RunnerTest::SetUp() {
   EngineTest::SetUp();
-  ResetRunnerClassState();
   // The AI's door checks run on real time; tie it to the manual clock.
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
 }
@@ -35,7 +24,6 @@ void RunnerTest::SetUp() {
 void RunnerTest::TearDown() {
   _templates.clear();
   EngineTest::TearDown();
-  ResetRunnerClassState();
 }
 
 std::shared_ptr<engine::Template> RunnerTest::Parse(const std::string& json, const std::string& name) {

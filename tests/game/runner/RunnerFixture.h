@@ -28,6 +28,4 @@ class RunnerTest : public testing_support::EngineTest {
   std::vector<std::shared_ptr<engine::Template>> _templates;
 };
 
-void ResetRunnerClassState();
-
 }  // namespace runner_test

@@ -11,7 +11,7 @@
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "game/app/Core.h"
-#include "game/app/GameInit.h"
+#include "game/boot/GameInit.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
@@ -82,7 +82,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   Step();
   EXPECT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
   // Start-up objects survive the scene change.
-  EXPECT_NE(app::GameInit::inst(), nullptr);
+  EXPECT_NE(boot::GameInit::inst(), nullptr);
   // A second completion report does not load the scene again.
   preload->OnLoadComplete();
   EXPECT_EQ(preload->loadCnt(), 2);
@@ -90,7 +90,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   // One second later the first level is built and the gaming screen opens.
   ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
-  auto* gaming = screens::GamingWindow::inst;
+  screens::GamingWindow* gaming = screens::GamingWindow::inst;
   ASSERT_NE(gaming->panel(), nullptr);
   EXPECT_EQ(gaming->panel()->lblLevel->text(), "Level 1");
   EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), 0);
@@ -118,7 +118,7 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   ASSERT_TRUE(StepUntil([] { return screens::SettleWindow::inst != nullptr; }, 60 * 90));
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
   EXPECT_EQ(screens::GamingWindow::inst, nullptr);  // closed for good
-  auto* settle = screens::SettleWindow::inst;
+  screens::SettleWindow* settle = screens::SettleWindow::inst;
   ASSERT_NE(settle->panel(), nullptr);
   EXPECT_FALSE(settle->panel()->visible());  // the button waits a second
   ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 200));

@@ -83,7 +83,7 @@ TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
 TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
   auto* slide = UIImageSlideCom::CreateInstance();
   toolkit::UIRoot::inst().AddChild(slide);
-  EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize.y, toolkit::UIRoot::inst().height());
+  EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize->y, toolkit::UIRoot::inst().height());
   EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
   slide->FadeIn("a.png", false, true);  // zoom first
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.3f);

@@ -52,7 +52,6 @@ TEST_F(UIGameTest, StoredSwitchesAreReadAndOddValuesReadAsOff) {
   // The switches survive a restart.
   Step();
   RestartEngine();
-  ui::ResetUIClassState();
   EXPECT_FALSE(SoundTool::inst().sfxMute);
   EXPECT_TRUE(SoundTool::inst().musicMute);
 }

@@ -1,4 +1,4 @@
-#include "game/app/GameInit.h"
+#include "game/boot/GameInit.h"
 
 #include <functional>
 
@@ -12,15 +12,16 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerGroup.h"
+#include "game/app/AssetManager.h"
 #include "game/app/CodePipeline.h"
 #include "game/app/Core.h"
 #include "game/app/GlobalDef.h"
-#include "game/app/PreloadInit.h"
 #include "game/app/TimeManager.h"
+#include "game/boot/PreloadInit.h"
+#include "game/boot/ServicesWiring.h"
 #include "game/persistence/DailyResetModel.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
-#include "game/ui/AssetManager.h"
 #include "game/ui/MyUBBParser.h"
 #include "game/ui/UIABandleProxy.h"
 #include "game/ui/UIStacker.h"
@@ -31,11 +32,11 @@
 #include "toolkit/UIConfig.h"
 #include "toolkit/UIWidgets.h"
 
-namespace app {
+namespace boot {
 
 // --- GameInit ---------------------------------------------------------------
 
-void GameInit::GameCodePioneer() { GlobalDef::useAliyun = false; }
+void GameInit::GameCodePioneer() { app::GlobalDef::useAliyun = false; }
 
 void GameInit::ReadSettings(engine::Settings& settings) {
   settings.Read("musicMixer", musicMixer);
@@ -63,11 +64,10 @@ void GameInit::OnStart() {
   sound::SoundTool& soundTool = sound::SoundTool::inst();
   soundTool.SetMusicMixer(musicMixer);
   soundTool.SetSfxMixer(sfxMixer);
-  // The remote-configuration defaults are registered here once the remote
-  // configuration joins the build.
-  ui::WindowExtend::calleeWindowOpen = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
-  ui::WindowExtend::calleeWindowClose = DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
-  ui::AssetManager::LoadResource<engine::AudioClip>(
+  InitServices();
+  ui::WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
+  ui::WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
+  app::AssetManager::LoadResource<engine::AudioClip>(
       "Sound/button_click",
       std::function<void(std::shared_ptr<engine::AudioClip>)>([](std::shared_ptr<engine::AudioClip> clip) {
         sound::SoundCache::click = clip;
@@ -75,12 +75,13 @@ void GameInit::OnStart() {
       }),
       true);
   sound::SoundCache::Init();
+  QueueServicesStart();
 }
 
 void RegisterBootTypes() {
   engine::Registry::RegisterComponent<GameInit>("GameInit");
-  engine::Registry::RegisterComponent<Core>("Core");
+  engine::Registry::RegisterComponent<app::Core>("Core");
   engine::Registry::RegisterComponent<PreloadInit>("PreloadInit");
 }
 
-}  // namespace app
+}  // namespace boot

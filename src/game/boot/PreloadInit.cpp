@@ -1,4 +1,4 @@
-#include "game/app/PreloadInit.h"
+#include "game/boot/PreloadInit.h"
 
 #include "engine/SceneObject.h"
 #include "game/app/CodePipeline.h"
@@ -12,7 +12,7 @@
 #include "game/ui/WindowManager.h"
 #include "toolkit/UBBParser.h"
 
-namespace app {
+namespace boot {
 
 void PreloadInit::OnCreate() {
   // A duplicate boot object (destroyed by GameInit in this same step) does nothing.
@@ -23,7 +23,7 @@ void PreloadInit::OnCreate() {
   ui::WinTool::RegisterWindows();
   ui::UIStacker::InitWinPriority();
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
-  CodePipeline::Push4Invoke(DelegateDef::calleeVoid(this, &PreloadInit::LoadUIPack));
+  app::CodePipeline::Push4Invoke(app::DelegateDef::calleeVoid(this, &PreloadInit::LoadUIPack));
 }
 
 void PreloadInit::InitLoader() {
@@ -35,7 +35,7 @@ void PreloadInit::InitLoader() {
 }
 
 void PreloadInit::LoadUIPack() {
-  ui::UITool::LoadUIPack(ui::UIPackName::Preload, DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete),
+  ui::UITool::LoadUIPack(ui::UIPackName::Preload, app::DelegateDef::calleeVoid(this, &PreloadInit::OnUIPreladComplete),
                          false, "");
 }
 
@@ -43,7 +43,7 @@ void PreloadInit::OnUIPreladComplete() { ui::WindowManager::Open(ui::WindowId::P
 
 void PreloadInit::OnUpdate() {
   if (sceneObject().IsDestroyPending()) return;
-  CodePipeline::OnMainThreadUpdate();
+  app::CodePipeline::OnMainThreadUpdate();
 }
 
-}  // namespace app
+}  // namespace boot

@@ -15,7 +15,7 @@ namespace engine {
 class MixerGroup;
 }
 
-namespace app {
+namespace boot {
 
 class GameInit final : public engine::Behaviour {
  public:
@@ -40,4 +40,4 @@ class GameInit final : public engine::Behaviour {
 // Registers the start-up behaviours with the engine.
 void RegisterBootTypes();
 
-}  // namespace app
+}  // namespace boot

@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/ClassState.h"
 #include "engine/Component.h"
 
-namespace app {
+namespace boot {
 
 class PreloadInit final : public engine::Behaviour {
  public:
@@ -22,11 +23,12 @@ class PreloadInit final : public engine::Behaviour {
   // when requests are not signed. The remote-pictures layer installs it.
   using UrlHeadersFn = std::function<std::string(const std::string& url)>;
   using UrlNeedsHeadersFn = std::function<bool(const std::string& url)>;
-  static inline std::function<void(engine::Behaviour& host, UrlHeadersFn, UrlNeedsHeadersFn)> calleeInitLoaderCluster;
+  static inline engine::ClassField<std::function<void(engine::Behaviour& host, UrlHeadersFn, UrlNeedsHeadersFn)>>
+      calleeInitLoaderCluster;
 
  protected:
   void OnCreate() override;
   void OnUpdate() override;
 };
 
-}  // namespace app
+}  // namespace boot

@@ -2,6 +2,6 @@
 // Registers every component and data-asset type of the game with the engine,
 // so scenes and templates can name them. Each subsystem adds its own call.
 
-namespace app {
+namespace boot {
 void RegisterGameTypes();
-}  // namespace app
+}  // namespace boot

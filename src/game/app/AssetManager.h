@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
-namespace ui {
+namespace app {
 
 class AssetManager {
  public:
@@ -39,4 +39,4 @@ class AssetManager {
   }
 };
 
-}  // namespace ui
+}  // namespace app

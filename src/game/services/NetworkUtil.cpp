@@ -1,0 +1,40 @@
+#include "game/services/NetworkUtil.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include "game/localisation/GameText.h"
+#include "game/ui/WinTool.h"
+
+namespace services {
+
+NetworkReachability NetworkUtil::ProbeInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* a = list; a != nullptr && !up; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr) continue;
+    int family = a->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    unsigned flags = a->ifa_flags;
+    up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+NetworkReachability NetworkUtil::InternetReachability() {
+  if (*calleeReachability) return (*calleeReachability)();
+  return ProbeInterfaces();
+}
+
+bool NetworkUtil::IsNetworkAvaiable(bool tipsOnFail) {
+  if (InternetReachability() != NetworkReachability::NotReachable) return true;
+  if (tipsOnFail) ui::WinTool::ShowConfirm(localisation::GameText::TIPS_22(), "");
+  return false;
+}
+
+void NetworkUtil::UpdateCache() { _isAvaiableCache = InternetReachability() != NetworkReachability::NotReachable; }
+
+}  // namespace services

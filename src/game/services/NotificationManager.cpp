@@ -1,0 +1,52 @@
+#include "game/services/NotificationManager.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/Log.h"
+#include "game/app/GlobalDef.h"
+#include "game/services/ServiceLog.h"
+#include "game/services/ThirdSDK.h"
+
+namespace services {
+
+NotificationManager& NotificationManager::inst() {
+  if (!*_inst) *_inst = std::make_shared<NotificationManager>();
+  return **_inst;
+}
+
+void NotificationManager::Init() {
+  if (_hasInit) return;
+  _hasInit = true;
+  InitControl();
+}
+
+void NotificationManager::InitControl() {
+  ThirdSdk::ThirdSDK::inst().AddListener(ThirdSdk::THIRD_EVENT_TYPE::TET_NOTIFICATIONS_CLICK,
+                                         ThirdSdk::ThirdEventListener(this, &NotificationManager::OnNotificationClick));
+}
+
+void NotificationManager::OnNotificationClick(const std::any& obj) {
+  const ThirdSdk::UTNotifyData* data = std::any_cast<ThirdSdk::UTNotifyData>(&obj);
+  if (data == nullptr) {
+    ServiceLog::Log("OnNotificationClick Fire No Data");
+    return;
+  }
+  _fromClick = true;
+  ServiceLog::Log("OnNotificationClick Fire " + std::to_string(data->Id()));
+  auto it = data->Data().find(KEY_PICTURE_ID);
+  if (it == data->Data().end()) return;
+  // The scheduler always writes a decimal id; anything else is refused with an
+  // error line and the last picture id is kept.
+  const std::string& text = it->second;
+  int32_t id = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+    engine::Log::Error("@NotificationManager picture_id is not a decimal id: \"" + text + "\"");
+    return;
+  }
+  app::GlobalDef::Picture4NtfyClick = id;
+  ServiceLog::Log("OnNotificationClick Fire With Content " + text);
+}
+
+}  // namespace services

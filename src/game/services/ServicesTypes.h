@@ -1,0 +1,6 @@
+#pragma once
+// Registers the behaviours of the services layer with the engine.
+
+namespace services {
+void RegisterServicesTypes();
+}
