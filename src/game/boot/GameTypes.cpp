@@ -3,6 +3,7 @@
 #include "game/app/AppTypes.h"
 #include "game/body/BodyTypes.h"
 #include "game/boot/GameInit.h"
+#include "game/imaging/ImagingTypes.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
 #include "game/screens/PreloadWindows.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   runner::RegisterRunnerTypes();
   body::RegisterBodyTypes();
   services::RegisterServicesTypes();
+  imaging::RegisterImagingTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
   ui::WinTool::AddWindowPackage(screens::PreloadWindowPackage());
   screens::InstallLevelScreens();

@@ -21,10 +21,13 @@ void UIImageSlideCom::ConstructFromResource() {
 void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
   if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
-  // The loader has no filter pipeline of its own; the blur size is kept for
-  // the filter layer to pick up.
-  if (_useBlur) _filterShadow = 0.08f;
   if (!imgSlide) return;
+  // The slide image is drawn softened; it keeps one blur however often it is shown.
+  if (_useBlur && !_filterShadow) {
+    _filterShadow = std::make_shared<imaging::BlurFilter>();
+    _filterShadow->blurSize(0.08f);
+    _filterShadow->BlitTarget(imgSlide);
+  }
   imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
   CentreImage();
 }

@@ -85,6 +85,11 @@ TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
   toolkit::UIRoot::inst().AddChild(slide);
   EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize->y, toolkit::UIRoot::inst().height());
   EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
+  // The slide image is blurred through the image tools' filter.
+  ASSERT_NE(slide->filterShadow(), nullptr);
+  EXPECT_EQ(slide->imgSlide->filter(), slide->filterShadow());
+  EXPECT_FLOAT_EQ(slide->filterShadow()->blurSize(), 0.08f);
+  EXPECT_TRUE(slide->imgSlide->paintingMode());
   slide->FadeIn("a.png", false, true);  // zoom first
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.3f);
   Step(10 * 60 + 2, 1.0f / 60);
