@@ -1,6 +1,8 @@
 #pragma once
 // Filters that rework the target's own pixels: a mosaic of squares and a soft blur.
 
+#include <memory>
+
 #include "engine/Math.h"
 #include "game/imaging/MatBlitFilter.h"
 
@@ -36,6 +38,11 @@ class BlurFilter : public MatBlitFilter {
   BlurFilter() { _reqPaintingId = MatBlitFilterPaintingId::BlurId; }
   using MatBlitFilter::BlitTarget;
   void BlitTarget(toolkit::UIObject* target) override;
+
+  // A blurred copy of a picture that does not change (the filter's own
+  // material, run once): cheaper than filtering every paint of an element
+  // that only moves or scales. Null when there is nothing to blur.
+  std::shared_ptr<engine::Texture> BlurPicture(const std::shared_ptr<engine::Texture>& picture);
 
   // 0.01 blurs by about one pixel.
   float blurSize() const { return _blurSize; }

@@ -22,11 +22,10 @@ void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
   if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
   if (!imgSlide) return;
-  // The slide image is drawn softened; it keeps one blur however often it is shown.
+  // The slide pictures are shown softened; one blur serves however often the component is shown.
   if (_useBlur && !_filterShadow) {
     _filterShadow = std::make_shared<imaging::BlurFilter>();
     _filterShadow->blurSize(0.08f);
-    _filterShadow->BlitTarget(imgSlide);
   }
   imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
   CentreImage();
@@ -47,6 +46,8 @@ void UIImageSlideCom::Fetch(const std::string& name, bool centreOnArrival) {
                                        auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
                                        if (!me || me->isDisposed() || me->_strName != name || !tex) return;
                                        me->_tex = tex;
+                                       if (me->_filterShadow)
+                                         if (auto soft = me->_filterShadow->BlurPicture(tex)) tex = soft;
                                        if (me->imgSlide) me->imgSlide->SetTexture(tex);
                                        if (centreOnArrival) me->CentreImage();
                                      });

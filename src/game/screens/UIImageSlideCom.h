@@ -26,7 +26,7 @@ class UIImageSlideCom : public toolkit::UIComponent {
   void FadeOut();
   const std::string& pictureName() const { return _strName; }
   bool useBlur() const { return _useBlur; }
-  // The blur on the slide image while it is used (null before the component is shown).
+  // The blur of the slide pictures while it is used (null before the component is shown).
   const std::shared_ptr<imaging::BlurFilter>& filterShadow() const { return _filterShadow; }
   void ConstructFromResource() override;
   void Dispose() override;
@@ -43,7 +43,9 @@ class UIImageSlideCom : public toolkit::UIComponent {
   std::string _strName;
   engine::Ref<toolkit::Tweener> _twAnm;
   bool _useBlur = true;
-  std::shared_ptr<imaging::BlurFilter> _filterShadow;  // owned by the slide image once attached
+  // Each picture is blurred once as it arrives: the image only pans and zooms
+  // afterwards, so filtering every paint would redo the same work each frame.
+  std::shared_ptr<imaging::BlurFilter> _filterShadow;
 };
 
 }  // namespace UI::Preload

@@ -1,5 +1,8 @@
 #include "engine/Prefs.h"
+#include "engine/Texture.h"
+#include "game/imaging/ImagingTypes.h"
 #include "game/screens/PreloadBinder.h"
+#include "game/screens/SlidePictures.h"
 #include "game/screens/SplashSlider.h"
 #include "game/screens/UIBannerPlaceHolder.h"
 #include "game/screens/UIImageSlideCom.h"
@@ -85,12 +88,21 @@ TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
   toolkit::UIRoot::inst().AddChild(slide);
   EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize->y, toolkit::UIRoot::inst().height());
   EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
-  // The slide image is blurred through the image tools' filter.
+  // The slide pictures are blurred through the image tools' filter.
   ASSERT_NE(slide->filterShadow(), nullptr);
-  EXPECT_EQ(slide->imgSlide->filter(), slide->filterShadow());
   EXPECT_FLOAT_EQ(slide->filterShadow()->blurSize(), 0.08f);
-  EXPECT_TRUE(slide->imgSlide->paintingMode());
-  slide->FadeIn("a.png", false, true);  // zoom first
+  imaging::RegisterImagingTypes();
+  auto sharp = std::make_shared<engine::Texture>(40, 20, engine::Color32{0, 0, 0, 255});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 20; x < 40; ++x) sharp->SetPixel32(x, y, {255, 255, 255, 255});
+  screens::SlidePictures::fetchLocal = [&](const std::string&, auto done) { done(sharp); };
+  slide->ShowIdle("b.png");
+  const auto shown = slide->imgSlide->texture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, sharp);
+  EXPECT_GT(shown->GetPixel32(18, 10).r, 20);  // the edge is softened
+  EXPECT_EQ(sharp->GetPixel32(18, 10).r, 0);   // the fetched picture is left as it was
+  slide->FadeIn("a.png", false, true);         // zoom first
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.3f);
   Step(10 * 60 + 2, 1.0f / 60);
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.0f);  // then the pan began
