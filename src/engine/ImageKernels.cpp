@@ -353,12 +353,20 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
     return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
   };
   auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  // Table offsets by byte value: the lower tap of each axis and the step to the upper one.
+  int offR[256], offG[256], stepR[256], stepG[256];
+  for (int k = 0; k < 256; ++k) {
+    offR[k] = idx[k] * 4;
+    offG[k] = idx[k] * L * 4;
+    stepR[k] = idx[k] < L - 1 ? 4 : 0;
+    stepG[k] = idx[k] < L - 1 ? L * 4 : 0;
+  }
   for (; i + 2 <= n; i += 2) {
     const Color32 c0 = in[i], c1 = in[i + 1];
-    const int16_t* p0 = base + (static_cast<size_t>(c0.b) * L * L + static_cast<size_t>(idx[c0.g] * L + idx[c0.r])) * 4;
-    const int16_t* p1 = base + (static_cast<size_t>(c1.b) * L * L + static_cast<size_t>(idx[c1.g] * L + idx[c1.r])) * 4;
-    const int dr0 = idx[c0.r] < L - 1 ? 4 : 0, dg0 = idx[c0.g] < L - 1 ? L * 4 : 0;
-    const int dr1 = idx[c1.r] < L - 1 ? 4 : 0, dg1 = idx[c1.g] < L - 1 ? L * 4 : 0;
+    const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + offG[c0.g] + offR[c0.r];
+    const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + offG[c1.g] + offR[c1.r];
+    const int dr0 = stepR[c0.r], dg0 = stepG[c0.g];
+    const int dr1 = stepR[c1.r], dg1 = stepG[c1.g];
     const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
     const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr0), ld(p1 + dr1));
     const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg0), ld(p1 + dg1));
