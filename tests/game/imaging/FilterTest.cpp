@@ -76,6 +76,19 @@ TEST_F(FilterTest, AttachedFilterRewritesEveryPaintAndDetachesOnDispose) {
   EXPECT_FALSE(filter->OnRendered);
 }
 
+TEST_F(FilterTest, FilterWithoutItsMaterialShowsThePaintUnchanged) {
+  auto* g = Target();
+  auto filter = std::make_shared<MosaicFilter>();
+  int rendered = 0;
+  filter->OnRendered = [&](std::shared_ptr<engine::Texture>) { ++rendered; };
+  filter->MatBlitFilter::BlitTarget(g, std::string("Materials/NoSuchFilter"));
+  EXPECT_TRUE(_log->Contains("@MatBlitFilter can't load the material 'Materials/NoSuchFilter'"));
+  EXPECT_EQ(filter->blitMaterial(), nullptr);
+  Render();
+  EXPECT_EQ(rendered, 1);
+  EXPECT_EQ(g->paintingTexture()->GetPixel32(5, 5), (Color32{255, 0, 0, 255}));
+}
+
 TEST_F(FilterTest, ParametersAreSentOnValidation) {
   auto* g = Target();
   struct Case {
