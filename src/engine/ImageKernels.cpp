@@ -87,7 +87,7 @@ struct F4 {
 };
 #endif
 
-inline F4 Lerp(F4 a, F4 b, float t) { return a + (b - a) * t; }
+[[maybe_unused]] inline F4 Lerp(F4 a, F4 b, float t) { return a + (b - a) * t; }
 inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * t; }
 
 // --- sources ---------------------------------------------------------------------------
@@ -256,7 +256,7 @@ const std::vector<int16_t>& PlanesFor(const Texture& lut, bool flip) {
   LutPlanes& p = Planes();
   if (p.lut == &lut && p.version == lut.version() && p.flip == flip && !p.planes.empty()) return p.planes;
   constexpr int L = ImageKernels::kLutLevels;
-  p.planes.assign(static_cast<size_t>(256 * L * L * 4), 0);
+  p.planes.assign(static_cast<size_t>(256) * L * L * 4, 0);
   const auto& px = lut.pixels();
   auto texel = [&](int tile, int r, int g) {
     const int col = tile % 8, row = tile / 8;
@@ -451,7 +451,7 @@ void ImageKernels::AlphaMask(const Texture* src, Texture& dst, const TextureTran
       float k = m.ok ? m.SampleAlpha(x) : 0.0f;
       if (reverse) k = 1.0f - k;
       Color32 c = src[x];
-      c.a = static_cast<uint8_t>(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f) + 0.5f);
+      c.a = static_cast<uint8_t>(std::lround(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f)));
       dstRow[x] = c;
     }
   }

@@ -79,7 +79,7 @@ void CharMeshCombiner::CombineMesh(const std::vector<std::shared_ptr<engine::Mes
   m.vertices = std::move(verts);
   m.normals = std::move(normals);
   m.uv = std::move(uvs);
-  m.submeshes.assign(1, std::move(tris));
+  m.submeshes.assign(1, tris);
   m.boneWeights = std::move(weights);
   // Colours are not carried over: they no longer match the vertices.
   m.colors.clear();

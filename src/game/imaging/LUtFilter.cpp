@@ -41,7 +41,7 @@ engine::Color LerpColor(const engine::Color& a, const engine::Color& b, float t)
 
 }  // namespace
 
-void LUtFilter::AsyncInitResource(app::DelegateDef::calleeBool2Void callback) {
+void LUtFilter::AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback) {
   if (_abLUt.get()) {
     if (callback) callback(true);
     return;

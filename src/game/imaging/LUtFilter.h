@@ -50,7 +50,7 @@ class LUtFilter {
   using BundleLoader = std::function<void(const std::string& relativePath, app::DelegateDef::calleeAB2Void done)>;
   static inline engine::ClassField<BundleLoader> calleeLoadLocalBundle;
 
-  static void AsyncInitResource(app::DelegateDef::calleeBool2Void callback);
+  static void AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback);
   static bool IsResourceReady();
   static std::shared_ptr<engine::Material> PopMat(LUT_TYPE type);
   static void PushMat(const std::shared_ptr<engine::Material>& mat);

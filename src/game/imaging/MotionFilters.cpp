@@ -97,7 +97,7 @@ void TimeTickerDistortionFilter::DisposeFilter() { toolkit::UITimers::inst().Rem
 
 AfterimageFilter::AfterimageFilter() {
   _reqPaintingId = MatBlitFilterPaintingId::AfterimagePrintId;
-  _cacheStep = [this](std::shared_ptr<engine::Texture> tex) { CacheRendered(tex); };
+  _cacheStep = [this](const std::shared_ptr<engine::Texture>& tex) { CacheRendered(tex); };
   _renderedSteps.push_back(_cacheStep);
 }
 
@@ -135,7 +135,7 @@ void AfterimageFilter::DisposeFilter() {
 
 ResidueFilter::ResidueFilter() {
   _reqPaintingId = MatBlitFilterPaintingId::ResiduePrintId;
-  _cacheStep = [this](std::shared_ptr<engine::Texture> tex) { CacheRendered(tex); };
+  _cacheStep = [this](const std::shared_ptr<engine::Texture>& tex) { CacheRendered(tex); };
   _renderedSteps.push_back(_cacheStep);
 }
 
