@@ -58,7 +58,7 @@ toolkit::UIText* Button(toolkit::UIComponent* card, const char* name, const std:
   b->SetSize(kButtonW, kButtonH);
   b->opaque = true;
   Rect(b, 0, 0, kButtonW, kButtonH, fill);
-  toolkit::UIText* label = Label(b, text, 38, (kButtonH - 57) / 2, kButtonW, engine::Color::White());
+  toolkit::UIText* label = Label(b, text, 38, (kButtonH - 38) / 2 - 3, kButtonW, engine::Color::White());
   b->onClick.Add([onClick = std::move(onClick)](toolkit::EventContext& ctx) {
     ctx.StopPropagation();
     onClick();
