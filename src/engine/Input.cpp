@@ -46,6 +46,7 @@ struct InputState {
   bool multiTouch = false;
   float stickX = 0;   // raw, -1 to 1
   float keyAxis = 0;  // the ramped keys of "Horizontal"
+  bool keyboardClaimed = false;
 };
 InputState& st() {
   static engine::ClassField<InputState> s;
@@ -53,12 +54,16 @@ InputState& st() {
 }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 bool Held(KeyCode k) { return st().keyHeld[static_cast<size_t>(k)]; }
+bool IsPadKey(KeyCode k) { return k >= KeyCode::PadA && k <= KeyCode::PadRight; }
+// A key as the axes and virtual buttons see it: none while a text field types.
+bool Counts(KeyCode k) { return k != KeyCode::None && (IsPadKey(k) || !st().keyboardClaimed); }
+bool Steers(KeyCode k) { return Counts(k) && Held(k); }
 
 // Left and right of the keyboard and the d-pad: -1, 0 or 1.
 float KeysHorizontal() {
   float v = 0;
-  if (Held(KeyCode::LeftArrow) || Held(KeyCode::A) || Held(KeyCode::PadLeft)) v -= 1;
-  if (Held(KeyCode::RightArrow) || Held(KeyCode::D) || Held(KeyCode::PadRight)) v += 1;
+  if (Steers(KeyCode::LeftArrow) || Steers(KeyCode::A) || Held(KeyCode::PadLeft)) v -= 1;
+  if (Steers(KeyCode::RightArrow) || Steers(KeyCode::D) || Held(KeyCode::PadRight)) v += 1;
   return v;
 }
 
@@ -109,8 +114,8 @@ float Input::GetAxisRaw(std::string_view axis) {
     v = KeysHorizontal();
     if (v == 0) v = StickHorizontal();
   } else if (axis == "Vertical") {
-    if (Held(KeyCode::DownArrow) || Held(KeyCode::S)) v -= 1;
-    if (Held(KeyCode::UpArrow) || Held(KeyCode::W)) v += 1;
+    if (Steers(KeyCode::DownArrow) || Steers(KeyCode::S)) v -= 1;
+    if (Steers(KeyCode::UpArrow) || Steers(KeyCode::W)) v += 1;
   }
   return v;
 }
@@ -123,14 +128,16 @@ float Input::GetAxis(std::string_view axis) {
 
 bool Input::GetButtonDown(std::string_view button) {
   const ButtonKeys* b = FindButton(button);
-  return b &&
-         std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return k != KeyCode::None && GetKeyDown(k); });
+  return b && std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return Counts(k) && GetKeyDown(k); });
 }
 
 bool Input::GetButton(std::string_view button) {
   const ButtonKeys* b = FindButton(button);
-  return b && std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return k != KeyCode::None && GetKey(k); });
+  return b && std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return Counts(k) && GetKey(k); });
 }
+
+void Input::ClaimKeyboard(bool claimed) { st().keyboardClaimed = claimed; }
+bool Input::keyboardClaimed() { return st().keyboardClaimed; }
 
 void Input::PushTouch(TouchPhase phase, Vector2 position, int fingerId) {
   // Only the first finger counts while multi-touch is off.

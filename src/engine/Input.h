@@ -79,6 +79,11 @@ class Input {
   // tap), "Cancel" (Escape, pad B: back), "Pause" (P, pad Start).
   static bool GetButtonDown(std::string_view button);
   static bool GetButton(std::string_view button);
+  // A text field over the game (the debug console) is typing: the keyboard
+  // leaves the axes and virtual buttons alone (controllers still count), so
+  // typing "p" pauses nothing. GetKey and friends still see every key.
+  static void ClaimKeyboard(bool claimed);
+  static bool keyboardClaimed();
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);
 

@@ -123,6 +123,22 @@ TEST_F(InputTest, VirtualButtonsGatherKeyboardAndPad) {
     EXPECT_FALSE(Input::GetButton(c.button));
   }
   EXPECT_FALSE(Input::GetButtonDown("NoSuchButton"));
+
+  // A text field typing over the game: letters and Space are text, the pad still plays.
+  Input::ClaimKeyboard(true);
+  Input::PushKey(KeyCode::Space, true);
+  Input::PushKey(KeyCode::P, true);
+  Input::PushKey(KeyCode::D, true);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  EXPECT_FALSE(Input::GetButtonDown("Submit"));
+  EXPECT_FALSE(Input::GetButton("Pause"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+  Input::PushKey(KeyCode::PadA, true);
+  Input::PushKey(KeyCode::PadLeft, true);
+  Step();
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), -1);
 }
 
 }  // namespace
