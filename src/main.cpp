@@ -46,11 +46,22 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
   cli.add_option("--seed", seed, "Seed of the random source (0 = from the clock)");
   cli.add_flag("--sim-ads", simAds, "Simulated ads (no network): a banner strip and interstitial cards between levels");
+  cli.footer(
+      "Controls:\n"
+      "  Steer            drag the mouse (or a finger); Left/Right arrows or A/D; a game controller's\n"
+      "                   left stick or d-pad\n"
+      "  Tap              click; Space or Enter; controller A (starts the race, next level, closes an ad)\n"
+      "  Back             Escape; controller B\n"
+      "  Pause            P; controller Start (the window losing its focus pauses too)\n"
+      "  Full screen      F11 or Alt+Enter (the window keeps its place and size between runs)\n"
+      "  Debug console    backquote (with --debug)");
   CLI11_PARSE(cli, argc, argv);
 
   engine::BackendOptions backend;
   backend.width = width;
   backend.height = height;
+  // A size asked for wins over the one the window was left at.
+  backend.sizeGiven = cli.count("--width") > 0 || cli.count("--height") > 0;
   backend.kind = headless    ? engine::BackendKind::Headless
                  : offscreen ? engine::BackendKind::Offscreen
                              : engine::BackendKind::Window;

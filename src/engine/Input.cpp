@@ -1,10 +1,13 @@
 #include "engine/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <variant>
 
 #include "engine/ClassState.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -25,7 +28,10 @@ struct KeyEvent {
   KeyCode key;
   bool down;
 };
-using Event = std::variant<TouchEvent, MouseButtonEvent, MouseMoveEvent, KeyEvent>;
+struct StickEvent {
+  float x;
+};
+using Event = std::variant<TouchEvent, MouseButtonEvent, MouseMoveEvent, KeyEvent, StickEvent>;
 
 constexpr int kButtons = 3;
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
@@ -38,12 +44,51 @@ struct InputState {
   Vector2 mouse{0, 0};
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   bool multiTouch = false;
+  float stickX = 0;   // raw, -1 to 1
+  float keyAxis = 0;  // the ramped keys of "Horizontal"
+  bool keyboardClaimed = false;
 };
 InputState& st() {
   static engine::ClassField<InputState> s;
   return s.get();
 }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
+bool Held(KeyCode k) { return st().keyHeld[static_cast<size_t>(k)]; }
+bool IsPadKey(KeyCode k) { return k >= KeyCode::PadA && k <= KeyCode::PadRight; }
+// A key as the axes and virtual buttons see it: none while a text field types.
+bool Counts(KeyCode k) { return k != KeyCode::None && (IsPadKey(k) || !st().keyboardClaimed); }
+bool Steers(KeyCode k) { return Counts(k) && Held(k); }
+
+// Left and right of the keyboard and the d-pad: -1, 0 or 1.
+float KeysHorizontal() {
+  float v = 0;
+  if (Steers(KeyCode::LeftArrow) || Steers(KeyCode::A) || Held(KeyCode::PadLeft)) v -= 1;
+  if (Steers(KeyCode::RightArrow) || Steers(KeyCode::D) || Held(KeyCode::PadRight)) v += 1;
+  return v;
+}
+
+// The stick past its dead zone, rescaled so the edge of the zone is 0.
+float StickHorizontal() {
+  const float x = std::clamp(st().stickX, -1.0f, 1.0f);
+  const float mag = std::fabs(x);
+  if (mag < Input::stickDeadZone) return 0;
+  return std::copysign((mag - Input::stickDeadZone) / (1.0f - Input::stickDeadZone), x);
+}
+
+struct ButtonKeys {
+  std::string_view name;
+  std::array<KeyCode, 3> keys;
+};
+constexpr std::array<ButtonKeys, 3> kButtonsByName{{
+    {"Submit", {KeyCode::Space, KeyCode::Return, KeyCode::PadA}},
+    {"Cancel", {KeyCode::Escape, KeyCode::PadB, KeyCode::None}},
+    {"Pause", {KeyCode::P, KeyCode::PadStart, KeyCode::None}},
+}};
+const ButtonKeys* FindButton(std::string_view name) {
+  for (const ButtonKeys& b : kButtonsByName)
+    if (b.name == name) return &b;
+  return nullptr;
+}
 }  // namespace
 
 int Input::touchCount() { return st().hasTouch ? 1 : 0; }
@@ -64,17 +109,35 @@ bool Input::multiTouchEnabled() { return st().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { st().multiTouch = on; }
 
 float Input::GetAxisRaw(std::string_view axis) {
-  auto held = [](KeyCode k) { return st().keyHeld[static_cast<size_t>(k)]; };
   float v = 0;
   if (axis == "Horizontal") {
-    if (held(KeyCode::LeftArrow) || held(KeyCode::A)) v -= 1;
-    if (held(KeyCode::RightArrow) || held(KeyCode::D)) v += 1;
+    v = KeysHorizontal();
+    if (v == 0) v = StickHorizontal();
   } else if (axis == "Vertical") {
-    if (held(KeyCode::DownArrow) || held(KeyCode::S)) v -= 1;
-    if (held(KeyCode::UpArrow) || held(KeyCode::W)) v += 1;
+    if (Steers(KeyCode::DownArrow) || Steers(KeyCode::S)) v -= 1;
+    if (Steers(KeyCode::UpArrow) || Steers(KeyCode::W)) v += 1;
   }
   return v;
 }
+
+float Input::GetAxis(std::string_view axis) {
+  if (axis != "Horizontal") return GetAxisRaw(axis);
+  const float keys = st().keyAxis, stick = StickHorizontal();
+  return std::fabs(stick) > std::fabs(keys) ? stick : keys;
+}
+
+bool Input::GetButtonDown(std::string_view button) {
+  const ButtonKeys* b = FindButton(button);
+  return b && std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return Counts(k) && GetKeyDown(k); });
+}
+
+bool Input::GetButton(std::string_view button) {
+  const ButtonKeys* b = FindButton(button);
+  return b && std::any_of(b->keys.begin(), b->keys.end(), [](KeyCode k) { return Counts(k) && GetKey(k); });
+}
+
+void Input::ClaimKeyboard(bool claimed) { st().keyboardClaimed = claimed; }
+bool Input::keyboardClaimed() { return st().keyboardClaimed; }
 
 void Input::PushTouch(TouchPhase phase, Vector2 position, int fingerId) {
   // Only the first finger counts while multi-touch is off.
@@ -87,6 +150,14 @@ void Input::PushMouseButton(int button, bool down) {
 void Input::PushMousePosition(Vector2 position) { st().pending.push_back(MouseMoveEvent{position}); }
 void Input::PushKey(KeyCode key, bool down) {
   if (key != KeyCode::None && key != KeyCode::Count) st().pending.push_back(KeyEvent{key, down});
+}
+
+void Input::PushPadStick(float x) { st().pending.push_back(StickEvent{x}); }
+
+void Input::ReleasePad() {
+  for (KeyCode k : {KeyCode::PadA, KeyCode::PadB, KeyCode::PadStart, KeyCode::PadLeft, KeyCode::PadRight})
+    PushKey(k, false);
+  PushPadStick(0);
 }
 
 void Input::BeginFrame() {
@@ -136,9 +207,17 @@ void Input::BeginFrame() {
       if (k->down && !s.keyHeld[i]) s.keyDown[i] = true;
       if (!k->down && s.keyHeld[i]) s.keyUp[i] = true;
       s.keyHeld[i] = k->down;
+    } else if (auto* p = std::get_if<StickEvent>(&e)) {
+      s.stickX = std::isfinite(p->x) ? std::clamp(p->x, -1.0f, 1.0f) : 0.0f;
     }
     s.pending.pop_front();
   }
+  // The keys' ramp: a finger moving off its touch-down point, not a jump.
+  // Letting go, or turning to the other side, starts again from the middle.
+  const float target = KeysHorizontal();
+  if (target == 0 || target * s.keyAxis < 0) s.keyAxis = 0;
+  if (target != 0)
+    s.keyAxis = std::clamp(s.keyAxis + target * keyRampPerSecond * Time::unscaledDeltaTime(), -1.0f, 1.0f);
 }
 
 void Input::Reset() { st() = InputState{}; }

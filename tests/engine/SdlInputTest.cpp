@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/SdlBackend.h"
@@ -136,6 +137,83 @@ TEST_F(SdlInputTest, MinimisingPausesUntilRestoredAndClosingEndsTheRun) {
   q.type = SDL_QUIT;
   SDL_PushEvent(&q);
   EXPECT_FALSE(_backend->PollEvents());
+}
+
+TEST_F(SdlInputTest, ControllerButtonsAndStickAndUnplugging) {
+  auto button = [](Uint8 b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    SDL_PushEvent(&e);
+  };
+  auto axis = [](Uint8 a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_START, true);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // only the left stick steers
+  Frame();
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+  EXPECT_TRUE(Input::GetButtonDown("Pause"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1);  // the d-pad before the stick
+  // Plugging in a device SDL does not know opens nothing and breaks nothing;
+  // pulling one out lets go of what it held.
+  SDL_Event d{};
+  d.type = SDL_CONTROLLERDEVICEADDED;
+  d.cdevice.which = 42;
+  SDL_PushEvent(&d);
+  d.type = SDL_CONTROLLERDEVICEREMOVED;
+  SDL_PushEvent(&d);
+  Frame();
+  EXPECT_FALSE(Input::GetButton("Submit"));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+}
+
+TEST_F(SdlInputTest, F11AndAltEnterToggleFullScreenWithoutATap) {
+  Screen::SetFullScreen(false);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_RETURN;
+  k.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_TRUE(Screen::fullScreen());
+  EXPECT_FALSE(Input::GetButton("Submit"));
+  k.key.keysym.sym = SDLK_F11;
+  k.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_FALSE(Screen::fullScreen());
+  k.key.keysym.sym = SDLK_RETURN;  // Enter alone is the tap
+  SDL_PushEvent(&k);
+  Frame();
+  EXPECT_FALSE(Screen::fullScreen());
+  EXPECT_TRUE(Input::GetButtonDown("Submit"));
+}
+
+TEST_F(SdlInputTest, LosingTheFocusPausesTheApplicationUntilItComesBack) {
+  auto* log = SceneObject::Create("Log")->AddComponent<PauseLog>();
+  Step();
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&w);
+  Frame();
+  EXPECT_TRUE(_engine->paused());
+  Frame();  // frames go on: the window is still in sight
+  w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&w);
+  Frame();
+  EXPECT_FALSE(_engine->paused());
+  EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

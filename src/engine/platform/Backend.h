@@ -22,6 +22,10 @@ struct BackendOptions {
   int width = 720;  // surface size for offscreen; the window's size before high-DPI scaling
   int height = 1280;
   bool audio = true;  // open the sound card (window runs only)
+  // A window opens where the player left it (see WindowPlacement) unless its
+  // size was asked for; "" keeps the place in the data folder.
+  bool sizeGiven = false;
+  std::string placementFile;
   std::string title = "Vavuvirarudo Run";
 };
 

@@ -20,6 +20,7 @@
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
 
@@ -29,6 +30,8 @@ struct SdlBackend::Sdl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unordered_map<SDL_FingerID, int> fingers;  // SDL finger → small engine finger id
+  std::unordered_map<SDL_JoystickID, SDL_GameController*> pads;
+  bool padsOn = false;
 };
 
 namespace {
@@ -73,6 +76,10 @@ KeyCode KeyFor(SDL_Keycode k) {
       return KeyCode::F3;
     case SDLK_F4:
       return KeyCode::F4;
+    case SDLK_F11:
+      return KeyCode::F11;
+    case SDLK_p:
+      return KeyCode::P;
     default:
       return KeyCode::None;
   }
@@ -90,6 +97,23 @@ void PinLoadedLibraries() {
         return 0;
       },
       nullptr);
+}
+
+KeyCode PadKeyFor(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return KeyCode::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return KeyCode::PadB;
+    case SDL_CONTROLLER_BUTTON_START:
+      return KeyCode::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return KeyCode::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return KeyCode::PadRight;
+    default:
+      return KeyCode::None;
+  }
 }
 
 int SdlMouseButton(Uint8 b) {
@@ -115,20 +139,35 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Controllers are welcome but not needed: without the subsystem the pad stays silent.
+  b->_sdl->padsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!b->_sdl->padsOn) Log::Info(fmt::format("No game controllers: {}", SDL_GetError()));
   int w = std::max(64, options.width), h = std::max(64, options.height);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  bool startFullScreen = false;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) {
     flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // A portrait window taller than the screen is shrunk to fit, keeping its shape.
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92) {
+    const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    b->_placementFile = options.placementFile.empty() ? WindowPlacement::DefaultPath() : options.placementFile;
+    std::optional<WindowPlacement> kept;
+    if (!options.sizeGiven) kept = WindowPlacement::Load(b->_placementFile);
+    if (kept) {
+      if (haveUsable) kept = kept->FittedInto({usable.x, usable.y, usable.w, usable.h});
+      x = kept->x;
+      y = kept->y;
+      w = kept->w;
+      h = kept->h;
+      startFullScreen = kept->fullScreen;
+    } else if (haveUsable && h > usable.h * 0.92) {
+      // A portrait window taller than the screen is shrunk to fit, keeping its shape.
       const double k = usable.h * 0.92 / h;
       w = static_cast<int>(w * k);
       h = static_cast<int>(h * k);
     }
   }
-  b->_sdl->window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  b->_sdl->window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!b->_sdl->window) {
     why = SDL_GetError();
     b.reset();
@@ -152,6 +191,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
   b->UpdateSurfaceSize();
+  b->NotePlacement();
+  if (startFullScreen) {
+    Screen::SetFullScreen(true);
+    b->ApplyFullScreen();
+  }
   if (!offscreen && options.audio) {
     std::string audioWhy;
     if (AudioDevice::Open(audioWhy))
@@ -165,10 +209,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
 }
 
 SdlBackend::~SdlBackend() {
+  SavePlacement();
   if (_audioOpened) AudioDevice::Close();
   // GL objects go while their context is still current.
   _renderer.reset();
   if (_sdl) {
+    for (auto& [id, pad] : _sdl->pads) SDL_GameControllerClose(pad);
+    _sdl->pads.clear();
+    if (_sdl->padsOn) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
     if (_sdl->window) SDL_DestroyWindow(_sdl->window);
   }
@@ -190,12 +238,41 @@ void SdlBackend::UpdateSurfaceSize() {
   Draw2D::SetSurfaceSize(_width, _height);
 }
 
+void SdlBackend::ApplyFullScreen() {
+  // A full-screen request is applied to a real window only.
+  if (_offscreen || Screen::fullScreen() == _fullScreen) return;
+  _fullScreen = Screen::fullScreen();
+  SDL_SetWindowFullscreen(_sdl->window, _fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  UpdateSurfaceSize();
+}
+
+void SdlBackend::ToggleFullScreen() {
+  Screen::SetFullScreen(!Screen::fullScreen());
+  ApplyFullScreen();
+}
+
+void SdlBackend::NotePlacement() {
+  // The windowed place is what comes back; a full-screen window keeps the one it left.
+  if (_offscreen || !_sdl || !_sdl->window) return;
+  const Uint32 f = SDL_GetWindowFlags(_sdl->window);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowPosition(_sdl->window, &_placeX, &_placeY);
+  SDL_GetWindowSize(_sdl->window, &_placeW, &_placeH);
+}
+
+void SdlBackend::SavePlacement() {
+  if (_placementFile.empty() || _placeW <= 0 || _placeH <= 0) return;
+  WindowPlacement p;
+  p.x = _placeX;
+  p.y = _placeY;
+  p.w = _placeW;
+  p.h = _placeH;
+  p.fullScreen = _fullScreen;
+  p.Save(_placementFile);
+}
+
 bool SdlBackend::PollEvents() {
-  // A full-screen request from the game is applied to a real window only.
-  if (!_offscreen && Screen::fullScreen() != _fullScreen) {
-    _fullScreen = Screen::fullScreen();
-    SDL_SetWindowFullscreen(_sdl->window, _fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
+  ApplyFullScreen();
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (!HandleEvent(&e)) return false;
@@ -237,6 +314,13 @@ bool SdlBackend::HandleEvent(const void* ev) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         UpdateSurfaceSize();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+          e.window.event == SDL_WINDOWEVENT_MOVED)
+        NotePlacement();
+      // Playing on in a window the player has turned away from loses the race:
+      // the game pauses (and shows its pause panel) and waits for the player.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && Engine::Exists()) Engine::Current().SetPaused(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && Engine::Exists()) Engine::Current().SetPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) WaitWhileMinimised();
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       break;
@@ -294,8 +378,49 @@ bool SdlBackend::HandleEvent(const void* ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      const bool enter = e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
+      // Alt+Enter is the window's business, never a tap.
+      if (enter && (e.key.keysym.mod & KMOD_ALT)) {
+        if (down) ToggleFullScreen();
+        break;
+      }
+      if (down && e.key.keysym.sym == SDLK_F11) ToggleFullScreen();
       const KeyCode k = KeyFor(e.key.keysym.sym);
-      if (k != KeyCode::None) Input::PushKey(k, e.type == SDL_KEYDOWN);
+      if (k != KeyCode::None) Input::PushKey(k, down);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (!_sdl->padsOn) break;
+      SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+      if (!pad) break;
+      const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (!_sdl->pads.emplace(id, pad).second) {
+        SDL_GameControllerClose(pad);  // already open: SDL counts the opens
+        break;
+      }
+      const char* name = SDL_GameControllerName(pad);
+      Log::Info(fmt::format("Game controller \"{}\" connected", name ? name : "?"));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = _sdl->pads.find(e.cdevice.which);
+      if (it != _sdl->pads.end()) {
+        SDL_GameControllerClose(it->second);
+        _sdl->pads.erase(it);
+        Log::Info("Game controller disconnected");
+      }
+      // A pad pulled out while held must not steer or press on by itself.
+      Input::ReleasePad();
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::PushPadStick(e.caxis.value / 32767.0f);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const KeyCode k = PadKeyFor(e.cbutton.button);
+      if (k != KeyCode::None) Input::PushKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     default:

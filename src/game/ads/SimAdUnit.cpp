@@ -1,5 +1,7 @@
 #include "game/ads/SimAdUnit.h"
 
+#include "engine/Engine.h"
+#include "engine/Input.h"
 #include "game/ads/ADUtil.h"
 #include "game/ads/SimAdNetwork.h"
 #include "toolkit/UIComponent.h"
@@ -151,9 +153,28 @@ void SimAdUnit::DrawCard() {
   _card.Reset(card);
   _btnClose.Reset(close);
   _cardOpenSec = ADUtil::Now();
+  if (engine::Engine::Exists()) {
+    _submitEngine = &engine::Engine::Current();
+    // Before the UI's own update (-100): the card lies over every window, so
+    // the key that closes it must not press anything below it as well.
+    _submitHandle = _submitEngine->AddPhaseCallback(
+        engine::FramePhase::BeforeUpdate,
+        [weak] {
+          std::shared_ptr<SimAdUnit> u = weak.lock();
+          if (!u || !u->cardOpen() || !engine::Input::GetButtonDown("Submit")) return;
+          for (engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Return, engine::KeyCode::PadA})
+            engine::Input::UseKey(k);
+          u->CloseCard();
+        },
+        -200);
+  }
 }
 
 void SimAdUnit::RemoveViews() {
+  if (_submitHandle && engine::Engine::Exists() && &engine::Engine::Current() == _submitEngine)
+    _submitEngine->RemovePhaseCallback(_submitHandle);
+  _submitHandle = 0;
+  _submitEngine = nullptr;
   if (toolkit::UIComponent* s = _strip.Get()) s->Dispose();
   if (toolkit::UIComponent* c = _card.Get()) c->Dispose();
   _strip.Reset(nullptr);

@@ -15,6 +15,10 @@ class UIComponent;
 class UIButton;
 }  // namespace toolkit
 
+namespace engine {
+class Engine;
+}
+
 namespace Ad {
 
 class SimAdUnit final : public ADUnitBase, public IBanner {
@@ -57,6 +61,9 @@ class SimAdUnit final : public ADUnitBase, public IBanner {
   engine::Ref<toolkit::UIComponent> _card;
   engine::Ref<toolkit::UIButton> _btnClose;
   float _cardOpenSec = 0;
+  // The tap key closes an open card, as the close button does.
+  int _submitHandle = 0;
+  engine::Engine* _submitEngine = nullptr;
 };
 
 }  // namespace Ad

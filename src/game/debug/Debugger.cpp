@@ -186,6 +186,7 @@ void Debugger::OnDestroy() {
   _listening = false;
   if (_keyCallback && engine::Engine::Exists()) engine::Engine::Current().RemovePhaseCallback(_keyCallback);
   _keyCallback = 0;
+  engine::Input::ClaimKeyboard(false);
   if (_enabledGui) engine::Gui::SetEnabled(false);
   _enabledGui = false;
 }
@@ -195,6 +196,8 @@ void Debugger::OnUpdate() {
 }
 
 void Debugger::HandleKeys() {
+  // While the console's text field types, its letters are not the game's controls.
+  engine::Input::ClaimKeyboard(AllowDebugging && _expansion && engine::Gui::wantsKeyboard());
   if (!AllowDebugging) return;
   if (engine::Input::GetKeyDown(engine::KeyCode::BackQuote)) {
     _expansion ? Shrink() : Expand();

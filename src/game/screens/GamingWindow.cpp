@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "engine/Input.h"
 #include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamePause.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
 
@@ -29,18 +31,34 @@ void GamingWindow::OnInit() {
     _uiPanel->lblLevel->SetText(pattern);
   }
 
-  onClick.Add([this](toolkit::EventContext&) {
-    if (_uiPanel && _uiPanel->ctrlState) _uiPanel->ctrlState->SetSelectedIndex(1);
-    if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->OnGameStart();
-  });
+  onClick.Add([this](toolkit::EventContext&) { Tap(); });
   onTouchBegin.Add([this](toolkit::EventContext& c) {
     c.CaptureTouch();
+    _fingerDown = true;
     beginX = c.inputEvent ? c.inputEvent->x : 0;
+    deltaX = 0;
   });
   onTouchMove.Add([this](toolkit::EventContext& c) {
     if (c.inputEvent) deltaX = c.inputEvent->x - beginX;
   });
-  onTouchEnd.Add([this](toolkit::EventContext&) { deltaX = 0; });
+  onTouchEnd.Add([this](toolkit::EventContext&) {
+    _fingerDown = false;
+    deltaX = 0;
+  });
+  GamePause::inst();  // P and the window's focus can pause from now on
+}
+
+void GamingWindow::Tap() {
+  if (_uiPanel && _uiPanel->ctrlState) _uiPanel->ctrlState->SetSelectedIndex(1);
+  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->OnGameStart();
+}
+
+void GamingWindow::OnUpdate() {
+  ui::WindowExtend::OnUpdate();
+  if (!_uiPanel || (GamePause::Exists() && GamePause::inst().paused())) return;
+  if (engine::Input::GetButtonDown("Submit") && isTopWindow()) Tap();
+  // A finger on the screen has the say; without one the keys and the stick steer.
+  if (!_fingerDown) deltaX = engine::Input::GetAxis("Horizontal") * keyDragReach;
 }
 
 void GamingWindow::Dispose() {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Input.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UITimers.h"
 
@@ -31,6 +32,11 @@ void SettleWindow::OnDelayShow() {
   if (!_uiPanel) return;
   _uiPanel->SetVisible(true);
   if (_uiPanel->btnNext) _uiPanel->btnNext->onClick.Add([this](toolkit::EventContext&) { OnNextClick(); });
+}
+
+void SettleWindow::OnUpdate() {
+  ui::WindowExtend::OnUpdate();
+  if (_uiPanel && _uiPanel->visible() && isTopWindow() && engine::Input::GetButtonDown("Submit")) OnNextClick();
 }
 
 void SettleWindow::OnNextClick() {

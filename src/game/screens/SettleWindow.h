@@ -18,6 +18,8 @@ class SettleWindow final : public ui::WindowExtend {
 
  protected:
   void OnInit() override;
+  // The tap key presses "next" once it shows.
+  void OnUpdate() override;
 
  private:
   void OnDelayShow();

@@ -162,9 +162,19 @@ void SoundTool::UnPauseBGM() {
   _musicPaused = false;
 }
 
+void SoundTool::SetPaused(bool paused) {
+  if (_paused == paused) return;
+  _paused = paused;
+  if (paused)
+    PauseBGM();
+  else
+    UnPauseBGM();
+  if (_asSfx) _asSfx->SetMute(paused || sfxMute);
+}
+
 void SoundTool::SetSfxMute(bool mute) {
   sfxMute = mute;
-  if (_asSfx) _asSfx->SetMute(mute);
+  if (_asSfx) _asSfx->SetMute(mute || _paused);
   if (engine::Engine::Exists()) toolkit::UIRoot::inst().soundEnabled = !mute;
   engine::Prefs::SetInt(PREFS_KEY_SFX_MUTE, mute ? 1 : 0);
   SendEvent(app::SoundEvent::MUTE_UPDATE);

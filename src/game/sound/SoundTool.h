@@ -80,6 +80,11 @@ class SoundTool final : public app::ModelBase {
   void PlaySound(int soundId, float leftVolume, float rightVolume, int priority, int loop, float rate);
   std::map<int, std::shared_ptr<engine::AudioClip>> audioDic;
 
+  // The game's pause: the music holds at its place and the effects go quiet
+  // until resumed. The mute switches are untouched.
+  void SetPaused(bool paused);
+  bool paused() const { return _paused; }
+
   // Both channels' pitch.
   void SetTimeScale(float scale);
 
@@ -89,6 +94,7 @@ class SoundTool final : public app::ModelBase {
   engine::Ref<engine::AudioSource> _asSfx;
   std::shared_ptr<engine::MixerGroup> _musicMixer, _sfxMixer;
   bool _musicPaused = false;
+  bool _paused = false;
 };
 
 }  // namespace sound

@@ -313,8 +313,8 @@ void WindowExtend::Dispose() {
 }
 
 void WindowExtend::OnUpdate() {
-  if (closeWhenEscape && engine::Input::GetKeyDown(engine::KeyCode::Escape) && isTopWindow() && onStage())
-    Close(onlyHideWhenClose);
+  // The back key: Escape, or B on a game controller.
+  if (closeWhenEscape && engine::Input::GetButtonDown("Cancel") && isTopWindow() && onStage()) Close(onlyHideWhenClose);
 }
 
 void WindowExtend::UseStandScaleFadeAnm() {

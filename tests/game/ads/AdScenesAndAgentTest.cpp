@@ -1,6 +1,7 @@
 // Scenes and throttling, the facade, the game rules and banner sizing.
 
 #include "AdFixture.h"
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "game/ads/ADSceneBase.h"
 #include "game/ads/AdAgent.h"
@@ -148,7 +149,11 @@ TEST_F(AdTest, InterstitialWaitsSixtySecondsAfterAVideoClosed) {
   AdLabor::ItstJoinGame();
   EXPECT_TRUE(U("i").showing());
   EXPECT_TRUE(S("i").cardOpen());
-  S("i").CloseCard();
+  // The tap key closes the card as its close button does, and nothing below sees the key.
+  engine::Input::PushKey(engine::KeyCode::Space, true);
+  Step();
+  EXPECT_FALSE(S("i").cardOpen());
+  EXPECT_FALSE(engine::Input::GetButton("Submit"));
   At(73);
   EXPECT_TRUE(U("i").isLoading()) << "the close loads the scene again";
 }

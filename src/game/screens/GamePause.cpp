@@ -1,0 +1,185 @@
+#include "game/screens/GamePause.h"
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamingWindow.h"
+#include "game/sound/SoundTool.h"
+#include "toolkit/UIComponent.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UIText.h"
+#include "toolkit/UIWidgets.h"
+
+namespace screens {
+
+namespace {
+engine::ClassField<engine::Ref<GamePause>> g_pause;
+
+const engine::Color kShade{0.05f, 0.06f, 0.10f, 0.62f};
+const engine::Color kCard{0.98f, 0.96f, 0.90f, 1.0f};
+const engine::Color kInk{0.15f, 0.12f, 0.10f, 1.0f};
+const engine::Color kButton{0.33f, 0.62f, 0.86f, 1.0f};
+const engine::Color kQuitButton{0.86f, 0.38f, 0.30f, 1.0f};
+constexpr float kCardW = 520, kButtonW = 400, kButtonH = 96, kGap = 28;
+
+void Rect(toolkit::UIComponent* parent, float x, float y, float w, float h, engine::Color fill) {
+  auto* g = toolkit::New<toolkit::UIGraph>();
+  g->SetXY(x, y);
+  g->SetSize(w, h);
+  g->DrawRect(w, h, 0, fill, fill);
+  parent->AddChild(g);
+}
+
+toolkit::UIText* Label(toolkit::UIComponent* parent, const std::string& text, float size, float y, float w,
+                       engine::Color color) {
+  auto* t = toolkit::New<toolkit::UIText>();
+  t->autoSize = toolkit::AutoSizeType::None;
+  t->align = toolkit::AlignType::Center;
+  t->style.size = size;
+  t->style.color = color;
+  t->SetXY(0, y);
+  t->SetSize(w, size * 1.5f);
+  t->ApplyStyle();
+  t->SetText(text);
+  t->SetTouchable(false);
+  parent->AddChild(t);
+  return t;
+}
+
+toolkit::UIText* Button(toolkit::UIComponent* card, const char* name, const std::string& text, float y,
+                        engine::Color fill, std::function<void()> onClick) {
+  auto* b = toolkit::New<toolkit::UIButton>();
+  b->ConstructFromResource();
+  b->name = name;
+  b->SetXY((kCardW - kButtonW) / 2, y);
+  b->SetSize(kButtonW, kButtonH);
+  b->opaque = true;
+  Rect(b, 0, 0, kButtonW, kButtonH, fill);
+  toolkit::UIText* label = Label(b, text, 38, (kButtonH - 38) / 2 - 3, kButtonW, engine::Color::White());
+  b->onClick.Add([onClick = std::move(onClick)](toolkit::EventContext& ctx) {
+    ctx.StopPropagation();
+    onClick();
+  });
+  card->AddChild(b);
+  return label;
+}
+}  // namespace
+
+GamePause& GamePause::inst() {
+  if (GamePause* p = g_pause.get().Get()) return *p;
+  engine::SceneObject* obj = engine::SceneObject::Create("GamePause");
+  engine::Scenes::KeepAlive(*obj);
+  g_pause = engine::Ref<GamePause>(obj->AddComponent<GamePause>());
+  return *g_pause.get().Get();
+}
+
+bool GamePause::Exists() { return g_pause.get().Get() != nullptr; }
+
+bool GamePause::RaceRunning() {
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  return GamingWindow::inst != nullptr && m && m->raceStarted() && !m->levelEnded();
+}
+
+bool GamePause::Pause() {
+  if (_paused || !RaceRunning()) return false;
+  _paused = true;
+  _savedTimeScale = engine::Time::timeScale();
+  engine::Time::SetTimeScale(0);
+  sound::SoundTool::inst().SetPaused(true);
+  BuildPanel();
+  return true;
+}
+
+void GamePause::Resume() {
+  if (!_paused) return;
+  _paused = false;
+  // A pause always gives back the speed it found (a slowed game stays slowed).
+  engine::Time::SetTimeScale(_savedTimeScale);
+  if (sound::SoundTool::Exists()) sound::SoundTool::inst().SetPaused(false);
+  RemovePanel();
+}
+
+void GamePause::OnUpdate() {
+  using engine::Input;
+  if (!_paused) {
+    if (Input::GetButtonDown("Pause")) Pause();
+    return;
+  }
+  // The race went away under the pause (a level jump from the console): nothing to hold.
+  if (!RaceRunning()) {
+    Resume();
+    return;
+  }
+  if (Input::GetButtonDown("Pause") || Input::GetButtonDown("Cancel")) {
+    // The back key is spent on the panel; nothing behind it sees it too.
+    Input::UseKey(engine::KeyCode::Escape);
+    Input::UseKey(engine::KeyCode::PadB);
+    Resume();
+  }
+}
+
+void GamePause::OnPause(bool paused) {
+  // Coming back does not resume: the player finds the panel and carries on when ready.
+  if (paused) Pause();
+}
+
+void GamePause::OnDestroy() {
+  Resume();
+  if (g_pause.get().Get() == this) g_pause = engine::Ref<GamePause>();
+}
+
+void GamePause::BuildPanel() {
+  if (_panel) return;
+  toolkit::UIRoot& root = toolkit::UIRoot::inst();
+  const float w = root.width(), h = root.height();
+  auto* panel = toolkit::New<toolkit::UIComponent>();
+  panel->name = "PausePanel";
+  panel->SetSize(w, h);
+  panel->opaque = true;  // the race below gets no taps while paused
+  Rect(panel, 0, 0, w, h, kShade);
+
+  const float cardH = 150 + 4 * kButtonH + 3 * kGap + 60;
+  auto* card = toolkit::New<toolkit::UIComponent>();
+  card->name = "PauseCard";
+  card->SetXY((w - kCardW) / 2, (h - cardH) / 2);
+  card->SetSize(kCardW, cardH);
+  card->opaque = true;
+  Rect(card, 0, 0, kCardW, cardH, kCard);
+  Label(card, "Paused", 56, 40, kCardW, kInk);
+  float y = 150;
+  Button(card, "btnResume", "Resume", y, kButton, [this] { Resume(); });
+  y += kButtonH + kGap;
+  _lblMusic = engine::Ref<toolkit::UIText>(Button(card, "btnMusic", "", y, kButton, [this] {
+    sound::SoundTool::inst().SwitchMusicMute();
+    RefreshSwitches();
+  }));
+  y += kButtonH + kGap;
+  _lblSound = engine::Ref<toolkit::UIText>(Button(card, "btnSound", "", y, kButton, [this] {
+    sound::SoundTool::inst().SwitchSfxMute();
+    RefreshSwitches();
+  }));
+  y += kButtonH + kGap;
+  Button(card, "btnQuit", "Quit", y, kQuitButton, [] { engine::Application::Quit(); });
+  panel->AddChild(card);
+  root.AddChild(panel);
+  _panel = engine::Ref<toolkit::UIComponent>(panel);
+  RefreshSwitches();
+}
+
+void GamePause::RefreshSwitches() {
+  const sound::SoundTool& s = sound::SoundTool::inst();
+  if (toolkit::UIText* t = _lblMusic.Get()) t->SetText(s.musicMute ? "Music: off" : "Music: on");
+  if (toolkit::UIText* t = _lblSound.Get()) t->SetText(s.sfxMute ? "Sound: off" : "Sound: on");
+}
+
+void GamePause::RemovePanel() {
+  if (toolkit::UIComponent* p = _panel.Get()) p->Dispose();
+  _panel = engine::Ref<toolkit::UIComponent>();
+  _lblMusic = engine::Ref<toolkit::UIText>();
+  _lblSound = engine::Ref<toolkit::UIText>();
+}
+
+}  // namespace screens

@@ -1,0 +1,54 @@
+#pragma once
+// The race's pause. P or the pad's Start pauses a running race, and so does
+// the application pausing (the window losing its focus, minimising): the
+// game's time stops (time scale 0), the sound holds, and a small panel over
+// the race offers resume, the music and sound switches and quit. P, Start,
+// the back key or the resume button carry on where the race stopped.
+
+#include "engine/ClassState.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace toolkit {
+class UIComponent;
+class UIText;
+}  // namespace toolkit
+
+namespace screens {
+
+class GamePause final : public engine::Behaviour {
+ public:
+  // Made on first use as an object "GamePause" that survives scene loads.
+  static GamePause& inst();
+  static bool Exists();
+
+  // A race runs on the gaming screen: started and not yet at its end.
+  static bool RaceRunning();
+
+  bool paused() const { return _paused; }
+  // Refused (false) when no race runs or the race is paused already.
+  bool Pause();
+  void Resume();
+
+  // The panel while paused (null otherwise), and its buttons by name:
+  // "btnResume", "btnMusic", "btnSound", "btnQuit".
+  toolkit::UIComponent* panel() const { return _panel.Get(); }
+
+ protected:
+  void OnUpdate() override;
+  void OnPause(bool paused) override;
+  void OnDestroy() override;
+
+ private:
+  void BuildPanel();
+  void RemovePanel();
+  void RefreshSwitches();
+
+  bool _paused = false;
+  float _savedTimeScale = 1.0f;
+  engine::Ref<toolkit::UIComponent> _panel;
+  engine::Ref<toolkit::UIText> _lblMusic;
+  engine::Ref<toolkit::UIText> _lblSound;
+};
+
+}  // namespace screens
