@@ -468,11 +468,20 @@ void AudioSource::UnPause() {
   for (auto& s : _oneShots) AudioMixer::SetPaused(s.voice, false);
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-  if (!oneShot || !isActiveAndEnabled()) return;
+int AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot || !isActiveAndEnabled()) return 0;
   std::erase_if(_oneShots, [](const OneShot& s) { return !AudioMixer::IsPlaying(s.voice); });
   VoiceSettings v{oneShot, _group, _volume * volumeScale, _pitch, false, _mute};
-  if (int id = AudioMixer::Play(v)) _oneShots.push_back({id, volumeScale});
+  const int id = AudioMixer::Play(v);
+  if (id) _oneShots.push_back({id, volumeScale});
+  return id;
+}
+
+void AudioSource::StopOneShot(int voice, float fadeOut) {
+  auto it = std::find_if(_oneShots.begin(), _oneShots.end(), [voice](const OneShot& s) { return s.voice == voice; });
+  if (it == _oneShots.end()) return;
+  AudioMixer::Stop(voice, fadeOut);
+  _oneShots.erase(it);
 }
 
 bool AudioSource::isPlaying() const {

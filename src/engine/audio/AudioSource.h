@@ -27,8 +27,10 @@ class AudioSource final : public Behaviour {
   void Pause();
   void UnPause();
   bool isPaused() const { return _paused; }
-  // Plays `clip` once over whatever plays already, at volume × volumeScale.
-  void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+  // Plays `clip` once over whatever plays already, at volume × volumeScale;
+  // the voice's handle (0 when nothing started) lets the caller end it early.
+  int PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+  void StopOneShot(int voice, float fadeOut = AudioMixer::kClickFade);
   // The main clip or any one-shot is still sounding.
   bool isPlaying() const;
   // Seconds into the main clip.

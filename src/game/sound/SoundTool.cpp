@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerGroup.h"
 #include "game/app/AssetManager.h"
+#include "game/sound/SoundDirector.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
 
@@ -44,6 +45,7 @@ SoundTool::SoundTool() {
     engine::SceneObject* go = engine::SceneObject::Create("Sound");
     _asMusic.Reset(go->AddComponent<engine::AudioSource>());
     _asSfx.Reset(go->AddComponent<engine::AudioSource>());
+    go->AddComponent<SoundDirector>();
     engine::Scenes::KeepAlive(*go);
     _soundGo.Reset(go);
   }
@@ -92,6 +94,15 @@ void SoundTool::PlaySoundEffect(const std::string& path, bool loop) {
         if (c) PlaySoundEffect(c, loop);
       }),
       false);
+}
+
+int SoundTool::PlayEffect(const std::shared_ptr<engine::AudioClip>& audioClip, float volumeScale) {
+  if (sfxMute || !audioClip || !_asSfx) return 0;
+  return _asSfx->PlayOneShot(audioClip, volumeScale);
+}
+
+void SoundTool::StopEffect(int voice, float fadeOut) {
+  if (_asSfx) _asSfx->StopOneShot(voice, fadeOut);
 }
 
 void SoundTool::StopSoundEffect() {
@@ -144,20 +155,56 @@ void SoundTool::StopBGM() {
 }
 
 void SoundTool::PauseBGM() {
-  // The engine's sources have no pause; the place in the clip is kept and resumed.
-  if (!_asMusic || !_asMusic->isPlaying()) return;
-  float t = _asMusic->time();
-  _asMusic->Stop();
-  _asMusic->SetTime(t);
+  if (!_asMusic || !_asMusic->isPlaying() || _musicPaused) return;
+  _asMusic->Pause();
   _musicPaused = true;
 }
 
 void SoundTool::UnPauseBGM() {
   if (!_asMusic || !_musicPaused) return;
-  float t = _asMusic->time();
-  _asMusic->Play();
-  _asMusic->SetTime(t);
   _musicPaused = false;
+  if (!paused()) _asMusic->UnPause();
+}
+
+void SoundTool::CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds) {
+  if (!_asMusic || !audioClip) return;
+  if (_asMusic->clip == audioClip && _asMusic->isPlaying()) return;
+  _asMusic->Stop(seconds);
+  _asMusic->clip = audioClip;
+  _asMusic->SetLoop(true);
+  _asMusic->SetVolume(volume);
+  _asMusic->Play(seconds);
+  _musicPaused = false;
+}
+
+void SoundTool::PauseAll() {
+  const bool was = paused();
+  _gamePaused = true;
+  ApplyPause(was);
+}
+
+void SoundTool::ResumeAll() {
+  const bool was = paused();
+  _gamePaused = false;
+  ApplyPause(was);
+}
+
+void SoundTool::SetAppPaused(bool isPaused) {
+  const bool was = paused();
+  _appPaused = isPaused;
+  ApplyPause(was);
+}
+
+void SoundTool::ApplyPause(bool wasPaused) {
+  if (wasPaused == paused()) return;
+  if (paused()) {
+    if (_asMusic) _asMusic->Pause();
+    if (_asSfx) _asSfx->Pause();
+  } else {
+    // Music paused on its own (PauseBGM) stays paused.
+    if (_asMusic && !_musicPaused) _asMusic->UnPause();
+    if (_asSfx) _asSfx->UnPause();
+  }
 }
 
 void SoundTool::SetSfxMute(bool mute) {

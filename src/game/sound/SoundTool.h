@@ -46,6 +46,10 @@ class SoundTool final : public app::ModelBase {
   void PlaySoundEffect(const std::string& path, bool loop);
   void StopSoundEffect();
   bool SoundPlaying() const;
+  // One effect over the others at volume × volumeScale, with its voice handle
+  // (0 when muted or without a clip), so a long one can be ended early.
+  int PlayEffect(const std::shared_ptr<engine::AudioClip>& audioClip, float volumeScale = 1.0f);
+  void StopEffect(int voice, float fadeOut);
   engine::AudioSource* LoopSound(const std::string& path);
   void CloseSound();
 
@@ -55,6 +59,19 @@ class SoundTool final : public app::ModelBase {
   void StopBGM();
   void PauseBGM();
   void UnPauseBGM();
+  // Changes the music without a cut: the playing track fades out over `seconds`
+  // while `audioClip` fades in. Nothing happens when that clip plays already.
+  void CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds);
+
+  // --- pause ---
+  // Holds the music and every sounding effect in place, and lets them go on.
+  // Effects started while paused (a button click on a pause screen) are heard.
+  // The game's pause and the application's (minimised, in the background) are
+  // separate: sound resumes when neither holds it.
+  void PauseAll();
+  void ResumeAll();
+  bool paused() const { return _gamePaused || _appPaused; }
+  void SetAppPaused(bool paused);
 
   // --- switches ---
   bool musicMute = false;
@@ -89,6 +106,9 @@ class SoundTool final : public app::ModelBase {
   engine::Ref<engine::AudioSource> _asSfx;
   std::shared_ptr<engine::MixerGroup> _musicMixer, _sfxMixer;
   bool _musicPaused = false;
+  bool _gamePaused = false;
+  bool _appPaused = false;
+  void ApplyPause(bool wasPaused);
 };
 
 }  // namespace sound
