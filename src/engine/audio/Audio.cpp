@@ -305,6 +305,15 @@ void AudioMixer::SetVoicesPerClip(int count) {
   m.voicesPerClip = std::max(1, count);
 }
 
+std::vector<std::shared_ptr<AudioClip>> AudioMixer::SoundingClips() {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (const auto& v : m.voices)
+    if (!v.released && !v.paused) clips.push_back(v.s.clip);
+  return clips;
+}
+
 void AudioMixer::StopAll() {
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);

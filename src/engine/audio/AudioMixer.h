@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerGroup.h"
@@ -57,6 +58,9 @@ class AudioMixer {
   static int voicesPerClip();
   static void SetVoicesPerClip(int count);
   static void StopAll();
+  // The clips sounding now (not paused, not fading to their end), for the
+  // debug console and for checks of what the game plays.
+  static std::vector<std::shared_ptr<AudioClip>> SoundingClips();
   static float masterVolume();
   static void SetMasterVolume(float volume);
 

@@ -1,5 +1,6 @@
 #include "game/sound/SoundTool.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/ClassState.h"
@@ -169,11 +170,13 @@ void SoundTool::UnPauseBGM() {
 void SoundTool::CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds) {
   if (!_asMusic || !audioClip) return;
   if (_asMusic->clip == audioClip && _asMusic->isPlaying()) return;
+  // From silence the music comes in quickly; only a change of track takes its time.
+  const float fadeIn = _asMusic->isPlaying() ? seconds : std::min(seconds, kMusicStartFade);
   _asMusic->Stop(seconds);
   _asMusic->clip = audioClip;
   _asMusic->SetLoop(true);
   _asMusic->SetVolume(volume);
-  _asMusic->Play(seconds);
+  _asMusic->Play(fadeIn);
   _musicPaused = false;
 }
 

@@ -62,6 +62,7 @@ class SoundTool final : public app::ModelBase {
   // Changes the music without a cut: the playing track fades out over `seconds`
   // while `audioClip` fades in. Nothing happens when that clip plays already.
   void CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds);
+  static inline const float kMusicStartFade = 0.15f;
 
   // --- pause ---
   // Holds the music and every sounding effect in place, and lets them go on.
