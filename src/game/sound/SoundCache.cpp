@@ -128,7 +128,7 @@ void SoundCache::PlayFall() {
 
 void SoundCache::PlayFinish(int place) {
   SetMotion(Motion::NONE);
-  PlayAt(place <= 1 ? finishFirst.get() : place <= 3 ? finishGood.get() : finishLate.get(), 0.8f);
+  PlayAt(place <= 1 ? finishFirst.get() : place <= 3 ? finishGood.get() : finishLate.get(), 0.7f);
   PlaySettleMusic();
 }
 
