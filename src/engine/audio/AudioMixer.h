@@ -58,8 +58,7 @@ class AudioMixer {
   static int voicesPerClip();
   static void SetVoicesPerClip(int count);
   static void StopAll();
-  // The clips sounding now (not paused, not fading to their end), for the
-  // debug console and for checks of what the game plays.
+  // The clips sounding now (not paused, not fading to their end).
   static std::vector<std::shared_ptr<AudioClip>> SoundingClips();
   static float masterVolume();
   static void SetMasterVolume(float volume);
