@@ -156,7 +156,7 @@ void EnsureDriven() {
                                              [token] { Tweens::Update(engine::Time::deltaTime()); });
 }
 
-TweenHandle Add(std::shared_ptr<TweenState> s) {
+TweenHandle Add(const std::shared_ptr<TweenState>& s) {
   EnsureDriven();
   driver().tweens.push_back(s);
   return TweenHandle(s);

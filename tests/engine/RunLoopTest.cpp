@@ -41,9 +41,7 @@ class ClosingPlatform final : public engine::Platform {
 
 class RunLoopTest : public EngineTest {
  protected:
-  FrameRecorder* Recorder() {
-    return engine::SceneObject::Create("Recorder")->AddComponent<FrameRecorder>();
-  }
+  FrameRecorder* Recorder() { return engine::SceneObject::Create("Recorder")->AddComponent<FrameRecorder>(); }
 };
 
 TEST_F(RunLoopTest, TheFirstFrameStepsOneTargetFrameAndLaterFramesArePaced) {

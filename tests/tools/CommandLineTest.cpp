@@ -21,8 +21,8 @@ struct GameRun {
 // Runs the game with `args` in a clean data folder; `env` goes before the command.
 GameRun Game(const std::string& args, const std::string& env = "") {
   testing_support::TempDir dir;
-  const std::string cmd = env + " SDL_AUDIODRIVER=dummy " + VAVU_GAME_EXE + " --data-dir " + dir.path() + " " +
-                          args + " 2>&1";
+  const std::string cmd =
+      env + " SDL_AUDIODRIVER=dummy " + VAVU_GAME_EXE + " --data-dir " + dir.path() + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
