@@ -194,6 +194,17 @@ TEST_F(GameSoundsTest, MutingSilencesAtOnceAndPausingHoldsInPlace) {
   Render(kFrame);
   EXPECT_GT(tool.musicSource()->time(), held);
   EXPECT_GT(Peak(Render(kFrame)), 0.005f);
+
+  // The music's own pause resumes where it stopped, not from the top.
+  Render(kFrame * 30);
+  tool.PauseBGM();
+  Render(kFrame);
+  const float at = tool.musicSource()->time();
+  EXPECT_GT(at, 0.5f);
+  Render(kFrame * 10);
+  tool.UnPauseBGM();
+  EXPECT_FLOAT_EQ(tool.musicSource()->time(), at);
+  EXPECT_GT(Peak(Render(kFrame)), 0.005f);
 }
 
 TEST_F(GameSoundsTest, ABurstOfThirtyTwoEffectsOverTheMusicNeverReachesFullScale) {
