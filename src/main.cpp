@@ -18,6 +18,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/platform/Backend.h"
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameTypes.h"
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   bool headless = false, offscreen = false, autoplay = false, debugConsole = false, consoleOpen = false;
   int frames = 0;
   int width = 720, height = 1280;
-  std::string dataDir, screenshot;
+  std::string dataDir, screenshot, recordAudio;
   uint32_t seed = 0;
   bool simAds = false;
   cli.add_flag("--headless", headless, "Run without a window or drawing");
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (needs --frames)")->needs(framesOpt);
   cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
+  cli.add_option("--record-audio", recordAudio, "Record the mix of the run to a WAV file (48 kHz, 16-bit stereo)");
   cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
   cli.add_flag("--debug", debugConsole, "Show the debug console (backquote opens it; always on in debug builds)");
   cli.add_flag("--console", consoleOpen, "Start with the debug console open (implies --debug)");
@@ -93,6 +96,13 @@ int main(int argc, char** argv) {
     boot::AdBootstrap::EnableSimAds(sim);
   }
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
+  if (!recordAudio.empty()) {
+    std::string why;
+    if (!engine::AudioRecorder::Start(recordAudio, why)) {
+      engine::Log::Error(fmt::format("Cannot record the sound to \"{}\": {}", recordAudio, why));
+      return 1;
+    }
+  }
 
   if (!engine.LoadSceneNow("Preload")) {
     engine::Log::Error("The start-up scene \"Preload\" could not be loaded");
@@ -123,8 +133,17 @@ int main(int argc, char** argv) {
   const bool shotFailed = !screenshot.empty() && platform->screenshotState() != engine::Backend::ShotState::Written;
   if (shotFailed && platform->screenshotState() == engine::Backend::ShotState::Pending)
     engine::Log::Error(fmt::format("No screenshot \"{}\": the run ended before frame {}", screenshot, frames));
+  bool recordFailed = false;
+  if (!recordAudio.empty()) {
+    const double seconds = static_cast<double>(engine::AudioRecorder::framesWritten()) / engine::AudioClip::kSampleRate;
+    recordFailed = !engine::AudioRecorder::Stop();
+    if (recordFailed)
+      engine::Log::Error(fmt::format("The sound recording \"{}\" could not be written", recordAudio));
+    else
+      engine::Log::Info(fmt::format("Recorded {:.2f} s of sound to \"{}\"", seconds, recordAudio));
+  }
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);
-  return shotFailed ? 1 : 0;
+  return shotFailed || recordFailed ? 1 : 0;
 }

@@ -15,8 +15,14 @@ namespace {
 using GeneratedContentTest = EngineTest;
 
 TEST_F(GeneratedContentTest, EverySoundTheGameNamesLoads) {
-  for (const char* name : {"Sound/button_click", "Sound/one_min_passed", "Sound/windflower", "Sound/windflower01",
-                           "Sound/windflower02", "Sound/windflower03", "Sound/bgm"}) {
+  for (const char* name : {"Sound/button_click",  "Sound/one_min_passed", "Sound/windflower",   "Sound/windflower01",
+                           "Sound/windflower02",  "Sound/windflower03",   "Sound/bgm",          "Sound/bgm_settle",
+                           "Sound/tap_start",     "Sound/door_chime",     "Sound/door_roar",    "Sound/door_splash",
+                           "Sound/door_flap",     "Sound/door_boing",     "Sound/door_trumpet", "Sound/part_pop",
+                           "Sound/swim_splash0",  "Sound/swim_splash1",   "Sound/swim_splash2", "Sound/climb_scrape0",
+                           "Sound/climb_scrape1", "Sound/punch0",         "Sound/punch1",       "Sound/fall",
+                           "Sound/finish_first",  "Sound/finish_good",    "Sound/finish_late",  "Sound/window_open",
+                           "Sound/window_close"}) {
     auto clip = Resources::Load<AudioClip>(name);
     ASSERT_NE(clip, nullptr) << name;
     EXPECT_GT(clip->length(), 0.05f) << name;

@@ -83,6 +83,12 @@ struct Voice {
   int id = 0;
   VoiceSettings s;
   double position = 0;  // in clip frames
+  // The fade envelope: env moves by envStep per frame towards envTarget.
+  float env = 1.0f;
+  float envTarget = 1.0f;
+  float envStep = 0.0f;
+  bool released = false;  // fading out to its end; no longer addressable
+  bool paused = false;    // holds its place once faded out
 };
 
 struct MixerState {
@@ -91,6 +97,9 @@ struct MixerState {
   int nextId = 1;
   float master = 1.0f;
   bool deviceOpen = false;
+  int voicesPerClip = AudioMixer::kDefaultVoicesPerClip;
+  float limiterGain = 1.0f;
+  AudioMixer::Tap tap;
 };
 
 MixerState& M() {
@@ -102,19 +111,35 @@ float ClampPitch(float p) { return std::clamp(std::isfinite(p) ? p : 1.0f, 0.01f
 
 Voice* Find(MixerState& m, int id) {
   for (auto& v : m.voices)
-    if (v.id == id) return &v;
+    if (v.id == id && !v.released) return &v;
   return nullptr;
 }
+
+float StepFor(float seconds) {
+  return seconds > 0 ? 1.0f / (seconds * static_cast<float>(AudioClip::kSampleRate)) : 1.0f;
+}
+
+void FadeTo(Voice& v, float target, float seconds) {
+  v.envTarget = target;
+  v.envStep = StepFor(seconds);
+}
+
+// Whether a voice is at rest: a finished fade-out (released voices end, paused ones hold).
+bool Silent(const Voice& v) { return v.envTarget == 0.0f && v.env <= 0.0f; }
 
 // Mixes (or only advances, when out is null) one voice; false once it ended.
 bool RunVoice(Voice& v, float* out, int frames, float master) {
   const AudioClip& clip = *v.s.clip;
   const int n = clip.frames();
   if (n == 0) return false;
+  if (Silent(v)) return !v.released;
   const float* src = clip.samples().data();
   const double step = ClampPitch(v.s.pitch);
   const float gain = (v.s.mute ? 0.0f : v.s.volume) * (v.s.group ? v.s.group->gain() : 1.0f) * master;
   if (!out || gain == 0.0f) {
+    // Nothing heard: a fade completes at once, a fading-out voice is over.
+    v.env = v.envTarget;
+    if (Silent(v)) return !v.released;
     v.position += step * frames;
     if (v.position >= n) {
       if (!v.s.loop) return false;
@@ -123,6 +148,10 @@ bool RunVoice(Voice& v, float* out, int frames, float master) {
     return true;
   }
   for (int i = 0; i < frames; ++i) {
+    if (v.env != v.envTarget) {
+      v.env = v.env < v.envTarget ? std::min(v.envTarget, v.env + v.envStep) : std::max(v.envTarget, v.env - v.envStep);
+      if (Silent(v)) return !v.released;
+    }
     if (v.position >= n) {
       if (!v.s.loop) return false;
       v.position -= n * std::floor(v.position / n);
@@ -133,18 +162,37 @@ bool RunVoice(Voice& v, float* out, int frames, float master) {
     const int b = a + 1 < n ? a + 1 : (v.s.loop ? 0 : -1);
     const float la = src[a * 2], ra = src[a * 2 + 1];
     const float lb = b >= 0 ? src[b * 2] : 0.0f, rb = b >= 0 ? src[b * 2 + 1] : 0.0f;
-    out[i * 2] += gain * (la + (lb - la) * t);
-    out[i * 2 + 1] += gain * (ra + (rb - ra) * t);
+    const float g = gain * v.env;
+    out[i * 2] += g * (la + (lb - la) * t);
+    out[i * 2 + 1] += g * (ra + (rb - ra) * t);
     v.position += step;
   }
   if (v.position >= n && !v.s.loop) return false;
   return true;
 }
 
-void RunAll(float* out, int frames) {
-  MixerState& m = M();
-  std::lock_guard<std::mutex> g(m.lock);
+void RunAll(MixerState& m, float* out, int frames) {
   std::erase_if(m.voices, [&](Voice& v) { return !RunVoice(v, out, frames, m.master); });
+}
+
+// A peak limiter without look-ahead: the gain drops at once to whatever keeps
+// the frame under the ceiling and recovers over about 80 ms, so loud overlaps
+// are turned down instead of clipped.
+void Limit(MixerState& m, float* out, int frames) {
+  static const float release = 1.0f - std::exp(-1.0f / (0.08f * AudioClip::kSampleRate));
+  float g = m.limiterGain;
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[i * 2];
+    float& r = out[i * 2 + 1];
+    if (!std::isfinite(l)) l = 0.0f;
+    if (!std::isfinite(r)) r = 0.0f;
+    const float peak = std::max(std::abs(l), std::abs(r));
+    g += (1.0f - g) * release;
+    if (peak * g > AudioMixer::kCeiling) g = AudioMixer::kCeiling / peak;
+    l *= g;
+    r *= g;
+  }
+  m.limiterGain = g;
 }
 
 }  // namespace
@@ -153,9 +201,23 @@ int AudioMixer::Play(const VoiceSettings& settings) {
   if (!settings.clip || settings.clip->frames() == 0) return 0;
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
+  // One clip on too many voices (a burst of the same effect) gives way oldest first.
+  int same = 0;
+  for (const auto& v : m.voices) same += (!v.released && v.s.clip == settings.clip) ? 1 : 0;
+  for (auto& v : m.voices) {
+    if (same < m.voicesPerClip) break;
+    if (v.released || v.s.clip != settings.clip) continue;
+    v.released = true;
+    FadeTo(v, 0.0f, kClickFade);
+    --same;
+  }
   Voice v;
   v.id = m.nextId++;
   v.s = settings;
+  if (settings.fadeIn > 0) {
+    v.env = 0.0f;
+    FadeTo(v, 1.0f, settings.fadeIn);
+  }
   m.voices.push_back(std::move(v));
   return m.voices.back().id;
 }
@@ -164,6 +226,34 @@ void AudioMixer::Stop(int voice) {
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   std::erase_if(m.voices, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void AudioMixer::Stop(int voice, float seconds) {
+  if (seconds <= 0) return Stop(voice);
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  if (Voice* v = Find(m, voice)) {
+    v->released = true;
+    // A paused voice is silent already and simply goes.
+    if (v->paused) v->env = 0.0f;
+    FadeTo(*v, 0.0f, seconds);
+  }
+}
+
+void AudioMixer::SetPaused(int voice, bool paused, float seconds) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  Voice* v = Find(m, voice);
+  if (!v || v->paused == paused) return;
+  v->paused = paused;
+  FadeTo(*v, paused ? 0.0f : 1.0f, seconds);
+}
+
+bool AudioMixer::IsPaused(int voice) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  const Voice* v = Find(m, voice);
+  return v && v->paused;
 }
 
 bool AudioMixer::IsPlaying(int voice) {
@@ -200,7 +290,28 @@ void AudioMixer::SetTime(int voice, float seconds) {
 int AudioMixer::voiceCount() {
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
-  return static_cast<int>(m.voices.size());
+  return static_cast<int>(std::count_if(m.voices.begin(), m.voices.end(), [](const Voice& v) { return !v.released; }));
+}
+
+int AudioMixer::voicesPerClip() {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  return m.voicesPerClip;
+}
+
+void AudioMixer::SetVoicesPerClip(int count) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  m.voicesPerClip = std::max(1, count);
+}
+
+std::vector<std::shared_ptr<AudioClip>> AudioMixer::SoundingClips() {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (const auto& v : m.voices)
+    if (!v.released && !v.paused) clips.push_back(v.s.clip);
+  return clips;
 }
 
 void AudioMixer::StopAll() {
@@ -221,8 +332,42 @@ void AudioMixer::SetMasterVolume(float volume) {
   m.master = std::max(0.0f, volume);
 }
 
-void AudioMixer::Mix(float* out, int frames) { RunAll(out, frames); }
-void AudioMixer::Advance(int frames) { RunAll(nullptr, frames); }
+void AudioMixer::Mix(float* out, int frames) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  RunAll(m, out, frames);
+}
+
+void AudioMixer::Advance(int frames) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  RunAll(m, nullptr, frames);
+}
+
+void AudioMixer::Render(float* out, int frames) {
+  std::fill(out, out + static_cast<size_t>(frames) * AudioClip::kChannels, 0.0f);
+  MixerState& m = M();
+  Tap tap;
+  {
+    std::lock_guard<std::mutex> g(m.lock);
+    RunAll(m, out, frames);
+    Limit(m, out, frames);
+    tap = m.tap;
+  }
+  if (tap) tap(out, frames);
+}
+
+void AudioMixer::SetTap(Tap tap) {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  m.tap = std::move(tap);
+}
+
+bool AudioMixer::hasTap() {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  return static_cast<bool>(m.tap);
+}
 
 bool AudioMixer::deviceOpen() {
   MixerState& m = M();
@@ -241,6 +386,9 @@ void AudioMixer::Reset() {
   std::lock_guard<std::mutex> g(m.lock);
   m.voices.clear();
   m.master = 1.0f;
+  m.voicesPerClip = kDefaultVoicesPerClip;
+  m.limiterGain = 1.0f;
+  m.tap = nullptr;
 }
 
 // --- AudioDevice (SDL) --------------------------------------------------------
@@ -251,9 +399,7 @@ SDL_AudioDeviceID g_device = 0;
 void SDLCALL FillBuffer(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<float*>(stream);
   const int frames = len / static_cast<int>(sizeof(float) * AudioClip::kChannels);
-  std::fill(out, out + frames * AudioClip::kChannels, 0.0f);
-  AudioMixer::Mix(out, frames);
-  for (int i = 0; i < frames * AudioClip::kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  AudioMixer::Render(out, frames);
 }
 }  // namespace
 
@@ -304,23 +450,47 @@ AudioSource::AudioSource() { _receivesFrameHooks = false; }
 
 VoiceSettings AudioSource::MainVoice() const { return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute}; }
 
-void AudioSource::Play() {
-  AudioMixer::Stop(_voice);
-  _voice = isActiveAndEnabled() ? AudioMixer::Play(MainVoice()) : 0;
+void AudioSource::Play(float fadeIn) {
+  AudioMixer::Stop(_voice, AudioMixer::kClickFade);
+  VoiceSettings v = MainVoice();
+  v.fadeIn = fadeIn;
+  _voice = isActiveAndEnabled() ? AudioMixer::Play(v) : 0;
+  if (_voice && _paused) AudioMixer::SetPaused(_voice, true, 0.0f);
 }
 
-void AudioSource::Stop() {
-  AudioMixer::Stop(_voice);
+void AudioSource::Stop(float fadeOut) {
+  AudioMixer::Stop(_voice, fadeOut);
   _voice = 0;
-  for (auto& s : _oneShots) AudioMixer::Stop(s.voice);
+  for (auto& s : _oneShots) AudioMixer::Stop(s.voice, fadeOut);
   _oneShots.clear();
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-  if (!oneShot || !isActiveAndEnabled()) return;
+void AudioSource::Pause() {
+  _paused = true;
+  AudioMixer::SetPaused(_voice, true);
+  for (auto& s : _oneShots) AudioMixer::SetPaused(s.voice, true);
+}
+
+void AudioSource::UnPause() {
+  _paused = false;
+  AudioMixer::SetPaused(_voice, false);
+  for (auto& s : _oneShots) AudioMixer::SetPaused(s.voice, false);
+}
+
+int AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot || !isActiveAndEnabled()) return 0;
   std::erase_if(_oneShots, [](const OneShot& s) { return !AudioMixer::IsPlaying(s.voice); });
   VoiceSettings v{oneShot, _group, _volume * volumeScale, _pitch, false, _mute};
-  if (int id = AudioMixer::Play(v)) _oneShots.push_back({id, volumeScale});
+  const int id = AudioMixer::Play(v);
+  if (id) _oneShots.push_back({id, volumeScale});
+  return id;
+}
+
+void AudioSource::StopOneShot(int voice, float fadeOut) {
+  auto it = std::find_if(_oneShots.begin(), _oneShots.end(), [voice](const OneShot& s) { return s.voice == voice; });
+  if (it == _oneShots.end()) return;
+  AudioMixer::Stop(voice, fadeOut);
+  _oneShots.erase(it);
 }
 
 bool AudioSource::isPlaying() const {
@@ -395,7 +565,15 @@ void RegisterAudioTypes() {
     Engine::Current().AddPhaseCallback(FramePhase::EndOfFrame, [] {
       if (AudioMixer::deviceOpen()) return;
       const int frames = static_cast<int>(std::lround(Time::unscaledDeltaTime() * AudioClip::kSampleRate));
-      if (frames > 0) AudioMixer::Advance(frames);
+      if (frames <= 0) return;
+      // A recording hears the mix the frame clock renders; otherwise nobody listens.
+      if (AudioMixer::hasTap()) {
+        static thread_local std::vector<float> buffer;
+        buffer.resize(static_cast<size_t>(frames) * AudioClip::kChannels);
+        AudioMixer::Render(buffer.data(), frames);
+      } else {
+        AudioMixer::Advance(frames);
+      }
     });
 }
 

@@ -19,10 +19,18 @@ class AudioSource final : public Behaviour {
   AudioSource();
 
   // --- playing ---
-  void Play();
-  void Stop();
-  // Plays `clip` once over whatever plays already, at volume × volumeScale.
-  void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+  // Starts the main clip from its beginning (a sounding one fades out first).
+  void Play(float fadeIn = 0.0f);
+  // Ends the main clip and every one-shot after a fade of `fadeOut` seconds.
+  void Stop(float fadeOut = AudioMixer::kClickFade);
+  // Holds the main clip and the one-shots in place, and lets them go on.
+  void Pause();
+  void UnPause();
+  bool isPaused() const { return _paused; }
+  // Plays `clip` once over whatever plays already, at volume × volumeScale;
+  // the voice's handle (0 when nothing started) lets the caller end it early.
+  int PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+  void StopOneShot(int voice, float fadeOut = AudioMixer::kClickFade);
   // The main clip or any one-shot is still sounding.
   bool isPlaying() const;
   // Seconds into the main clip.
@@ -59,6 +67,7 @@ class AudioSource final : public Behaviour {
   bool _loop = false;
   bool _mute = false;
   int _voice = 0;
+  bool _paused = false;
   struct OneShot {
     int voice;
     float volumeScale;

@@ -282,6 +282,8 @@ bool SdlBackend::PollEvents() {
 void SdlBackend::WaitWhileMinimised() {
   // The game holds still while it cannot be seen: no frames, no sound.
   if (Engine::Exists()) Engine::Current().SetPaused(true);
+  // The game fades its sound out on pause; the card plays that fade before it holds.
+  if (_audioOpened) SDL_Delay(40);
   AudioDevice::SetPaused(true);
   SDL_Event e;
   bool back = false;

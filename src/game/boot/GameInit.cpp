@@ -76,6 +76,12 @@ void GameInit::OnStart() {
       }),
       true);
   sound::SoundCache::Init();
+  // The game's sounds: window open and close, the race's effects, and the
+  // music, which plays from the preload screen on.
+  sound::SoundCache::InitGameSounds();
+  ui::WindowExtend::openAudio = sound::SoundCache::windowOpen.get();
+  ui::WindowExtend::closeAudio = sound::SoundCache::windowClose.get();
+  sound::SoundCache::PlayRaceMusic();
   QueueServicesStart();
 }
 

@@ -13,6 +13,7 @@
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
+#include "game/sound/SoundCache.h"
 
 namespace runner {
 
@@ -88,6 +89,7 @@ void Vavuvirarudo::ValidateBuff() {
     body->ChangeAnmSpeed(1.0f);
   }
   if (mover) mover->speed = speed;
+  if (body && velTag == VelTags::PLAYER) sound::SoundCache::SetMotion(static_cast<sound::Motion>(body->typeAnm));
 }
 
 const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& arrBestMatch) const {
@@ -97,6 +99,7 @@ const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& 
 
 void Vavuvirarudo::ChangePart(MergePartName name) {
   if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->AddPart(name);
+  if (velTag == VelTags::PLAYER) sound::SoundCache::PlayPartPop();
   ValidateBuff();
 }
 
@@ -120,6 +123,8 @@ void Vavuvirarudo::OnTriggerEnter(engine::Collider& other) {
 
 void Vavuvirarudo::PartHit(PartBuffTrigger* trigger) {
   // A door without part data gives nothing (the door reported it at start).
+  if (trigger && trigger->buffData && velTag == VelTags::PLAYER)
+    sound::SoundCache::PlayDoor(body::PartNameText(trigger->buffData->namePart));
   if (trigger && trigger->buffData) ChangePart(trigger->buffData->namePart);
   if (trigger && velTag == VelTags::PLAYER) trigger->OnHit();
 }
@@ -141,6 +146,7 @@ void Vavuvirarudo::ZoomHit(ZoomBuffTrigger* trigger) {
   _fallen = true;
   FallZoomBuffTrigger::MakeFall(sceneObject());
   if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->typeAnm = BodyAnmType::RUN;
+  if (velTag == VelTags::PLAYER) sound::SoundCache::PlayFall();
 }
 
 }  // namespace runner

@@ -10,6 +10,7 @@
 #include "game/app/Message.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
+#include "game/sound/SoundCache.h"
 
 namespace runner {
 
@@ -73,10 +74,12 @@ void VavuvirarudoManager::InitGame() {
       _objLv = engine::Instantiate(tpl);
   }
   LevelWindows::OpenGaming();
+  sound::SoundCache::PlayRaceMusic();
 }
 
 void VavuvirarudoManager::OnGameStart() {
   _raceStarted = true;
+  sound::SoundCache::PlayTapStart();
   for (auto& r : _arrFranks)
     if (r) r->RunOff();
 }
@@ -88,7 +91,21 @@ void VavuvirarudoManager::OnFrankEnd(const std::any&) {
   _restartIn = -1.0f;
   LevelWindows::CloseGaming();
   LevelWindows::OpenSettle();
+  sound::SoundCache::PlayFinish(PlayerPlace());
   OnGamePass();
+}
+
+int VavuvirarudoManager::PlayerPlace() const {
+  // The track runs along +z: every rival still on it and further along finished first.
+  const Vavuvirarudo* player = nullptr;
+  for (const auto& r : _arrFranks)
+    if (r && r->velTag == VelTags::PLAYER) player = r.Get();
+  if (!player) return 1;
+  const float z = player->transform().position().z;
+  int place = 1;
+  for (const auto& r : _arrFranks)
+    if (r && r.Get() != player && !r->hasFallen() && r->transform().position().z > z) ++place;
+  return place;
 }
 
 void VavuvirarudoManager::OnGamePass() {

@@ -33,6 +33,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Listener of the level's end on the global bus; the argument is ignored.
   void OnFrankEnd(const std::any& arg);
   void OnGamePass();
+  // The player's finishing place: 1 + the rivals on the track ahead of it.
+  int PlayerPlace() const;
   // Told by the fall logic when the player's runner falls off the track.
   void OnPlayerFell();
   // Stores `level` (1 or more) and rebuilds the race at it; on the settlement

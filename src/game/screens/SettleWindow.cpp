@@ -16,6 +16,7 @@ SettleWindow::SettleWindow(const ui::WindowArgs&) {
   useModal = true;
   modalAlpha = 0;
   fitType = ui::FitScreen::FullScreen;
+  playAudio = true;
   inst = this;
 }
 

@@ -1,5 +1,6 @@
 #include "game/sound/SoundTool.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/ClassState.h"
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerGroup.h"
 #include "game/app/AssetManager.h"
+#include "game/sound/SoundDirector.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIWidgets.h"
 
@@ -44,6 +46,7 @@ SoundTool::SoundTool() {
     engine::SceneObject* go = engine::SceneObject::Create("Sound");
     _asMusic.Reset(go->AddComponent<engine::AudioSource>());
     _asSfx.Reset(go->AddComponent<engine::AudioSource>());
+    go->AddComponent<SoundDirector>();
     engine::Scenes::KeepAlive(*go);
     _soundGo.Reset(go);
   }
@@ -93,6 +96,15 @@ void SoundTool::PlaySoundEffect(const std::string& path, bool loop) {
                                                            if (c) PlaySoundEffect(c, loop);
                                                          }),
                                                      false);
+}
+
+int SoundTool::PlayEffect(const std::shared_ptr<engine::AudioClip>& audioClip, float volumeScale) {
+  if (sfxMute || !audioClip || !_asSfx) return 0;
+  return _asSfx->PlayOneShot(audioClip, volumeScale);
+}
+
+void SoundTool::StopEffect(int voice, float fadeOut) {
+  if (_asSfx) _asSfx->StopOneShot(voice, fadeOut);
 }
 
 void SoundTool::StopSoundEffect() {
@@ -146,35 +158,63 @@ void SoundTool::StopBGM() {
 }
 
 void SoundTool::PauseBGM() {
-  // The engine's sources have no pause; the place in the clip is kept and resumed.
-  if (!_asMusic || !_asMusic->isPlaying()) return;
-  float t = _asMusic->time();
-  _asMusic->Stop();
-  _asMusic->SetTime(t);
+  if (!_asMusic || !_asMusic->isPlaying() || _musicPaused) return;
+  _asMusic->Pause();
   _musicPaused = true;
 }
 
 void SoundTool::UnPauseBGM() {
   if (!_asMusic || !_musicPaused) return;
-  float t = _asMusic->time();
-  _asMusic->Play();
-  _asMusic->SetTime(t);
+  _musicPaused = false;
+  if (!paused()) _asMusic->UnPause();
+}
+
+void SoundTool::CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds) {
+  if (!_asMusic || !audioClip) return;
+  if (_asMusic->clip == audioClip && _asMusic->isPlaying()) return;
+  // From silence the music comes in quickly; only a change of track takes its time.
+  const float fadeIn = _asMusic->isPlaying() ? seconds : std::min(seconds, kMusicStartFade);
+  _asMusic->Stop(seconds);
+  _asMusic->clip = audioClip;
+  _asMusic->SetLoop(true);
+  _asMusic->SetVolume(volume);
+  _asMusic->Play(fadeIn);
   _musicPaused = false;
 }
 
-void SoundTool::SetPaused(bool paused) {
-  if (_paused == paused) return;
-  _paused = paused;
-  if (paused)
-    PauseBGM();
-  else
-    UnPauseBGM();
-  if (_asSfx) _asSfx->SetMute(paused || sfxMute);
+void SoundTool::PauseAll() {
+  const bool was = paused();
+  _gamePaused = true;
+  ApplyPause(was);
+}
+
+void SoundTool::ResumeAll() {
+  const bool was = paused();
+  _gamePaused = false;
+  ApplyPause(was);
+}
+
+void SoundTool::SetAppPaused(bool isPaused) {
+  const bool was = paused();
+  _appPaused = isPaused;
+  ApplyPause(was);
+}
+
+void SoundTool::ApplyPause(bool wasPaused) {
+  if (wasPaused == paused()) return;
+  if (paused()) {
+    if (_asMusic) _asMusic->Pause();
+    if (_asSfx) _asSfx->Pause();
+  } else {
+    // Music paused on its own (PauseBGM) stays paused.
+    if (_asMusic && !_musicPaused) _asMusic->UnPause();
+    if (_asSfx) _asSfx->UnPause();
+  }
 }
 
 void SoundTool::SetSfxMute(bool mute) {
   sfxMute = mute;
-  if (_asSfx) _asSfx->SetMute(mute || _paused);
+  if (_asSfx) _asSfx->SetMute(mute);
   if (engine::Engine::Exists()) toolkit::UIRoot::inst().soundEnabled = !mute;
   engine::Prefs::SetInt(PREFS_KEY_SFX_MUTE, mute ? 1 : 0);
   SendEvent(app::SoundEvent::MUTE_UPDATE);

@@ -46,6 +46,10 @@ class SoundTool final : public app::ModelBase {
   void PlaySoundEffect(const std::string& path, bool loop);
   void StopSoundEffect();
   bool SoundPlaying() const;
+  // One effect over the others at volume × volumeScale, with its voice handle
+  // (0 when muted or without a clip), so a long one can be ended early.
+  int PlayEffect(const std::shared_ptr<engine::AudioClip>& audioClip, float volumeScale = 1.0f);
+  void StopEffect(int voice, float fadeOut);
   engine::AudioSource* LoopSound(const std::string& path);
   void CloseSound();
 
@@ -55,6 +59,20 @@ class SoundTool final : public app::ModelBase {
   void StopBGM();
   void PauseBGM();
   void UnPauseBGM();
+  // Changes the music without a cut: the playing track fades out over `seconds`
+  // while `audioClip` fades in. Nothing happens when that clip plays already.
+  void CrossfadeBGM(const std::shared_ptr<engine::AudioClip>& audioClip, float volume, float seconds);
+  static inline const float kMusicStartFade = 0.15f;
+
+  // --- pause ---
+  // Holds the music and every sounding effect in place, and lets them go on.
+  // Effects started while paused (a button click on a pause screen) are heard.
+  // The game's pause and the application's (minimised, in the background) are
+  // separate: sound resumes when neither holds it.
+  void PauseAll();
+  void ResumeAll();
+  bool paused() const { return _gamePaused || _appPaused; }
+  void SetAppPaused(bool paused);
 
   // --- switches ---
   bool musicMute = false;
@@ -80,10 +98,8 @@ class SoundTool final : public app::ModelBase {
   void PlaySound(int soundId, float leftVolume, float rightVolume, int priority, int loop, float rate);
   std::map<int, std::shared_ptr<engine::AudioClip>> audioDic;
 
-  // The game's pause: the music holds at its place and the effects go quiet
-  // until resumed. The mute switches are untouched.
-  void SetPaused(bool paused);
-  bool paused() const { return _paused; }
+  // The pause panel's switch: PauseAll or ResumeAll.
+  void SetPaused(bool isPaused) { isPaused ? PauseAll() : ResumeAll(); }
 
   // Both channels' pitch.
   void SetTimeScale(float scale);
@@ -94,7 +110,9 @@ class SoundTool final : public app::ModelBase {
   engine::Ref<engine::AudioSource> _asSfx;
   std::shared_ptr<engine::MixerGroup> _musicMixer, _sfxMixer;
   bool _musicPaused = false;
-  bool _paused = false;
+  bool _gamePaused = false;
+  bool _appPaused = false;
+  void ApplyPause(bool wasPaused);
 };
 
 }  // namespace sound
