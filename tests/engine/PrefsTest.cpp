@@ -27,6 +27,7 @@ TEST_F(PrefsTest, ValuesSurviveRestartAndAreWrittenAtFrameEnd) {
   Prefs::SetString("langue_code", "zh_CN");
   EXPECT_FALSE(FileExists(StorePath()));  // not before the frame ends
   Step();
+  Prefs::Flush();  // the frame's write runs on the store's own thread
   EXPECT_TRUE(FileExists(StorePath()));
   Prefs::SetInt("LV", 8);
   Prefs::DeleteKey("langue_code");
@@ -88,11 +89,13 @@ TEST_F(PrefsTest, FailedWriteKeepsValuesAndRetriesAtNextChange) {
   std::filesystem::create_directories(StorePath() + ".tmp");
   Prefs::SetInt("LV", 5);
   Step();
+  Prefs::Flush();
   EXPECT_TRUE(_log->Contains("Prefs: cannot write", LogLevel::Error));
   EXPECT_EQ(Prefs::GetInt("LV"), 5);
   EXPECT_FALSE(Prefs::dirty());
   std::filesystem::remove_all(StorePath() + ".tmp");
   Step();
+  Prefs::Flush();
   EXPECT_FALSE(FileExists(StorePath()));  // nothing changed, nothing written
   Prefs::SetInt("sfx_mute", 1);
   Step();
