@@ -38,6 +38,23 @@ TEST_F(PrefsTest, ValuesSurviveRestartAndAreWrittenAtFrameEnd) {
   EXPECT_EQ(Prefs::GetInt("missing", -3), -3);
 }
 
+TEST_F(PrefsTest, BackgroundWritesLandInOrderAndASaveIsTheLastWord) {
+  for (int i = 1; i <= 50; ++i) {
+    Prefs::SetInt("LV", i);
+    Step();  // each frame hands a snapshot to the writer thread
+  }
+  Prefs::Flush();
+  Prefs::Open(StorePath());
+  EXPECT_EQ(Prefs::GetInt("LV"), 50);
+  Prefs::SetInt("LV", 51);
+  Prefs::SaveInBackground();
+  Prefs::SetInt("LV", 52);
+  Prefs::Save();  // waits for the one under way, then writes the newer values
+  Prefs::Open(StorePath());
+  EXPECT_EQ(Prefs::GetInt("LV"), 52);
+  EXPECT_EQ(_log->Count(LogLevel::Error), 0);
+}
+
 TEST_F(PrefsTest, KilledWriterLeavesTheLastCommittedValues) {
   const std::string file = _dir->path() + "/killed.json";
   const pid_t child = fork();
