@@ -290,8 +290,9 @@ void Engine::Leave(Behaviour& b) {
 }
 
 void Engine::StartStep() {
+  // The two lists trade storage, so joining allocates nothing once both have grown.
   while (!_joining.empty()) {
-    std::vector<Behaviour*> batch;
+    std::vector<Behaviour*>& batch = _joinBatch;
     batch.swap(_joining);
     for (Behaviour* b : batch) {
       if (!b->_joinQueued) continue;
@@ -305,6 +306,7 @@ void Engine::StartStep() {
         _live.push_back(b);
       }
     }
+    batch.clear();
   }
 }
 

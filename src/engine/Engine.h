@@ -120,8 +120,9 @@ class Engine final : public Lifecycle {
   std::unique_ptr<Scene> _keepAliveScene;
   std::unique_ptr<PhysicsWorld> _physics;
 
-  std::vector<Behaviour*> _live;     // updated every frame; holes are null
-  std::vector<Behaviour*> _joining;  // join at the next start step
+  std::vector<Behaviour*> _live;       // updated every frame; holes are null
+  std::vector<Behaviour*> _joining;    // join at the next start step
+  std::vector<Behaviour*> _joinBatch;  // the batch joining now
   size_t _holes = 0;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame
