@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "game/ads/ADTrader.h"
 #include "game/ads/ADUnitBase.h"
@@ -36,7 +37,8 @@ std::string BigDoc() {
 
 // A deployed layer with every unit loaded and the clock far past every cool-down.
 struct AdWorld {
-  engine::Engine engine{engine::EngineOptions{.logToStderr = false}};
+  bench_support::TempDir dir{"ads"};
+  engine::Engine engine{engine::EngineOptions{.assetsDir = "", .dataDir = dir.path(), .seed = 0, .logToStderr = false}};
   AdWorld() {
     Ad::ADUtilInitArgs a;
     a.mainThread = [](std::function<void()> f) { app::MainThreadDispatcher::Shared().Enqueue(std::move(f)); };

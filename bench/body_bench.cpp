@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -22,16 +22,16 @@
 namespace {
 
 struct BodyRig {
+  bench_support::TempDir dir{"body"};
   std::unique_ptr<engine::Engine> eng;
   std::vector<body::VavuvirarudoCombiner*> bodies;
   std::vector<engine::Animator*> animators;
 
   explicit BodyRig(int count) {
     engine::EngineOptions o;
-    o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench-body").string();
+    o.dataDir = dir.path();
     o.seed = 5;
     o.logToStderr = false;
-    std::filesystem::create_directories(o.dataDir);
     eng = std::make_unique<engine::Engine>(o);
     boot::RegisterGameTypes();
     engine::Instantiate(engine::Resources::Load<engine::Template>("Prefabs/Effects/PartFaderActor"));

@@ -2,9 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 
+#include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -34,30 +36,38 @@ class Tuned final : public Behaviour {
   }
 };
 
-std::unique_ptr<Engine> MakeEngine() {
-  EngineOptions o;
-  o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench").string();
-  o.seed = 7;
-  o.logToStderr = false;
-  auto e = std::make_unique<Engine>(o);
-  Registry::RegisterComponent<Tuned>("Tuned");
-  return e;
-}
+// An engine in a temporary folder of its own; the folder goes with it.
+struct BenchEngine {
+  bench_support::TempDir dir{"engine"};
+  std::unique_ptr<Engine> engine;
+  BenchEngine() {
+    EngineOptions o;
+    o.dataDir = dir.path();
+    o.seed = 7;
+    o.logToStderr = false;
+    engine = std::make_unique<Engine>(o);
+    Registry::RegisterComponent<Tuned>("Tuned");
+  }
+  Engine* operator->() const { return engine.get(); }
+};
 
 void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
-  auto engine = MakeEngine();
+  BenchEngine engine;
   for (int i = 0; i < 100; ++i) {
     auto* o = SceneObject::Create("Group" + std::to_string(i));
     for (int j = 0; j < 100; ++j) o->AddComponent<Empty>();
   }
   engine->Step(1.0f / 60.0f);
+  const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) engine->Step(1.0f / 60.0f);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetLabel("10,000 behaviours, one frame (target < 0.5 ms)");
 }
 BENCHMARK(BM_FrameWith10kEmptyBehaviours)->Unit(benchmark::kMicrosecond);
 
 void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
-  auto engine = MakeEngine();
+  BenchEngine engine;
   std::string children;
   for (int i = 0; i < 199; ++i) {
     if (i) children += ",";
@@ -83,7 +93,7 @@ void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
 BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_TriggerStep50MovingAmong500(benchmark::State& state) {
-  auto engine = MakeEngine();
+  BenchEngine engine;
   Random::Seed(3);
   // Triggers spread along a 1 km track, runners moving down it.
   for (int i = 0; i < 500; ++i) {

@@ -2,11 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/ClassState.h"
 #include "engine/Engine.h"
 #include "game/app/Message.h"
@@ -58,10 +58,9 @@ void BM_MessageSendTo100Listeners(benchmark::State& state) {
 BENCHMARK(BM_MessageSendTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsManagerSetIntAutoSave(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "vavu-bench-frame";
-  std::filesystem::remove_all(dir);
+  bench_support::TempDir dir("frame");
   engine::EngineOptions o;
-  o.dataDir = dir.string();
+  o.dataDir = dir.path();
   o.logToStderr = false;
   auto engine = std::make_unique<engine::Engine>(o);
   persistence::PrefsManager::Reset();
@@ -74,7 +73,6 @@ void BM_PrefsManagerSetIntAutoSave(benchmark::State& state) {
   state.SetLabel("30 keys, each set rewrites the file");
   persistence::PrefsManager::Reset();
   engine.reset();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PrefsManagerSetIntAutoSave)->Unit(benchmark::kMicrosecond);
 

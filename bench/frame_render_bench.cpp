@@ -1,19 +1,22 @@
 // Whole frames of a race drawn offscreen at 720 x 1280: logic, animation,
 // skinning and drawing with the machine's GL (software GL in CI). Reports the
-// median and 99th-percentile frame, and the peak resident memory; start-up
-// to a level ready for the tap is measured separately. Writes the last frame
-// as race.png in the benchmark's temporary folder, to look at.
+// median and 99th-percentile frame, heap allocations and draws per frame, and
+// the peak resident memory; start-up to a level ready for the tap is measured
+// separately. With VAVU_BENCH_SHOT=<file.png> the last frame is written there,
+// to look at. Every run boots its own engine in its own temporary folder.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -29,23 +32,17 @@
 
 namespace {
 
-std::string BenchDir() {
-  const auto dir = std::filesystem::temp_directory_path() / "vavu-bench-render";
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 double PeakRssMiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-engine::EngineOptions Options() {
+engine::EngineOptions Options(const bench_support::TempDir& dir) {
   engine::EngineOptions o;
-  o.dataDir = BenchDir();
+  o.dataDir = dir.path();
   o.seed = 11;
-  o.logToStderr = false;
+  o.logToStderr = std::getenv("VAVU_BENCH_LOG") != nullptr;
   return o;
 }
 
@@ -63,38 +60,66 @@ runner::VavuvirarudoManager* Boot(engine::Engine& eng, int level, const std::fun
   engine::Scenes::KeepAlive(*bot);
   bot->AddComponent<runner::AutoPilot>();
   for (int i = 0; i < 600 && !m->raceStarted(); ++i) frame();
-  return m;
+  return m->raceStarted() ? m : nullptr;
 }
 
-void ReportFrames(benchmark::State& state, std::vector<double>& ms) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+// What the timed frames add up to.
+struct RaceFrames {
+  std::vector<double> ms;
+  uint64_t allocations = 0;
+  int64_t draws = 0;
+  bool stuck = false;
+};
+
+void Report(benchmark::State& state, RaceFrames& r) {
+  if (r.ms.empty()) return;
+  std::sort(r.ms.begin(), r.ms.end());
+  const double frames = static_cast<double>(r.ms.size());
+  state.counters["median_ms"] = r.ms[r.ms.size() / 2];
+  state.counters["p99_ms"] = r.ms[std::min(r.ms.size() - 1, r.ms.size() * 99 / 100)];
+  state.counters["allocs_per_frame"] = static_cast<double>(r.allocations) / frames;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
-// Times one frame per iteration. Only frames of a race in progress are timed;
-// the settlement screens between races run untimed.
-template <class Frame>
-std::vector<double> TimeRaceFrames(benchmark::State& state, runner::VavuvirarudoManager* m, Frame& frame) {
-  std::vector<double> ms;
+// The most frames the settlement screens between two races may take; a game
+// that does not come back to a race within them is reported, not waited for.
+constexpr int kMaxFramesBetweenRaces = 3000;
+
+// Times one frame per iteration. Only frames of a race in progress are timed
+// (with their heap allocations and, when drawn, their draws); the settlement
+// screens between races run untimed.
+template <class Frame, class Draws>
+RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Draws draws) {
+  RaceFrames r;
+  r.ms.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
-    while (!m->raceStarted() || m->levelEnded()) {
+    int between = 0;
+    for (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+         !m || !m->raceStarted() || m->levelEnded(); m = runner::VavuvirarudoManager::inst()) {
+      if (++between > kMaxFramesBetweenRaces) {
+        r.stuck = true;
+        break;
+      }
       state.PauseTiming();
       frame();
-      m = runner::VavuvirarudoManager::inst();
       state.ResumeTiming();
     }
+    if (r.stuck) break;
+    const uint64_t allocs = bench_support::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const auto t1 = std::chrono::steady_clock::now();
+    r.allocations += bench_support::AllocationCount() - allocs;
+    r.draws += draws();
+    r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
-  return ms;
+  if (r.stuck) state.SkipWithError("the game did not come back to a race");
+  return r;
 }
 
 void BM_RaceFrameOffscreen(benchmark::State& state) {
-  engine::Engine eng(Options());
+  bench_support::TempDir dir("render");
+  engine::Engine eng(Options(dir));
   boot::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   engine::BackendOptions bo;
@@ -110,38 +135,41 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     eng.Step(1.0f / 60);
     backend->Present();
   };
-  auto* m = Boot(eng, static_cast<int>(state.range(0)), frame);
-  if (!m) {
+  if (!Boot(eng, static_cast<int>(state.range(0)), frame)) {
     state.SkipWithError("the game did not reach a race");
+    eng.SetPlatform(nullptr);
     return;
   }
-  std::vector<double> ms = TimeRaceFrames(state, m, frame);
-  state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
-  state.counters["draw_calls"] = backend->renderStats()->drawCalls;
-  state.counters["triangles"] = backend->renderStats()->triangles;
-  ReportFrames(state, ms);
-  // A last frame to look at.
-  backend->RequestScreenshot(BenchDir() + "/race.png", engine::Time::frameCount() + 1);
-  eng.Step(1.0f / 60);
-  backend->Present();
+  RaceFrames r = TimeRaceFrames(state, frame, [&] { return backend->renderStats()->drawCalls; });
+  if (!r.ms.empty()) {
+    state.counters["draws_per_frame"] = static_cast<double>(r.draws) / static_cast<double>(r.ms.size());
+    state.counters["triangles"] = backend->renderStats()->triangles;
+    state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
+  }
+  Report(state, r);
+  // A last frame to look at, where VAVU_BENCH_SHOT names a file for it.
+  if (const char* shot = std::getenv("VAVU_BENCH_SHOT")) {
+    backend->RequestScreenshot(shot, engine::Time::frameCount() + 1);
+    frame();
+  }
   eng.SetPlatform(nullptr);
 }
 BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMillisecond);
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
-  engine::Engine eng(Options());
+  bench_support::TempDir dir("headless");
+  engine::Engine eng(Options(dir));
   boot::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   auto frame = [&] { eng.Step(1.0f / 60); };
-  auto* m = Boot(eng, static_cast<int>(state.range(0)), frame);
-  if (!m) {
+  if (!Boot(eng, static_cast<int>(state.range(0)), frame)) {
     state.SkipWithError("the game did not reach a race");
     return;
   }
-  std::vector<double> ms = TimeRaceFrames(state, m, frame);
-  ReportFrames(state, ms);
+  RaceFrames r = TimeRaceFrames(state, frame, [] { return 0; });
+  Report(state, r);
 }
-BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(900)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMicrosecond);
 
 // From nothing to a level built and waiting for the tap, as the executable
 // boots: engine, types, the preload screen, the game scene and the level. The
@@ -149,7 +177,8 @@ BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Iterations(900)->Unit(benchmark::kMilli
 // clock, so it costs only the frames it takes, not the second.
 void BM_StartUpToLevelReady(benchmark::State& state) {
   for (auto _ : state) {
-    auto eng = std::make_unique<engine::Engine>(Options());
+    bench_support::TempDir dir("startup");
+    auto eng = std::make_unique<engine::Engine>(Options(dir));
     boot::RegisterGameTypes();
     engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
     engine::Prefs::SetInt("LV", 1);
@@ -166,7 +195,6 @@ void BM_StartUpToLevelReady(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// One start per process: the UI layer keeps its loaded packages for the life of the process.
 BENCHMARK(BM_StartUpToLevelReady)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

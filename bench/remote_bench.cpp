@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchSupport.h"
 #include "JojoPack.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kFiles = 200;
 constexpr size_t kFileBytes = 256 * 1024;
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("vavu-remote-bench-" + name)).string();
-}
 
 // 200 files of 256 KB on 127.0.0.1, served from memory.
 class FileServer {
@@ -55,17 +52,22 @@ class FileServer {
 
 class Host final : public engine::Behaviour {};
 
-std::unique_ptr<engine::Engine> MakeEngine() {
-  engine::EngineOptions o;
-  o.dataDir = TempPath("data");
-  o.seed = 7;
-  o.logToStderr = false;
-  return std::make_unique<engine::Engine>(o);
-}
+struct BenchEngine {
+  bench_support::TempDir dir{"remote"};
+  std::unique_ptr<engine::Engine> engine;
+  BenchEngine() {
+    engine::EngineOptions o;
+    o.dataDir = dir.path();
+    o.seed = 7;
+    o.logToStderr = false;
+    engine = std::make_unique<engine::Engine>(o);
+  }
+  engine::Engine* operator->() const { return engine.get(); }
+};
 
 void BM_ClusterDownloads200x256KB(benchmark::State& state) {
   FileServer server;
-  auto engine = MakeEngine();
+  BenchEngine engine;
   auto* host = engine::SceneObject::Create("Host")->AddComponent<Host>();
   remote::LoaderCluster::Init(*host, nullptr, nullptr);
   size_t received = 0;
@@ -86,7 +88,8 @@ BENCHMARK(BM_ClusterDownloads200x256KB)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_CurlCommand200x256KB(benchmark::State& state) {
   FileServer server;
-  const std::string config = TempPath("curl.cfg");
+  bench_support::TempDir dir("curl");
+  const std::string config = dir.File("curl.cfg");
   {
     std::ofstream cfg(config);
     for (int i = 0; i < kFiles; ++i) cfg << "url = \"" << server.Url(i) << "\"\noutput = \"/dev/null\"\n";
@@ -115,7 +118,7 @@ struct Packed {
 };
 
 void BM_JojoDecrypt4MB(benchmark::State& state) {
-  auto engine = MakeEngine();
+  BenchEngine engine;
   Packed packed;
   remote::JojoSishimi::InitSushi(packed.key, packed.iv, packed.marker);
   const app::Bytes raw(packed.file.begin(), packed.file.end());
@@ -129,7 +132,8 @@ BENCHMARK(BM_JojoDecrypt4MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpensslEncDecrypt4MB(benchmark::State& state) {
   Packed packed;
-  const std::string file = TempPath("cipher.bin");
+  bench_support::TempDir dir("openssl");
+  const std::string file = dir.File("cipher.bin");
   std::ofstream(file, std::ios::binary) << packed.file.substr(packed.marker.size());
   const std::string command = "openssl enc -d -aes-128-cbc -K " + Packed::Hex(packed.key) + " -iv " +
                               Packed::Hex(packed.iv) + " -in '" + file + "' -out /dev/null";

@@ -1,12 +1,15 @@
 // One simulated frame of a full race: the game scene with its five runners,
-// a level's doors and triggers, steered by the player bot, headless.
+// a level's doors and triggers, steered by the player bot, headless, with the
+// settlement screens between races (which allocate) counted in.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "AllocCounter.h"
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -18,21 +21,18 @@
 
 namespace {
 
-// The game is booted once per process: the start-up behaviours register the
-// windows once, as in the app, and the benchmark library calls the function
-// several times.
+// A game booted for one run: its own engine in its own temporary folder, so
+// runs follow one another in one process in any order.
 struct Game {
+  bench_support::TempDir dir{"runner"};
   std::unique_ptr<engine::Engine> engine;
   runner::VavuvirarudoManager* manager = nullptr;
-  int levels = 0;
-  bool ended = false;
 
   Game() {
     engine::EngineOptions o;
-    o.dataDir = (std::filesystem::temp_directory_path() / "vavu-bench-runner").string();
+    o.dataDir = dir.path();
     o.seed = 11;
     o.logToStderr = std::getenv("VAVU_BENCH_LOG") != nullptr;
-    std::filesystem::create_directories(o.dataDir);
     engine = std::make_unique<engine::Engine>(o);
     boot::RegisterGameTypes();
     engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
@@ -52,19 +52,24 @@ struct Game {
 };
 
 void BM_RaceFrame(benchmark::State& state) {
-  static Game game;
+  Game game;
   if (!game.manager || !runner::VavuvirarudoManager::inst()) {
     state.SkipWithError("the game scene did not build a level");
     return;
   }
+  int levels = 0;
+  bool ended = false;
+  const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) {
     game.engine->Step(1.0f / 60);
     // The bot presses next at each settlement, so races follow one another.
-    if (game.manager->levelEnded() && !game.ended) ++game.levels;
-    game.ended = game.manager->levelEnded();
+    if (game.manager->levelEnded() && !ended) ++levels;
+    ended = game.manager->levelEnded();
   }
+  state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["runners"] = static_cast<double>(game.manager->franks().size());
-  state.counters["levels_finished"] = game.levels;
+  state.counters["levels_finished"] = levels;
   state.counters["level"] = game.manager->gameLv();
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/MyUBBParser.h"
@@ -17,7 +18,9 @@
 namespace {
 
 void BM_RichTextLayout(benchmark::State& state) {
+  bench_support::TempDir dir("ui");
   engine::EngineOptions o;
+  o.dataDir = dir.path();
   o.logToStderr = false;
   engine::Engine engine(o);
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());
@@ -36,7 +39,9 @@ void BM_RichTextLayout(benchmark::State& state) {
 BENCHMARK(BM_RichTextLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_UIRootFrameWithScreens(benchmark::State& state) {
+  bench_support::TempDir dir("ui");
   engine::EngineOptions o;
+  o.dataDir = dir.path();
   o.logToStderr = false;
   engine::Engine engine(o);
   toolkit::UBBParser::SetInstance(std::make_unique<ui::MyUBBParser>());

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+Component::~Component() {
+  // Components normally leave the indexes when they are destroyed; one freed
+  // some other way must not be left listed.
+  if (_indexSlots[0].slot >= 0 || _indexSlots[1].slot >= 0)
+    if (Lifecycle* engine = Lifecycle::current()) engine->OnComponentGone(*this);
+}
+
 Transform& Component::transform() const { return _owner->transform(); }
 const std::string& Component::tag() const { return _owner->tag; }
 bool Component::CompareTag(std::string_view t) const { return _owner->tag == t; }

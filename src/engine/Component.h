@@ -15,7 +15,8 @@ class Collider;
 
 class Component : public Object {
  public:
-  ~Component() override = default;
+  Component() = default;
+  ~Component() override;
 
   SceneObject& sceneObject() const { return *_owner; }
   Transform& transform() const;
@@ -26,16 +27,30 @@ class Component : public Object {
   // the field's current value, so overrides can be applied on top.
   virtual void ReadSettings(Settings& settings);
 
+  // Behaviours say so at construction, so the engine tells them apart without a cast.
+  bool isBehaviour() const { return _isBehaviour; }
+
   // The type name the component is registered under ("" when unregistered).
   std::string TypeName() const;
 
  private:
   friend class SceneObject;
+  friend class Engine;
+  friend class Behaviour;
+  friend class ComponentIndex;
+  // Its places in the engine's two indexes by type (see ComponentIndex).
+  struct IndexSlot {
+    int bucket = -1;
+    int slot = -1;
+  };
   SceneObject* _owner = nullptr;
+  IndexSlot _indexSlots[2];
+  bool _isBehaviour = false;
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() { _isBehaviour = true; }
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy.

@@ -218,8 +218,28 @@ void Engine::RemovePhaseCallback(int handle) {
 
 // --- lifecycle ---------------------------------------------------------------
 
-void Engine::OnComponentAdded(Component& component) {
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) RefreshBehaviour(*b);
+void Engine::OnComponentAdded(Component& component) { RefreshComponent(component); }
+
+void Engine::RefreshComponent(Component& c) {
+  if (c.IsDead()) return;
+  SceneObject& obj = c.sceneObject();
+  if (obj._building) return;
+  _aliveIndex.Join(c);
+  if (c._isBehaviour) {
+    RefreshBehaviour(static_cast<Behaviour&>(c));
+    return;
+  }
+  if (obj.activeInHierarchy() && !obj.IsDead() && !c.IsDestroyPending())
+    _liveIndex.Join(c);
+  else
+    _liveIndex.Leave(c);
+}
+
+void Engine::OnComponentGone(Component& c) { Unlist(c); }
+
+void Engine::Unlist(Component& c) {
+  _liveIndex.Leave(c);
+  _aliveIndex.Leave(c);
 }
 
 void Engine::RefreshBehaviour(Behaviour& b) {
@@ -246,18 +266,19 @@ void Engine::RefreshBehaviour(Behaviour& b) {
 
 void Engine::RefreshSubtree(SceneObject& root) {
   root._building = false;
-  for (size_t i = 0; i < root._components.size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(root._components[i].get())) RefreshBehaviour(*b);
+  for (size_t i = 0; i < root._components.size(); ++i) RefreshComponent(*root._components[i]);
   for (size_t i = 0; i < root.transform().children().size(); ++i) RefreshSubtree(*root.transform().children()[i]);
 }
 
 void Engine::Join(Behaviour& b) {
+  _liveIndex.Join(b);
   if (b._joinQueued || b._slot >= 0) return;
   b._joinQueued = true;
   _joining.push_back(&b);
 }
 
 void Engine::Leave(Behaviour& b) {
+  _liveIndex.Leave(b);
   if (b._joinQueued) {
     b._joinQueued = false;
     std::erase(_joining, &b);
@@ -270,8 +291,9 @@ void Engine::Leave(Behaviour& b) {
 }
 
 void Engine::StartStep() {
+  // The two lists trade storage, so joining allocates nothing once both have grown.
   while (!_joining.empty()) {
-    std::vector<Behaviour*> batch;
+    std::vector<Behaviour*>& batch = _joinBatch;
     batch.swap(_joining);
     for (Behaviour* b : batch) {
       if (!b->_joinQueued) continue;
@@ -285,6 +307,7 @@ void Engine::StartStep() {
         _live.push_back(b);
       }
     }
+    batch.clear();
   }
 }
 
@@ -307,13 +330,16 @@ void Engine::DestroyImmediate(Object* object) {
 namespace {
 void CollectBehaviours(SceneObject& o, std::vector<Behaviour*>& out) {
   for (auto& c : o.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+    if (c->isBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
   for (auto& child : o.transform().children()) CollectBehaviours(*child, out);
 }
-void MarkSubtreeDead(SceneObject& o, std::vector<Object*>& out) {
+void MarkSubtreeDead(SceneObject& o, std::vector<Object*>& out, std::vector<Component*>& components) {
   out.push_back(&o);
-  for (auto& c : o.components()) out.push_back(c.get());
-  for (auto& child : o.transform().children()) MarkSubtreeDead(*child, out);
+  for (auto& c : o.components()) {
+    out.push_back(c.get());
+    components.push_back(c.get());
+  }
+  for (auto& child : o.transform().children()) MarkSubtreeDead(*child, out, components);
 }
 }  // namespace
 
@@ -333,7 +359,9 @@ void Engine::DestroyNow(SceneObject& obj) {
     if (b->_created) SafeCall(*b, "OnDestroy", [&] { b->OnDestroy(); });
   }
   std::vector<Object*> dead;
-  MarkSubtreeDead(obj, dead);
+  std::vector<Component*> components;
+  MarkSubtreeDead(obj, dead, components);
+  for (Component* c : components) Unlist(*c);
   for (Object* o : dead) o->MarkDead();
   // Off the hierarchy now; the memory goes at the end of the frame, so a hook
   // that destroyed its own object can still return safely.
@@ -348,7 +376,8 @@ void Engine::DestroyNow(SceneObject& obj) {
 void Engine::DestroyNow(Component& comp) {
   if (comp.IsDead()) return;
   comp.MarkDestroyPending();
-  if (auto* b = dynamic_cast<Behaviour*>(&comp)) {
+  if (comp._isBehaviour) {
+    auto* b = static_cast<Behaviour*>(&comp);
     if (b->_live) {
       b->_live = false;
       Leave(*b);
@@ -357,6 +386,7 @@ void Engine::DestroyNow(Component& comp) {
     Leave(*b);
     if (b->_created) SafeCall(*b, "OnDestroy", [&] { b->OnDestroy(); });
   }
+  Unlist(comp);
   comp.MarkDead();
   auto& list = comp.sceneObject()._components;
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -394,6 +424,8 @@ void Engine::EndOfFrame() {
     LoadSceneNow(name);
   }
   _graveyard.clear();
+  _liveIndex.Compact();
+  _aliveIndex.Compact();
   if (_holes > 0) {
     size_t w = 0;
     for (size_t r = 0; r < _live.size(); ++r)
@@ -405,7 +437,7 @@ void Engine::EndOfFrame() {
     _holes = 0;
   }
   RunPhase(FramePhase::EndOfFrame);
-  if (Prefs::dirty()) Prefs::Save();
+  if (Prefs::dirty()) Prefs::SaveInBackground();
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {

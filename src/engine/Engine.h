@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Lifecycle.h"
 #include "engine/Object.h"
 
@@ -71,7 +72,9 @@ class Engine final : public Lifecycle {
 
   // --- lifecycle (called by SceneObject, Template, Scenes) ---
   void OnComponentAdded(Component& component) override;
+  void RefreshComponent(Component& component) override;
   void RefreshBehaviour(Behaviour& behaviour) override;
+  void OnComponentGone(Component& component) override;
   void RefreshSubtree(SceneObject& root);
   void Destroy(Object* object);
   void DestroyImmediate(Object* object);
@@ -86,6 +89,10 @@ class Engine final : public Lifecycle {
   // end-of-frame step).
   bool LoadSceneNow(const std::string& name);
   void RequestSceneLoad(const std::string& name) { _pendingScene = name; }
+
+  // Components by type: the live ones (enabled behaviours, and other
+  // components, on active objects), or every one not destroyed.
+  ComponentIndex& components(bool includeInactive) { return includeInactive ? _aliveIndex : _liveIndex; }
 
   PhysicsWorld& physics() { return *_physics; }
   const EngineOptions& options() const { return _options; }
@@ -103,15 +110,19 @@ class Engine final : public Lifecycle {
   void DestroyNow(SceneObject& obj);
   void DestroyNow(Component& comp);
   void Bury(std::unique_ptr<Object> obj);
+  void Unlist(Component& c);
 
   EngineOptions _options;
   Platform* _platform = nullptr;
+  ComponentIndex _liveIndex{ComponentIndex::Live};
+  ComponentIndex _aliveIndex{ComponentIndex::Alive};
   std::unique_ptr<Scene> _activeScene;
   std::unique_ptr<Scene> _keepAliveScene;
   std::unique_ptr<PhysicsWorld> _physics;
 
-  std::vector<Behaviour*> _live;     // updated every frame; holes are null
-  std::vector<Behaviour*> _joining;  // join at the next start step
+  std::vector<Behaviour*> _live;       // updated every frame; holes are null
+  std::vector<Behaviour*> _joining;    // join at the next start step
+  std::vector<Behaviour*> _joinBatch;  // the batch joining now
   size_t _holes = 0;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame

@@ -23,7 +23,11 @@ class Lifecycle {
   }
 
   virtual void OnComponentAdded(Component& component) = 0;
+  // A component's enabled or active state may have changed.
+  virtual void RefreshComponent(Component& component) = 0;
   virtual void RefreshBehaviour(Behaviour& behaviour) = 0;
+  // A component is being freed while still listed by type.
+  virtual void OnComponentGone(Component& component) = 0;
   virtual Scene& activeScene() = 0;
 
  protected:

@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
@@ -65,7 +69,95 @@ bool ParseStore(const std::string& text, PrefsState& into, std::string& why) {
 }
 }  // namespace
 
+namespace {
+// Writes one snapshot of the store; on the writer thread for the end-of-frame
+// saves, on the caller's for Save(). Failures are logged (from the writer
+// thread the line reaches the log's listeners at the next frame).
+void WriteStore(const std::string& file, const std::string& text) {
+  std::string error;
+  const std::string dir = std::filesystem::path(file).parent_path().string();
+  if (!dir.empty() && !EnsureDirectory(dir, &error)) {
+    Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", file, error));
+    return;
+  }
+  if (!WriteFileAtomic(file, text, &error))
+    Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", file, error));
+}
+
+// The store's text as it stands, taken on the main thread.
+std::string Snapshot(const PrefsState& st) {
+  json j = {{"int", json::object()}, {"string", json::object()}};
+  for (auto& [k, v] : st.ints) j["int"][k] = v;
+  for (auto& [k, v] : st.strings) j["string"][k] = v;
+  // Invalid UTF-8 in a value is replaced rather than failing the whole store.
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// One thread that writes the snapshots handed to it, so the end-of-frame
+// save (with its flush to disk) never holds up a frame. Only the newest
+// snapshot waiting is written: each one is the whole store, so an older one
+// still waiting has nothing the newer one lacks. Writes of one file are never
+// concurrent and land in the order they were taken.
+class StoreWriter {
+ public:
+  ~StoreWriter() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_one();
+    // What is waiting is still written before the thread ends.
+    if (_thread.joinable()) _thread.join();
+  }
+  void Post(std::string file, std::string text) {
+    std::lock_guard lock(_mutex);
+    _pending = Job{std::move(file), std::move(text)};
+    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+    _wake.notify_one();
+  }
+  // Returns once nothing is waiting or being written.
+  void Wait() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return !_pending && !_busy; });
+  }
+
+ private:
+  struct Job {
+    std::string file, text;
+  };
+  void Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [this] { return _pending || _stop; });
+      if (!_pending) return;
+      Job job = std::move(*_pending);
+      _pending.reset();
+      _busy = true;
+      lock.unlock();
+      WriteStore(job.file, job.text);
+      lock.lock();
+      _busy = false;
+      _idle.notify_all();
+    }
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _wake, _idle;
+  std::optional<Job> _pending;
+  bool _busy = false;
+  bool _stop = false;
+  std::thread _thread;
+};
+
+StoreWriter& writer() {
+  static StoreWriter w;
+  return w;
+}
+}  // namespace
+
 void Prefs::Open(const std::string& filePath) {
+  // The last store's writes finish before another file is taken up.
+  writer().Wait();
   auto& st = state();
   st = PrefsState{};
   st.file = filePath;
@@ -90,33 +182,31 @@ bool Prefs::dirty() { return state().dirty; }
 
 void Prefs::Close() {
   Save();
+  writer().Wait();
   state() = PrefsState{};
 }
 
 void Prefs::Save() {
   auto& st = state();
   if (!st.dirty || st.file.empty()) return;
-  json j = {{"int", json::object()}, {"string", json::object()}};
-  for (auto& [k, v] : st.ints) j["int"][k] = v;
-  for (auto& [k, v] : st.strings) j["string"][k] = v;
-  std::string error;
-  const std::string dir = std::filesystem::path(st.file).parent_path().string();
-  if (!dir.empty() && !EnsureDirectory(dir, &error)) {
-    Log::Error(
-        fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
-    st.dirty = false;
-    return;
-  }
-  // Invalid UTF-8 in a value is replaced rather than failing the whole store.
-  const std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
-  if (!WriteFileAtomic(st.file, text, &error)) {
-    Log::Error(
-        fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", st.file, error));
-    // Not dirty until the next change, so a failing disk is not hammered every frame.
-    st.dirty = false;
-    return;
-  }
+  // A background write still under way lands first, so this newer one is the last.
+  writer().Wait();
+  WriteStore(st.file, Snapshot(st));
+  // Not dirty until the next change, also after a failure, so a failing disk
+  // is not hammered every frame; the values are kept.
   st.dirty = false;
+}
+
+void Prefs::SaveInBackground() {
+  auto& st = state();
+  if (!st.dirty || st.file.empty()) return;
+  writer().Post(st.file, Snapshot(st));
+  st.dirty = false;
+}
+
+void Prefs::Flush() {
+  writer().Wait();
+  Log::FlushQueued();
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {

@@ -1,7 +1,8 @@
 #pragma once
 // The key/value preference store: int32 and string values. The engine writes
 // it at the end of any frame in which a value changed, by atomic replace of
-// one file in the persistent data folder.
+// one file in the persistent data folder; that write (with its flush to disk)
+// runs on a thread of the store's own, so the frame does not wait for the disk.
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,14 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Writes now when anything changed since the last write.
+  // Writes now when anything changed since the last write (after any
+  // background write still under way).
   static void Save();
+  // The same write, handed to the store's writer thread (the engine's end of frame).
+  static void SaveInBackground();
+  // Waits until every background write has landed, and delivers the log lines
+  // they wrote. Opening another file and closing wait the same way.
+  static void Flush();
 
   // The store's file; opening reads it (a damaged file is reported, kept as
   // "<name>.corrupt", and the store starts empty).

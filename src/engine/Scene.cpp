@@ -80,6 +80,8 @@ SceneObject* Scenes::Find(std::string_view nameOrPath) {
   return FindInList(e.keepAliveScene().roots(), nameOrPath);
 }
 
+ComponentIndex& Scenes::Index(bool includeInactive) { return Engine::Current().components(includeInactive); }
+
 void Scenes::VisitAll(const std::function<void(SceneObject&)>& visit) {
   Engine& e = Engine::Current();
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ComponentIndex.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -40,22 +41,28 @@ class Scenes {
 
   // An active object by name, or by a path "Root/Child" from a scene root.
   static SceneObject* Find(std::string_view nameOrPath);
+  // Components by type from the engine's lists (see ComponentIndex): the live
+  // ones (enabled behaviours on active objects), or with `includeInactive`
+  // every one not destroyed. No walk of the scene, and no cast per component.
   template <class T>
   static T* FindObjectOfType(bool includeInactive = false) {
-    T* found = nullptr;
-    VisitAll([&](SceneObject& o) {
-      if (found || (!includeInactive && !o.activeInHierarchy())) return;
-      found = o.GetComponent<T>();
-    });
-    return found;
+    return Index(includeInactive).template First<T>();
   }
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    VisitAll([&](SceneObject& o) {
-      if (includeInactive || o.activeInHierarchy()) o.GetComponents(out);
-    });
+    FindObjectsOfType(out, includeInactive);
     return out;
+  }
+  // Appends to `out`, so a caller can keep its storage from frame to frame.
+  template <class T>
+  static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+    Index(includeInactive).template ForEach<T>([&](T& c) { out.push_back(&c); });
+  }
+  // Calls `visit(T&)` for each; members joining during the visit are not visited.
+  template <class T, class Visit>
+  static void ForEachObjectOfType(Visit&& visit, bool includeInactive = false) {
+    Index(includeInactive).template ForEach<T>(visit);
   }
   // Every object of every loaded scene, depth-first, inactive ones included.
   static void VisitAll(const std::function<void(SceneObject&)>& visit);
@@ -66,6 +73,9 @@ class Scenes {
   static void RemoveLoadedListener(int handle);
   static void NotifyLoaded(const std::string& sceneName);  // by the engine
   static void Reset();
+
+ private:
+  static ComponentIndex& Index(bool includeInactive);
 };
 
 }  // namespace engine

@@ -42,8 +42,7 @@ void SceneObject::RefreshActiveInHierarchy() {
   const bool now = _activeSelf && (!p || p->sceneObject()._activeInHierarchy);
   _activeInHierarchy = now;
   if (Lifecycle* engine = Lifecycle::current(); engine && !_building) {
-    for (size_t i = 0; i < _components.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(_components[i].get())) engine->RefreshBehaviour(*b);
+    for (size_t i = 0; i < _components.size(); ++i) engine->RefreshComponent(*_components[i]);
   }
   for (size_t i = 0; i < _transform.children().size(); ++i) _transform.children()[i]->RefreshActiveInHierarchy();
 }

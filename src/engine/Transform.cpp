@@ -171,29 +171,58 @@ void Transform::MarkWorldDirty() {
   // A dirty transform always has dirty descendants, so the walk can stop early.
   if (_worldDirty) return;
   _worldDirty = true;
+  _inverseDirty = true;
   for (auto& c : _children) c->transform().MarkWorldDirty();
 }
 
+namespace {
+bool Uniform(const Vector3& s) { return s.x == s.y && s.y == s.z && s.x != 0.0f; }
+}  // namespace
+
 void Transform::UpdateWorld() const {
   if (!_worldDirty) return;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4x4(1.0f), _localScale);
+  // The local matrix T * R * S, written out: the rotation's columns scaled.
+  const glm::mat3 r = glm::mat3_cast(_localRotation);
+  Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f),
+                  Vector4(r[2] * _localScale.z, 0.0f), Vector4(_localPosition, 1.0f));
   if (_parent) {
     _parent->UpdateWorld();
-    _world = _parent->_world * local;
+    // Both are affine: the product of their 3 x 3 parts plus a translation.
+    const Matrix4x4& p = _parent->_world;
+    const glm::mat3 p3(p);
+    const glm::mat3 l3(local);
+    const glm::mat3 w3 = p3 * l3;
+    _world = Matrix4x4(Vector4(w3[0], 0.0f), Vector4(w3[1], 0.0f), Vector4(w3[2], 0.0f),
+                       Vector4(p3 * _localPosition + Vector3(p[3]), 1.0f));
     _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+    _lossyScale = _parent->_lossyScale * _localScale;
+    _worldUniform = _parent->_worldUniform && Uniform(_localScale);
+    _worldUniformScale = _parent->_worldUniformScale * _localScale.x;
   } else {
     _world = local;
     _worldRotation = _localRotation;
+    _lossyScale = _localScale;
+    _worldUniform = Uniform(_localScale);
+    _worldUniformScale = _localScale.x;
   }
   _worldDirty = false;
+  _inverseDirty = true;
+}
+
+const Matrix4x4& Transform::WorldInverse() const {
+  UpdateWorld();
+  if (_inverseDirty) {
+    _worldInverse = glm::inverse(_world);
+    _inverseDirty = false;
+  }
+  return _worldInverse;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return _world;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 Vector3 Transform::position() const {
   UpdateWorld();
@@ -204,9 +233,8 @@ Quaternion Transform::rotation() const {
   return _worldRotation;
 }
 Vector3 Transform::lossyScale() const {
-  Vector3 s = _localScale;
-  for (const Transform* t = _parent; t; t = t->_parent) s *= t->_localScale;
-  return s;
+  UpdateWorld();
+  return _lossyScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -217,24 +245,28 @@ void Transform::SetPosition(const Vector3& p) {
 }
 void Transform::SetRotation(const Quaternion& q) {
   if (_parent)
-    SetLocalRotation(glm::inverse(_parent->rotation()) * q);
+    SetLocalRotation(glm::conjugate(_parent->rotation()) * q);
   else
     SetLocalRotation(q);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   if (_parent)
-    SetLocalPositionAndRotation(_parent->InverseTransformPoint(p), glm::inverse(_parent->rotation()) * q);
+    SetLocalPositionAndRotation(_parent->InverseTransformPoint(p), glm::conjugate(_parent->rotation()) * q);
   else
     SetLocalPositionAndRotation(p, q);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+  UpdateWorld();
+  if (_worldUniform) return glm::conjugate(_worldRotation) * (p - Vector3(_world[3])) / _worldUniformScale;
+  return Vector3(WorldInverse() * Vector4(p, 1.0f));
 }
 Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0.0f));
+  UpdateWorld();
+  if (_worldUniform) return glm::conjugate(_worldRotation) * v / _worldUniformScale;
+  return Vector3(WorldInverse() * Vector4(v, 0.0f));
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {

@@ -70,12 +70,15 @@ class Transform {
   Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
   void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
 
+  // The world matrix is computed when first asked for after a change; its
+  // inverse only when a world-to-local question needs it, and without a full
+  // 4 x 4 inversion while every scale down the chain is uniform.
   const Matrix4x4& localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::conjugate(rotation()) * d; }
   Vector3 TransformVector(const Vector3& v) const;
   Vector3 InverseTransformVector(const Vector3& v) const;
 
@@ -101,9 +104,18 @@ class Transform {
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
 
+  const Matrix4x4& WorldInverse() const;
+
   mutable bool _worldDirty = true;
+  mutable bool _inverseDirty = true;
+  // Every scale from the root down to here is uniform and not zero: the world
+  // matrix is then a translation, a rotation and one scale factor.
+  mutable bool _worldUniform = true;
+  mutable float _worldUniformScale = 1.0f;
   mutable Matrix4x4 _world{1.0f};
+  mutable Matrix4x4 _worldInverse{1.0f};
   mutable Quaternion _worldRotation{1, 0, 0, 0};
+  mutable Vector3 _lossyScale{1, 1, 1};
 };
 
 }  // namespace engine

@@ -134,7 +134,9 @@ void UIComponent::ApplyGears(UIController* controller) {
 
 void UIComponent::Draw(Painter& painter) {
   if (clipChildren) painter.PushClip({0, 0, width(), height()});
-  for (UIObject* c : std::vector<UIObject*>(_children)) RenderObject(*c, painter);
+  // By index, without a copy of the list: drawing does not change the tree,
+  // and a frame's drawing allocates nothing.
+  for (size_t i = 0; i < _children.size(); ++i) RenderObject(*_children[i], painter);
   if (clipChildren) painter.PopClip();
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/UIDraw.h"
 
+#include "engine/ClassState.h"
 #include "engine/Draw2D.h"
 #include "engine/Font.h"
 #include "toolkit/Painter.h"
@@ -29,8 +30,10 @@ class Draw2DPainter final : public Painter {
 }  // namespace
 
 void DrawRootWithEngine(UIRoot& root) {
-  Draw2DPainter painter;
-  root.Render(painter);
+  // One painter for the session: its transform and clip stacks keep their
+  // storage from frame to frame (every frame leaves them empty again).
+  static engine::ClassField<Draw2DPainter> painter;
+  root.Render(painter.get());
 }
 
 }  // namespace toolkit

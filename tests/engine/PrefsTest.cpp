@@ -27,6 +27,7 @@ TEST_F(PrefsTest, ValuesSurviveRestartAndAreWrittenAtFrameEnd) {
   Prefs::SetString("langue_code", "zh_CN");
   EXPECT_FALSE(FileExists(StorePath()));  // not before the frame ends
   Step();
+  Prefs::Flush();  // the frame's write runs on the store's own thread
   EXPECT_TRUE(FileExists(StorePath()));
   Prefs::SetInt("LV", 8);
   Prefs::DeleteKey("langue_code");
@@ -35,6 +36,23 @@ TEST_F(PrefsTest, ValuesSurviveRestartAndAreWrittenAtFrameEnd) {
   EXPECT_FALSE(Prefs::HasKey("langue_code"));
   EXPECT_EQ(Prefs::GetString("langue_code", "en_US"), "en_US");
   EXPECT_EQ(Prefs::GetInt("missing", -3), -3);
+}
+
+TEST_F(PrefsTest, BackgroundWritesLandInOrderAndASaveIsTheLastWord) {
+  for (int i = 1; i <= 50; ++i) {
+    Prefs::SetInt("LV", i);
+    Step();  // each frame hands a snapshot to the writer thread
+  }
+  Prefs::Flush();
+  Prefs::Open(StorePath());
+  EXPECT_EQ(Prefs::GetInt("LV"), 50);
+  Prefs::SetInt("LV", 51);
+  Prefs::SaveInBackground();
+  Prefs::SetInt("LV", 52);
+  Prefs::Save();  // waits for the one under way, then writes the newer values
+  Prefs::Open(StorePath());
+  EXPECT_EQ(Prefs::GetInt("LV"), 52);
+  EXPECT_EQ(_log->Count(LogLevel::Error), 0);
 }
 
 TEST_F(PrefsTest, KilledWriterLeavesTheLastCommittedValues) {
@@ -88,11 +106,13 @@ TEST_F(PrefsTest, FailedWriteKeepsValuesAndRetriesAtNextChange) {
   std::filesystem::create_directories(StorePath() + ".tmp");
   Prefs::SetInt("LV", 5);
   Step();
+  Prefs::Flush();
   EXPECT_TRUE(_log->Contains("Prefs: cannot write", LogLevel::Error));
   EXPECT_EQ(Prefs::GetInt("LV"), 5);
   EXPECT_FALSE(Prefs::dirty());
   std::filesystem::remove_all(StorePath() + ".tmp");
   Step();
+  Prefs::Flush();
   EXPECT_FALSE(FileExists(StorePath()));  // nothing changed, nothing written
   Prefs::SetInt("sfx_mute", 1);
   Step();

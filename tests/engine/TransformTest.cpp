@@ -89,4 +89,39 @@ TEST_F(TransformTest, CannotParentUnderOwnDescendant) {
   EXPECT_TRUE(_log->Contains("cannot become a child of its own descendant", LogLevel::Error));
 }
 
+// World-to-local answers under parents with uniform scales (answered without a
+// matrix inverse), non-uniform ones and negative ones, and after the parent
+// moves again (the cached answers must follow).
+TEST_F(TransformTest, WorldToLocalMatchesTheMatrixUnderEveryKindOfScale) {
+  const Vector3 scales[] = {{1, 1, 1}, {2, 2, 2}, {-0.5f, -0.5f, -0.5f}, {1, 3, 0.5f}, {2, 2, 1}};
+  for (const Vector3& scale : scales) {
+    SCOPED_TRACE(testing::Message() << "parent scale " << scale.x << "," << scale.y << "," << scale.z);
+    auto* g = SceneObject::Create("G");
+    auto* p = SceneObject::Create("P", &g->transform());
+    auto* c = SceneObject::Create("C", &p->transform());
+    g->transform().SetLocalEulerAngles({0, 30, 0});
+    g->transform().SetLocalScale(scale);
+    p->transform().SetLocalPosition({1, 2, 3});
+    p->transform().SetLocalEulerAngles({10, 20, 30});
+    for (const Vector3& at : {Vector3(4, -1, 2), Vector3(-3, 0.5f, 7)}) {
+      const Vector3 expected = Vector3(glm::inverse(p->transform().localToWorldMatrix()) * Vector4(at, 1));
+      ExpectNear(p->transform().InverseTransformPoint(at), expected);
+      ExpectNear(p->transform().TransformPoint(p->transform().InverseTransformPoint(at)), at);
+      const Quaternion q = QuaternionFromEuler({5, 60, -15});
+      c->transform().SetPositionAndRotation(at, q);
+      ExpectNear(c->transform().position(), at);
+      if (scale.x == scale.y && scale.y == scale.z) {
+        // Only without shear does the world rotation stand for the matrix's.
+        ExpectNear(c->transform().forward(), q * Vector3(0, 0, 1));
+      }
+      const Matrix4x4 m = p->transform().localToWorldMatrix() * p->transform().worldToLocalMatrix();
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], i == j ? 1.0f : 0.0f, 1e-4f);
+      // Moving the grandparent changes every answer below it.
+      g->transform().SetLocalPosition(g->transform().localPosition() + Vector3(0.5f, -2, 1));
+    }
+    DestroyImmediate(g);
+  }
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ MergePartType MergePartBase::typePart() const {
 }
 
 void MergePartBase::SyncAnchorInfo(MergePartCombiner& combiner) {
-  if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncAnchorInfo(combiner);
+  if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncJoints(combiner);
 }
 
 const std::string& MergePartBase::ArmatureNameRemapping(const std::string& name) const {

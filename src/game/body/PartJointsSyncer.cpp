@@ -22,6 +22,41 @@ void PartJointsSyncer::ReadSettings(engine::Settings& s) {
   s.Read("anchors", anchors);
 }
 
+void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
+  key.clear();
+  key.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)));
+  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
+    key.push_back(holder.FetchAnchorPart(static_cast<MergePartType>(t)));
+  for (auto& info : anchors) key.push_back(info.get());
+}
+
+bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
+
+void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
+  FillPlanKey(holder, _keyScratch);
+  if (PlanInputs(_keyScratch) && _planValid && _keyScratch == _planKey) {
+    for (const PartArmatureJoint* pair : _plan) {
+      engine::Transform* buoy = pair->buoy.Get();
+      engine::Transform* anchor = pair->anchor.Get();
+      if (buoy && anchor) VelTransformExtend::SyncGlobal(*buoy, *anchor);
+    }
+    return;
+  }
+  ++_fullSyncs;
+  _plan.clear();
+  _recording = true;
+  _planComplete = true;
+  SyncAnchorInfo(holder);
+  _recording = false;
+  // A pair not found yet is searched for again next frame, so such a sync is not kept.
+  _planValid = _planComplete;
+  if (_planValid) {
+    // The key as it stands after the sync (which may have emptied the cache).
+    FillPlanKey(holder, _planKey);
+    _planValid = PlanInputs(_planKey);
+  }
+}
+
 void PartJointsSyncer::SyncAnchorInfo(MergePartCombiner& holder) {
   for (auto& info : anchors)
     if (info) SyncSingleAnchor(holder, *info);
@@ -36,6 +71,12 @@ void PartJointsSyncer::SyncSingleAnchor(MergePartCombiner& holder, const BodyPar
 void PartJointsSyncer::SyncPair(const std::string& nameBuoy, const std::string& cacheKey, MergePartBase* anchorPart,
                                 const std::string& nameAnchor) {
   const PartArmatureJoint* pair = FetchJointInfo(nameBuoy, cacheKey, anchorPart, nameAnchor);
+  if (_recording) {
+    if (pair)
+      _plan.push_back(pair);
+    else
+      _planComplete = false;
+  }
   if (!pair) return;
   engine::Transform* buoy = pair->buoy.Get();
   engine::Transform* anchor = pair->anchor.Get();
@@ -62,7 +103,11 @@ bool PartJointsSyncer::GenJointInfo(const std::string& nameJoint, const std::str
   return true;
 }
 
-void PartJointsSyncer::InvalidateCache() { _dictPairCached.clear(); }
+void PartJointsSyncer::InvalidateCache() {
+  _dictPairCached.clear();
+  ++_cacheGeneration;
+  _planValid = false;
+}
 
 const PartArmatureJoint* PartJointsSyncer::CachedPair(const std::string& key) const {
   auto it = _dictPairCached.find(key);
@@ -80,7 +125,25 @@ void AnmPartJointsSyncer::ValidateCurClipsName() {
     return;
   }
   anm->GetCurrentAnimatorClipInfo(0, _clipInfos);
-  if (!_clipInfos.empty() && _clipInfos[0].clip) _curAnmClipName = _clipInfos[0].clip->name;
+  if (!_clipInfos.empty() && _clipInfos[0].clip && _clipInfos[0].clip != _curAnmClip) {
+    _curAnmClip = _clipInfos[0].clip;
+    _curAnmClipName = _curAnmClip->name;
+  }
+}
+
+bool AnmPartJointsSyncer::PlanInputs(std::vector<const void*>& key) {
+  engine::Animator* anm = _anmCurPart.Get();
+  key.push_back(anm);
+  if (anm) {
+    anm->GetCurrentAnimatorClipInfo(0, _clipInfos);
+    key.push_back(_clipInfos.empty() ? nullptr : _clipInfos[0].clip);
+  }
+  return true;
+}
+
+bool BodyJointsSyncer::PlanInputs(std::vector<const void*>& key) {
+  // A part change empties the pair cache at the next full sync.
+  return !_cacheDirty && AnmPartJointsSyncer::PlanInputs(key);
 }
 
 const std::string& AnmPartJointsSyncer::GenAnmacheKey(const std::string& nameBuoy) {

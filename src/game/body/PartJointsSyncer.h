@@ -10,6 +10,7 @@
 //   WingsJointsSyncer       the bone "Eagle_Wings" onto the body's "SocketSpine"
 //   Fixed2BodyJointsSyncer  the asset's name pairs onto the body part
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,11 @@ class PartJointsSyncer : public engine::Behaviour {
   MergePartType type = MergePartType::BODY;
   std::vector<std::shared_ptr<BodyPartArmatureJointInfo>> anchors;
 
-  // Once per part per frame, from the combiner's late bone sync.
+  // Once per part per frame, from the combiner's late bone sync: the pairs
+  // of the last full sync again while nothing they were found from has
+  // changed (the playing clip, the anchor parts, the anchors, the pair
+  // cache), else a full SyncAnchorInfo that finds them anew.
+  void SyncJoints(MergePartCombiner& holder);
   virtual void SyncAnchorInfo(MergePartCombiner& holder);
   virtual void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo);
   void SyncPair(const std::string& nameBuoy, const std::string& cacheKey, MergePartBase* anchorPart,
@@ -44,6 +49,8 @@ class PartJointsSyncer : public engine::Behaviour {
   bool GenJointInfo(const std::string& nameJoint, const std::string& nameAnchor, MergePartBase* anchorPart,
                     PartArmatureJoint& out);
   void InvalidateCache();
+  // How many syncs ran the full search (for tools and tests).
+  long fullSyncs() const { return _fullSyncs; }
 
   // For tools and tests: the cached pair under a key (null when none) and the cache size.
   const PartArmatureJoint* CachedPair(const std::string& cacheKey) const;
@@ -52,7 +59,25 @@ class PartJointsSyncer : public engine::Behaviour {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  // What the pairs of a full sync depend on beyond the anchor parts and the
+  // anchors: the animated kinds add the playing clip. A kind that must run
+  // the full sync this frame answers false.
+  virtual bool PlanInputs(std::vector<const void*>& key);
+
   std::unordered_map<std::string, PartArmatureJoint> _dictPairCached;
+
+ private:
+  void FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key);
+
+  // The pairs of the last full sync in their order, valid for _planKey.
+  std::vector<const PartArmatureJoint*> _plan;
+  std::vector<const void*> _planKey;
+  std::vector<const void*> _keyScratch;
+  uint64_t _cacheGeneration = 0;
+  bool _planValid = false;
+  bool _recording = false;
+  bool _planComplete = false;
+  long _fullSyncs = 0;
 };
 
 class AnmPartJointsSyncer : public PartJointsSyncer {
@@ -68,7 +93,10 @@ class AnmPartJointsSyncer : public PartJointsSyncer {
  protected:
   void OnCreate() override;
 
+  bool PlanInputs(std::vector<const void*>& key) override;
+
   engine::Ref<engine::Animator> _anmCurPart;
+  const engine::AnimationClip* _curAnmClip = nullptr;  // whose name _curAnmClipName holds
   std::string _curAnmClipName;
   std::string _keyBuffer;
   std::vector<engine::AnimatorClipInfo> _clipInfos;
@@ -89,6 +117,9 @@ class BodyJointsSyncer final : public AnmPartJointsSyncer {
   void SyncAnchorInfo(MergePartCombiner& holder) override;
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
   void ReadSettings(engine::Settings& settings) override;
+
+ protected:
+  bool PlanInputs(std::vector<const void*>& key) override;
 
  private:
   bool _cacheDirty = false;

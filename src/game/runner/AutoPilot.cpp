@@ -35,31 +35,58 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
   return nullptr;
 }
 
-float AutoPilot::ChooseDoorX(const engine::Vector3& pos) const {
+float AutoPilot::ChooseDoorX(const engine::Vector3& pos) {
   // The nearest row of doors ahead of the runner.
+  const auto& doors = VavuvirarudoPartDoor::allDoors();
   float rowZ = std::numeric_limits<float>::infinity();
-  for (auto& d : VavuvirarudoPartDoor::allDoors())
+  for (auto& d : doors)
     if (d && d->position().z > pos.z + 0.3f && std::abs(d->position().y - pos.y) < 3.0f)
       rowZ = std::min(rowZ, d->position().z);
   if (!std::isfinite(rowZ)) return std::numeric_limits<float>::quiet_NaN();
+  if (!RowStillValid(rowZ, doors.size())) ReadRow(rowZ);
+  if (!std::isnan(_row.bestX)) return _row.bestX;
+  float nearest = std::numeric_limits<float>::quiet_NaN();
+  for (float x : _row.xs)
+    if (std::isnan(nearest) || std::abs(x - pos.x) < std::abs(nearest - pos.x)) nearest = x;
+  return nearest;
+}
+
+bool AutoPilot::RowStillValid(float rowZ, size_t doorCount) const {
+  // Doors stand still; the row's reading holds while the same doors stand.
+  if (!_row.valid || _row.z != rowZ || _row.doorCount != doorCount) return false;
+  for (auto& d : _row.doors)
+    if (!d) return false;
+  return true;
+}
+
+void AutoPilot::ReadRow(float rowZ) {
+  const auto& doors = VavuvirarudoPartDoor::allDoors();
+  _row.valid = true;
+  _row.z = rowZ;
+  _row.doorCount = doors.size();
+  _row.doors.clear();
+  _row.xs.clear();
+  _row.bestX = std::numeric_limits<float>::quiet_NaN();
   // The section after that row: the nearest zoom trigger beyond it.
   const ZoomBuffTrigger* next = nullptr;
-  for (ZoomBuffTrigger* z : engine::Scenes::FindObjectsOfType<ZoomBuffTrigger>())
-    if (z->buffZoom && z->transform().position().z > rowZ &&
-        (!next || z->transform().position().z < next->transform().position().z))
-      next = z;
-  float best = std::numeric_limits<float>::quiet_NaN();
-  float nearest = std::numeric_limits<float>::quiet_NaN();
-  for (auto& d : VavuvirarudoPartDoor::allDoors()) {
+  float nextZ = 0;
+  engine::Scenes::ForEachObjectOfType<ZoomBuffTrigger>([&](ZoomBuffTrigger& z) {
+    const float z0 = z.transform().position().z;
+    if (z.buffZoom && z0 > rowZ && (!next || z0 < nextZ)) {
+      next = &z;
+      nextZ = z0;
+    }
+  });
+  for (auto& d : doors) {
     if (!d || std::abs(d->position().z - rowZ) > 1.0f) continue;
     const float x = d->position().x;
-    if (std::isnan(nearest) || std::abs(x - pos.x) < std::abs(nearest - pos.x)) nearest = x;
+    _row.doors.push_back(d);
+    _row.xs.push_back(x);
     auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>();
     if (!next || !door || !door->buffData) continue;
     const auto& match = next->buffZoom->arrBestMatch;
-    if (std::find(match.begin(), match.end(), door->buffData->namePart) != match.end()) best = x;
+    if (std::find(match.begin(), match.end(), door->buffData->namePart) != match.end()) _row.bestX = x;
   }
-  return std::isnan(best) ? nearest : best;
 }
 
 void AutoPilot::OnUpdate() {

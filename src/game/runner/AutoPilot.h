@@ -4,8 +4,11 @@
 // the settlement screen's next button. It plays through engine input only, as
 // a player's finger would (pixels, origin bottom left).
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/SceneObject.h"
 
 namespace runner {
 
@@ -35,7 +38,22 @@ class AutoPilot final : public engine::Behaviour {
 
  private:
   Vavuvirarudo* FindPlayer() const;
-  float ChooseDoorX(const engine::Vector3& playerPos) const;
+  float ChooseDoorX(const engine::Vector3& playerPos);
+  bool RowStillValid(float rowZ, size_t doorCount) const;
+  void ReadRow(float rowZ);
+
+  // The door row the bot last read: its doors' x, and the x of the door whose
+  // part suits the section after it (NaN for none). Read again when the row
+  // changes or one of its doors goes.
+  struct Row {
+    bool valid = false;
+    float z = 0;
+    size_t doorCount = 0;
+    std::vector<engine::Ref<engine::Transform>> doors;
+    std::vector<float> xs;
+    float bestX = 0;
+  };
+  Row _row;
 
   bool _tapped = false;
   bool _fingerDown = false;

@@ -25,6 +25,9 @@ class VavuvirarudoCfg final : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
+
+ private:
+  void WarmPartResources();
 };
 
 }  // namespace runner

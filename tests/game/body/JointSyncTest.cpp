@@ -84,6 +84,20 @@ TEST_F(JointSyncTest, ReplacingTheArmsRebuildsTheBodysPairs) {
   EXPECT_FALSE(BodySyncer().CachedPair("Run_SocketBoth"));
 }
 
+TEST_F(JointSyncTest, ASteadyBodyReplaysItsPairsAndSearchesAgainForAnotherClip) {
+  Step(3);
+  auto* arms = combiner->arms->jointSyncer();
+  const long searched = arms->fullSyncs();
+  Step(10);
+  // Nothing the pairs came from changed: replayed, and still following the animated hips.
+  EXPECT_EQ(arms->fullSyncs(), searched);
+  ExpectAt(Bone("Arms", "Shoulder"), Bone("Body", "Shoulder"));
+  combiner->typeAnm = BodyAnmType::IDLE;
+  Step(2);
+  EXPECT_GT(arms->fullSyncs(), searched);
+  ExpectAt(Bone("Arms", "Shoulder"), Bone("Body", "Shoulder"));
+}
+
 TEST_F(JointSyncTest, AClipWithoutInfoKeepsTheLastClipsChains) {
   Step(2);
   auto* syncer = &BodySyncer();
