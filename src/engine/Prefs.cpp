@@ -78,7 +78,7 @@ std::vector<std::string> ParseStore(std::string text, PrefsState& into) {
   nlohmann::detail::json_sax_dom_parser<json> builder(j, false);
   if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {
     try {
-      json::parse(text);  // only for the parser's own words about the fault
+      const json again = json::parse(text);  // only for the parser's own words about the fault
     } catch (const json::exception& e) {
       faults.push_back(e.what());
     }

@@ -191,11 +191,14 @@ TEST_F(TemplateSceneTest, DamagedTemplatesFailCleanlyWithFileAndPlace) {
     _log->Clear();
     auto tpl = Resources::Load<Template>("Prefabs/Bad");
     EXPECT_EQ(tpl != nullptr, c.loads) << c.what;
-    if (tpl) EXPECT_NE(Instantiate(tpl), nullptr) << c.what;
-    if (c.error)
+    if (tpl) {
+      EXPECT_NE(Instantiate(tpl), nullptr) << c.what;
+    }
+    if (c.error) {
       EXPECT_TRUE(_log->Contains(c.error, LogLevel::Error)) << c.what;
-    else
+    } else {
       EXPECT_EQ(_log->Count(LogLevel::Error), 0) << c.what;
+    }
     // A fault in a referenced file is not blamed on the template as unknown settings.
     EXPECT_FALSE(_log->Contains("has no setting")) << c.what;
   }

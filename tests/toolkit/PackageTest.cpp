@@ -83,8 +83,9 @@ TEST_F(ToolkitTest, PackagesThatBuildThemselvesAreBounded) {
       ASSERT_NE(pkg, nullptr) << c.what;
       UIObject* built = Package::CreateObject(pkg->name(), c.item);
       EXPECT_NE(built, nullptr) << c.what;
-      if (auto* comp = dynamic_cast<UIComponent*>(built); comp && comp->GetController("c"))
+      if (auto* comp = dynamic_cast<UIComponent*>(built); comp && comp->GetController("c")) {
         EXPECT_EQ(comp->GetController("c")->selectedIndex(), 1) << c.what;  // clamped to the last page
+      }
     }
     if (c.error) {
       EXPECT_TRUE(_log->Contains(c.error, engine::LogLevel::Error)) << c.what;
