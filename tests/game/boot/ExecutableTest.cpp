@@ -19,7 +19,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Run(const std::string& args, const std::string& dir) {
+Outcome RunExecutable(const std::string& args, const std::string& dir) {
   const std::string errFile = dir + "/stderr.txt";
   const std::string command = std::string("'") + VAVU_EXECUTABLE + "' " + args + " >/dev/null 2>'" + errFile + "'";
   const int status = std::system(command.c_str());
@@ -58,9 +58,11 @@ TEST(ExecutableTest, RefusesAtStartWhatWouldFailAtTheEnd) {
       {"help", "--help", 0, nullptr},
   };
   for (const Case& c : cases) {
-    const Outcome o = Run(c.args, d);
+    const Outcome o = RunExecutable(c.args, d);
     EXPECT_EQ(o.code, c.code) << c.what << "\n" << o.err;
-    if (c.message) EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << "\n" << o.err;
+    if (c.message) {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << "\n" << o.err;
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(d + "/folder/prefs.json"));
 }
