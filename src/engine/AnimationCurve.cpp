@@ -6,7 +6,7 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) {
   for (auto& k : keys) AddKey(k);
 }
 
@@ -57,7 +57,7 @@ void AnimationCurve::Read(Settings& s, const char* key) {
     for (auto& u : k.UnreadKeys()) k.Error("a curve key has no setting '" + u + "'");
     keys.push_back(f);
   }
-  *this = AnimationCurve(std::move(keys));
+  *this = AnimationCurve(keys);
 }
 
 }  // namespace engine

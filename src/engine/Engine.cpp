@@ -58,16 +58,17 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
   g_current = this;
   SetCurrent(this);
+  // Class-level state (input, scenes, resources and everything above the
+  // engine) starts a new session. The log and the clocks are read from other
+  // threads, and the screen and 2D fit are derived from options, so those
+  // start here explicitly.
   ClassState::Reset();
   Log::Reset();
   Log::SetStderr(_options.logToStderr);
   Log::BindMainThread();
   Time::Reset();
-  Input::Reset();
   Screen::Reset();
   Draw2D::Reset();
-  Scenes::Reset();
-  Resources::Reset();
   Random::Seed(_options.seed ? _options.seed
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   Application::Configure(_options.assetsDir, _options.dataDir);

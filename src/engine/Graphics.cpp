@@ -39,7 +39,7 @@ void Graphics::Blit(const Texture* src, Texture* dst) {
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      out[static_cast<size_t>(y * w + x)] =
+      out[static_cast<size_t>(y) * w + x] =
           ToColor32(src->Sample((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
                                 (static_cast<float>(y) + 0.5f) / static_cast<float>(h)));
 }

@@ -266,15 +266,36 @@ std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::Cube() {
+  // 24 vertices, four per face, laid out so that per-vertex texture tables
+  // can address faces by index: front (+z) 0-3; top (+y) 4, 5, 8, 9; back
+  // (-z) 6, 7, 10, 11; bottom (-y) 12-15; left (-x) 16-19; right (+x) 20-23.
+  // The uvs span each face from 0 to 1 (u along x, or z on the sides).
   auto m = std::make_shared<Mesh>();
-  m->submeshes.emplace_back();
   const float h = 0.5f;
-  AddQuad(*m, {h, 0, 0}, {0, 0, h}, {0, h, 0}, {1, 0, 0});
-  AddQuad(*m, {-h, 0, 0}, {0, 0, -h}, {0, h, 0}, {-1, 0, 0});
-  AddQuad(*m, {0, h, 0}, {h, 0, 0}, {0, 0, h}, {0, 1, 0});
-  AddQuad(*m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
-  AddQuad(*m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
-  AddQuad(*m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+  m->vertices = {{-h, -h, h},  {h, -h, h},  {-h, h, h},   {h, h, h},     // front
+                 {h, h, -h},   {-h, h, -h}, {-h, -h, -h}, {h, -h, -h},   // top (4, 5), back (6, 7)
+                 {h, h, h},    {-h, h, h},  {-h, h, -h},  {h, h, -h},    // top (8, 9), back (10, 11)
+                 {h, -h, h},   {h, -h, -h}, {-h, -h, -h}, {-h, -h, h},   // bottom
+                 {-h, -h, -h}, {-h, h, -h}, {-h, h, h},   {-h, -h, h},   // left
+                 {h, -h, h},   {h, h, h},   {h, h, -h},   {h, -h, -h}};  // right
+  const Vector3 front{0, 0, 1}, top{0, 1, 0}, back{0, 0, -1}, bottom{0, -1, 0}, left{-1, 0, 0}, right{1, 0, 0};
+  m->normals = {front,  front,  front,  front,  top,  top,  back, back, top,   top,   back,  back,
+                bottom, bottom, bottom, bottom, left, left, left, left, right, right, right, right};
+  m->uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {1, 0}, {0, 0}, {1, 1}, {0, 1}, {1, 1}, {0, 1},
+           {1, 1}, {1, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  // Each face as two triangles over its corners in order around the face,
+  // wound counter-clockwise seen from outside.
+  const uint32_t faces[6][4] = {{0, 1, 3, 2},     {5, 4, 8, 9},     {7, 6, 10, 11},
+                                {14, 13, 12, 15}, {16, 19, 18, 17}, {20, 23, 22, 21}};
+  m->submeshes.emplace_back();
+  for (const auto& f : faces) {
+    const Vector3 n = m->normals[f[0]];
+    const Vector3 a = m->vertices[f[0]], b = m->vertices[f[1]], c = m->vertices[f[2]];
+    if (glm::dot(glm::cross(b - a, c - a), n) > 0)
+      m->submeshes[0].insert(m->submeshes[0].end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    else
+      m->submeshes[0].insert(m->submeshes[0].end(), {f[0], f[2], f[1], f[0], f[3], f[2]});
+  }
   m->RecalculateBounds();
   return m;
 }

@@ -20,12 +20,12 @@ class Registry {
   using AssetFactory = std::function<std::unique_ptr<Asset>()>;
 
   template <class T>
-  static void RegisterComponent(std::string name) {
-    AddComponent(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+  static void RegisterComponent(const std::string& name) {
+    AddComponent(name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
   }
   template <class T>
-  static void RegisterAsset(std::string name) {
-    AddAsset(std::move(name), typeid(T), [] { return std::unique_ptr<Asset>(std::make_unique<T>()); });
+  static void RegisterAsset(const std::string& name) {
+    AddAsset(name, typeid(T), [] { return std::unique_ptr<Asset>(std::make_unique<T>()); });
   }
 
   static std::unique_ptr<Component> MakeComponent(std::string_view name);

@@ -66,10 +66,10 @@ Color Texture::Sample(float u, float v) const {
     if (wrapMode == WrapMode::Repeat) return ((i % n) + n) % n;
     return std::clamp(i, 0, n - 1);
   };
-  const Color32 a = _pixels[static_cast<size_t>(wrap(y0, _height) * _width + wrap(x0, _width))];
-  const Color32 b = _pixels[static_cast<size_t>(wrap(y0, _height) * _width + wrap(x0 + 1, _width))];
-  const Color32 c = _pixels[static_cast<size_t>(wrap(y0 + 1, _height) * _width + wrap(x0, _width))];
-  const Color32 d = _pixels[static_cast<size_t>(wrap(y0 + 1, _height) * _width + wrap(x0 + 1, _width))];
+  const Color32 a = _pixels[static_cast<size_t>(wrap(y0, _height)) * _width + wrap(x0, _width)];
+  const Color32 b = _pixels[static_cast<size_t>(wrap(y0, _height)) * _width + wrap(x0 + 1, _width)];
+  const Color32 c = _pixels[static_cast<size_t>(wrap(y0 + 1, _height)) * _width + wrap(x0, _width)];
+  const Color32 d = _pixels[static_cast<size_t>(wrap(y0 + 1, _height)) * _width + wrap(x0 + 1, _width)];
   auto mix = [&](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
     const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
     return (top + (bottom - top) * ty) / 255.0f;

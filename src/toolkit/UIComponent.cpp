@@ -4,6 +4,7 @@
 
 #include "toolkit/Painter.h"
 #include "toolkit/UIController.h"
+#include "toolkit/UIFilter.h"
 #include "toolkit/UIPaint.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UITransition.h"
@@ -160,6 +161,7 @@ void RenderObject(UIObject& obj, Painter& painter) {
   // Offset so that local (0,0) lands where LocalToParent puts it.
   Vector2 offset{obj._x + px - px * obj._scaleX, obj._y + py - py * obj._scaleY};
   painter.PushTransform(offset, {obj._scaleX, obj._scaleY}, obj._alpha);
+  if (obj._filter) obj._filter->Update();
   if (obj.paintingMode())
     PaintIntoTexture(obj, painter);
   else

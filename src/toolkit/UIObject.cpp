@@ -6,6 +6,7 @@
 #include "engine/ClassState.h"
 #include "toolkit/Painter.h"
 #include "toolkit/UIComponent.h"
+#include "toolkit/UIFilter.h"
 #include "toolkit/UIRoot.h"
 
 namespace toolkit {
@@ -55,8 +56,17 @@ int LiveObjectCount() { return static_cast<int>(pool().live.size()); }
 UIObject::UIObject() = default;
 UIObject::~UIObject() = default;
 
+void UIObject::SetFilter(std::shared_ptr<UIFilter> filter) {
+  if (filter == _filter) return;
+  auto old = std::move(_filter);
+  _filter = std::move(filter);
+  if (old) old->Dispose();
+  if (_filter && _filter->target() != this) _filter->SetTarget(this);
+}
+
 void UIObject::Dispose() {
   if (_disposed) return;
+  if (auto f = std::move(_filter)) f->Dispose();
   _disposed = true;
   RemoveFromParent();
   ClearRelations();

@@ -24,6 +24,7 @@ class Texture;
 namespace toolkit {
 
 class UIComponent;
+class UIFilter;
 class UIRoot;
 class Painter;
 class PackageItem;
@@ -116,6 +117,11 @@ class UIObject : public engine::Object {
   // The widest margin any requestor asked for.
   int paintingMargin() const;
 
+  // --- filter (toolkit/UIFilter.h) ---
+  const std::shared_ptr<UIFilter>& filter() const { return _filter; }
+  // Disposes the previous filter and attaches the new one (null removes it).
+  void SetFilter(std::shared_ptr<UIFilter> filter);
+
   // --- overridable hooks ---
   // Draws the object in its local coordinates (the painter carries the transform).
   virtual void Draw(Painter& painter);
@@ -157,6 +163,7 @@ class UIObject : public engine::Object {
   std::vector<engine::Ref<UIObject>> _relationDependents;
   std::vector<std::pair<int, int>> _paintRequestors;  // (requestor id, margin)
   std::shared_ptr<engine::Texture> _paintTexture;
+  std::shared_ptr<UIFilter> _filter;
 };
 
 namespace detail {

@@ -54,7 +54,7 @@ class UIGraph : public UIObject {
   UIObject* HitTest(engine::Vector2 local) override;
 };
 
-enum class LoaderFill { None, Scale, ScaleMatchHeight, ScaleMatchWidth, ScaleFree };
+enum class LoaderFill { None, Scale, ScaleMatchHeight, ScaleMatchWidth, ScaleFree, ScaleNoBorder };
 
 class UILoader : public UIObject {
  public:

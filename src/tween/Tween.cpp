@@ -156,7 +156,7 @@ void EnsureDriven() {
                                              [token] { Tweens::Update(engine::Time::deltaTime()); });
 }
 
-TweenHandle Add(std::shared_ptr<TweenState> s) {
+TweenHandle Add(const std::shared_ptr<TweenState>& s) {
   EnsureDriven();
   driver().tweens.push_back(s);
   return TweenHandle(s);
@@ -175,7 +175,7 @@ TweenHandle To(std::function<float()> getter, std::function<void(float)> setter,
   s->setter = std::move(setter);
   s->end = endValue;
   s->duration = std::max(0.0f, duration);
-  return Add(std::move(s));
+  return Add(s);
 }
 
 TweenHandle To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration) {
@@ -187,7 +187,7 @@ TweenHandle To(std::function<int()> getter, std::function<void(int)> setter, int
   };
   s->end = static_cast<float>(endValue);
   s->duration = std::max(0.0f, duration);
-  return Add(std::move(s));
+  return Add(s);
 }
 
 bool TweenHandle::IsActive() const {

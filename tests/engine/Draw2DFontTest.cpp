@@ -90,6 +90,9 @@ class FontTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The font cache lives for the process; these tests watch the atlas fill,
+    // so they start from an empty one whatever ran before.
+    Fonts::Reset();
     if (!Fonts::FontFor(U'A', TextStyle{})) GTEST_SKIP() << "No Latin system font is installed (fonts-dejavu-core)";
   }
 };

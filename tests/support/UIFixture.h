@@ -8,12 +8,8 @@ namespace testing_support {
 
 class UIGameTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-  }
+  void SetUp() override { EngineTest::SetUp(); }
+  void TearDown() override { EngineTest::TearDown(); }
 };
 
 }  // namespace testing_support

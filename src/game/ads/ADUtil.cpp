@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -176,7 +177,7 @@ int ADUtil::Px2Dp(int px) {
   float dpi = ScreenDpi;
   // Without a density there is nothing to scale by; report no size rather than infinity.
   if (dpi <= 0) return 0;
-  return static_cast<int>(static_cast<float>(px * STANDARD_DPI) / dpi + 0.5f);
+  return static_cast<int>(std::lround(static_cast<float>(px * STANDARD_DPI) / dpi));
 }
 
 int ADUtil::CalSmartBannerWidthInLandscape() { return Px2Dp(ScreenWidth); }

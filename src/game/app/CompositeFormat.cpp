@@ -46,9 +46,8 @@ std::string FormatInteger(int64_t v, std::string_view pattern) {
     return v < 0 ? std::string("-").append(digits) : digits;
   }
   if ((kind == 'X' || kind == 'x') && (rest.empty() || allDigits)) {
-    const std::string hex = kind == 'X' ? fmt::format("{:0{}X}", static_cast<uint64_t>(v), std::max(precision, 1))
-                                        : fmt::format("{:0{}x}", static_cast<uint64_t>(v), std::max(precision, 1));
-    return hex;
+    return kind == 'X' ? fmt::format("{:0{}X}", static_cast<uint64_t>(v), std::max(precision, 1))
+                       : fmt::format("{:0{}x}", static_cast<uint64_t>(v), std::max(precision, 1));
   }
   if ((kind == 'N' || kind == 'n' || kind == 'F' || kind == 'f') && (rest.empty() || allDigits)) {
     const int decimals = precision < 0 ? 2 : precision;

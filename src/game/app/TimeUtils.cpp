@@ -26,7 +26,7 @@ double TimeUtils::SecondsSinceEpoch() { return std::floor(Clock::UtcNow()); }
 
 uint32_t TimeUtils::UtcSecond() {
   const double now = Clock::RealTime();
-  uint32_t& cache = _CacheUtcSecond.get();
+  uint32_t& cache = _cacheUtcSecond.get();
   double& lastCheck = _lastCheckSec.get();
   // A real-time clock that went backwards belongs to a restarted engine; the cache is then stale.
   if (cache != 0 && now >= lastCheck && now - lastCheck <= 1.0) return cache;

@@ -49,7 +49,7 @@ class TimeUtils {
 
  private:
   // The cached UTC second (0 until first use) and the real time of its last refresh.
-  static inline engine::ClassField<uint32_t> _CacheUtcSecond{0u};
+  static inline engine::ClassField<uint32_t> _cacheUtcSecond{0u};
   static inline engine::ClassField<double> _lastCheckSec{0.0};
 };
 

@@ -134,8 +134,7 @@ void BodyJointsSyncer::SyncAnchorInfo(MergePartCombiner& holder) {
     InvalidateCache();
     _cacheDirty = false;
   }
-  ValidateCurClipsName();
-  PartJointsSyncer::SyncAnchorInfo(holder);
+  AnmPartJointsSyncer::SyncAnchorInfo(holder);  // the clip name, then the anchors
 }
 
 void BodyJointsSyncer::SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& info) {

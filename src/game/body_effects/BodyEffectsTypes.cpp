@@ -3,6 +3,8 @@
 #include "engine/Registry.h"
 #include "game/body_effects/BlendShapesFader.h"
 #include "game/body_effects/MergeAnmDissolverActor.h"
+#include "game/body_effects/MeshAnalystics.h"
+#include "game/body_effects/ReCalcCubeTexture.h"
 #include "game/body_effects/VelRougeUtils.h"
 
 namespace body_effects {
@@ -13,6 +15,8 @@ void RegisterBodyEffectsTypes() {
   Registry::RegisterComponent<BlendShapesFader>("BlendShapesFader");
   Registry::RegisterComponent<MergeAnmBlendShapesActor>("MergeAnmBlendShapesActor");
   Registry::RegisterComponent<MergeAnmDissolverActor>("MergeAnmDissolverActor");
+  Registry::RegisterComponent<MeshAnalystics>("MeshAnalystics");
+  Registry::RegisterComponent<ReCalcCubeTexture>("ReCalcCubeTexture");
   Registry::RegisterAsset<BlendShapesFaderInfo>("BlendShapesFaderInfo");
 }
 

@@ -52,7 +52,7 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
       const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
       const float n =
           0.65f * ValueNoise(u * cells, v * cells, cells) + 0.35f * ValueNoise(u * cells * 2, v * cells * 2, cells * 2);
-      engine::Color32& px = out[static_cast<size_t>(y * w + x)];
+      engine::Color32& px = out[static_cast<size_t>(y) * w + x];
       if (n < cut) {
         // Gone: transparent for materials that test or blend alpha, and a charred
         // shadow of the albedo for opaque ones, so the dissolve reads either way.
@@ -61,7 +61,7 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
       } else if (n < cut + edge) {
         px = engine::ToColor32(edgeColor);
       } else if (albedo && albedo->width() == w && albedo->height() == h) {
-        px = albedo->pixels()[static_cast<size_t>(y * w + x)];
+        px = albedo->pixels()[static_cast<size_t>(y) * w + x];
       } else if (albedo) {
         px = engine::ToColor32(albedo->Sample(u, v));
       }

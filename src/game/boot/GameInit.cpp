@@ -70,7 +70,7 @@ void GameInit::OnStart() {
   ui::WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
   app::AssetManager::LoadResource<engine::AudioClip>(
       "Sound/button_click",
-      std::function<void(std::shared_ptr<engine::AudioClip>)>([](std::shared_ptr<engine::AudioClip> clip) {
+      std::function<void(std::shared_ptr<engine::AudioClip>)>([](const std::shared_ptr<engine::AudioClip>& clip) {
         sound::SoundCache::click = clip;
         toolkit::UIConfig::buttonSound = clip ? std::make_shared<toolkit::UIAudioClip>(clip) : nullptr;
       }),

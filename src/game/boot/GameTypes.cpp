@@ -5,6 +5,7 @@
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameInit.h"
 #include "game/debug/DebugTypes.h"
+#include "game/imaging/ImagingTypes.h"
 #include "game/runner/RunnerTypes.h"
 #include "game/screens/LevelScreens.h"
 #include "game/screens/PreloadWindows.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
   body::RegisterBodyTypes();
   services::RegisterServicesTypes();
   debug::RegisterDebugTypes();
+  imaging::RegisterImagingTypes();
   // Wiring between layers: what a lower layer reaches of a higher one.
   ui::WinTool::AddWindowPackage(screens::PreloadWindowPackage());
   screens::InstallLevelScreens();

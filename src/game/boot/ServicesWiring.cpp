@@ -22,9 +22,7 @@ void InitServices() {
   // The Malay rule of the language default asks for the device's country.
   localisation::LangueTool::calleeCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
   // So does the gateway's choice of whether to sign requests.
-  remote::AliyunUtil::calleeFixedCountryCode = [] {
-    return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode();
-  };
+  remote::AliyunUtil::calleeFixedCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
 }
 
 void QueueServicesStart() {

@@ -16,7 +16,7 @@ class GameText {
   // The code-text translation of a source text.
   static std::string _(const std::string& text);
   // The template translation of a source text.
-  static std::string __(const std::string& text);
+  static std::string __(const std::string& text);  // NOLINT(bugprone-reserved-identifier): the lookup's own name
 
   struct Entry {
     const char* name;    // the property's name, "TIPS_22"

@@ -68,7 +68,7 @@ void LangueModel::LoadLangue() {
 void LangueModel::LoadCodeText() {
   const std::string code = langueCode;
   const std::string path = app::GamePath::LANGUE + code + "_code";
-  LoadText(path, this, _alive, [code, path](LangueModel& model, std::shared_ptr<engine::TextAsset> text) {
+  LoadText(path, this, _alive, [code, path](LangueModel& model, const std::shared_ptr<engine::TextAsset>& text) {
     if (!text) {
       // The previous table stays.
       engine::Log::Warning("un find langue code text @" + code);
@@ -126,7 +126,7 @@ bool LangueModel::ReadCodeText(const std::string& xml, const std::string& source
 void LangueModel::LoadUIText() {
   const std::string code = langueCode;
   LoadText(app::GamePath::LANGUE + code + "_ui", this, _alive,
-           [code](LangueModel&, std::shared_ptr<engine::TextAsset> text) {
+           [code](LangueModel&, const std::shared_ptr<engine::TextAsset>& text) {
              // The toolkit reads the table itself and refuses one that does not parse
              // (with an Error line of its own); the UI then keeps the texts it has.
              if (!text || !toolkit::Package::SetStringsSource(text->text()))

@@ -66,7 +66,7 @@ app::Bytes JojoSishimi::Cuisine(const app::Bytes& raw) {
   if (EVP_DecryptFinal_ex(ctx, plain.data() + written, &tail) != 1)
     throw JojoError("the padding is not valid (wrong key, IV or a damaged file)");
   // Only the plaintext: no trailing bytes where the padding was.
-  plain.resize(static_cast<size_t>(written + tail));
+  plain.resize(static_cast<size_t>(written) + static_cast<size_t>(tail));
   return plain;
 }
 

@@ -15,8 +15,8 @@ void RodidoAssetBroker::FetchIconTexAsync(const std::string& name, const app::De
                                           bool loadFromRemote) {
   const std::string local = app::GamePath::BRIEF_DIR + name;
   RodidoAssetUtil::FetchTexFromLocal(
-      local,
-      app::DelegateDef::calleeTex2Void([name, local, calleeBack, loadFromRemote](std::shared_ptr<engine::Texture> tex) {
+      local, app::DelegateDef::calleeTex2Void([name, local, calleeBack,
+                                               loadFromRemote](const std::shared_ptr<engine::Texture>& tex) {
         if (tex || !loadFromRemote) {
           if (calleeBack) calleeBack(tex);
           return;

@@ -60,7 +60,8 @@ std::string RodidoAssetUtil::ResolveUnder(const std::string& root, const std::st
 
 // --- packed files --------------------------------------------------------------
 
-void RodidoAssetUtil::ReadPacked(const std::string& relativePath, std::function<void(const Bytes&, bool found)> done) {
+void RodidoAssetUtil::ReadPacked(const std::string& relativePath,
+                                 const std::function<void(const Bytes&, bool found)>& done) {
   const std::string full = ResolveUnder(StreamingRoot(), relativePath);
   if (full.empty()) {
     done({}, false);

@@ -103,7 +103,8 @@ class RodidoAssetUtil {
   static Bytes Jojo(const Bytes& bytes, const std::string& what);
 
  private:
-  static void ReadPacked(const std::string& relativePath, std::function<void(const Bytes&, bool fromLoader)> done);
+  static void ReadPacked(const std::string& relativePath,
+                         const std::function<void(const Bytes&, bool fromLoader)>& done);
 
   // The last "Brief/" path looked at by HasIconCached.
   static inline engine::ClassField<std::string> _relativePath{};

@@ -85,20 +85,24 @@ void SplashSlider::OnFileLoad(const std::string& name) {
     return;
   }
   if (stored.find(name) != std::string::npos) return;
-  auto it = std::find(_lstRmtFiles.begin(), _lstRmtFiles.end(), name);
-  size_t i = static_cast<size_t>(it - _lstRmtFiles.begin());
-  std::vector<std::string> parts;
+  // The record lists the pictures on the device in slide order. Downloads end
+  // in any order, so it is rebuilt from the slide list rather than patched at
+  // the new picture's position, which would overwrite a picture that finished
+  // earlier. Names the current list does not know stay at the end.
+  std::vector<std::string> ready;
   std::stringstream ss(stored);
-  std::string part;
-  while (std::getline(ss, part, ',')) parts.push_back(part);
-  if (it != _lstRmtFiles.end() && i < parts.size()) {
-    parts[i] = name;
-    std::string joined;
-    for (size_t k = 0; k < parts.size(); ++k) joined += (k ? "," : "") + parts[k];
-    engine::Prefs::SetString(kPrefSlidePictures, joined);
-  } else {
-    engine::Prefs::SetString(kPrefSlidePictures, stored + "," + name);
-  }
+  for (std::string part; std::getline(ss, part, ',');)
+    if (!part.empty()) ready.push_back(part);
+  ready.push_back(name);
+  auto isReady = [&](const std::string& f) { return std::find(ready.begin(), ready.end(), f) != ready.end(); };
+  std::vector<std::string> ordered;
+  for (const std::string& f : _lstRmtFiles)
+    if (isReady(f) && std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
+  for (const std::string& f : ready)
+    if (std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
+  std::string joined;
+  for (size_t k = 0; k < ordered.size(); ++k) joined += (k ? "," : "") + ordered[k];
+  engine::Prefs::SetString(kPrefSlidePictures, joined);
 }
 
 }  // namespace screens

@@ -22,10 +22,12 @@ void UIImageSlideCom::ConstructFromResource() {
 void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
   if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
-  // The loader has no filter pipeline of its own; the blur size is kept for
-  // the filter layer to pick up.
-  if (_useBlur) _filterShadow = 0.08f;
   if (!imgSlide) return;
+  // The slide pictures are shown softened; one blur serves however often the component is shown.
+  if (_useBlur && !_filterShadow) {
+    _filterShadow = std::make_shared<imaging::BlurFilter>();
+    _filterShadow->blurSize(0.08f);
+  }
   imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
   CentreImage();
 }
@@ -45,6 +47,8 @@ void UIImageSlideCom::Fetch(const std::string& name, bool centreOnArrival) {
         auto* me = dynamic_cast<UIImageSlideCom*>(self.Get());
         if (!me || me->isDisposed() || me->_strName != name || !tex) return;
         me->_tex = tex;
+        if (me->_filterShadow)
+          if (auto soft = me->_filterShadow->BlurPicture(tex)) tex = soft;
         if (me->imgSlide) me->imgSlide->SetTexture(tex);
         if (centreOnArrival) me->CentreImage();
       }));

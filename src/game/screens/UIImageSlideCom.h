@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ClassState.h"
+#include "game/imaging/PixelFilters.h"
 #include "game/screens/PreloadBinder.h"
 #include "toolkit/UITween.h"
 
@@ -25,6 +26,8 @@ class UIImageSlideCom : public toolkit::UIComponent {
   void FadeOut();
   const std::string& pictureName() const { return _strName; }
   bool useBlur() const { return _useBlur; }
+  // The blur of the slide pictures while it is used (null before the component is shown).
+  const std::shared_ptr<imaging::BlurFilter>& filterShadow() const { return _filterShadow; }
   void ConstructFromResource() override;
   void Dispose() override;
 
@@ -40,7 +43,9 @@ class UIImageSlideCom : public toolkit::UIComponent {
   std::string _strName;
   engine::Ref<toolkit::Tweener> _twAnm;
   bool _useBlur = true;
-  float _filterShadow = 0;  // blur size while the blur is on
+  // Each picture is blurred once as it arrives: the image only pans and zooms
+  // afterwards, so filtering every paint would redo the same work each frame.
+  std::shared_ptr<imaging::BlurFilter> _filterShadow;
 };
 
 }  // namespace UI::Preload

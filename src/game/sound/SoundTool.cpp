@@ -87,11 +87,12 @@ void SoundTool::PlaySoundEffect(const std::shared_ptr<engine::AudioClip>& audioC
 
 void SoundTool::PlaySoundEffect(const std::string& path, bool loop) {
   if (sfxMute) return;
-  app::AssetManager::LoadResource<engine::AudioClip>(
-      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([this, loop](std::shared_ptr<engine::AudioClip> c) {
-        if (c) PlaySoundEffect(c, loop);
-      }),
-      false);
+  app::AssetManager::LoadResource<engine::AudioClip>(path,
+                                                     std::function<void(std::shared_ptr<engine::AudioClip>)>(
+                                                         [this, loop](const std::shared_ptr<engine::AudioClip>& c) {
+                                                           if (c) PlaySoundEffect(c, loop);
+                                                         }),
+                                                     false);
 }
 
 void SoundTool::StopSoundEffect() {
@@ -103,7 +104,7 @@ bool SoundTool::SoundPlaying() const { return _asSfx && _asSfx->isPlaying(); }
 engine::AudioSource* SoundTool::LoopSound(const std::string& path) {
   engine::Ref<engine::AudioSource> src = _asSfx;
   app::AssetManager::LoadResource<engine::AudioClip>(
-      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([src](std::shared_ptr<engine::AudioClip> c) {
+      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([src](const std::shared_ptr<engine::AudioClip>& c) {
         // The loop starts whatever the effect mute says; a muted channel plays it silently.
         if (!c || !src) return;
         src->clip = c;
@@ -132,7 +133,8 @@ void SoundTool::PlayBGM(const std::shared_ptr<engine::AudioClip>& audioClip, flo
 
 void SoundTool::PlayBGM(const std::string& path, float volume, bool isAysnc) {
   app::AssetManager::LoadResource<engine::AudioClip>(
-      path, std::function<void(std::shared_ptr<engine::AudioClip>)>([volume](std::shared_ptr<engine::AudioClip> c) {
+      path,
+      std::function<void(std::shared_ptr<engine::AudioClip>)>([volume](const std::shared_ptr<engine::AudioClip>& c) {
         if (c && Exists()) inst().PlayBGM(c, volume);
       }),
       isAysnc);

@@ -32,11 +32,11 @@ UIABandleProxy& UIABandleProxy::inst() {
 
 void UIABandleProxy::LoadBandle(
     const std::string& packageName,
-    std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded) {
+    const std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)>& onBandleLoaded) {
   bool sync = std::find(_lstFoceSyncPack.begin(), _lstFoceSyncPack.end(), packageName) != _lstFoceSyncPack.end();
   AsyncABLoader::Load("UI/" + Lower(packageName),
                       app::DelegateDef::calleeStrAB2Void(
-                          [this, onBandleLoaded](const std::string& path, std::shared_ptr<engine::Bundle> ab) {
+                          [this, onBandleLoaded](const std::string& path, const std::shared_ptr<engine::Bundle>& ab) {
                             // A bundle that failed to load leaves the caller untold.
                             if (!ab || !onBandleLoaded) return;
                             std::string abName = path.substr(path.find_last_of('/') + 1);
@@ -114,7 +114,8 @@ void AsyncABLoader::OnBytes(const app::Bytes& bytes) {
   });
 }
 
-void AsyncABLoader::Deliver(std::shared_ptr<engine::Bundle> bundle) {
+// By value: Finish() frees this loader, so nothing the bundle argument refers to may live in it.
+void AsyncABLoader::Deliver(std::shared_ptr<engine::Bundle> bundle) {  // NOLINT(performance-unnecessary-value-param)
   auto callbacks = std::move(_calleeComplete);
   std::string path = _pathAB;
   Finish();  // frees this loader

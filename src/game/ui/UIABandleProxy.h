@@ -27,7 +27,7 @@ class UIABandleProxy {
     return false;
   }
   void LoadBandle(const std::string& packageName,
-                  std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> onBandleLoaded);
+                  const std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)>& onBandleLoaded);
   void AppendSpecialKey(const std::string& pkName);
   void AddFoceSyncPack(const std::string& packName);
   std::string AbName2PackName(const std::string& abName) const;

@@ -80,7 +80,7 @@ void UITool::OnPackFailed(const std::string& name) {
     if (cb) cb();
 }
 
-void UITool::OnPackBandleLoaded(std::shared_ptr<engine::Bundle> ab, const std::string& packNameIn) {
+void UITool::OnPackBandleLoaded(const std::shared_ptr<engine::Bundle>& ab, const std::string& packNameIn) {
   std::string packName = packNameIn.empty() && ab ? ab->resourcePath() : packNameIn;
   std::string bytes;
   if (ab && ab->ReadBytes(packName + "_pkg", bytes) &&

@@ -45,7 +45,7 @@ class UITool {
  private:
   static void OnPackAdded(const std::string& name);
   static void OnPackFailed(const std::string& name);
-  static void OnPackBandleLoaded(std::shared_ptr<engine::Bundle> ab, const std::string& packName);
+  static void OnPackBandleLoaded(const std::shared_ptr<engine::Bundle>& ab, const std::string& packName);
 };
 
 }  // namespace ui

@@ -16,32 +16,12 @@
 #include "game/services/AnalysticsUtil.h"
 #include "game/services/LocalAnalyticsSink.h"
 #include "game/services/ThirdInit.h"
+#include "support/LocaleGuard.h"
 #include "support/UIFixture.h"
 
 namespace {
 
-// The desktop locale for one test.
-class LocaleGuard {
- public:
-  explicit LocaleGuard(const char* lang) {
-    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* old = std::getenv(v);
-      _saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-      unsetenv(v);
-    }
-    setenv("LANG", lang, 1);
-  }
-  ~LocaleGuard() {
-    for (auto& [k, v] : _saved)
-      if (v)
-        setenv(k.c_str(), v->c_str(), 1);
-      else
-        unsetenv(k.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
-};
+using testing_support::LocaleGuard;
 
 using ServicesBootTest = testing_support::UIGameTest;
 

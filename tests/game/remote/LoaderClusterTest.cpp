@@ -24,7 +24,11 @@ class LoaderClusterTest : public remote_test::RemoteTest {
 };
 
 TEST_F(LoaderClusterTest, TwoTransfersRunAtOnceAndTextRequestsJumpTheQueue) {
-  for (const char* p : {"/A", "/B", "/C", "/D"}) _server.Serve(p, {200, p, 150});
+  // B answers later than A, so the worker A frees takes D and B's takes C:
+  // the order the server sees does not hang on which transfer ends first.
+  _server.Serve("/A", {200, "/A", 150});
+  _server.Serve("/B", {200, "/B", 400});
+  for (const char* p : {"/C", "/D"}) _server.Serve(p, {200, p, 150});
   EXPECT_FLOAT_EQ(cluster().CurProgress(), 0.0f);
   cluster().Load(_server.Url("/A"), Recorder("A"));
   cluster().Load(_server.Url("/B"), Recorder("B"));

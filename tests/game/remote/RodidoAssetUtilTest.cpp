@@ -195,8 +195,12 @@ TEST_F(RodidoAssetUtilTest, TheSlideListDownloadsMissingPicturesAndRecordsThemIn
                                         {"file":"gone.jpg","sort":1}]})"));
   screens::SplashSlider::inst().UpdateSlideData(data);
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "c.jpg");  // cached: at once
-  ASSERT_TRUE(
-      Await([&] { return _server.Count("/slides/gone.jpg") == 1 && !remote::LoaderCluster::inst().loadingCount(); }));
+  // Done when every download has been answered and both good pictures are recorded.
+  ASSERT_TRUE(Await([&] {
+    const std::string s = engine::Prefs::GetString("slide_pictures");
+    return _server.Count("/slides/gone.jpg") == 1 && !remote::LoaderCluster::inst().loadingCount() &&
+           s.find("a.jpg") != std::string::npos && s.find("b.jpg") != std::string::npos;
+  }));
   Settle();
   const std::string stored = engine::Prefs::GetString("slide_pictures");
   EXPECT_NE(stored.find("a.jpg"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "game/screens/SettleWindow.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowManager.h"
+#include "support/LocaleGuard.h"
 #include "support/UIFixture.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIController.h"
@@ -28,29 +29,8 @@ using namespace ui;
 using testing_support::UIGameTest;
 
 namespace {
-// The desktop locale for one test (texts are checked in English).
-class LocaleGuard {
- public:
-  explicit LocaleGuard(const char* lang) {
-    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* old = std::getenv(v);
-      _saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
-      unsetenv(v);
-    }
-    setenv("LANG", lang, 1);
-  }
-  ~LocaleGuard() {
-    for (auto& [k, v] : _saved)
-      if (v)
-        setenv(k.c_str(), v->c_str(), 1);
-      else
-        unsetenv(k.c_str());
-  }
 
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
-};
-
+using testing_support::LocaleGuard;
 class BootTest : public UIGameTest {
  protected:
   // Steps until `done` holds; false after `maxFrames`.

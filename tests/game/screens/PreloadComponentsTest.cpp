@@ -1,4 +1,8 @@
+#include "engine/Application.h"
+#include "engine/FileUtil.h"
 #include "engine/Prefs.h"
+#include "engine/Texture.h"
+#include "game/imaging/ImagingTypes.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/screens/SplashSlider.h"
 #include "game/screens/UIBannerPlaceHolder.h"
@@ -85,7 +89,25 @@ TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
   toolkit::UIRoot::inst().AddChild(slide);
   EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize->y, toolkit::UIRoot::inst().height());
   EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
-  slide->FadeIn("a.png", false, true);  // zoom first
+  // The slide pictures are blurred through the image tools' filter.
+  ASSERT_NE(slide->filterShadow(), nullptr);
+  EXPECT_FLOAT_EQ(slide->filterShadow()->blurSize(), 0.08f);
+  imaging::RegisterImagingTypes();
+  auto sharp = std::make_shared<engine::Texture>(40, 20, engine::Color32{0, 0, 0, 255});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 20; x < 40; ++x) sharp->SetPixel32(x, y, {255, 255, 255, 255});
+  // The picture arrives from the saved slide pictures, as after a download.
+  std::string png;
+  ASSERT_TRUE(sharp->EncodePng(png));
+  ASSERT_TRUE(engine::EnsureDirectory(engine::Application::persistentDataPath() + "/Brief"));
+  ASSERT_TRUE(engine::WriteFileAtomic(engine::Application::persistentDataPath() + "/Brief/b.png", png));
+  slide->ShowIdle("b.png");
+  for (int i = 0; i < 10 && !slide->imgSlide->texture(); ++i) Step();
+  const auto shown = slide->imgSlide->texture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(shown->GetPixel32(18, 10).r, 20);  // the edge is softened
+  EXPECT_EQ(sharp->GetPixel32(18, 10).r, 0);   // the fetched picture is left as it was
+  slide->FadeIn("a.png", false, true);         // zoom first
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.3f);
   Step(10 * 60 + 2, 1.0f / 60);
   EXPECT_FLOAT_EQ(slide->imgSlide->scaleX(), 1.0f);  // then the pan began
@@ -110,4 +132,16 @@ TEST_F(UIGameTest, SlideListRecordsReadyPicturesInSlideOrder) {
   s.OnDownLoaded("/data/Illustrate/b.png", app::Bytes{});
   EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "a.png,b.png");
   EXPECT_FALSE(data.FromJson("{\"data\": 3}"));
+}
+
+TEST_F(UIGameTest, SlidePicturesFinishingOutOfOrderAreAllRecordedInSlideOrder) {
+  auto& s = screens::SplashSlider::inst();
+  screens::PictureSlideData data;
+  ASSERT_TRUE(
+      data.FromJson(R"({"data":[{"file":"c.png","sort":9},{"file":"a.png","sort":5},{"file":"b.png","sort":1}]})"));
+  s.UpdateSlideData(data);
+  s.OnFileLoad("c.png");
+  s.OnFileLoad("b.png");  // the third picture's download ends before the second's
+  s.OnFileLoad("a.png");
+  EXPECT_EQ(engine::Prefs::GetString("slide_pictures"), "c.png,a.png,b.png");
 }

@@ -1,0 +1,700 @@
+#include "engine/ImageKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/Texture.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VAVU_IMAGE_SSE2 1
+#endif
+
+namespace engine {
+
+namespace {
+
+// --- four floats at once -------------------------------------------------------------
+
+#if VAVU_IMAGE_SSE2
+struct F4 {
+  __m128 v;
+  static F4 Splat(float f) { return {_mm_set1_ps(f)}; }
+  static F4 Set(float r, float g, float b, float a) { return {_mm_setr_ps(r, g, b, a)}; }
+  static F4 Load(const Color32& c) {
+    const uint32_t bits = static_cast<uint32_t>(c.r) | static_cast<uint32_t>(c.g) << 8 |
+                          static_cast<uint32_t>(c.b) << 16 | static_cast<uint32_t>(c.a) << 24;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i i = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero);
+    i = _mm_unpacklo_epi16(i, zero);
+    return {_mm_mul_ps(_mm_cvtepi32_ps(i), _mm_set1_ps(1.0f / 255.0f))};
+  }
+  static F4 LoadF(const float* p) { return {_mm_loadu_ps(p)}; }
+  void StoreF(float* p) const { _mm_storeu_ps(p, v); }
+  // Clamped to 0..1 and rounded to bytes.
+  Color32 Store() const {
+    __m128 c = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    c = _mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    __m128i i = _mm_cvttps_epi32(c);
+    i = _mm_packs_epi32(i, i);
+    i = _mm_packus_epi16(i, i);
+    const uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(i));
+    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
+            static_cast<uint8_t>(bits >> 24)};
+  }
+  float a() const { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3))); }
+  F4 operator+(F4 o) const { return {_mm_add_ps(v, o.v)}; }
+  F4 operator-(F4 o) const { return {_mm_sub_ps(v, o.v)}; }
+  F4 operator*(F4 o) const { return {_mm_mul_ps(v, o.v)}; }
+  F4 operator*(float f) const { return {_mm_mul_ps(v, _mm_set1_ps(f))}; }
+  static F4 Min(F4 a, F4 b) { return {_mm_min_ps(a.v, b.v)}; }
+  static F4 Max(F4 a, F4 b) { return {_mm_max_ps(a.v, b.v)}; }
+};
+#else
+struct F4 {
+  float c[4];
+  static F4 Splat(float f) { return {{f, f, f, f}}; }
+  static F4 Set(float r, float g, float b, float a) { return {{r, g, b, a}}; }
+  static F4 Load(const Color32& p) {
+    const float k = 1.0f / 255.0f;
+    return {{static_cast<float>(p.r) * k, static_cast<float>(p.g) * k, static_cast<float>(p.b) * k,
+             static_cast<float>(p.a) * k}};
+  }
+  static F4 LoadF(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+  void StoreF(float* p) const { std::memcpy(p, c, sizeof c); }
+  Color32 Store() const {
+    auto b = [](float f) {
+      f = std::min(std::max(f, 0.0f), 1.0f);
+      return static_cast<uint8_t>(static_cast<int>(f * 255.0f + 0.5f));
+    };
+    return {b(c[0]), b(c[1]), b(c[2]), b(c[3])};
+  }
+  float a() const { return c[3]; }
+  F4 operator+(F4 o) const { return {{c[0] + o.c[0], c[1] + o.c[1], c[2] + o.c[2], c[3] + o.c[3]}}; }
+  F4 operator-(F4 o) const { return {{c[0] - o.c[0], c[1] - o.c[1], c[2] - o.c[2], c[3] - o.c[3]}}; }
+  F4 operator*(F4 o) const { return {{c[0] * o.c[0], c[1] * o.c[1], c[2] * o.c[2], c[3] * o.c[3]}}; }
+  F4 operator*(float f) const { return {{c[0] * f, c[1] * f, c[2] * f, c[3] * f}}; }
+  static F4 Min(F4 a, F4 b) {
+    return {{std::min(a.c[0], b.c[0]), std::min(a.c[1], b.c[1]), std::min(a.c[2], b.c[2]), std::min(a.c[3], b.c[3])}};
+  }
+  static F4 Max(F4 a, F4 b) {
+    return {{std::max(a.c[0], b.c[0]), std::max(a.c[1], b.c[1]), std::max(a.c[2], b.c[2]), std::max(a.c[3], b.c[3])}};
+  }
+};
+#endif
+
+[[maybe_unused]] inline F4 Lerp(F4 a, F4 b, float t) { return a + (b - a) * t; }
+inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * t; }
+
+// --- sources ---------------------------------------------------------------------------
+
+// The source's pixels at the target's size: the source itself when it fits,
+// else a stretched copy in `scratch` (transparent when there is no source).
+const Color32* SourceAt(const Texture* src, int w, int h, std::vector<Color32>& scratch) {
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (src && src->width() == w && src->height() == h) return src->pixels().data();
+  scratch.assign(n, Color32{0, 0, 0, 0});
+  if (!src || src->width() == 0 || src->height() == 0) return scratch.data();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      scratch[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          ToColor32(src->Sample((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                (static_cast<float>(y) + 0.5f) / static_cast<float>(h)));
+  return scratch.data();
+}
+
+// Bilinear taps along one axis of an affine mapping: for target index i the
+// two texel indices (-1 = outside, reads as transparent) and the weight of the second.
+struct Axis {
+  std::vector<int> i0, i1;
+  std::vector<float> f;
+};
+
+int WrapIndex(int i, int n, SampleWrap wrap) {
+  switch (wrap) {
+    case SampleWrap::Repeat:
+      return ((i % n) + n) % n;
+    case SampleWrap::Clamp:
+      return std::clamp(i, 0, n - 1);
+    case SampleWrap::Border:
+      return i < 0 || i >= n ? -1 : i;
+  }
+  return -1;
+}
+
+// `vertical` axes run over rows stored top first while v grows upwards.
+Axis BuildAxis(int targetN, float scale, float offset, int texN, SampleWrap wrap, bool vertical) {
+  Axis a;
+  a.i0.resize(static_cast<size_t>(targetN));
+  a.i1.resize(static_cast<size_t>(targetN));
+  a.f.resize(static_cast<size_t>(targetN));
+  for (int i = 0; i < targetN; ++i) {
+    float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(targetN);
+    if (vertical) t = 1.0f - t;
+    float c = t * scale + offset;
+    if (!std::isfinite(c)) c = 0;
+    if (wrap == SampleWrap::Repeat) c -= std::floor(c);
+    if (wrap == SampleWrap::Clamp) c = std::clamp(c, 0.0f, 1.0f);
+    if (vertical) c = 1.0f - c;
+    const float fx = c * static_cast<float>(texN) - 0.5f;
+    const float fl = std::floor(fx);
+    const int k = static_cast<int>(std::clamp(fl, -2.0f, static_cast<float>(texN) + 1.0f));
+    a.i0[static_cast<size_t>(i)] = WrapIndex(k, texN, wrap);
+    a.i1[static_cast<size_t>(i)] = WrapIndex(k + 1, texN, wrap);
+    a.f[static_cast<size_t>(i)] = fx - fl;
+  }
+  return a;
+}
+
+// A texture read through an affine mapping onto a w x h target. The mapping
+// is separable, so each target row first blends the two texture rows it
+// reads (Row), and each pixel then blends two texels of that line.
+struct Mapped {
+  const Color32* px = nullptr;
+  int tw = 0;
+  Axis ax, ay;
+  bool ok = false;
+  std::vector<float> line;   // (tw + 1) x rgba; the extra texel is the transparent border
+  std::vector<float> alpha;  // (tw + 1) alphas, for Row(y, true)
+
+  Mapped(const TextureTransform& t, int w, int h) {
+    if (!t.texture || t.texture->width() == 0 || t.texture->height() == 0) return;
+    px = t.texture->pixels().data();
+    tw = t.texture->width();
+    ax = BuildAxis(w, t.scale.x, t.offset.x, tw, t.wrap, false);
+    ay = BuildAxis(h, t.scale.y, t.offset.y, t.texture->height(), t.wrap, true);
+    // Outside texels point at the border entry.
+    for (auto* v : {&ax.i0, &ax.i1})
+      for (int& i : *v)
+        if (i < 0) i = tw;
+    ok = true;
+  }
+  // Prepares target row y; `alphaOnly` fills only the alphas.
+  void Row(int y, bool alphaOnly = false) {
+    const size_t ys = static_cast<size_t>(y);
+    const int y0 = ay.i0[ys], y1 = ay.i1[ys];
+    const float fy = ay.f[ys];
+    static const Color32 clear{0, 0, 0, 0};
+    const Color32* r0 = y0 < 0 ? nullptr : px + static_cast<size_t>(y0) * static_cast<size_t>(tw);
+    const Color32* r1 = y1 < 0 ? nullptr : px + static_cast<size_t>(y1) * static_cast<size_t>(tw);
+    const size_t n = static_cast<size_t>(tw) + 1;
+    if (alphaOnly) {
+      alpha.resize(n);
+      for (int x = 0; x < tw; ++x) {
+        const float a0 = r0 ? r0[x].a : 0.0f, a1 = r1 ? r1[x].a : 0.0f;
+        alpha[static_cast<size_t>(x)] = (a0 + (a1 - a0) * fy) * (1.0f / 255.0f);
+      }
+      alpha[n - 1] = 0;
+      return;
+    }
+    line.resize(n * 4);
+    for (int x = 0; x < tw; ++x) {
+      const F4 a = F4::Load(r0 ? r0[x] : clear), b = F4::Load(r1 ? r1[x] : clear);
+      Lerp(a, b, fy).StoreF(&line[static_cast<size_t>(x) * 4]);
+    }
+    F4::Splat(0).StoreF(&line[(n - 1) * 4]);
+  }
+  F4 Sample(int x) const {
+    const size_t xs = static_cast<size_t>(x);
+    return Lerp(F4::LoadF(&line[static_cast<size_t>(ax.i0[xs]) * 4]),
+                F4::LoadF(&line[static_cast<size_t>(ax.i1[xs]) * 4]), ax.f[xs]);
+  }
+  float SampleAlpha(int x) const {
+    const size_t xs = static_cast<size_t>(x);
+    const float a0 = alpha[static_cast<size_t>(ax.i0[xs])], a1 = alpha[static_cast<size_t>(ax.i1[xs])];
+    return a0 + (a1 - a0) * ax.f[xs];
+  }
+};
+
+// Bilinear read of a w x h buffer at a texel position (clamped to the edges).
+F4 SampleClamped(const Color32* px, int w, int h, float fx, float fy) {
+  fx = std::clamp(fx, 0.0f, static_cast<float>(w - 1));
+  fy = std::clamp(fy, 0.0f, static_cast<float>(h - 1));
+  const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+  const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+  const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+  const size_t r0 = static_cast<size_t>(y0) * static_cast<size_t>(w),
+               r1 = static_cast<size_t>(y1) * static_cast<size_t>(w);
+  const F4 top = Lerp(F4::Load(px[r0 + x0]), F4::Load(px[r0 + x1]), tx);
+  const F4 bottom = Lerp(F4::Load(px[r1 + x0]), F4::Load(px[r1 + x1]), tx);
+  return Lerp(top, bottom, ty);
+}
+
+// Straight-alpha "over": top over bottom.
+F4 Over(F4 top, F4 bottom) {
+  const float ta = top.a(), ba = bottom.a() * (1.0f - ta);
+  const float a = ta + ba;
+  if (a <= 0) return F4::Splat(0);
+  const F4 c = (top * ta + bottom * ba) * (1.0f / a);
+  float tmp[4];
+  c.StoreF(tmp);
+  return F4::Set(tmp[0], tmp[1], tmp[2], a);
+}
+
+// --- the lookup cube --------------------------------------------------------------------
+
+// The cube resolved for every possible blue byte: 256 planes of 32 x 32
+// colours, each the two nearest blue tiles mixed. Grading then needs one
+// bilinear read per pixel. Kept for the last cube used (keyed by its version).
+struct LutPlanes {
+  const Texture* lut = nullptr;
+  uint64_t version = 0;
+  bool flip = false;
+  std::vector<int16_t> planes;  // [blue byte][green][red][rgba], 0..1 as 0..4080 (16 steps per byte)
+};
+
+LutPlanes& Planes() {
+  static LutPlanes p;
+  return p;
+}
+
+const std::vector<int16_t>& PlanesFor(const Texture& lut, bool flip) {
+  LutPlanes& p = Planes();
+  if (p.lut == &lut && p.version == lut.version() && p.flip == flip && !p.planes.empty()) return p.planes;
+  constexpr int L = ImageKernels::kLutLevels;
+  p.planes.assign(static_cast<size_t>(256) * L * L * 4, 0);
+  const auto& px = lut.pixels();
+  auto texel = [&](int tile, int r, int g) {
+    const int col = tile % 8, row = tile / 8;
+    const int y = row * L + (flip ? L - 1 - g : g);
+    return ToColor(px[static_cast<size_t>(y) * ImageKernels::kLutWidth + static_cast<size_t>(col * L + r)]);
+  };
+  for (int bv = 0; bv < 256; ++bv) {
+    const float b = (static_cast<float>(bv) / 255.0f) * 31.0f;
+    const int lo = static_cast<int>(std::floor(b)), hi = static_cast<int>(std::ceil(b));
+    const float t = b - std::floor(b);
+    int16_t* out = &p.planes[static_cast<size_t>(bv) * L * L * 4];
+    auto q = [](float v) { return static_cast<int16_t>(std::lround(v * 4080.0f)); };
+    for (int g = 0; g < L; ++g)
+      for (int r = 0; r < L; ++r) {
+        const Color a = texel(lo, r, g), c = texel(hi, r, g);
+        int16_t* o = out + (g * L + r) * 4;
+        o[0] = q(a.r + (c.r - a.r) * t);
+        o[1] = q(a.g + (c.g - a.g) * t);
+        o[2] = q(a.b + (c.b - a.b) * t);
+        o[3] = q(a.a + (c.a - a.a) * t);
+      }
+  }
+  p.lut = &lut;
+  p.version = lut.version();
+  p.flip = flip;
+  return p.planes;
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed-point lerp of the grading: a + (b - a) * w, w in 0..32767 for 0..1.
+inline int LerpQ(int a, int b, int w) { return a + ((((b - a) * 2) * w) >> 16); }
+
+// One pixel of the grading in plain integers; the SIMD loop computes the same.
+Color32 GradeOne(const int16_t* base, Color32 c, const int* idx, const int16_t* w15, bool full, int wi) {
+  constexpr int L = ImageKernels::kLutLevels;
+  const int r0 = idx[c.r], g0 = idx[c.g];
+  const int dr = (r0 < L - 1 ? 1 : 0) * 4, dg = (g0 < L - 1 ? L : 0) * 4;
+  const int16_t* p = base + (static_cast<size_t>(c.b) * L * L + static_cast<size_t>(g0 * L + r0)) * 4;
+  const uint8_t in[4] = {c.r, c.g, c.b, c.a};
+  uint8_t out[4];
+  for (int k = 0; k < 4; ++k) {
+    const int top = LerpQ(p[k], p[dr + k], w15[c.r]);
+    const int bottom = LerpQ(p[dg + k], p[dg + dr + k], w15[c.r]);
+    int v = LerpQ(top, bottom, w15[c.g]);
+    if (!full) v = LerpQ(in[k] * 16, v, wi);
+    out[k] = static_cast<uint8_t>(std::clamp((v + 8) >> 4, 0, 255));
+  }
+  return {out[0], out[1], out[2], out[3]};
+}
+
+}  // namespace
+
+void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut, float intensity, bool flipGreen) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  if (lut.width() != kLutWidth || lut.height() != kLutHeight || !std::isfinite(intensity)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  const std::vector<int16_t>& planes = PlanesFor(lut, flipGreen);
+  // Cube coordinates of every byte value: level index and the weight of the next level.
+  int idx[256];
+  int16_t w15[256];
+  alignas(16) uint64_t w64[256];  // the weight in four 16-bit lanes
+  for (int i = 0; i < 256; ++i) {
+    const float c = (static_cast<float>(i) / 255.0f) * 31.0f;
+    idx[i] = std::min(static_cast<int>(c), kLutLevels - 1);
+    w15[i] = static_cast<int16_t>(std::lround((c - static_cast<float>(idx[i])) * 32767.0f));
+    const uint64_t lane = static_cast<uint16_t>(w15[i]);
+    w64[i] = lane | lane << 16 | lane << 32 | lane << 48;
+  }
+  // Intensities outside 0..1 extrapolate, which the fixed-point path cannot: those go through floats.
+  if (intensity < 0 || intensity > 1) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      const Color32 g = GradeOne(planes.data(), in[i], idx, w15, true, 0);
+      out[i] = Lerp(F4::Load(in[i]), F4::Load(g), intensity).Store();
+    }
+    return;
+  }
+  const bool full = intensity == 1.0f;
+  const int wi = static_cast<int>(std::lround(intensity * 32767.0f));
+  const int16_t* base = planes.data();
+  const size_t n = out.size();
+  size_t i = 0;
+#if VAVU_IMAGE_SSE2
+  constexpr int L = kLutLevels;
+  const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
+  auto lerp = [](__m128i a, __m128i b, __m128i wv) {
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
+  };
+  auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  // Table offsets by byte value: the lower tap of each axis and the step to the upper one.
+  int offR[256], offG[256], stepR[256], stepG[256];
+  for (int k = 0; k < 256; ++k) {
+    offR[k] = idx[k] * 4;
+    offG[k] = idx[k] * L * 4;
+    stepR[k] = idx[k] < L - 1 ? 4 : 0;
+    stepG[k] = idx[k] < L - 1 ? L * 4 : 0;
+  }
+  for (; i + 2 <= n; i += 2) {
+    const Color32 c0 = in[i], c1 = in[i + 1];
+    const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + offG[c0.g] + offR[c0.r];
+    const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + offG[c1.g] + offR[c1.r];
+    const int dr0 = stepR[c0.r], dg0 = stepG[c0.g];
+    const int dr1 = stepR[c1.r], dg1 = stepG[c1.g];
+    const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
+    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr0), ld(p1 + dr1));
+    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg0), ld(p1 + dg1));
+    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg0 + dr0), ld(p1 + dg1 + dr1));
+    const __m128i wr = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.r])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.r])));
+    const __m128i wg = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.g])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.g])));
+    __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
+    if (!full) {
+      const __m128i col =
+          _mm_slli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i])), zero), 4);
+      v = lerp(col, v, wI);
+    }
+    v = _mm_srai_epi16(_mm_add_epi16(v, eight), 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packus_epi16(v, v));
+  }
+#endif
+  for (; i < n; ++i) out[i] = GradeOne(base, in[i], idx, w15, full, wi);
+}
+
+void ImageKernels::Mix(const Texture* src, Texture& dst, const TextureTransform& overlay, float ratio) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  Mapped ov(overlay, w, h);
+  if (!ov.ok || !std::isfinite(ratio)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaOne = F4::Set(0, 0, 0, 1);
+  for (int y = 0; y < h; ++y) {
+    ov.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      const F4 o = ov.Sample(x);
+      const float t = o.a() * ratio;
+      out[i] = Lerp(F4::Load(in[i]), o * rgbMask + alphaOne, t).Store();
+    }
+  }
+}
+
+void ImageKernels::OverTrail(const Texture* src, Texture& dst, const Texture& trail, float fade) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch, trailScratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  const Color32* back = SourceAt(&trail, w, h, trailScratch);
+  auto& out = dst.MutablePixels();
+  if (!std::isfinite(fade)) fade = 0;
+  const F4 fadeAlpha = F4::Set(1, 1, 1, std::clamp(fade, 0.0f, 1.0f));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = Over(F4::Load(in[i]), F4::Load(back[i]) * fadeAlpha).Store();
+}
+
+void ImageKernels::Add(const Texture* src, Texture& dst, const Texture& other, float keep) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch, otherScratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  const Color32* add = SourceAt(&other, w, h, otherScratch);
+  auto& out = dst.MutablePixels();
+  if (!std::isfinite(keep)) keep = 0;
+  const F4 k = F4::Splat(keep);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const F4 a = F4::Load(in[i]), b = F4::Load(add[i]) * k;
+    Color32 c = (a + b).Store();
+    c.a = std::max(in[i].a, F4::Set(0, 0, 0, b.a()).Store().a);
+    out[i] = c;
+  }
+}
+
+void ImageKernels::AlphaMask(const Texture* src, Texture& dst, const TextureTransform& mask, bool reverse) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  Mapped m(mask, w, h);
+  for (int y = 0; y < h; ++y) {
+    if (m.ok) m.Row(y, true);
+    const Color32* src = in + static_cast<size_t>(y) * static_cast<size_t>(w);
+    Color32* dstRow = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      float k = m.ok ? m.SampleAlpha(x) : 0.0f;
+      if (reverse) k = 1.0f - k;
+      Color32 c = src[x];
+      c.a = static_cast<uint8_t>(std::lround(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f)));
+      dstRow[x] = c;
+    }
+  }
+}
+
+void ImageKernels::TintMask(const Texture* src, Texture& dst, const TextureTransform& mask, bool reverse,
+                            const TextureTransform& tintTex, const Color& tint, float tintRatio) {
+  AlphaMask(src, dst, mask, reverse);
+  const int w = dst.width(), h = dst.height();
+  auto& out = dst.MutablePixels();
+  Mapped t(tintTex, w, h);
+  if (!std::isfinite(tintRatio)) tintRatio = 0;
+  const F4 tintRgb = F4::Set(tint.r, tint.g, tint.b, 1);
+  const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaMask = F4::Set(0, 0, 0, 1);
+  for (int y = 0; y < h; ++y) {
+    if (t.ok) t.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      const F4 c = F4::Load(out[i]);
+      F4 r = Lerp(c, c * tintRgb, tint.a);
+      if (t.ok) {
+        const F4 s = t.Sample(x);
+        r = Lerp(r, s * rgbMask + c * alphaMask, s.a() * tintRatio);
+      }
+      out[i] = r.Store();
+    }
+  }
+}
+
+void ImageKernels::FabricPrint(const Texture* src, Texture& dst, const TextureTransform& fabric, const Color& tint) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  Mapped f(fabric, w, h);
+  const F4 tintRgb = F4::Set(tint.r, tint.g, tint.b, 1);
+  const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaOne = F4::Set(0, 0, 0, 1);
+  for (int y = 0; y < h; ++y) {
+    if (f.ok) f.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      const F4 c = F4::Load(in[i]);
+      if (!f.ok) {
+        out[i] = Lerp(c, c * tintRgb, tint.a).Store();
+        continue;
+      }
+      const F4 s = f.Sample(x);
+      // The weave darkens or colours the picture; alpha stays the picture's.
+      const F4 print = (s * tintRgb) * rgbMask + alphaOne;
+      out[i] = Lerp(c, c * print, s.a() * tint.a).Store();
+    }
+  }
+}
+
+void ImageKernels::Mosaic(const Texture* src, Texture& dst, float squareWidth, Vector2 designSize) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  if (!(squareWidth > 0) || !(designSize.x > 0) || !(designSize.y > 0) || !std::isfinite(squareWidth) ||
+      !std::isfinite(designSize.x) || !std::isfinite(designSize.y)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  // Each target column and row reads the column and row of its square's centre.
+  auto centres = [&](int n, float design, bool vertical) {
+    std::vector<int> idx(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+      if (vertical) t = 1.0f - t;
+      const float d = t * design;
+      float c = (std::floor(d / squareWidth) + 0.5f) * squareWidth / design;
+      if (vertical) c = 1.0f - c;
+      idx[static_cast<size_t>(i)] = std::clamp(static_cast<int>(std::floor(c * static_cast<float>(n))), 0, n - 1);
+    }
+    return idx;
+  };
+  const std::vector<int> cx = centres(w, designSize.x, false), cy = centres(h, designSize.y, true);
+  for (int y = 0; y < h; ++y) {
+    const Color32* row = in + static_cast<size_t>(cy[static_cast<size_t>(y)]) * static_cast<size_t>(w);
+    Color32* o = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) o[x] = row[cx[static_cast<size_t>(x)]];
+  }
+}
+
+void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTransform& noise, Vector2 noiseShift,
+                            float strength) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  TextureTransform shifted = noise;
+  shifted.offset += noiseShift;
+  shifted.wrap = SampleWrap::Repeat;
+  Mapped m(shifted, w, h);
+  if (!m.ok || !std::isfinite(strength) || !std::isfinite(noiseShift.x) || !std::isfinite(noiseShift.y)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  const float sx = strength * static_cast<float>(w), sy = strength * static_cast<float>(h);
+  for (int y = 0; y < h; ++y) {
+    m.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const F4 n = m.Sample(x);
+      float nv[4];
+      n.StoreF(nv);
+      // v grows upwards, rows downwards.
+      const float fx = static_cast<float>(x) + (nv[0] * 2.0f - 1.0f) * sx;
+      const float fy = static_cast<float>(y) - (nv[1] * 2.0f - 1.0f) * sy;
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          SampleClamped(in, w, h, fx, fy).Store();
+    }
+  }
+}
+
+void ImageKernels::Waves(const Texture* src, Texture& dst, float phase, float strength) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  if (!std::isfinite(phase) || !std::isfinite(strength)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  phase -= std::floor(phase);
+  constexpr float kTurn = 2.0f * Math::PI;
+  // The sideways push of a row depends only on the row, the vertical one only on the column.
+  std::vector<float> rowShift(static_cast<size_t>(h)), colShift(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y)
+    rowShift[static_cast<size_t>(y)] =
+        std::sin(kTurn * ((static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 3.0f + phase)) * strength *
+        static_cast<float>(w);
+  for (int x = 0; x < w; ++x)
+    colShift[static_cast<size_t>(x)] =
+        std::cos(kTurn * ((static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f + phase)) * strength *
+        static_cast<float>(h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          SampleClamped(in, w, h, static_cast<float>(x) + rowShift[static_cast<size_t>(y)],
+                        static_cast<float>(y) + colShift[static_cast<size_t>(x)])
+              .Store();
+}
+
+void ImageKernels::Blur(const Texture* src, Texture& dst, int radius) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  radius = std::clamp(radius, 0, std::max(w, h));
+  if (radius == 0 || w == 0 || h == 0) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  // Premultiplied, so transparent texels do not darken the edges.
+  const size_t n = out.size();
+  // Premultiplied channels (at most 255 * 255) fit 16 bits; the buffers are kept between blurs.
+  static std::vector<uint16_t> a, b;
+  a.resize(n * 4);
+  b.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    const Color32 c = in[i];
+    a[i * 4 + 0] = static_cast<uint16_t>(c.r * c.a);
+    a[i * 4 + 1] = static_cast<uint16_t>(c.g * c.a);
+    a[i * 4 + 2] = static_cast<uint16_t>(c.b * c.a);
+    a[i * 4 + 3] = static_cast<uint16_t>(c.a * 255u);
+  }
+  // Averages by a multiply with the reciprocal (exact to well under one unit of the 0..65025 range).
+  const uint64_t inv = ((uint64_t{1} << 24) + static_cast<uint64_t>(radius)) / static_cast<uint64_t>(2 * radius + 1);
+  auto avg = [inv](uint32_t sum) { return static_cast<uint32_t>((sum * inv + (uint64_t{1} << 23)) >> 24); };
+  // Box along each row: a running sum of the four channels, edges clamped.
+  auto rows = [&](const std::vector<uint16_t>& from, std::vector<uint16_t>& to) {
+    for (int y = 0; y < h; ++y) {
+      const uint16_t* in = &from[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+      uint16_t* o = &to[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+      auto at = [&](int x) { return in + static_cast<size_t>(std::clamp(x, 0, w - 1)) * 4; };
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int x = -radius; x <= radius; ++x)
+        for (int c = 0; c < 4; ++c) sum[c] += at(x)[c];
+      for (int x = 0; x < w; ++x) {
+        const uint16_t *add = at(x + radius + 1), *sub = at(x - radius);
+        for (int c = 0; c < 4; ++c) {
+          o[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] = static_cast<uint16_t>(avg(sum[c]));
+          sum[c] += add[c] - sub[c];
+        }
+      }
+    }
+  };
+  // Box down the columns, all columns at once, so rows are read in order.
+  std::vector<uint32_t> sums(static_cast<size_t>(w) * 4);
+  auto columns = [&](const std::vector<uint16_t>& from, std::vector<uint16_t>& to) {
+    const size_t stride = static_cast<size_t>(w) * 4;
+    auto row = [&](int y) { return &from[static_cast<size_t>(std::clamp(y, 0, h - 1)) * stride]; };
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (int y = -radius; y <= radius; ++y) {
+      const uint16_t* r = row(y);
+      for (size_t i = 0; i < stride; ++i) sums[i] += r[i];
+    }
+    for (int y = 0; y < h; ++y) {
+      uint16_t* o = &to[static_cast<size_t>(y) * stride];
+      const uint16_t *add = row(y + radius + 1), *sub = row(y - radius);
+      for (size_t i = 0; i < stride; ++i) {
+        o[i] = static_cast<uint16_t>(avg(sums[i]));
+        sums[i] += add[i] - sub[i];
+      }
+    }
+  };
+  for (int iter = 0; iter < 2; ++iter) {
+    rows(a, b);
+    columns(b, a);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t al = a[i * 4 + 3];
+    Color32 c{0, 0, 0, static_cast<uint8_t>((al + 127) / 255)};
+    if (al > 0) {
+      const float k = 255.0f / static_cast<float>(al);
+      auto ch = [&](uint32_t v) { return static_cast<uint8_t>(std::min(255.0f, static_cast<float>(v) * k + 0.5f)); };
+      c.r = ch(a[i * 4 + 0]);
+      c.g = ch(a[i * 4 + 1]);
+      c.b = ch(a[i * 4 + 2]);
+    }
+    out[i] = c;
+  }
+}
+
+void ImageKernels::Stamp(const Texture* src, Texture& dst, const Texture& mark, Vector2 repeat, float opacity) {
+  const int w = dst.width(), h = dst.height();
+  std::vector<Color32> scratch;
+  const Color32* in = SourceAt(src, w, h, scratch);
+  auto& out = dst.MutablePixels();
+  Mapped m({&mark, repeat, {0, 0}, SampleWrap::Repeat}, w, h);
+  if (!m.ok || !std::isfinite(opacity)) {
+    std::copy(in, in + out.size(), out.begin());
+    return;
+  }
+  const F4 fade = F4::Set(1, 1, 1, std::clamp(opacity, 0.0f, 1.0f));
+  for (int y = 0; y < h; ++y) {
+    m.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      out[i] = Over(m.Sample(x) * fade, F4::Load(in[i])).Store();
+    }
+  }
+}
+
+}  // namespace engine

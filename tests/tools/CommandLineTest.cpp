@@ -1,0 +1,128 @@
+// The executable's contract with whoever starts it: the summary line of a run
+// with --frames, the one-line notice when a backend is missing, exit codes,
+// and the refusals at start.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BuildConfig.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the game with `args` in a clean data folder; `env` goes before the command.
+GameRun Game(const std::string& args, const std::string& env = "") {
+  testing_support::TempDir dir;
+  const std::string cmd =
+      env + " SDL_AUDIODRIVER=dummy " + VAVU_GAME_EXE + " --data-dir " + dir.path() + " " + args + " 2>&1";
+  GameRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(CommandLineTest, AHeadlessRunEndsWithItsSummaryLine) {
+  const GameRun r = Game("--headless --frames 30 --seed 5");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The last line: "level=1 frames=30 frame_ms=<mean with three decimals>".
+  std::string last = r.output.substr(0, r.output.find_last_not_of('\n') + 1);
+  last = last.substr(last.find_last_of('\n') + 1);
+  const std::string head = "level=1 frames=30 frame_ms=";
+  ASSERT_EQ(last.rfind(head, 0), 0u) << r.output;
+  const std::string ms = last.substr(head.size());
+  const size_t dot = ms.find('.');
+  ASSERT_NE(dot, std::string::npos) << last;
+  EXPECT_EQ(ms.size() - dot - 1, 3u) << last;
+  EXPECT_EQ(ms.find_first_not_of("0123456789."), std::string::npos) << last;
+}
+
+TEST(CommandLineTest, WithoutADisplayTheWindowRunSaysSoInOneLineAndDrawsOffscreen) {
+  const GameRun r = Game("--frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("No display found: drawing offscreen.\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("frames=5 "), std::string::npos) << r.output;
+}
+
+TEST(CommandLineTest, HelpSucceedsAndUnknownOptionsFail) {
+  const GameRun help = Game("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+  const GameRun bad = Game("--no-such-option");
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_EQ(bad.output.find("level="), std::string::npos) << "a refused command line runs nothing";
+}
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+Outcome RunExecutable(const std::string& args, const std::string& dir) {
+  const std::string errFile = dir + "/stderr.txt";
+  const std::string command = std::string("'") + VAVU_GAME_EXE + "' " + args + " >/dev/null 2>'" + errFile + "'";
+  const int status = std::system(command.c_str());
+  Outcome o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(errFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  o.err = ss.str();
+  return o;
+}
+
+// What would lose a run's progress or its picture is refused before the first
+// frame, with a message; misuse exits 2.
+TEST(CommandLineTest, RefusesAtStartWhatWouldFailAtTheEndAndMisuseExits2) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path();
+  std::ofstream(d + "/plain-file") << "x";
+  std::filesystem::create_directories(d + "/folder");
+  const std::string ok = "--headless --frames 1 --data-dir '" + d + "/data'";
+  struct Case {
+    const char* what;
+    std::string args;
+    int code;
+    const char* message;  // on standard error
+  };
+  const Case cases[] = {
+      {"unknown option", "--no-such-option", 2, "no-such-option"},
+      {"negative frame count", "--headless --frames -3", 2, "--frames"},
+      {"screenshot without frames", "--headless --screenshot '" + d + "/a.png'", 2, "--frames"},
+      {"empty screenshot name", ok + " --screenshot ''", 2, "the file name is empty"},
+      {"screenshot on a folder", ok + " --screenshot '" + d + "/folder'", 1, "it is a directory"},
+      {"screenshot in a missing folder", ok + " --screenshot '" + d + "/nowhere/a.png'", 1, "does not exist"},
+      {"data folder that is a file", "--headless --frames 1 --data-dir '" + d + "/plain-file'", 1,
+       "Cannot keep saved data"},
+      {"data folder that cannot be made", "--headless --frames 1 --data-dir /proc/vavu-no-such-folder", 1,
+       "Cannot keep saved data"},
+      {"help", "--help", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunExecutable(c.args, d);
+    EXPECT_EQ(o.code, c.code) << c.what << "\n" << o.err;
+    if (c.message) {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << "\n" << o.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(d + "/folder/prefs.json"));
+}
+
+}  // namespace

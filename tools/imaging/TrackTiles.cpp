@@ -1,0 +1,80 @@
+// Generates the tile textures of the track's boxes and walls: light grey
+// detail (the materials' colours tint it) that repeats once per unit, since
+// the boxes re-compute their texture coordinates from their scale.
+//   vavu_track_tiles <assets folder>
+// Fixed formulas only, so regenerating is byte-identical.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Texture.h"
+
+namespace {
+
+using engine::Texture;
+constexpr int N = 64;
+
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::unique_ptr<Texture> Make(const std::function<float(int, int)>& value) {
+  auto tex = std::make_unique<Texture>(N, N);
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      const uint8_t v = Byte(value(x, y));
+      tex->SetPixel32(x, y, {v, v, v, 255});
+    }
+  return tex;
+}
+
+// Sand: fine grain with a soft seam where the tiles meet.
+float Sand(int x, int y) {
+  const int edge = std::min({x, y, N - 1 - x, N - 1 - y});
+  const float seam = edge == 0 ? 0.9f : edge == 1 ? 0.95f : 1.0f;
+  return (0.9f + 0.1f * Hash(x, y, 1) - 0.04f * Hash(x / 4, y / 4, 2)) * seam;
+}
+
+// Rails: diagonal bands.
+float Rail(int x, int y) { return ((x + y) / 8) % 2 == 0 ? 1.0f : 0.86f + 0.03f * Hash(x, y, 3); }
+
+// Walls: two courses of blocks with mortar lines.
+float Blocks(int x, int y) {
+  const int row = y / (N / 2);
+  const int bx = (x + (row % 2) * (N / 4)) % (N / 2), by = y % (N / 2);
+  if (bx < 2 || by < 2) return 0.72f;
+  return 0.9f + 0.08f * Hash(x / 3, y / 3, 4 + row);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vavu_track_tiles <assets folder>\n");
+    return 2;
+  }
+  const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Resources" / "Textures" / "Track";
+  std::filesystem::create_directories(dir);
+  const std::pair<const char*, float (*)(int, int)> tiles[] = {
+      {"SandTile.png", Sand}, {"RailTile.png", Rail}, {"BlockTile.png", Blocks}};
+  for (const auto& [name, fn] : tiles) {
+    std::string png;
+    if (!Make(fn)->EncodePng(png)) return 1;
+    std::ofstream f(dir / name, std::ios::binary);
+    if (!f.write(png.data(), static_cast<std::streamsize>(png.size()))) return 1;
+  }
+  std::printf("wrote %zu tiles\n", std::size(tiles));
+  return 0;
+}
