@@ -4,14 +4,18 @@
 //   level=<stored "LV"> frames=<frames run> frame_ms=<mean wall time per frame>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/FileUtil.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -25,6 +29,48 @@
 #include "game/boot/GameTypes.h"
 #include "game/debug/Debugger.h"
 #include "game/runner/AutoPilot.h"
+
+namespace {
+
+// True when a new file can be created in `folder` (made when missing): a
+// file is created exclusively there and removed again.
+bool CanWriteInFolder(const std::string& folder, std::string& why) {
+  if (!engine::EnsureDirectory(folder, &why)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    why = "it is " + engine::DescribeFileKind(folder) + ", not a folder";
+    return false;
+  }
+  std::string probe = folder + "/.write-test-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// True when a file can be written at `path`: it is not a folder or a special
+// file, and its folder takes new files.
+bool CanWriteFileAt(const std::string& path, std::string& why) {
+  const engine::FileKind kind = engine::KindOfFile(path);
+  if (kind != engine::FileKind::Missing && kind != engine::FileKind::Regular &&
+      kind != engine::FileKind::LinkToRegular) {
+    why = "it is " + engine::DescribeFileKind(path);
+    return false;
+  }
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    why = "the folder \"" + folder + "\" does not exist";
+    return false;
+  }
+  return CanWriteInFolder(folder.empty() ? "." : folder, why);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vavuvirarudo Run: race down the track and mix animal parts onto your runner."};
@@ -58,7 +104,26 @@ int main(int argc, char** argv) {
       "  Pause            P; controller Start (the window losing its focus pauses too)\n"
       "  Full screen      F11 or Alt+Enter (the window keeps its place and size between runs)\n"
       "  Debug console    backquote (with --debug)");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version print and succeed; every misuse exits 2, as tools do.
+    const int rc = cli.exit(e);
+    return rc == 0 ? 0 : 2;
+  }
+  if (cli.count("--screenshot") > 0 && screenshot.empty()) {
+    std::fprintf(stderr, "--screenshot: the file name is empty\n");
+    return 2;
+  }
+  // What would only fail at the end of a run (losing its progress or its
+  // picture) is refused before it starts.
+  if (!screenshot.empty()) {
+    std::string why;
+    if (!CanWriteFileAt(screenshot, why)) {
+      std::fprintf(stderr, "Cannot write the screenshot \"%s\": %s\n", screenshot.c_str(), why.c_str());
+      return 1;
+    }
+  }
 
   engine::BackendOptions backend;
   backend.width = width;
@@ -79,6 +144,11 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
+  if (std::string why; !CanWriteInFolder(engine::Application::persistentDataPath(), why)) {
+    std::fprintf(stderr, "Cannot keep saved data in \"%s\": %s\n", engine::Application::persistentDataPath().c_str(),
+                 why.c_str());
+    return 1;
+  }
   boot::RegisterGameTypes();
   if (debugConsole || consoleOpen) debug::Debugger::processAllowsDebugging = true;
   debug::Debugger::openAtStart = consoleOpen;

@@ -77,41 +77,46 @@ std::shared_ptr<AnimationClip> AnimationClip::FromText(const std::string& text, 
     return nullptr;
   };
   if (!j.is_object()) return fail("should be a record");
-  auto clip = std::make_shared<AnimationClip>();
-  clip->length = j.value("length", 1.0f);
-  clip->loop = j.value("loop", true);
-  if (j.contains("name") && j["name"].is_string()) clip->name = j["name"].get<std::string>();
-  const json curves = j.value("curves", json::array());
-  if (!curves.is_array()) return fail("/curves should be a list");
-  for (size_t c = 0; c < curves.size(); ++c) {
-    const json& cj = curves[c];
-    BoneCurve curve;
-    curve.path = cj.value("path", std::string());
-    const std::string prop = cj.value("property", std::string("position"));
-    if (prop == "position")
-      curve.property = CurveProperty::Position;
-    else if (prop == "rotation")
-      curve.property = CurveProperty::Rotation;
-    else if (prop == "scale")
-      curve.property = CurveProperty::Scale;
-    else
-      return fail(fmt::format("/curves/{}: unknown property '{}'", c, prop));
-    const json keys = cj.value("keys", json::array());
-    for (auto& k : keys) {
-      if (!k.is_array() || k.size() != 4) return fail(fmt::format("/curves/{}: a key is [time, x, y, z]", c));
-      const float t = k[0].get<float>();
-      if (!curve.times.empty() && t < curve.times.back())
-        return fail(fmt::format("/curves/{}: key times should ascend", c));
-      const Vector3 v(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
-      curve.times.push_back(t);
-      if (curve.property == CurveProperty::Rotation)
-        curve.rotations.push_back(QuaternionFromEuler(v));
+  // Reads below that meet a value of the wrong kind throw; the clip is then refused as a whole.
+  try {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->length = j.value("length", 1.0f);
+    clip->loop = j.value("loop", true);
+    if (j.contains("name") && j["name"].is_string()) clip->name = j["name"].get<std::string>();
+    const json curves = j.value("curves", json::array());
+    if (!curves.is_array()) return fail("/curves should be a list");
+    for (size_t c = 0; c < curves.size(); ++c) {
+      const json& cj = curves[c];
+      BoneCurve curve;
+      curve.path = cj.value("path", std::string());
+      const std::string prop = cj.value("property", std::string("position"));
+      if (prop == "position")
+        curve.property = CurveProperty::Position;
+      else if (prop == "rotation")
+        curve.property = CurveProperty::Rotation;
+      else if (prop == "scale")
+        curve.property = CurveProperty::Scale;
       else
-        curve.values.push_back(v);
+        return fail(fmt::format("/curves/{}: unknown property '{}'", c, prop));
+      const json keys = cj.value("keys", json::array());
+      for (auto& k : keys) {
+        if (!k.is_array() || k.size() != 4) return fail(fmt::format("/curves/{}: a key is [time, x, y, z]", c));
+        const float t = k[0].get<float>();
+        if (!curve.times.empty() && t < curve.times.back())
+          return fail(fmt::format("/curves/{}: key times should ascend", c));
+        const Vector3 v(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
+        curve.times.push_back(t);
+        if (curve.property == CurveProperty::Rotation)
+          curve.rotations.push_back(QuaternionFromEuler(v));
+        else
+          curve.values.push_back(v);
+      }
+      clip->curves.push_back(std::move(curve));
     }
-    clip->curves.push_back(std::move(curve));
+    return clip;
+  } catch (const std::exception& e) {
+    return fail(e.what());
   }
-  return clip;
 }
 
 std::string AnimationClip::ToText() const {

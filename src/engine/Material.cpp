@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -200,8 +203,8 @@ namespace {
 bool ToFloats(const json& v, float* out, size_t minN, size_t maxN, size_t& n) {
   if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    if (!v[i].is_number() || !(std::fabs(v[i].get<double>()) <= FLT_MAX)) return false;
+    out[i] = static_cast<float>(v[i].get<double>());
   }
   n = v.size();
   return true;
@@ -218,8 +221,15 @@ std::shared_ptr<Material> Material::FromText(const std::string& text, const std:
   auto bad = [&](std::string_view key, std::string_view want) {
     Log::Error(fmt::format("{}: /{}: should be {}", file, key, want));
   };
-  auto m = std::make_shared<Material>(j.value("shader", std::string("Toon")));
-  if (!j.value("shader", std::string("Toon")).empty() && !Shader::Find(m->shader()))
+  std::string shader = "Toon";
+  if (auto it = j.find("shader"); it != j.end()) {
+    if (it->is_string())
+      shader = it->get<std::string>();
+    else
+      bad("shader", "a shader name");
+  }
+  auto m = std::make_shared<Material>(shader);
+  if (!shader.empty() && !Shader::Find(m->shader()))
     Log::Error(fmt::format("{}: unknown shader '{}'", file, m->shader()));
   auto readColor = [&](const json& v, std::string_view key, Color& out) {
     float f[4] = {0, 0, 0, 1};
@@ -267,8 +277,9 @@ std::shared_ptr<Material> Material::FromText(const std::string& text, const std:
       Vector2 o;
       if (readVec2(v, key, o)) m->SetMainTextureOffset(o);
     } else if (key == "renderQueue") {
-      if (v.is_number_integer())
-        m->SetRenderQueue(v.get<int>());
+      if (v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX &&
+          !(v.is_number_unsigned() && v.get<uint64_t>() > INT_MAX))
+        m->SetRenderQueue(static_cast<int>(v.get<int64_t>()));
       else
         bad(key, "a whole number");
     } else if (key == "floats" || key == "ints" || key == "colors" || key == "vectors" || key == "textures") {
@@ -279,13 +290,14 @@ std::shared_ptr<Material> Material::FromText(const std::string& text, const std:
       for (auto p = v.begin(); p != v.end(); ++p) {
         const std::string place = key + "/" + p.key();
         if (key == "floats") {
-          if (p->is_number())
-            m->SetFloat(p.key(), p->get<float>());
+          if (p->is_number() && std::fabs(p->get<double>()) <= FLT_MAX)
+            m->SetFloat(p.key(), static_cast<float>(p->get<double>()));
           else
             bad(place, "a number");
         } else if (key == "ints") {
-          if (p->is_number_integer())
-            m->SetInt(p.key(), p->get<int>());
+          if (p->is_number_integer() && p->get<int64_t>() >= INT_MIN && p->get<int64_t>() <= INT_MAX &&
+              !(p->is_number_unsigned() && p->get<uint64_t>() > INT_MAX))
+            m->SetInt(p.key(), static_cast<int>(p->get<int64_t>()));
           else
             bad(place, "a whole number");
         } else if (key == "colors") {

@@ -90,8 +90,9 @@ bool ReadVecs(const json& j, const char* key, std::vector<V>& out, std::string& 
   for (size_t i = 0; i < out.size(); ++i)
     for (int k = 0; k < N; ++k) {
       const json& v = (*it)[i * N + static_cast<size_t>(k)];
-      if (!v.is_number()) {
-        err = fmt::format("/{}: item {} is not a number", key, i * N + static_cast<size_t>(k));
+      if (!v.is_number() || !(std::fabs(v.get<double>()) <= 3.4e38)) {
+        err = fmt::format("/{}: item {} is not a number within the range of a float", key,
+                          i * N + static_cast<size_t>(k));
         return false;
       }
       if constexpr (std::is_same_v<V, Color>)
@@ -166,7 +167,7 @@ std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string&
     } else {
       for (auto& bj : j["blendShapes"]) {
         BlendShape b;
-        b.name = bj.value("name", std::string());
+        if (bj.is_object() && bj.contains("name") && bj["name"].is_string()) b.name = bj["name"].get<std::string>();
         if (!bj.is_object() || !ReadVecs<3>(bj, "deltaVertices", b.deltaVertices, err) ||
             !ReadVecs<3>(bj, "deltaNormals", b.deltaNormals, err)) {
           ok = false;

@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
@@ -23,6 +27,7 @@ struct PrefsState {
   std::map<std::string, int32_t, std::less<>> ints;
   std::map<std::string, std::string, std::less<>> strings;
   bool dirty = false;
+  bool readOnly = false;  // a damaged store that could not be backed up
 };
 PrefsState& state() {
   static PrefsState s;
@@ -31,41 +36,102 @@ PrefsState& state() {
 
 void Touch() { state().dirty = true; }
 
-// The file: {"int": {key: value}, "string": {key: value}}.
-bool ParseStore(const std::string& text, PrefsState& into, std::string& why) {
+// Replaces each byte that is not part of valid UTF-8 by U+FFFD, so one
+// damaged text does not stop the parse of every key after it. Returns false
+// when nothing had to be replaced.
+bool RepairUtf8(std::string& text) {
+  std::string out;
+  bool repaired = false;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (ok && len > 1) {
+      // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+      uint32_t cp = c & (0x7F >> len);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    }
+    if (ok) {
+      out.append(text, i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      repaired = true;
+      ++i;
+    }
+  }
+  if (repaired) text = std::move(out);
+  return repaired;
+}
+
+// The file: {"int": {key: value}, "string": {key: value}}. Everything that
+// can be read is kept: a value of the wrong kind, a text with damaged bytes
+// or a cut-off end loses only the keys concerned. Returns the faults found
+// (empty when the store is whole).
+std::vector<std::string> ParseStore(std::string text, PrefsState& into) {
+  std::vector<std::string> faults;
+  const bool repaired = RepairUtf8(text);
+  // The document parser builds in place, so what came before a syntax fault
+  // is still there after it.
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    why = e.what();
-    return false;
+  nlohmann::detail::json_sax_dom_parser<json> builder(j, false);
+  if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {
+    try {
+      const json again = json::parse(text);  // only for the parser's own words about the fault
+    } catch (const json::exception& e) {
+      faults.push_back(e.what());
+    }
+    if (faults.empty()) faults.emplace_back("the text does not parse");
   }
   if (!j.is_object()) {
-    why = "not a record";
-    return false;
+    faults.emplace_back(j.is_null() ? "nothing could be read" : "not a record");
+    return faults;
   }
-  for (const char* section : {"int", "string"})
-    if (j.contains(section) && !j[section].is_object()) {
-      why = fmt::format("\"{}\" is not a record", section);
-      return false;
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "int" && it.key() != "string") faults.push_back(fmt::format("unknown section \"{}\"", it.key()));
+  for (const char* section : {"int", "string"}) {
+    auto sec = j.find(section);
+    if (sec == j.end()) continue;
+    if (!sec->is_object()) {
+      faults.push_back(fmt::format("\"{}\" is not a record", section));
+      continue;
     }
-  if (j.contains("int"))
-    for (auto it = j["int"].begin(); it != j["int"].end(); ++it) {
-      if (!it->is_number_integer()) {
-        why = fmt::format("int value '{}' is not a whole number", it.key());
-        return false;
+    const bool ints = std::string_view(section) == "int";
+    for (auto it = sec->begin(); it != sec->end(); ++it) {
+      const std::string& key = it.key();
+      if (ints) {
+        if (!it->is_number_integer()) {
+          faults.push_back(fmt::format("int value '{}' is not a whole number", key));
+          continue;
+        }
+        const bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= INT32_MAX
+                                                   : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+        if (!fits) {
+          faults.push_back(fmt::format("int value '{}' is out of the 32-bit range", key));
+          continue;
+        }
+        into.ints[key] = static_cast<int32_t>(it->get<int64_t>());
+      } else {
+        if (!it->is_string()) {
+          faults.push_back(fmt::format("string value '{}' is not a text", key));
+          continue;
+        }
+        const std::string& v = it->get_ref<const std::string&>();
+        if (repaired &&
+            (v.find("\xEF\xBF\xBD") != std::string::npos || key.find("\xEF\xBF\xBD") != std::string::npos)) {
+          faults.push_back(fmt::format("string value '{}' holds bytes that are not UTF-8", key));
+          continue;
+        }
+        into.strings[key] = v;
       }
-      into.ints[it.key()] = it->get<int32_t>();
     }
-  if (j.contains("string"))
-    for (auto it = j["string"].begin(); it != j["string"].end(); ++it) {
-      if (!it->is_string()) {
-        why = fmt::format("string value '{}' is not a text", it.key());
-        return false;
-      }
-      into.strings[it.key()] = it->get<std::string>();
-    }
-  return true;
+  }
+  return faults;
 }
 }  // namespace
 
@@ -161,20 +227,48 @@ void Prefs::Open(const std::string& filePath) {
   auto& st = state();
   st = PrefsState{};
   st.file = filePath;
+  switch (KindOfFile(filePath)) {
+    case FileKind::Missing:
+      return;
+    case FileKind::Regular:
+    case FileKind::LinkToRegular:
+      break;
+    default:
+      // Reading a FIFO would block and a device has no end; neither is a store.
+      Log::Error(fmt::format("Prefs: the store {} is {}, not a file; the store starts empty", filePath,
+                             DescribeFileKind(filePath)));
+      return;
+  }
   std::string text;
-  if (!FileExists(filePath) || !ReadWholeFile(filePath, text)) return;
+  if (!ReadWholeFile(filePath, text)) {
+    Log::Error(fmt::format("Prefs: cannot read the store {}: {}; the store starts empty and is not written over",
+                           filePath, std::strerror(errno)));
+    st.readOnly = true;
+    return;
+  }
   PrefsState loaded;
   loaded.file = filePath;
-  std::string why;
-  if (ParseStore(text, loaded, why)) {
+  const std::vector<std::string> faults = ParseStore(text, loaded);
+  if (faults.empty()) {
     st = std::move(loaded);
     return;
   }
-  const std::string keep = filePath + ".corrupt";
-  std::error_code ec;
-  std::filesystem::copy_file(filePath, keep, std::filesystem::copy_options::overwrite_existing, ec);
-  Log::Error(fmt::format("Prefs: the store {} is damaged ({}); it was kept as {} and the store starts empty", filePath,
-                         why, keep));
+  st = std::move(loaded);
+  std::string why;
+  for (auto& f : faults) why += (why.empty() ? "" : "; ") + f;
+  std::string keptAs, error;
+  if (!KeepBackup(filePath, text, keptAs, &error)) {
+    // Without a copy the damaged original is the only record of what was
+    // lost, so it is not replaced.
+    st.readOnly = true;
+    Log::Error(
+        fmt::format("Prefs: the store {} is damaged ({}); no backup could be made ({}), so the file is left "
+                    "as it is and changes are not saved",
+                    filePath, why, error));
+    return;
+  }
+  Log::Error(fmt::format("Prefs: the store {} is damaged ({}); it was kept as {} and the {} readable values were kept",
+                         filePath, why, keptAs, st.ints.size() + st.strings.size()));
 }
 
 const std::string& Prefs::filePath() { return state().file; }
@@ -189,6 +283,11 @@ void Prefs::Close() {
 void Prefs::Save() {
   auto& st = state();
   if (!st.dirty || st.file.empty()) return;
+  if (st.readOnly) {
+    Log::Error(fmt::format("Prefs: {} is not written: the damaged store there has no backup", st.file));
+    st.dirty = false;
+    return;
+  }
   // A background write still under way lands first, so this newer one is the last.
   writer().Wait();
   WriteStore(st.file, Snapshot(st));
@@ -200,6 +299,10 @@ void Prefs::Save() {
 void Prefs::SaveInBackground() {
   auto& st = state();
   if (!st.dirty || st.file.empty()) return;
+  if (st.readOnly) {
+    Save();  // reports why nothing is written
+    return;
+  }
   writer().Post(st.file, Snapshot(st));
   st.dirty = false;
 }

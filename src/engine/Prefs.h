@@ -28,8 +28,10 @@ class Prefs {
   // they wrote. Opening another file and closing wait the same way.
   static void Flush();
 
-  // The store's file; opening reads it (a damaged file is reported, kept as
-  // "<name>.corrupt", and the store starts empty).
+  // The store's file; opening reads it. A damaged file is reported and kept
+  // as "<name>.corrupt" (or the next free "<name>.corrupt.N"); every value
+  // that can still be read is kept. When no backup can be made the file is
+  // left alone and changes are not saved.
   static void Open(const std::string& filePath);
   static const std::string& filePath();
   static bool dirty();

@@ -100,7 +100,13 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& path, std::st
     Log::Error(fmt::format("{}: a data asset should be a record", file));
     return nullptr;
   }
-  std::string type = j.value("type", std::string(expectedType));
+  auto textMember = [&](const char* key, std::string fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_string()) Log::Error(fmt::format("{}: /{}: should be a text", file, key));
+    return it->is_string() ? it->get<std::string>() : fallback;
+  };
+  std::string type = textMember("type", std::string(expectedType));
   auto asset = Registry::MakeAsset(type);
   if (!asset) {
     Log::Error(fmt::format("{}: unknown asset type '{}'", file, type));
@@ -109,7 +115,7 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& path, std::st
   std::shared_ptr<Asset> shared(std::move(asset));
   shared->SetResourcePath(path);
   const size_t slash = path.rfind('/');
-  shared->name = j.value("name", slash == std::string::npos ? path : path.substr(slash + 1));
+  shared->name = textMember("name", slash == std::string::npos ? path : path.substr(slash + 1));
   // Cached before its fields are read, so assets that refer to each other
   // (a buff chain that loops) resolve to the same instance.
   state().cache[Key{std::type_index(typeid(Asset)), path}] = shared;
@@ -120,6 +126,7 @@ std::shared_ptr<Asset> Resources::LoadDataAsset(const std::string& path, std::st
     shared->ReadSettings(s);
   } catch (const std::exception& e) {
     s.Error(e.what());
+    return shared;  // the keys after the fault were never reached; they are not unknown
   }
   for (auto& k : s.UnreadKeys()) s.Error(fmt::format("{} has no setting '{}'", type, k));
   return shared;

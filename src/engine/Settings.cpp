@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/BuildContext.h"
@@ -32,26 +35,47 @@ bool ParseHexColor(const std::string& s, Color& out) {
   return true;
 }
 
+// Numbers of authored files are doubles or 64-bit integers; what does not fit
+// the setting's type is refused rather than cast (which would wrap, or be
+// undefined for a double past the int range).
+bool ToInt(const json& e, int& out) {
+  if (e.is_number_unsigned()) {
+    if (e.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    out = static_cast<int>(e.get<uint64_t>());
+    return true;
+  }
+  if (e.is_number_integer()) {
+    const int64_t v = e.get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (e.is_number_float()) {
+    const double d = e.get<double>();
+    if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+bool ToFloat(const json& e, float& out) {
+  if (!e.is_number()) return false;
+  const double d = e.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 template <size_t N>
 bool ReadFloats(const json& v, float (&out)[N], size_t minCount) {
   if (!v.is_array() || v.size() < minCount || v.size() > N) return false;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!ToFloat(v[i], out[i])) return false;
   return true;
 }
 // Element readers shared by the single and list forms.
-bool AsInt(const json& e, int& out) {
-  if (!e.is_number_integer()) return false;
-  out = e.get<int>();
-  return true;
-}
-bool AsFloat(const json& e, float& out) {
-  if (!e.is_number()) return false;
-  out = e.get<float>();
-  return true;
-}
+bool AsInt(const json& e, int& out) { return e.is_number_integer() && ToInt(e, out); }
+bool AsFloat(const json& e, float& out) { return ToFloat(e, out); }
 bool AsText(const json& e, std::string& out) {
   if (!e.is_string()) return false;
   out = e.get<std::string>();
@@ -132,27 +156,20 @@ void Settings::Read(std::string_view key, bool& value) {
   if (v.is_boolean())
     value = v.get<bool>();
   else if (v.is_number_integer())
-    value = v.get<int>() != 0;
+    value = v.get<int64_t>() != 0;
   else
     Error(fmt::format("setting '{}' should be true or false", key));
 }
 
 void Settings::Read(std::string_view key, int& value) {
   VAVU_SETTING_FETCH(key)
-  if (v.is_number_integer())
-    value = v.get<int>();
-  else if (v.is_number_float() && v.get<double>() == static_cast<int>(v.get<double>()))
-    value = static_cast<int>(v.get<double>());
-  else
-    Error(fmt::format("setting '{}' should be a whole number", key));
+  if (!ToInt(v, value))
+    Error(fmt::format("setting '{}' should be a whole number between {} and {}", key, INT_MIN, INT_MAX));
 }
 
 void Settings::Read(std::string_view key, float& value) {
   VAVU_SETTING_FETCH(key)
-  if (v.is_number())
-    value = v.get<float>();
-  else
-    Error(fmt::format("setting '{}' should be a number", key));
+  if (!ToFloat(v, value)) Error(fmt::format("setting '{}' should be a number within the range of a float", key));
 }
 
 void Settings::Read(std::string_view key, double& value) {
@@ -245,10 +262,7 @@ void Settings::Read(std::string_view key, std::vector<Vector3>& value) {
 }
 
 static bool EnumFromJson(const json& e, int& out, const std::vector<std::string_view>& names) {
-  if (e.is_number_integer()) {
-    out = e.get<int>();
-    return true;
-  }
+  if (e.is_number_integer()) return ToInt(e, out);
   if (e.is_string() && !names.empty()) {
     const std::string s = e.get<std::string>();
     for (size_t i = 0; i < names.size(); ++i)

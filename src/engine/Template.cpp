@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -74,6 +76,7 @@ void ApplySettings(Component& c, const json& node, const std::string& file, cons
     c.ReadSettings(s);
   } catch (const std::exception& e) {
     s.Error(fmt::format("{} settings: {}", c.TypeName(), e.what()));
+    return;  // the keys after the fault were never reached; they are not unknown
   }
   for (auto& k : s.UnreadKeys())
     s.Error(fmt::format("{} {}has no setting '{}'", c.TypeName(), isOverride ? "(override) " : "", k));
@@ -160,34 +163,84 @@ SceneObject* NewObject(std::string name, Transform* parent, Scene* scene) {
   return obj;
 }
 
-SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* scene, int depth);
+SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* scene, int depth, BuildBudget& budget);
+
+// A text member of an object, or `fallback` when it is absent or not a text.
+std::string TextMember(const json& node, const char* key, std::string fallback) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
 
 SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildContext& ctx, const std::string& place,
                        int depth) {
+  const std::string where = place.empty() ? "/" : place;
   if (!node.is_object()) {
-    Log::Error(fmt::format("{}: {}: an object should be a record", ctx.file, place.empty() ? "/" : place));
+    Log::Error(fmt::format("{}: {}: an object should be a record", ctx.file, where));
     return nullptr;
   }
-  if (depth > 64) {
-    Log::Error(fmt::format("{}: {}: templates nest too deeply (a template that includes itself?)", ctx.file, place));
+  if (depth > BuildBudget::kMaxDepth) {
+    Log::Error(fmt::format("{}: {}: objects nest more than {} deep", ctx.file, where, BuildBudget::kMaxDepth));
     return nullptr;
   }
+  BuildBudget& budget = *ctx.budget;
+  if (budget.objects >= BuildBudget::kMaxObjects) {
+    if (!budget.exhausted)
+      Log::Error(fmt::format("{}: {}: the build passes {} objects; the rest is left out", ctx.file, where,
+                             BuildBudget::kMaxObjects));
+    budget.exhausted = true;
+    return nullptr;
+  }
+  ++budget.objects;
   SceneObject* obj = nullptr;
   if (auto it = node.find("template"); it != node.end()) {
     const std::string path = it->is_string() ? it->get<std::string>() : "";
     auto nested = path.empty() ? nullptr : Resources::Load<Template>(path);
-    if (nested) obj = BuildFromTemplate(*nested, parent, scene, depth + 1);
+    if (nested) {
+      const std::string& nestedFile = nested->data().file;
+      if (std::find(budget.building.begin(), budget.building.end(), nestedFile) != budget.building.end()) {
+        Log::Error(fmt::format("{}: {}: template '{}' includes itself", ctx.file, where, path));
+        return nullptr;
+      }
+      obj = BuildFromTemplate(*nested, parent, scene, depth + 1, budget);
+      if (!obj && budget.exhausted) return nullptr;
+    }
     if (!obj) {
-      Log::Error(fmt::format("{}: {}: template '{}' could not be built", ctx.file, place, path));
-      obj = NewObject(node.value("name", path), parent, scene);
+      Log::Error(fmt::format("{}: {}: template '{}' could not be built", ctx.file, where, path));
+      obj = NewObject(TextMember(node, "name", path), parent, scene);
     }
   } else {
-    obj = NewObject(node.value("name", std::string("Object")), parent, scene);
+    obj = NewObject(TextMember(node, "name", "Object"), parent, scene);
   }
-  if (auto it = node.find("name"); it != node.end() && it->is_string()) obj->name = it->get<std::string>();
-  if (auto it = node.find("tag"); it != node.end() && it->is_string()) obj->tag = it->get<std::string>();
-  if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) obj->layer = it->get<int>();
-  if (auto it = node.find("active"); it != node.end() && it->is_boolean()) obj->SetActive(it->get<bool>());
+  auto wrongKind = [&](const char* key, const char* want) {
+    Log::Error(fmt::format("{}: {}: '{}' should be {}", ctx.file, where, key, want));
+  };
+  if (auto it = node.find("name"); it != node.end()) {
+    if (it->is_string())
+      obj->name = it->get<std::string>();
+    else
+      wrongKind("name", "a text");
+  }
+  if (auto it = node.find("tag"); it != node.end()) {
+    if (it->is_string())
+      obj->tag = it->get<std::string>();
+    else
+      wrongKind("tag", "a text");
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    const bool fits = it->is_number_unsigned()  ? it->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                      : it->is_number_integer() ? it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX
+                                                : false;
+    if (fits)
+      obj->layer = static_cast<int>(it->get<int64_t>());
+    else
+      wrongKind("layer", "a whole number within the 32-bit range");
+  }
+  if (auto it = node.find("active"); it != node.end()) {
+    if (it->is_boolean())
+      obj->SetActive(it->get<bool>());
+    else
+      wrongKind("active", "true or false");
+  }
   ReadTransform(node, obj->transform(), ctx.file, place, ctx);
   BuildComponentsAndChildren(node, *obj, ctx, place, depth);
   if (auto it = node.find("set"); it != node.end()) ApplyOverrides(*obj, *it, ctx, place);
@@ -202,10 +255,13 @@ SceneObject* BuildNode(const json& node, Transform* parent, Scene* scene, BuildC
   return obj;
 }
 
-SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* scene, int depth) {
+SceneObject* BuildFromTemplate(const Template& tpl, Transform* parent, Scene* scene, int depth, BuildBudget& budget) {
   BuildContext ctx;
   ctx.file = tpl.data().file;
+  ctx.budget = &budget;
+  budget.building.push_back(ctx.file);
   SceneObject* root = BuildNode(tpl.data().root, parent, scene, ctx, "", depth);
+  budget.building.pop_back();
   ctx.root = root;
   if (root) ctx.ResolveAll();
   return root;
@@ -234,7 +290,8 @@ std::shared_ptr<Template> Template::FromText(const std::string& text, const std:
 }
 
 SceneObject* Instantiate(const Template& tpl, Transform* parent) {
-  SceneObject* root = BuildFromTemplate(tpl, parent, nullptr, 0);
+  BuildBudget budget;
+  SceneObject* root = BuildFromTemplate(tpl, parent, nullptr, 0, budget);
   if (root) FinishBuild(*root);
   return root;
 }
@@ -271,8 +328,10 @@ bool BuildSceneFromFile(const std::string& sceneName) {
     Log::Error(fmt::format("{}: a scene should be a list of objects", file));
     return false;
   }
+  BuildBudget budget;
   BuildContext ctx;
   ctx.file = file;
+  ctx.budget = &budget;
   ctx.scene = &Engine::Current().activeScene();
   std::vector<SceneObject*> built;
   for (size_t i = 0; i < objects->size(); ++i)

@@ -79,11 +79,25 @@ Color Texture::Sample(float u, float v) const {
 
 // --- PNG ---------------------------------------------------------------------
 
+bool Texture::SizeAllowed(int64_t width, int64_t height) {
+  if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
+    Log::Error(fmt::format("Texture: an image of {} x {} pixels is larger than allowed ({} on a side, {} pixels)",
+                           width, height, kMaxSide, kMaxPixels));
+    return false;
+  }
+  return true;
+}
+
 bool Texture::LoadPng(const std::string& bytes) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  // The header's size is checked before any pixel memory is taken.
+  if (!SizeAllowed(static_cast<int64_t>(image.width), static_cast<int64_t>(image.height))) {
+    png_image_free(&image);
+    return false;
+  }
   image.format = PNG_FORMAT_RGBA;
   std::vector<Color32> pixels(static_cast<size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
@@ -122,8 +136,8 @@ bool Texture::LoadImage(const std::string& bytes) {
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<unsigned long>(bytes.size());
-  bool ok =
-      tjDecompressHeader3(tj, src, size, &width, &height, &subsampling, &colorspace) == 0 && width > 0 && height > 0;
+  bool ok = tjDecompressHeader3(tj, src, size, &width, &height, &subsampling, &colorspace) == 0 && width > 0 &&
+            height > 0 && SizeAllowed(width, height);
   std::vector<Color32> pixels;
   if (ok) {
     pixels.resize(static_cast<size_t>(width) * height);

@@ -57,6 +57,11 @@ class Texture : public Asset {
   void Apply() { ++_version; }
 
   // --- files ---
+  // Images from files are held to these sizes, checked before decoding, so a
+  // header cannot make the decoder take gigabytes.
+  static constexpr int64_t kMaxSide = 8192;
+  static constexpr int64_t kMaxPixels = 4096 * 4096;
+  static bool SizeAllowed(int64_t width, int64_t height);  // Error line when not
   // Decodes PNG bytes; false (and the texture unchanged) when they do not decode.
   bool LoadPng(const std::string& bytes);
   // Decodes PNG or JPEG bytes (told apart by their signature) and takes the

@@ -1,6 +1,9 @@
 #include "toolkit/Package.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -29,13 +32,42 @@ Registry& reg() {
   return r.get();
 }
 
-ElementDesc ToDesc(const pugi::xml_node& node) {
-  ElementDesc d;
+// Limits on what one package may describe. Real packages stay far below
+// them; a file past them is refused before anything recurses over it.
+constexpr int kMaxElementDepth = 32;
+constexpr size_t kMaxElements = 100000;
+// Objects one CreateObject call may build, nested items included.
+constexpr size_t kMaxBuiltObjects = 20000;
+constexpr int kMaxItemNesting = 16;
+
+bool ToDesc(const pugi::xml_node& node, ElementDesc& d, int depth, size_t& count, std::string& why) {
+  if (depth > kMaxElementDepth) {
+    why = fmt::format("elements nest more than {} deep (at <{}>)", kMaxElementDepth, node.name());
+    return false;
+  }
+  if (++count > kMaxElements) {
+    why = fmt::format("more than {} elements", kMaxElements);
+    return false;
+  }
   d.tag = node.name();
   for (auto a : node.attributes()) d.attrs[a.name()] = a.value();
   for (auto c : node.children())
-    if (c.type() == pugi::node_element) d.children.push_back(ToDesc(c));
-  return d;
+    if (c.type() == pugi::node_element) {
+      d.children.emplace_back();
+      if (!ToDesc(c, d.children.back(), depth + 1, count, why)) return false;
+    }
+  return true;
+}
+
+// A whole number from an attribute, clamped to [lo, hi]; text that is no
+// number gives `fallback`.
+int ClampedInt(const std::string* text, int fallback, int lo, int hi) {
+  if (!text) return fallback;
+  const char* begin = text->c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || std::isnan(v)) return fallback;
+  return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 bool ParseColorText(const std::string& s, Color& c) {
@@ -120,12 +152,21 @@ const PackageItem* Package::GetItemByName(const std::string& itemName) const {
   return nullptr;
 }
 
+// What one build has used, so that items including each other cannot make it
+// endless or exponential.
+struct BuildBudget {
+  std::vector<const PackageItem*> building;  // items being built, outermost first
+  size_t objects = 0;
+  bool exhausted = false;  // reported once
+};
+
 // Builds live objects from package descriptions.
 class PackageLoader {
  public:
-  static UIObject* Build(const PackageItem& item, int depth);
-  static void BuildChildren(UIComponent& comp, const PackageItem& item, int depth);
-  static UIObject* BuildElement(const ElementDesc& e, const PackageItem& owner, int depth);
+  static UIObject* Build(const PackageItem& item, BuildBudget& budget);
+  static void BuildChildren(UIComponent& comp, const PackageItem& item, BuildBudget& budget);
+  static UIObject* BuildElement(const ElementDesc& e, const PackageItem& owner, BuildBudget& budget);
+  static bool Spend(BuildBudget& budget, const PackageItem& where);
   static void ApplyCommon(UIObject& obj, const ElementDesc& e);
 };
 
@@ -156,6 +197,7 @@ Package* Package::AddPackageFromBytes(const std::string& bytes, const std::strin
   pkg->_name = root.attribute("name").value();
   pkg->_path = resourcePath;
   if (pkg->_name.empty()) pkg->_name = resourcePath.substr(resourcePath.find_last_of('/') + 1);
+  size_t elementCount = 0;
   for (auto node : root.children()) {
     if (node.type() != pugi::node_element) continue;
     std::string tag = node.name();
@@ -163,7 +205,11 @@ Package* Package::AddPackageFromBytes(const std::string& bytes, const std::strin
     item->id = node.attribute("id").value();
     item->name = node.attribute("name").value();
     item->owner = pkg.get();
-    item->desc = ToDesc(node);
+    std::string why;
+    if (!ToDesc(node, item->desc, 0, elementCount, why)) {
+      engine::Log::Error("@Package can't parse package " + resourcePath + ": " + why);
+      return nullptr;
+    }
     if (tag == "component")
       item->type = PackageItemType::Component;
     else if (tag == "button")
@@ -223,12 +269,14 @@ UIObject* Package::CreateObject(const std::string& packageName, const std::strin
     engine::Log::Warning("@Package no item " + itemName + " in package " + packageName);
     return nullptr;
   }
-  return PackageLoader::Build(*i, 0);
+  BuildBudget budget;
+  return PackageLoader::Build(*i, budget);
 }
 
 UIObject* Package::CreateObjectFromURL(const std::string& url) {
   const PackageItem* i = GetItemByURL(url);
-  return i ? PackageLoader::Build(*i, 0) : nullptr;
+  BuildBudget budget;
+  return i ? PackageLoader::Build(*i, budget) : nullptr;
 }
 
 bool Package::SetStringsSource(const std::string& xml) {
@@ -281,7 +329,20 @@ void PackageLoader::ApplyCommon(UIObject& obj, const ElementDesc& e) {
   if (e.Attr("touchable")) obj.SetTouchable(GetBool(e, "touchable", true));
 }
 
-UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& owner, int depth) {
+bool PackageLoader::Spend(BuildBudget& budget, const PackageItem& where) {
+  if (budget.objects >= kMaxBuiltObjects) {
+    if (!budget.exhausted)
+      engine::Log::Error(
+          fmt::format("@Package building {} passes {} objects; the rest is left out", where.name, kMaxBuiltObjects));
+    budget.exhausted = true;
+    return false;
+  }
+  ++budget.objects;
+  return true;
+}
+
+UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& owner, BuildBudget& budget) {
+  if (!Spend(budget, owner)) return nullptr;
   UIObject* obj = nullptr;
   if (e.tag == "graph") {
     auto* g = New<UIGraph>();
@@ -347,7 +408,7 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
       engine::Log::Warning("@Package missing item " + url + " in " + owner.name);
       return nullptr;
     }
-    obj = Build(*pi, depth + 1);
+    obj = Build(*pi, budget);
   } else {
     return nullptr;
   }
@@ -370,16 +431,16 @@ UIObject* PackageLoader::BuildElement(const ElementDesc& e, const PackageItem& o
   return obj;
 }
 
-void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, int depth) {
+void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, BuildBudget& budget) {
   const ElementDesc& d = item.desc;
   for (auto& c : d.children)
     if (c.tag == "controller") {
       auto* ctrl = comp.AddController(c.Get("name"), Split(c.Get("pages"), ','));
-      ctrl->SetSelectedIndex(static_cast<int>(c.GetFloat("selected", 0)));
+      ctrl->SetSelectedIndex(ClampedInt(c.Attr("selected"), 0, -1, static_cast<int>(ctrl->pageCount()) - 1));
     }
   for (auto& c : d.children) {
     if (c.tag == "controller" || c.tag == "transition") continue;
-    UIObject* child = BuildElement(c, item, depth);
+    UIObject* child = BuildElement(c, item, budget);
     if (!child) continue;
     comp.AddChild(child);
     if (auto* gear = c.Attr("gear")) {
@@ -388,7 +449,7 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
       if (parts.size() == 2)
         if (UIController* ctrl = comp.GetController(parts[0])) {
           std::vector<int> pages;
-          for (auto& p : Split(parts[1], ',')) pages.push_back(std::atoi(p.c_str()));
+          for (auto& p : Split(parts[1], ',')) pages.push_back(ClampedInt(&p, -1, -1, 1 << 16));
           comp.SetDisplayGear(child, ctrl, pages);
         }
     }
@@ -427,9 +488,13 @@ void PackageLoader::BuildChildren(UIComponent& comp, const PackageItem& item, in
   }
 }
 
-UIObject* PackageLoader::Build(const PackageItem& item, int depth) {
+UIObject* PackageLoader::Build(const PackageItem& item, BuildBudget& budget) {
   // Items that contain themselves would never end.
-  if (depth > 16) {
+  if (std::find(budget.building.begin(), budget.building.end(), &item) != budget.building.end()) {
+    engine::Log::Error("@Package item " + item.name + " includes itself");
+    return nullptr;
+  }
+  if (static_cast<int>(budget.building.size()) >= kMaxItemNesting) {
     engine::Log::Error("@Package item nesting too deep at " + item.name);
     return nullptr;
   }
@@ -455,7 +520,9 @@ UIObject* PackageLoader::Build(const PackageItem& item, int depth) {
   if (size.size() == 2) comp->SetSize(size[0], size[1]);
   comp->opaque = GetBool(item.desc, "opaque", item.type == PackageItemType::Button);
   comp->clipChildren = GetBool(item.desc, "clip", false);
-  BuildChildren(*comp, item, depth);
+  budget.building.push_back(&item);
+  BuildChildren(*comp, item, budget);
+  budget.building.pop_back();
   if (auto* b = dynamic_cast<UIButton*>(comp)) {
     std::string mode = item.desc.Get("mode", "common");
     b->mode = mode == "check" ? ButtonMode::Check : mode == "radio" ? ButtonMode::Radio : ButtonMode::Common;

@@ -1,5 +1,7 @@
 // Meshes, materials, textures, renderers and blits.
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
@@ -58,6 +60,32 @@ TEST(TextureTest, PixelWritesBumpTheVersionAndPngRoundTrips) {
   EXPECT_EQ(back.pixels(), t.pixels());
   EXPECT_FALSE(back.LoadPng("not a png"));
   EXPECT_EQ(back.width(), 3);
+}
+
+TEST(TextureTest, ImageSizesAreCheckedBeforeDecoding) {
+  Texture one(1, 1);
+  std::string png;
+  ASSERT_TRUE(one.EncodePng(png));
+  // The header's width and height sit at bytes 16..23, its checksum after the chunk at 29..32.
+  auto withSize = [&](uint32_t w, uint32_t h) {
+    std::string bytes = png;
+    for (int i = 0; i < 4; ++i) {
+      bytes[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+      bytes[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes;
+  };
+  testing_support::LogCapture log;
+  for (auto [w, h] : {std::pair{20000u, 20000u}, std::pair{8193u, 1u}, std::pair{8192u, 4096u}}) {
+    Texture t;
+    EXPECT_FALSE(t.LoadImage(withSize(w, h))) << w << "x" << h;
+    EXPECT_EQ(t.width(), 0);
+  }
+  EXPECT_TRUE(log.Contains("Texture: an image of 20000 x 20000 pixels is larger than allowed", LogLevel::Error));
+  Texture fine;
+  EXPECT_TRUE(fine.LoadImage(withSize(1, 1)));
 }
 
 TEST(TextureTest, TemporaryRenderTexturesAreReusedCleared) {

@@ -1,12 +1,16 @@
 // The preference store: persistence across restarts, atomic writes, damaged
 // and unwritable files.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
@@ -84,33 +88,125 @@ TEST_F(PrefsTest, KilledWriterLeavesTheLastCommittedValues) {
   EXPECT_EQ(_log->Count(LogLevel::Error), 0);
 }
 
-TEST_F(PrefsTest, DamagedStoreIsKeptAsCorruptAndStartsEmpty) {
-  Prefs::SetInt("LV", 3);
-  Step();
-  _engine.reset();
-  std::ofstream(StorePath(), std::ios::trunc) << "{\"int\": {\"LV\": 3";  // cut off mid-write by something else
-  RestartEngine();
-  EXPECT_FALSE(Prefs::HasKey("LV"));
-  std::string kept;
-  ASSERT_TRUE(ReadWholeFile(StorePath() + ".corrupt", kept));
-  EXPECT_EQ(kept, "{\"int\": {\"LV\": 3");
-  // The Error line was written before the capture of the new engine began; the
-  // next open of the same damaged file reports again.
+TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> kept;  // "LV" and "langue_code" when readable
+  };
+  const std::string invalidUtf8 = "{\"string\":{\"a\":\"\xC3\x28\",\"langue_code\":\"zh\"},\"int\":{\"LV\":3}}";
+  const Case cases[] = {
+      {"cut off mid-write", R"({"int": {"LV": 3, "sfx_mute": 1)", {"LV"}},
+      {"trailing garbage", R"({"int":{"LV":3},"string":{"langue_code":"zh"}}xx)", {"LV", "langue_code"}},
+      {"a text where a number goes",
+       R"({"int":{"LV":3,"x":"7"},"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"}},
+      {"a number where a text goes", R"({"int":{"LV":3},"string":{"langue_code":"zh","y":2}})", {"LV", "langue_code"}},
+      {"too big for 32 bits",
+       R"({"int":{"LV":3,"x":4294967296},"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"}},
+      {"a fraction", R"({"int":{"LV":3,"x":1.5},"string":{"langue_code":"zh"}})", {"LV", "langue_code"}},
+      {"past the range of a double",
+       R"({"string":{"langue_code":"zh"},"int":{"LV":3,"x":1e400}})",
+       {"LV", "langue_code"}},
+      {"a section that is no record", R"({"int":[1],"string":{"langue_code":"zh"}})", {"langue_code"}},
+      {"bytes that are not UTF-8", invalidUtf8, {"LV", "langue_code"}},
+      {"not a record", "[1,2]", {}},
+      {"empty file", "", {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string backup = n == 0 ? StorePath() + ".corrupt" : StorePath() + ".corrupt." + std::to_string(n);
+    ++n;
+    ASSERT_TRUE(WriteFileAtomic(StorePath(), c.bytes));
+    _log->Clear();
+    Prefs::Open(StorePath());
+    EXPECT_TRUE(_log->Contains("Prefs: the store", LogLevel::Error)) << c.what;
+    EXPECT_TRUE(_log->Contains(backup + " and the", LogLevel::Error)) << c.what;
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(backup, kept)) << c.what;
+    EXPECT_EQ(kept, c.bytes) << c.what;
+    auto has = [&](const char* k) { return std::find(c.kept.begin(), c.kept.end(), k) != c.kept.end(); };
+    EXPECT_EQ(Prefs::GetInt("LV", -1), has("LV") ? 3 : -1) << c.what;
+    EXPECT_EQ(Prefs::GetString("langue_code"), has("langue_code") ? "zh" : "") << c.what;
+    EXPECT_FALSE(Prefs::HasKey("x") || Prefs::HasKey("y") || Prefs::HasKey("a")) << c.what;
+  }
+  // The damaged original is replaced at the next save, by what was kept.
+  Prefs::SetInt("sfx_mute", 1);
+  Prefs::Save();
+  _log->Clear();
   Prefs::Open(StorePath());
-  EXPECT_TRUE(_log->Contains("Prefs: the store", LogLevel::Error));
-  EXPECT_TRUE(_log->Contains("prefs.json.corrupt", LogLevel::Error));
+  EXPECT_EQ(_log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(Prefs::GetInt("sfx_mute"), 1);
+}
+
+TEST_F(PrefsTest, DamagedStoreWithoutABackupIsLeftAlone) {
+  // A directory on every backup name the store could use.
+  std::filesystem::create_directories(StorePath() + ".corrupt");
+  for (int i = 1; i < 1000; ++i) std::filesystem::create_directories(StorePath() + ".corrupt." + std::to_string(i));
+  const std::string damaged = R"({"int":{"LV":4,"x":"?"}})";
+  ASSERT_TRUE(WriteFileAtomic(StorePath(), damaged));
+  Prefs::Open(StorePath());
+  EXPECT_TRUE(_log->Contains("no backup could be made", LogLevel::Error));
+  EXPECT_EQ(Prefs::GetInt("LV"), 4);
+  Prefs::SetInt("LV", 5);
+  Prefs::Save();
+  EXPECT_TRUE(_log->Contains("is not written", LogLevel::Error));
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(StorePath(), now));
+  EXPECT_EQ(now, damaged);
+}
+
+TEST_F(PrefsTest, UnusualFileTypesAreReportedNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+      {"dangling link", [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/prefs", p); },
+       "is a link to nothing"},
+      {"directory", [](const std::string& p) { std::filesystem::create_directories(p + "/x"); }, "is a directory"},
+      {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "is a link to a device"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = _dir->path() + "/odd.json";
+    std::filesystem::remove_all(file);
+    c.make(file);
+    _log->Clear();
+    Prefs::Open(file);  // would block on the FIFO or read the device without end
+    EXPECT_TRUE(_log->Contains(c.words, LogLevel::Error)) << c.what;
+    EXPECT_FALSE(Prefs::HasKey("LV")) << c.what;
+  }
+}
+
+TEST_F(PrefsTest, PlantedLinkOnATemporaryNameIsNotFollowed) {
+  const std::string outside = _dir->path() + "/outside.txt";
+  std::ofstream(outside) << "untouched";
+  for (const char* name : {".tmp", ".tmp-000000", ".tmp-XXXXXX"})
+    std::filesystem::create_symlink(outside, StorePath() + name);
+  Prefs::SetInt("LV", 9);
+  Step();
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(outside, text));
+  EXPECT_EQ(text, "untouched");
+  RestartEngine();
+  EXPECT_EQ(Prefs::GetInt("LV"), 9);
+  EXPECT_EQ(std::filesystem::symlink_status(StorePath()).type(), std::filesystem::file_type::regular);
 }
 
 TEST_F(PrefsTest, FailedWriteKeepsValuesAndRetriesAtNextChange) {
-  // A directory where the temporary file must go makes every write fail, even as root.
-  std::filesystem::create_directories(StorePath() + ".tmp");
+  // A directory with content where the store must go makes every write fail, even as root.
+  std::filesystem::create_directories(StorePath() + "/x");
   Prefs::SetInt("LV", 5);
   Step();
   Prefs::Flush();
   EXPECT_TRUE(_log->Contains("Prefs: cannot write", LogLevel::Error));
   EXPECT_EQ(Prefs::GetInt("LV"), 5);
   EXPECT_FALSE(Prefs::dirty());
-  std::filesystem::remove_all(StorePath() + ".tmp");
+  std::filesystem::remove_all(StorePath());
   Step();
   Prefs::Flush();
   EXPECT_FALSE(FileExists(StorePath()));  // nothing changed, nothing written

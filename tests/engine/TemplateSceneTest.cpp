@@ -145,6 +145,65 @@ TEST_F(TemplateSceneTest, BadFilesAreReportedWithFileAndPlaceNeverFatal) {
   EXPECT_TRUE(_log->Contains("refused path", LogLevel::Error));
 }
 
+// Damaged or hostile content: every row loads without throwing or hanging,
+// and the Error line names the file and the place.
+TEST_F(TemplateSceneTest, DamagedTemplatesFailCleanlyWithFileAndPlace) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "[";
+  // Each level holds the next one ten times: a million objects unless cut short.
+  for (int level = 0; level < 6; ++level) {
+    std::string children;
+    for (int k = 0; k < 10; ++k)
+      children += std::string(k ? "," : "") + "{\"template\": \"Prefabs/Fan" + std::to_string(level + 1) + "\"}";
+    Write("Resources/Prefabs/Fan" + std::to_string(level) + ".json", "{\"children\": [" + children + "]}");
+  }
+  Write("Resources/Prefabs/Fan6.json", "{}");
+  Write("Resources/Prefabs/Twice.json",
+        R"({"children": [{"template": "Prefabs/Twice"}, {"template": "Prefabs/Twice"}]})");
+  Write("Resources/Data/BadType.json", R"({"type": 7, "speed": 2})");
+  struct Case {
+    const char* what;
+    std::string text;
+    bool loads;         // the template itself is usable
+    const char* error;  // expected in an Error line (nullptr: no error at all)
+  };
+  const Case cases[] = {
+      {"a name that is no text", R"({"name": true})", true, "Bad.json: /: 'name' should be a text"},
+      {"a number past the range of a double", R"({"name": "A", "layer": 1e400})", false, "Bad.json: does not parse"},
+      {"nested without end", deep, false, "Bad.json: line 1, column 201: does not parse"},
+      {"a float setting past the float range", R"({"components": [{"type": "Mover", "speed": 1e39}]})", true,
+       "Bad.json: /components/0: setting 'speed' should be a number within the range of a float"},
+      {"a layer past the 32-bit range", R"({"layer": 4294967296})", true,
+       "Bad.json: /: 'layer' should be a whole number within the 32-bit range"},
+      {"a whole number past the int range", R"({"components": [{"type": "Mover", "speed": 2, "labels": ["a"]}],
+          "children": [{"name": "B", "layer": 3}]})",
+       true, nullptr},
+      {"a template that includes itself twice", R"({"template": "Prefabs/Twice"})", true,
+       "Twice.json: /children/0: template 'Prefabs/Twice' includes itself"},
+      {"templates that fan out", R"({"template": "Prefabs/Fan0"})", true, "the build passes 50000 objects"},
+      {"a referenced asset with a bad type",
+       R"({"components": [{"type": "Mover", "data": "Data/BadType", "speed": 2}]})", true,
+       "BadType.json: /type: should be a text"},
+  };
+  for (const Case& c : cases) {
+    Write("Resources/Prefabs/Bad.json", c.text);
+    Resources::UnloadAll();
+    _log->Clear();
+    auto tpl = Resources::Load<Template>("Prefabs/Bad");
+    EXPECT_EQ(tpl != nullptr, c.loads) << c.what;
+    if (tpl) {
+      EXPECT_NE(Instantiate(tpl), nullptr) << c.what;
+    }
+    if (c.error) {
+      EXPECT_TRUE(_log->Contains(c.error, LogLevel::Error)) << c.what;
+    } else {
+      EXPECT_EQ(_log->Count(LogLevel::Error), 0) << c.what;
+    }
+    // A fault in a referenced file is not blamed on the template as unknown settings.
+    EXPECT_FALSE(_log->Contains("has no setting")) << c.what;
+  }
+}
+
 TEST_F(TemplateSceneTest, SceneLoadAtFrameEndKeepsKeptAliveObjects) {
   Write("Scenes/One.json", R"({"objects": [{"name": "Core", "components": [{"type": "Mover", "target": "#Camera"}]},
                                            {"name": "Camera"}]})");

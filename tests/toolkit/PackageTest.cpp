@@ -35,7 +35,62 @@ TEST_F(ToolkitTest, PackageBuildsItemsWithUrlsControllersGearsAndRelations) {
   // A package item that contains itself stops with an error instead of recursing for ever.
   UIObject* nested = Package::CreateObject("Test", "Nested");
   EXPECT_NE(nested, nullptr);
-  EXPECT_TRUE(_log->Contains("@Package item nesting too deep", engine::LogLevel::Error));
+  EXPECT_TRUE(_log->Contains("@Package item Nested includes itself", engine::LogLevel::Error));
+}
+
+// Packages that would make building endless, exponential or deeply recursive
+// are refused or cut short with an error, and the build ends.
+TEST_F(ToolkitTest, PackagesThatBuildThemselvesAreBounded) {
+  auto nest = [](int depth) {
+    std::string xml = "<package id='deep0001'><component id='c1' name='Deep'>";
+    for (int i = 0; i < depth; ++i) xml += "<g>";
+    for (int i = 0; i < depth; ++i) xml += "</g>";
+    return xml + "</component></package>";
+  };
+  // Ten items of the next one on each of six levels: a million objects unless cut short.
+  std::string fan = "<package id='fan00001'>";
+  for (int level = 0; level < 6; ++level) {
+    fan += "<component id='f" + std::to_string(level) + "' name='Fan" + std::to_string(level) + "'>";
+    for (int k = 0; k < 10; ++k)
+      fan += "<item id='i" + std::to_string(k) + "' src='f" + std::to_string(level + 1) + "'/>";
+    fan += "</component>";
+  }
+  fan += "<component id='f6' name='Fan6'><graph id='g'/></component></package>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    const char* item;  // built when the package loads; nullptr when it must be refused
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nested far too deep", nest(100000), nullptr, "elements nest more than 32 deep"},
+      {"two items that include each other",
+       "<package id='pair0001'><component id='a' name='A'><item id='x' src='b'/></component>"
+       "<component id='b' name='B'><item id='y' src='a'/><item id='z' src='a'/></component></package>",
+       "A", "@Package item A includes itself"},
+      {"fan-out", fan, "Fan0", "passes 20000 objects"},
+      {"huge selected page",
+       "<package id='sel00001'><component id='s' name='Sel'><controller name='c' pages='a,b' "
+       "selected='1e30'/></component></package>",
+       "Sel", nullptr},
+  };
+  for (const Case& c : cases) {
+    _log->Clear();
+    Package* pkg = Package::AddPackageFromBytes(c.xml, std::string("UI/") + c.what);
+    if (!c.item) {
+      EXPECT_EQ(pkg, nullptr) << c.what;
+    } else {
+      ASSERT_NE(pkg, nullptr) << c.what;
+      UIObject* built = Package::CreateObject(pkg->name(), c.item);
+      EXPECT_NE(built, nullptr) << c.what;
+      if (auto* comp = dynamic_cast<UIComponent*>(built); comp && comp->GetController("c")) {
+        EXPECT_EQ(comp->GetController("c")->selectedIndex(), 1) << c.what;  // clamped to the last page
+      }
+    }
+    if (c.error) {
+      EXPECT_TRUE(_log->Contains(c.error, engine::LogLevel::Error)) << c.what;
+    }
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +10,19 @@
 namespace app {
 
 namespace {
+
+// Widths and precisions come from translated texts; these bounds keep a typo
+// from asking for gigabytes of padding or digits.
+constexpr long kMaxWidth = 4096;
+constexpr long kMaxPrecision = 100;
+
+// The digits after a format letter ("D5" -> 5); -1 when there are none.
+int PrecisionOf(std::string_view rest) {
+  if (rest.empty()) return -1;
+  if (rest.size() > 9 || std::strtol(std::string(rest).c_str(), nullptr, 10) > kMaxPrecision)
+    throw FormatError(fmt::format("FormatComposite: precision {} is larger than {}", rest, kMaxPrecision));
+  return static_cast<int>(std::strtol(std::string(rest).c_str(), nullptr, 10));
+}
 
 std::string GroupThousands(std::string digits) {
   std::string out;
@@ -25,7 +39,7 @@ std::string FormatInteger(int64_t v, std::string_view pattern) {
   const char kind = pattern[0];
   const std::string_view rest = pattern.substr(1);
   const bool allDigits = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
-  const int precision = allDigits ? std::atoi(std::string(rest).c_str()) : -1;
+  const int precision = allDigits ? PrecisionOf(rest) : -1;
   if ((kind == 'D' || kind == 'd') && (rest.empty() || allDigits)) {
     const std::string digits =
         fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max(precision, 1));
@@ -52,6 +66,8 @@ std::string FormatInteger(int64_t v, std::string_view pattern) {
   if (pattern.find_first_not_of("0#") == std::string_view::npos) {
     size_t zeros = 0;
     for (char c : pattern) zeros += c == '0';
+    if (zeros > static_cast<size_t>(kMaxPrecision))
+      throw FormatError(fmt::format("FormatComposite: {} zero digits are more than {}", zeros, kMaxPrecision));
     const std::string digits =
         fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max<size_t>(zeros, 1));
     // With only '#', zero itself prints as nothing.
@@ -68,7 +84,7 @@ std::string FormatReal(double v, std::string_view pattern) {
     const std::string_view rest = pattern.substr(1);
     const bool allDigits = rest.find_first_not_of("0123456789") == std::string_view::npos;
     if ((kind == 'F' || kind == 'f' || kind == 'N' || kind == 'n') && allDigits) {
-      const int decimals = rest.empty() ? 2 : std::atoi(std::string(rest).c_str());
+      const int decimals = rest.empty() ? 2 : PrecisionOf(rest);
       std::string s = fmt::format("{:.{}f}", std::fabs(v), decimals);
       if (kind == 'N' || kind == 'n') {
         const size_t dot = s.find('.');
@@ -120,27 +136,40 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
     if (const size_t comma = item.find(','); comma != std::string_view::npos) {
       const std::string width(item.substr(comma + 1));
       char* end = nullptr;
-      alignment = static_cast<int>(std::strtol(width.c_str(), &end, 10));
+      errno = 0;
+      const long parsed = std::strtol(width.c_str(), &end, 10);
       if (width.empty() || *end != '\0')
         throw FormatError(fmt::format("FormatComposite: bad alignment in \"{}\"", format));
+      if (errno == ERANGE || parsed > kMaxWidth || parsed < -kMaxWidth)
+        throw FormatError(
+            fmt::format("FormatComposite: alignment {} is wider than {} in \"{}\"", width, kMaxWidth, format));
+      alignment = static_cast<int>(parsed);
       item = item.substr(0, comma);
     }
     if (item.empty() || item.find_first_not_of("0123456789 ") != std::string_view::npos)
       throw FormatError(fmt::format("FormatComposite: bad placeholder in \"{}\"", format));
-    const size_t index = static_cast<size_t>(std::atoi(std::string(item).c_str()));
+    const std::string indexText(item);
+    const unsigned long long parsedIndex = std::strtoull(indexText.c_str(), nullptr, 10);
+    const size_t index = parsedIndex > args.size() ? args.size() : static_cast<size_t>(parsedIndex);
     if (index >= args.size())
-      throw FormatError(fmt::format("FormatComposite: placeholder {} has no argument in \"{}\"", index, format));
-    std::string text = std::visit(
-        [&](const auto& v) -> std::string {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            return v;
-          else if constexpr (std::is_same_v<T, int64_t>)
-            return FormatInteger(v, pattern);
-          else
-            return FormatReal(v, pattern);
-        },
-        args[index]);
+      throw FormatError(fmt::format("FormatComposite: placeholder {} has no argument in \"{}\"", indexText, format));
+    std::string text;
+    try {
+      text = std::visit(
+          [&](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>)
+              return v;
+            else if constexpr (std::is_same_v<T, int64_t>)
+              return FormatInteger(v, pattern);
+            else
+              return FormatReal(v, pattern);
+          },
+          args[index]);
+    } catch (const fmt::format_error& e) {
+      // The formatting library's own refusal reads as one of ours.
+      throw FormatError(fmt::format("FormatComposite: {} in \"{}\"", e.what(), format));
+    }
     const size_t width = static_cast<size_t>(std::abs(alignment));
     if (text.size() < width) {
       const std::string pad(width - text.size(), ' ');

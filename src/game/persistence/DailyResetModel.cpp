@@ -42,6 +42,15 @@ void ReadMember(const Json& doc, const char* name, T& out) {
     throw std::out_of_range(fmt::format("{} is out of range", name));
   out = static_cast<T>(v);
 }
+
+// Counters only grow; at the top of their range they stay there instead of
+// wrapping to a negative day or count.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  int32_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+  return sum;
+}
 }  // namespace
 
 // --- DailyData ---------------------------------------------------------------------
@@ -64,6 +73,9 @@ bool DailyData::FromJson(const std::string& text, DailyData& out, std::string& e
     ReadMember(doc, "LastLoginUtc", data.LastLoginUtc);
     ReadMember(doc, "JoinGameCnt", data.JoinGameCnt);
     ReadMember(doc, "HasSign", data.HasSign);
+    // Day numbers start at 1 and counts at 0; anything else was not written by this model.
+    if (data.LoginDay < 1) throw std::out_of_range("LoginDay is below 1");
+    if (data.JoinGameCnt < 0) throw std::out_of_range("JoinGameCnt is negative");
     out = data;
     return true;
   } catch (const std::exception& e) {
@@ -87,7 +99,7 @@ std::optional<DailyData> DailyData::FetchCache(std::string* error) {
 void DailyData::Save(const DailyData& data) { engine::Prefs::SetString(PrefsDef::DAILY_RESET, data.ToJson()); }
 
 void DailyData::Reset(int32_t deltaDays) {
-  LoginDay += deltaDays;
+  LoginDay = SaturatingAdd(LoginDay, deltaDays);
   LastLoginUtc = app::TimeUtils::UtcSecond();
   JoinGameCnt = 0;
   HasSign = 0;
@@ -140,7 +152,7 @@ void DailyResetModel::OnJoinGameOnce() {
     engine::Log::Warning("@DailyResetModel OnJoinGameOnce before Login: nothing is counted");
     return;
   }
-  _dataCache->JoinGameCnt += 1;
+  _dataCache->JoinGameCnt = SaturatingAdd(_dataCache->JoinGameCnt, 1);
   DailyData::Save(*_dataCache);
 }
 

@@ -256,13 +256,11 @@ PrefsModel& PrefsManager::GetSaveFile() {
   engine::Log::Error("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : " + error);
   // The reset below would lose whatever the damaged file still holds; a copy
   // beside it leaves something to recover by hand.
-  const std::string keep = GetSaveFilePath() + ".corrupt";
-  std::error_code ec;
-  fs::copy_file(GetSaveFilePath(), keep, fs::copy_options::overwrite_existing, ec);
-  if (ec)
-    engine::Log::Error(fmt::format("@PrefsManager can't keep the damaged save file as {}: {}", keep, ec.message()));
+  std::string keptAs, why;
+  if (engine::KeepBackup(GetSaveFilePath(), stored, keptAs, &why))
+    engine::Log::Warning(fmt::format("@PrefsManager kept the damaged save file as {}", keptAs));
   else
-    engine::Log::Warning(fmt::format("@PrefsManager kept the damaged save file as {}", keep));
+    engine::Log::Error(fmt::format("@PrefsManager can't keep the damaged save file: {}", why));
   DeleteAll();
   return *_latestData;
 }

@@ -43,8 +43,11 @@ const char* kStandFadeOut = "OnStandFadeOut";
 void WindowResource::Load(std::function<void()> done) {
   // The package load tells its callers even when the package is missing, so
   // the window is never left waiting; its build then finds no skin.
-  UITool::LoadUIPack(fileName_, app::DelegateDef::calleeVoid([this, done] {
-                       isLoaded = true;
+  std::weak_ptr<WindowResource*> self = _self;
+  UITool::LoadUIPack(fileName_, app::DelegateDef::calleeVoid([self, done] {
+                       auto alive = self.lock();
+                       if (!alive) return;
+                       (*alive)->isLoaded = true;
                        if (done) done();
                      }),
                      true, "");

@@ -29,6 +29,8 @@ namespace ui {
 class WindowResource final : public toolkit::IUISource {
  public:
   explicit WindowResource(const WindowInfo& info) : fileName_(info.packageName), binderType(info.binderType) {}
+  WindowResource(const WindowResource&) = delete;
+  WindowResource& operator=(const WindowResource&) = delete;
   const std::string& fileName() const override { return fileName_; }
   bool loaded() const override { return isLoaded; }
   void Load(std::function<void()> done) override;
@@ -36,6 +38,11 @@ class WindowResource final : public toolkit::IUISource {
   std::string fileName_;
   BinderType binderType;
   bool isLoaded = false;
+
+ private:
+  // The package may finish loading after the window (and this source with it)
+  // is gone; the callback holds this weakly and then does nothing.
+  std::shared_ptr<WindowResource*> _self = std::make_shared<WindowResource*>(this);
 };
 
 class IOcclusionFullWin {

@@ -136,6 +136,12 @@ TEST(TimeToolTest, CompositeFormatSpecifiersAndErrors) {
   EXPECT_EQ(app::FormatComposite("{0:D2}", {std::string("5")}), "5");
   for (const char* bad : {"{1}", "{0", "}", "{a}", "{0,x}"})
     EXPECT_THROW(app::FormatComposite(bad, {int64_t{1}}), FormatError) << bad;
+  // Widths and precisions past their bounds are refused before any padding or digits are made.
+  const std::string manyZeros = "{0:" + std::string(101, '0') + "}";
+  for (const std::string bad : {"{0,999999995}", "{0,-99999999999999999999}", "{0:D999999999}", "{0:X101}",
+                                "{1:F99999999999}", "{1:N101}", "{99999999999999999999}", manyZeros.c_str()})
+    EXPECT_THROW(app::FormatComposite(bad, {int64_t{1}, 2.5}), FormatError) << bad;
+  EXPECT_EQ(app::FormatComposite("{0:D100}", {int64_t{1}}).size(), 100u);
 }
 
 TEST(TimeToolTest, CalendarOperations) {

@@ -112,7 +112,9 @@ TEST_F(DailyResetTest, TheDayEndsAtLocalMidnight) {
 }
 
 TEST_F(DailyResetTest, DamagedRecordStartsAFreshOne) {
-  for (const char* damaged : {"{not json", "[1,2]", R"({"LoginDay":"two"})"}) {
+  for (const char* damaged :
+       {"{not json", "[1,2]", R"({"LoginDay":"two"})", R"({"LoginDay":1e400})", R"({"LoginDay":4294967296})",
+        R"({"LoginDay":0})", R"({"JoinGameCnt":-3})", R"({"LastLoginUtc":-1})"}) {
     _log->Clear();
     engine::Prefs::SetString(persistence::PrefsDef::DAILY_RESET, damaged);
     const uint32_t now = Utc(2021, 6, 1, 12);
@@ -126,6 +128,20 @@ TEST_F(DailyResetTest, DamagedRecordStartsAFreshOne) {
   engine::Prefs::SetString(persistence::PrefsDef::DAILY_RESET, R"({"LoginDay":4,"LastLoginUtc":1622548800})");
   _log->Clear();
   EXPECT_EQ(StartAt(1622548800).LoginDay(), 4);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(DailyResetTest, CountersAtTheTopOfTheirRangeStayThere) {
+  engine::Prefs::SetString(persistence::PrefsDef::DAILY_RESET,
+                           R"({"LoginDay":2147483646,"LastLoginUtc":1622548800,"JoinGameCnt":2147483647})");
+  auto& model = StartAt(Utc(2021, 6, 9, 12));  // eight days later
+  EXPECT_EQ(model.LoginDay(), 2147483647);
+  EXPECT_EQ(model.JoinGameCnt(), 0);
+  engine::Prefs::SetString(persistence::PrefsDef::DAILY_RESET,
+                           R"({"LoginDay":5,"LastLoginUtc":1622548800,"JoinGameCnt":2147483647})");
+  auto& same = StartAt(1622548800);
+  same.OnJoinGameOnce();
+  EXPECT_EQ(same.JoinGameCnt(), 2147483647);
   EXPECT_EQ(_log->Count(engine::LogLevel::Error), 0);
 }
 

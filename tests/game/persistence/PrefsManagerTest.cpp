@@ -182,13 +182,17 @@ TEST_F(PrefsManagerTest, DamagedFileIsKeptAndReplaced) {
       {"wrong codeword", persistence::ScrambleText(R"({"IntData":[{"Key":"a","Value":1}]})", "right"),
        std::string("wrong")},
   };
+  // Each damage gets its own numbered backup; none overwrites an earlier one.
+  int n = 0;
   for (const Case& c : cases) {
+    const std::string backup = n == 0 ? "save.json.corrupt" : "save.json.corrupt." + std::to_string(n);
+    ++n;
     _log->Clear();
     WriteFile("save.json", c.bytes);
     auto& prefs = Reopen(true, c.codeword);
     EXPECT_TRUE(_log->Contains("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : ", engine::LogLevel::Error))
         << c.what;
-    EXPECT_EQ(ReadFile("save.json.corrupt"), c.bytes) << c.what;
+    EXPECT_EQ(ReadFile(backup), c.bytes) << c.what;
     EXPECT_EQ(prefs.GetInt("a", -1), -1) << c.what;
     const std::string expected = c.codeword ? persistence::ScrambleText(kEmptyModel, *c.codeword) : kEmptyModel;
     EXPECT_EQ(ReadFile("save.json"), expected) << c.what;

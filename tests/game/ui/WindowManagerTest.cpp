@@ -149,6 +149,24 @@ TEST_F(WindowManagerTest, AWindowOfAMissingPackageIsRefusedAndNothingWaits) {
   EXPECT_FALSE(_log->Contains("can't open opening window"));
 }
 
+TEST_F(WindowManagerTest, APackageArrivingForADisposedWindowTouchesNothing) {
+  std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> arrive;
+  UITool::Init4ABMode(
+      [](const std::string&) { return true; },
+      [&](const std::string&, std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> cb) {
+        arrive = std::move(cb);
+      });
+  auto* win = toolkit::New<TestWin>(WindowArgs{});
+  win->AttachInfo(*WindowManager::GetWindowInfo(WindowId::MAIN));
+  toolkit::UIRoot::inst().ShowWindow(win);
+  ASSERT_TRUE(arrive);  // the window waits for its package
+  win->Dispose();
+  toolkit::FreeDisposedObjects();
+  arrive(nullptr, "Empty");  // with the window and its sources freed
+  EXPECT_FALSE(UITool::IsLoading("Empty"));
+  EXPECT_TRUE(calls.empty());
+}
+
 namespace {
 // A window package that exists, so windows can be built.
 class WindowManagerPkgTest : public WindowManagerTest {
