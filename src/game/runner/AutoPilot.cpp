@@ -6,17 +6,32 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/PartBuffTrigger.h"
+#include "game/runner/TrackSight.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/ZoomBuffTrigger.h"
 
 namespace runner {
+
+bool BotStrategyFromText(const std::string& text, BotStrategy& out) {
+  static const std::pair<const char*, BotStrategy> kNames[] = {{"best", BotStrategy::BEST},
+                                                               {"still", BotStrategy::STILL},
+                                                               {"worst", BotStrategy::WORST},
+                                                               {"random", BotStrategy::RANDOM}};
+  for (const auto& [name, value] : kNames)
+    if (text == name) {
+      out = value;
+      return true;
+    }
+  return false;
+}
 
 void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("touchX", touchX);
@@ -25,6 +40,8 @@ void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("laneTolerance", laneTolerance);
   s.Read("settleWait", settleWait);
   s.Read("pressNext", pressNext);
+  s.Read("sight", sight);
+  s.Read("strategy", strategy, {"BEST", "STILL", "WORST", "RANDOM"});
 }
 
 Vavuvirarudo* AutoPilot::FindPlayer() const {
@@ -35,31 +52,30 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
   return nullptr;
 }
 
-float AutoPilot::ChooseDoorX(const engine::Vector3& pos) const {
-  // The nearest row of doors ahead of the runner.
-  float rowZ = std::numeric_limits<float>::infinity();
-  for (auto& d : VavuvirarudoPartDoor::allDoors())
-    if (d && d->position().z > pos.z + 0.3f && std::abs(d->position().y - pos.y) < 3.0f)
-      rowZ = std::min(rowZ, d->position().z);
-  if (!std::isfinite(rowZ)) return std::numeric_limits<float>::quiet_NaN();
-  // The section after that row: the nearest zoom trigger beyond it.
-  const ZoomBuffTrigger* next = nullptr;
-  for (ZoomBuffTrigger* z : engine::Scenes::FindObjectsOfType<ZoomBuffTrigger>())
-    if (z->buffZoom && z->transform().position().z > rowZ &&
-        (!next || z->transform().position().z < next->transform().position().z))
-      next = z;
-  float best = std::numeric_limits<float>::quiet_NaN();
-  float nearest = std::numeric_limits<float>::quiet_NaN();
-  for (auto& d : VavuvirarudoPartDoor::allDoors()) {
-    if (!d || std::abs(d->position().z - rowZ) > 1.0f) continue;
-    const float x = d->position().x;
-    if (std::isnan(nearest) || std::abs(x - pos.x) < std::abs(nearest - pos.x)) nearest = x;
-    auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>();
-    if (!next || !door || !door->buffData) continue;
-    const auto& match = next->buffZoom->arrBestMatch;
-    if (std::find(match.begin(), match.end(), door->buffData->namePart) != match.end()) best = x;
+float AutoPilot::ChooseDoorX(const engine::Vector3& pos) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
+  if (row.empty()) return none;
+  if (strategy == BotStrategy::RANDOM) {
+    const float rowZ = row.front()->transform().position().z;
+    if (std::abs(rowZ - _randomRowZ) > 1.0f) {
+      _randomRowZ = rowZ;
+      _randomX =
+          row[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(row.size())))]->transform().position().x;
+    }
+    return _randomX;
   }
-  return std::isnan(best) ? nearest : best;
+  // The nearest door whose part suits the section (BEST) or does not (WORST);
+  // the nearest door at all when the row has none of that kind.
+  const bool wantSuited = strategy == BotStrategy::BEST;
+  float pick = none, nearest = none;
+  auto closer = [&](float x, float than) { return std::isnan(than) || std::abs(x - pos.x) < std::abs(than - pos.x); };
+  for (VavuvirarudoPartDoor* door : row) {
+    const float x = door->transform().position().x;
+    if (closer(x, nearest)) nearest = x;
+    if (TrackSight::DoorSuits(*door, pos.y) == wantSuited && closer(x, pick)) pick = x;
+  }
+  return std::isnan(pick) ? nearest : pick;
 }
 
 void AutoPilot::OnUpdate() {
@@ -102,7 +118,7 @@ void AutoPilot::OnUpdate() {
   Vavuvirarudo* player = FindPlayer();
   if (!player) return;
   const engine::Vector3 pos = player->transform().position();
-  _targetX = ChooseDoorX(pos);
+  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN() : ChooseDoorX(pos);
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
   const float x = downX + side * dragShare * w;

@@ -1,8 +1,10 @@
 #pragma once
 // The player bot: taps the gaming screen to start, puts its finger down and
-// drags toward the door whose part suits the section after it, and presses
-// the settlement screen's next button. It plays through engine input only, as
-// a player's finger would (pixels, origin bottom left).
+// drags toward the door its strategy picks, and presses the settlement
+// screen's next button. It plays through engine input only, as a player's
+// finger would (pixels, origin bottom left).
+
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -10,6 +12,14 @@
 namespace runner {
 
 class Vavuvirarudo;
+
+// How the bot picks doors: the part that suits the section after the row
+// (BEST), none at all (STILL: it never steers), a part that does not suit
+// (WORST), or any door of the row (RANDOM, drawn once per row).
+enum class BotStrategy { BEST, STILL, WORST, RANDOM };
+
+// "best", "still", "worst", "random"; false for any other text.
+bool BotStrategyFromText(const std::string& text, BotStrategy& out);
 
 class AutoPilot final : public engine::Behaviour {
  public:
@@ -22,6 +32,9 @@ class AutoPilot final : public engine::Behaviour {
   float laneTolerance = 0.2f;
   // Seconds to wait once the next button shows.
   float settleWait = 0.3f;
+  BotStrategy strategy = BotStrategy::BEST;
+  // How far ahead the bot looks for doors, like a player looking down the track.
+  float sight = 40.0f;
   // Off: the bot never presses next, so a test can stop at the settlement.
   bool pressNext = true;
 
@@ -35,13 +48,16 @@ class AutoPilot final : public engine::Behaviour {
 
  private:
   Vavuvirarudo* FindPlayer() const;
-  float ChooseDoorX(const engine::Vector3& playerPos) const;
+  float ChooseDoorX(const engine::Vector3& playerPos);
 
   bool _tapped = false;
   bool _fingerDown = false;
   float _fingerX = 0.0f;
   float _settleTime = 0.0f;
   float _targetX = 0.0f;
+  // The random pick of the row in sight (RANDOM): the row's place along the track and the door's x.
+  float _randomRowZ = -1e9f;
+  float _randomX = 0.0f;
 };
 
 }  // namespace runner
