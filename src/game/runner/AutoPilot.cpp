@@ -52,7 +52,7 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
   return nullptr;
 }
 
-float AutoPilot::ChooseDoorX(const engine::Vector3& pos) {
+float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body::MergePartName>& currentMatch) {
   const float none = std::numeric_limits<float>::quiet_NaN();
   const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
   if (row.empty()) return none;
@@ -65,16 +65,27 @@ float AutoPilot::ChooseDoorX(const engine::Vector3& pos) {
     }
     return _randomX;
   }
-  // The nearest door whose part suits the section (BEST) or does not (WORST);
-  // the nearest door at all when the row has none of that kind.
-  const bool wantSuited = strategy == BotStrategy::BEST;
-  float pick = none, nearest = none;
+  // BEST: the nearest door whose part suits the section after the row.
+  // WORST: the nearest door whose part suits neither that section nor the
+  // one the runner is in (on most tracks the running between the sections),
+  // else one that at least misses the next section. Either way the nearest
+  // door at all when the row has none of that kind.
+  float pick = none, fallback = none, nearest = none;
   auto closer = [&](float x, float than) { return std::isnan(than) || std::abs(x - pos.x) < std::abs(than - pos.x); };
   for (VavuvirarudoPartDoor* door : row) {
     const float x = door->transform().position().x;
     if (closer(x, nearest)) nearest = x;
-    if (TrackSight::DoorSuits(*door, pos.y) == wantSuited && closer(x, pick)) pick = x;
+    const bool suitsNext = TrackSight::DoorSuits(*door, pos.y);
+    if (strategy == BotStrategy::BEST) {
+      if (suitsNext && closer(x, pick)) pick = x;
+      continue;
+    }
+    const bool suitsNow = door->buffData && std::find(currentMatch.begin(), currentMatch.end(),
+                                                      door->buffData->namePart) != currentMatch.end();
+    if (!suitsNext && !suitsNow && closer(x, pick)) pick = x;
+    if (!suitsNext && closer(x, fallback)) fallback = x;
   }
+  if (std::isnan(pick)) pick = fallback;
   return std::isnan(pick) ? nearest : pick;
 }
 
@@ -118,7 +129,9 @@ void AutoPilot::OnUpdate() {
   Vavuvirarudo* player = FindPlayer();
   if (!player) return;
   const engine::Vector3 pos = player->transform().position();
-  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN() : ChooseDoorX(pos);
+  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN()
+                                            : ChooseDoorX(pos, player->curBuff() ? player->curBuff()->arrBestMatch
+                                                                                 : std::vector<body::MergePartName>{});
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
   const float x = downX + side * dragShare * w;

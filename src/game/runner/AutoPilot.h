@@ -5,9 +5,11 @@
 // finger would (pixels, origin bottom left).
 
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "game/body/MergePartName.h"
 
 namespace runner {
 
@@ -48,7 +50,8 @@ class AutoPilot final : public engine::Behaviour {
 
  private:
   Vavuvirarudo* FindPlayer() const;
-  float ChooseDoorX(const engine::Vector3& playerPos);
+  // `currentMatch`: the parts that suit the section the runner is in.
+  float ChooseDoorX(const engine::Vector3& playerPos, const std::vector<body::MergePartName>& currentMatch);
 
   bool _tapped = false;
   bool _fingerDown = false;

@@ -11,6 +11,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
+#include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/TargetCompass.h"
@@ -32,6 +33,8 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
   s.Read("prefPlayers", prefPlayers);
   s.Read("arrAllLvs", arrAllLvs);
   s.Read("restartDelayAfterFall", restartDelayAfterFall);
+  s.Read("generateAfterAuthored", generateAfterAuthored);
+  s.Read("runnerSpacing", runnerSpacing);
 }
 
 void VavuvirarudoManager::OnCreate() {
@@ -71,12 +74,15 @@ void VavuvirarudoManager::InitGame() {
   }
   if (engine::SceneObject* old = _objLv.Get()) engine::Destroy(old);
   _objLv = nullptr;
-  if (arrAllLvs.empty()) {
+  const int level = SaneLevel(_gameLv);
+  if (generateAfterAuthored && !arrAllLvs.empty() && level > static_cast<int>(arrAllLvs.size())) {
+    _objLv = LevelGenerator::Build(level);
+  } else if (arrAllLvs.empty()) {
     engine::Log::Error("VavuvirarudoManager: no level template (arrAllLvs is empty)");
   } else {
     const int n = static_cast<int>(arrAllLvs.size());
     // Levels cycle through the templates; a stored number below 1 counts as 1.
-    const int index = ((SaneLevel(_gameLv) - 1) % n);
+    const int index = (level - 1) % n;
     const auto& tpl = arrAllLvs[static_cast<size_t>(index)];
     if (!tpl)
       engine::Log::Error(fmt::format("VavuvirarudoManager: level template {} of arrAllLvs is missing", index));

@@ -34,6 +34,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
 
   std::shared_ptr<engine::Template> prefPlayers;
   std::vector<std::shared_ptr<engine::Template>> arrAllLvs;
+  // Levels beyond the templates are generated from their number instead of
+  // cycling back through the templates.
+  bool generateAfterAuthored = false;
   // Seconds between the player's fall and the restart of the same level.
   float restartDelayAfterFall = 1.5f;
   // Runners closer than this (world units, side to side and along the track) push each other apart.

@@ -1,6 +1,9 @@
 #pragma once
-// The in-game window: shows the level number, starts the race on a tap and
-// turns horizontal drags into the steering offset the player's compass reads.
+// The in-game window: shows the level number, the player's live place and a
+// thin progress bar with a dot per runner, starts the race on a tap and turns
+// horizontal drags into the steering offset the player's compass reads.
+
+#include <vector>
 
 #include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
@@ -23,7 +26,13 @@ class GamingWindow final : public ui::WindowExtend {
   void OnInit() override;
 
  private:
+  // Refreshes the live place and the runner dots; every UI update while open.
+  void UpdateRaceView();
+
   UI::Preload::UIGamingFrame* _uiPanel = nullptr;
+  // One dot per runner on the progress bar, the player's last (drawn on top).
+  std::vector<toolkit::UIGraph*> _dots;
+  const void* _dotsFor = nullptr;
 };
 
 }  // namespace screens
