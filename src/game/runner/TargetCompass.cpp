@@ -60,8 +60,11 @@ void AIAutoDoorCompass::OnUpdate() {
     return;
   }
   const engine::Vector3 pos = transform().position();
-  // Past the chosen row: straight on until the next one comes into sight.
-  if (target && target->position().z < pos.z) target = nullptr;
+  // At the chosen row the runner is lined up with its door: straight on
+  // through it until the next row comes into sight. Steering for the door's
+  // centre to the end would turn the runner sideways, and a fast one would
+  // circle round the point instead of passing it.
+  if (target && target->position().z < pos.z + kReachAhead) target = nullptr;
   const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
   if (row.empty()) return;
   const float rowZ = row.front()->transform().position().z;

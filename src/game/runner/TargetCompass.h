@@ -55,6 +55,8 @@ class AIAutoDoorCompass final : public FlatTgtCompass {
   void OnUpdate() override;
 
  private:
+  // How far before the chosen door's row the runner stops steering for it.
+  static constexpr float kReachAhead = 1.0f;
   // The row decided on (its place along the track); below any track before the first.
   float _rowZ = -1e9f;
 };
