@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/TrackSight.h"
@@ -65,6 +66,10 @@ float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body:
     }
     return _randomX;
   }
+  const ZoomBuffTrigger* next = TrackSight::NextSection(row.front()->transform().position().z, pos.y);
+  Vavuvirarudo* player = FindPlayer();
+  const bool carriesNext = next && next->buffZoom && player && player->combiner() &&
+                           player->combiner()->FetchBestMatchPartBuff(next->buffZoom->arrBestMatch);
   // BEST: the nearest door whose part suits the section after the row.
   // WORST: the nearest door whose part suits neither that section nor the
   // one the runner is in (on most tracks the running between the sections),
@@ -76,15 +81,19 @@ float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body:
     const float x = door->transform().position().x;
     if (closer(x, nearest)) nearest = x;
     const bool suitsNext = TrackSight::DoorSuits(*door, pos.y);
-    if (strategy == BotStrategy::BEST) {
-      if (suitsNext && closer(x, pick)) pick = x;
-      continue;
-    }
     const bool suitsNow = door->buffData && std::find(currentMatch.begin(), currentMatch.end(),
                                                       door->buffData->namePart) != currentMatch.end();
+    if (strategy == BotStrategy::BEST) {
+      if (suitsNext && closer(x, pick)) pick = x;
+      if (suitsNow && closer(x, fallback)) fallback = x;
+      continue;
+    }
     if (!suitsNext && !suitsNow && closer(x, pick)) pick = x;
     if (!suitsNext && closer(x, fallback)) fallback = x;
   }
+  // A runner that already carries a part for the next section gains nothing
+  // from a second one: it takes what suits the running between instead.
+  if (strategy == BotStrategy::BEST && carriesNext && !std::isnan(fallback)) pick = fallback;
   if (std::isnan(pick)) pick = fallback;
   return std::isnan(pick) ? nearest : pick;
 }
