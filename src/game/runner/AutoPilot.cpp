@@ -122,10 +122,13 @@ void AutoPilot::OnUpdate() {
   _settleTime = 0;
   if (!m->raceStarted()) {
     // A tap on the gaming screen starts the race, as a player's would.
-    if (!_tapped) {
+    // Once per level built: a level rebuilt within one frame of closing the
+    // screen (a jump, a restart) never shows the screen closed.
+    if (!_tapped || _tappedFor != m->players()) {
       engine::Input::PushTouch(engine::TouchPhase::Began, {downX, downY});
       engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
       _tapped = true;
+      _tappedFor = m->players();
     }
     return;
   }

@@ -54,6 +54,8 @@ class AutoPilot final : public engine::Behaviour {
   float ChooseDoorX(const engine::Vector3& playerPos, const std::vector<body::MergePartName>& currentMatch);
 
   bool _tapped = false;
+  // The runners' group of the level the tap was for (compared, never used).
+  const void* _tappedFor = nullptr;
   bool _fingerDown = false;
   float _fingerX = 0.0f;
   float _settleTime = 0.0f;
