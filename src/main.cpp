@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -29,6 +31,7 @@
 #include "game/boot/GameTypes.h"
 #include "game/debug/Debugger.h"
 #include "game/runner/AutoPilot.h"
+#include "game/runner/VavuvirarudoManager.h"
 
 namespace {
 
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
   std::string dataDir, screenshot, recordAudio;
   uint32_t seed = 0;
   bool simAds = false;
+  std::string botName, raceLog;
   cli.add_flag("--headless", headless, "Run without a window or drawing");
   auto* offscreenOpt = cli.add_flag("--offscreen", offscreen, "Draw without a window (software GL is fine)");
   offscreenOpt->excludes(cli.get_option("--headless"));
@@ -89,7 +93,10 @@ int main(int argc, char** argv) {
   cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--record-audio", recordAudio, "Record the mix of the run to a WAV file (48 kHz, 16-bit stereo)");
-  cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
+  cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race (it picks the suited doors)");
+  cli.add_option("--bot", botName, "Let the player bot play with a strategy: best, still (never steers), worst, random")
+      ->check(CLI::IsMember({"best", "still", "worst", "random"}));
+  cli.add_option("--race-log", raceLog, "Append one JSON line per finished or failed race to this file");
   cli.add_flag("--debug", debugConsole, "Show the debug console (backquote opens it; always on in debug builds)");
   cli.add_flag("--console", consoleOpen, "Start with the debug console open (implies --debug)");
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
@@ -178,11 +185,23 @@ int main(int argc, char** argv) {
     engine::Log::Error("The start-up scene \"Preload\" could not be loaded");
     return 1;
   }
-  if (autoplay) {
+  if (!raceLog.empty()) {
+    auto log = std::make_shared<std::ofstream>(raceLog, std::ios::app);
+    if (!*log) {
+      engine::Log::Error(fmt::format("The race log \"{}\" cannot be opened", raceLog));
+      return 1;
+    }
+    runner::VavuvirarudoManager::calleeRaceEnded = [log, seed](const runner::RaceRecord& r) {
+      *log << r.ToJsonLine(seed) << '\n';
+      log->flush();
+    };
+  }
+  if (autoplay || !botName.empty()) {
     // The bot plays through injected input only and lives across scene loads,
     // so it carries on race after race.
     engine::SceneObject* bot = engine::SceneObject::Create("AutoPilot");
-    bot->AddComponent<runner::AutoPilot>();
+    auto* pilot = bot->AddComponent<runner::AutoPilot>();
+    if (!botName.empty()) runner::BotStrategyFromText(botName, pilot->strategy);
     engine::Scenes::KeepAlive(*bot);
   }
   const auto start = std::chrono::steady_clock::now();

@@ -48,6 +48,17 @@ TEST_F(RoadMakerToolTest, BadRecipesAreRefusedWithAReason) {
   EXPECT_EQ(error, "a recipe needs a text \"name\" and a list \"roads\"");
   EXPECT_FALSE(roadmaker::ReadRecipe("{\"name\": \"X\", \"roads\": [1]}", recipe, error));
   EXPECT_FALSE(roadmaker::ReadRecipe("{", recipe, error));
+  EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "aiSkill": 1.5})", recipe, error));
+  EXPECT_EQ(error, "\"aiSkill\" should be a number from 0 to 1");
+  EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "aiSpeedScale": "fast"})", recipe, error));
+  // The level's balance reaches its template.
+  ASSERT_TRUE(roadmaker::ReadRecipe(R"({"name": "X", "roads": ["Roads/End"], "aiSkill": 0.4, "aiSpeedScale": 0.9})",
+                                    recipe, error));
+  ASSERT_TRUE(roadmaker::LayOutLevel(recipe, made, error)) << error;
+  const auto tuning = nlohmann::json::parse(made)["components"][0];
+  EXPECT_EQ(tuning["type"], "LevelTuning");
+  EXPECT_DOUBLE_EQ(tuning["aiSkill"].get<double>(), 0.4);
+  EXPECT_DOUBLE_EQ(tuning["aiSpeedScale"].get<double>(), 0.9);
   recipe = {"X", {"Roads/Run30", "Roads/NoSuchRoad"}};
   EXPECT_FALSE(roadmaker::LayOutLevel(recipe, made, error));
   EXPECT_EQ(error, "road 'Roads/NoSuchRoad' was not found");

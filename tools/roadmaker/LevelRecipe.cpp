@@ -35,6 +35,18 @@ bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
     }
     out.roads.push_back(r.get<std::string>());
   }
+  out.aiSkill = 0.6f;
+  out.aiSpeedScale = 1.0f;
+  for (auto [key, field] : {std::pair{"aiSkill", &out.aiSkill}, std::pair{"aiSpeedScale", &out.aiSpeedScale}}) {
+    if (!j.contains(key)) continue;
+    if (!j[key].is_number() || j[key].get<double>() < 0 ||
+        (std::string(key) == "aiSkill" && j[key].get<double>() > 1)) {
+      error = fmt::format("\"{}\" should be a number{}", key,
+                          std::string(key) == "aiSkill" ? " from 0 to 1" : " of at least 0");
+      return false;
+    }
+    *field = j[key].get<float>();
+  }
   return true;
 }
 
@@ -73,7 +85,11 @@ bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::stri
                         {"transform", {{"position", Rounded(t->localPosition())}}}});
   }
   engine::DestroyImmediate(root);
-  json level = {{"name", recipe.name}, {"children", json::array({{{"name", "Road"}, {"children", segments}}})}};
+  json level = {{"name", recipe.name},
+                {"components", json::array({{{"type", "LevelTuning"},
+                                             {"aiSkill", std::round(recipe.aiSkill * 1000.0) / 1000.0},
+                                             {"aiSpeedScale", std::round(recipe.aiSpeedScale * 1000.0) / 1000.0}}})},
+                {"children", json::array({{{"name", "Road"}, {"children", segments}}})}};
   templateJson = level.dump(1) + "\n";
   return true;
 }

@@ -11,9 +11,15 @@ namespace roadmaker {
 struct LevelRecipe {
   std::string name;
   std::vector<std::string> roads;  // resource paths of RoadData assets
+  // The level's balance, written into the template as its LevelTuning:
+  // the AI runners' chance of the suited door and the factor on their speed.
+  float aiSkill = 0.6f;
+  float aiSpeedScale = 1.0f;
 };
 
-// Reads {"name": "...", "roads": ["Roads/Start", ...]}; false with a message on failure.
+// Reads {"name": "...", "roads": ["Roads/Start", ...], "aiSkill": 0.5,
+// "aiSpeedScale": 0.95, "balance": "why these numbers"}; the tuning keys are
+// optional and "balance" is a note for people. False with a message on failure.
 bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error);
 
 // Lays the recipe out with RoadMaker (an engine must exist) and returns the

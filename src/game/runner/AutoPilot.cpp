@@ -6,17 +6,33 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/PartBuffTrigger.h"
+#include "game/runner/TrackSight.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/ZoomBuffTrigger.h"
 
 namespace runner {
+
+bool BotStrategyFromText(const std::string& text, BotStrategy& out) {
+  static const std::pair<const char*, BotStrategy> kNames[] = {{"best", BotStrategy::BEST},
+                                                               {"still", BotStrategy::STILL},
+                                                               {"worst", BotStrategy::WORST},
+                                                               {"random", BotStrategy::RANDOM}};
+  for (const auto& [name, value] : kNames)
+    if (text == name) {
+      out = value;
+      return true;
+    }
+  return false;
+}
 
 void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("touchX", touchX);
@@ -25,6 +41,8 @@ void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("laneTolerance", laneTolerance);
   s.Read("settleWait", settleWait);
   s.Read("pressNext", pressNext);
+  s.Read("sight", sight);
+  s.Read("strategy", strategy, {"BEST", "STILL", "WORST", "RANDOM"});
 }
 
 Vavuvirarudo* AutoPilot::FindPlayer() const {
@@ -35,58 +53,49 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
   return nullptr;
 }
 
-float AutoPilot::ChooseDoorX(const engine::Vector3& pos) {
-  // The nearest row of doors ahead of the runner.
-  const auto& doors = VavuvirarudoPartDoor::allDoors();
-  float rowZ = std::numeric_limits<float>::infinity();
-  for (auto& d : doors)
-    if (d && d->position().z > pos.z + 0.3f && std::abs(d->position().y - pos.y) < 3.0f)
-      rowZ = std::min(rowZ, d->position().z);
-  if (!std::isfinite(rowZ)) return std::numeric_limits<float>::quiet_NaN();
-  if (!RowStillValid(rowZ, doors.size())) ReadRow(rowZ);
-  if (!std::isnan(_row.bestX)) return _row.bestX;
-  float nearest = std::numeric_limits<float>::quiet_NaN();
-  for (float x : _row.xs)
-    if (std::isnan(nearest) || std::abs(x - pos.x) < std::abs(nearest - pos.x)) nearest = x;
-  return nearest;
-}
-
-bool AutoPilot::RowStillValid(float rowZ, size_t doorCount) const {
-  // Doors stand still; the row's reading holds while the same doors stand.
-  if (!_row.valid || _row.z != rowZ || _row.doorCount != doorCount) return false;
-  for (auto& d : _row.doors)
-    if (!d) return false;
-  return true;
-}
-
-void AutoPilot::ReadRow(float rowZ) {
-  const auto& doors = VavuvirarudoPartDoor::allDoors();
-  _row.valid = true;
-  _row.z = rowZ;
-  _row.doorCount = doors.size();
-  _row.doors.clear();
-  _row.xs.clear();
-  _row.bestX = std::numeric_limits<float>::quiet_NaN();
-  // The section after that row: the nearest zoom trigger beyond it.
-  const ZoomBuffTrigger* next = nullptr;
-  float nextZ = 0;
-  engine::Scenes::ForEachObjectOfType<ZoomBuffTrigger>([&](ZoomBuffTrigger& z) {
-    const float z0 = z.transform().position().z;
-    if (z.buffZoom && z0 > rowZ && (!next || z0 < nextZ)) {
-      next = &z;
-      nextZ = z0;
+float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body::MergePartName>& currentMatch) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
+  if (row.empty()) return none;
+  if (strategy == BotStrategy::RANDOM) {
+    const float rowZ = row.front()->transform().position().z;
+    if (std::abs(rowZ - _randomRowZ) > 1.0f) {
+      _randomRowZ = rowZ;
+      _randomX =
+          row[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(row.size())))]->transform().position().x;
     }
-  });
-  for (auto& d : doors) {
-    if (!d || std::abs(d->position().z - rowZ) > 1.0f) continue;
-    const float x = d->position().x;
-    _row.doors.push_back(d);
-    _row.xs.push_back(x);
-    auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>();
-    if (!next || !door || !door->buffData) continue;
-    const auto& match = next->buffZoom->arrBestMatch;
-    if (std::find(match.begin(), match.end(), door->buffData->namePart) != match.end()) _row.bestX = x;
+    return _randomX;
   }
+  const ZoomBuffTrigger* next = TrackSight::NextSection(row.front()->transform().position().z, pos.y);
+  Vavuvirarudo* player = FindPlayer();
+  const bool carriesNext = next && next->buffZoom && player && player->combiner() &&
+                           player->combiner()->FetchBestMatchPartBuff(next->buffZoom->arrBestMatch);
+  // BEST: the nearest door whose part suits the section after the row.
+  // WORST: the nearest door whose part suits neither that section nor the
+  // one the runner is in (on most tracks the running between the sections),
+  // else one that at least misses the next section. Either way the nearest
+  // door at all when the row has none of that kind.
+  float pick = none, fallback = none, nearest = none;
+  auto closer = [&](float x, float than) { return std::isnan(than) || std::abs(x - pos.x) < std::abs(than - pos.x); };
+  for (VavuvirarudoPartDoor* door : row) {
+    const float x = door->transform().position().x;
+    if (closer(x, nearest)) nearest = x;
+    const bool suitsNext = TrackSight::DoorSuits(*door, pos.y);
+    const bool suitsNow = door->buffData && std::find(currentMatch.begin(), currentMatch.end(),
+                                                      door->buffData->namePart) != currentMatch.end();
+    if (strategy == BotStrategy::BEST) {
+      if (suitsNext && closer(x, pick)) pick = x;
+      if (suitsNow && closer(x, fallback)) fallback = x;
+      continue;
+    }
+    if (!suitsNext && !suitsNow && closer(x, pick)) pick = x;
+    if (!suitsNext && closer(x, fallback)) fallback = x;
+  }
+  // A runner that already carries a part for the next section gains nothing
+  // from a second one: it takes what suits the running between instead.
+  if (strategy == BotStrategy::BEST && carriesNext && !std::isnan(fallback)) pick = fallback;
+  if (std::isnan(pick)) pick = fallback;
+  return std::isnan(pick) ? nearest : pick;
 }
 
 void AutoPilot::OnUpdate() {
@@ -113,10 +122,13 @@ void AutoPilot::OnUpdate() {
   _settleTime = 0;
   if (!m->raceStarted()) {
     // A tap on the gaming screen starts the race, as a player's would.
-    if (!_tapped) {
+    // Once per level built: a level rebuilt within one frame of closing the
+    // screen (a jump, a restart) never shows the screen closed.
+    if (!_tapped || _tappedFor != m->players()) {
       engine::Input::PushTouch(engine::TouchPhase::Began, {downX, downY});
       engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
       _tapped = true;
+      _tappedFor = m->players();
     }
     return;
   }
@@ -129,7 +141,9 @@ void AutoPilot::OnUpdate() {
   Vavuvirarudo* player = FindPlayer();
   if (!player) return;
   const engine::Vector3 pos = player->transform().position();
-  _targetX = ChooseDoorX(pos);
+  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN()
+                                            : ChooseDoorX(pos, player->curBuff() ? player->curBuff()->arrBestMatch
+                                                                                 : std::vector<body::MergePartName>{});
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
   const float x = downX + side * dragShare * w;

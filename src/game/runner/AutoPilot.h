@@ -1,18 +1,27 @@
 #pragma once
 // The player bot: taps the gaming screen to start, puts its finger down and
-// drags toward the door whose part suits the section after it, and presses
-// the settlement screen's next button. It plays through engine input only, as
-// a player's finger would (pixels, origin bottom left).
+// drags toward the door its strategy picks, and presses the settlement
+// screen's next button. It plays through engine input only, as a player's
+// finger would (pixels, origin bottom left).
 
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/SceneObject.h"
+#include "game/body/MergePartName.h"
 
 namespace runner {
 
 class Vavuvirarudo;
+
+// How the bot picks doors: the part that suits the section after the row
+// (BEST), none at all (STILL: it never steers), a part that does not suit
+// (WORST), or any door of the row (RANDOM, drawn once per row).
+enum class BotStrategy { BEST, STILL, WORST, RANDOM };
+
+// "best", "still", "worst", "random"; false for any other text.
+bool BotStrategyFromText(const std::string& text, BotStrategy& out);
 
 class AutoPilot final : public engine::Behaviour {
  public:
@@ -25,6 +34,9 @@ class AutoPilot final : public engine::Behaviour {
   float laneTolerance = 0.2f;
   // Seconds to wait once the next button shows.
   float settleWait = 0.3f;
+  BotStrategy strategy = BotStrategy::BEST;
+  // How far ahead the bot looks for doors, like a player looking down the track.
+  float sight = 40.0f;
   // Off: the bot never presses next, so a test can stop at the settlement.
   bool pressNext = true;
 
@@ -38,28 +50,19 @@ class AutoPilot final : public engine::Behaviour {
 
  private:
   Vavuvirarudo* FindPlayer() const;
-  float ChooseDoorX(const engine::Vector3& playerPos);
-  bool RowStillValid(float rowZ, size_t doorCount) const;
-  void ReadRow(float rowZ);
-
-  // The door row the bot last read: its doors' x, and the x of the door whose
-  // part suits the section after it (NaN for none). Read again when the row
-  // changes or one of its doors goes.
-  struct Row {
-    bool valid = false;
-    float z = 0;
-    size_t doorCount = 0;
-    std::vector<engine::Ref<engine::Transform>> doors;
-    std::vector<float> xs;
-    float bestX = 0;
-  };
-  Row _row;
+  // `currentMatch`: the parts that suit the section the runner is in.
+  float ChooseDoorX(const engine::Vector3& playerPos, const std::vector<body::MergePartName>& currentMatch);
 
   bool _tapped = false;
+  // The runners' group of the level the tap was for (compared, never used).
+  const void* _tappedFor = nullptr;
   bool _fingerDown = false;
   float _fingerX = 0.0f;
   float _settleTime = 0.0f;
   float _targetX = 0.0f;
+  // The random pick of the row in sight (RANDOM): the row's place along the track and the door's x.
+  float _randomRowZ = -1e9f;
+  float _randomX = 0.0f;
 };
 
 }  // namespace runner

@@ -6,6 +6,7 @@
 #include "game/runner/CamFollower.h"
 #include "game/runner/Compass.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/LevelTuning.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RoadMaker.h"
 #include "game/runner/TargetCompass.h"
@@ -36,6 +37,7 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<FallZoomBuffTrigger>("FallZoomBuffTrigger");
   Registry::RegisterComponent<FallingDown>("FallingDown");
   Registry::RegisterComponent<EndTrigger>("EndTrigger");
+  Registry::RegisterComponent<LevelTuning>("LevelTuning");
 
   Registry::RegisterComponent<Voyager>("Voyager");
   Registry::RegisterComponent<HorizonClamp>("HorizonClamp");

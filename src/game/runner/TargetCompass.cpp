@@ -1,10 +1,12 @@
 #include "game/runner/TargetCompass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "game/runner/TrackSight.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 
 namespace runner {
@@ -46,15 +48,34 @@ void FlatAutoPathCompass::OnArrived() {
   if (!lstProbs.empty()) lstProbs.erase(lstProbs.begin());
 }
 
+void AIAutoDoorCompass::ReadSettings(engine::Settings& s) {
+  FlatTgtCompass::ReadSettings(s);
+  s.Read("skill", skill);
+  s.Read("sight", sight);
+}
+
 void AIAutoDoorCompass::OnUpdate() {
   if (isMoveUp) {
     target = nullptr;
     return;
   }
-  const double now = engine::Time::realtimeSinceStartup();
-  if (!(now > _nextCheckTime)) return;
-  _nextCheckTime = now + engine::Random::Range(kCheckMin, kCheckMax);
-  target = FetchNearFlatDoors(transform().position().z);
+  const engine::Vector3 pos = transform().position();
+  // At the chosen row the runner is lined up with its door: straight on
+  // through it until the next row comes into sight. Steering for the door's
+  // centre to the end would turn the runner sideways, and a fast one would
+  // circle round the point instead of passing it.
+  if (target && target->position().z < pos.z + kReachAhead) target = nullptr;
+  const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
+  if (row.empty()) return;
+  const float rowZ = row.front()->transform().position().z;
+  if (std::abs(rowZ - _rowZ) <= 1.0f) return;
+  _rowZ = rowZ;
+  std::vector<VavuvirarudoPartDoor*> suited;
+  for (VavuvirarudoPartDoor* d : row)
+    if (TrackSight::DoorSuits(*d, pos.y)) suited.push_back(d);
+  const bool pickSuited = !suited.empty() && engine::Random::Range(0.0f, 1.0f) < skill;
+  const auto& from = pickSuited ? suited : row;
+  target = from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))]->transform();
 }
 
 engine::Transform* AIAutoDoorCompass::FetchNearFlatDoors(float curZ) {

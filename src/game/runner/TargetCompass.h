@@ -34,10 +34,19 @@ class FlatAutoPathCompass final : public FlatTgtCompass {
   void OnArrived() override;
 };
 
-// The AI runners' compass: every one to two seconds of real time it picks a
-// door ahead and steers toward it.
+// The AI runners' compass: when a row of doors comes within sight it picks
+// one door of it, the one whose part suits the section after the row with the
+// chance `skill` and any door of the row otherwise, and steers for it until
+// the row is passed. It sees no further than the player can.
 class AIAutoDoorCompass final : public FlatTgtCompass {
  public:
+  // Chance of picking the suited door of a row (0 to 1).
+  float skill = 0.6f;
+  // How far ahead (world units) the runner sees doors.
+  float sight = 30.0f;
+
+  void ReadSettings(engine::Settings& settings) override;
+
   // The lowest door at or ahead of curZ, ties of equal height in random
   // order; null when no door lies at or ahead.
   static engine::Transform* FetchNearFlatDoors(float curZ);
@@ -46,9 +55,10 @@ class AIAutoDoorCompass final : public FlatTgtCompass {
   void OnUpdate() override;
 
  private:
-  static constexpr float kCheckMin = 1.0f;
-  static constexpr float kCheckMax = 2.0f;
-  double _nextCheckTime = 0.0;
+  // How far before the chosen door's row the runner stops steering for it.
+  static constexpr float kReachAhead = 1.0f;
+  // The row decided on (its place along the track); below any track before the first.
+  float _rowZ = -1e9f;
 };
 
 }  // namespace runner

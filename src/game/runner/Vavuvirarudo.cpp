@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -19,6 +21,11 @@ namespace runner {
 
 using body::BodyAnmType;
 using body::MergePartName;
+
+namespace {
+// Doors closer than this along the track belong to one row.
+constexpr float kRowDepth = 1.0f;
+}  // namespace
 
 void Vavuvirarudo::ReadSettings(engine::Settings& s) {
   VelTagger::ReadSettings(s);
@@ -121,12 +128,26 @@ void Vavuvirarudo::OnTriggerEnter(engine::Collider& other) {
     ZoomHit(other.sceneObject().GetComponent<ZoomBuffTrigger>());
 }
 
+bool Vavuvirarudo::RowTaken(const engine::Transform& door) const {
+  // Doors stand side by side in rows; running along the gap between two of
+  // them touches both, but a runner goes through one door of a row only.
+  for (const TakenPart& t : _partsTaken) {
+    const engine::Transform* other = t.door.Get();
+    if (other && other->parent() == door.parent() && std::abs(other->position().z - door.position().z) < kRowDepth)
+      return true;
+  }
+  return false;
+}
+
 void Vavuvirarudo::PartHit(PartBuffTrigger* trigger) {
+  if (!trigger || RowTaken(trigger->transform())) return;
   // A door without part data gives nothing (the door reported it at start).
-  if (trigger && trigger->buffData && velTag == VelTags::PLAYER)
-    sound::SoundCache::PlayDoor(body::PartNameText(trigger->buffData->namePart));
-  if (trigger && trigger->buffData) ChangePart(trigger->buffData->namePart);
-  if (trigger && velTag == VelTags::PLAYER) trigger->OnHit();
+  if (trigger->buffData) {
+    if (velTag == VelTags::PLAYER) sound::SoundCache::PlayDoor(body::PartNameText(trigger->buffData->namePart));
+    _partsTaken.push_back({trigger->buffData->namePart, trigger->transform()});
+    ChangePart(trigger->buffData->namePart);
+  }
+  if (velTag == VelTags::PLAYER) trigger->OnHit();
 }
 
 void Vavuvirarudo::ZoomHit(ZoomBuffTrigger* trigger) {

@@ -4,8 +4,10 @@
 // the buff in force and the parts its body carries.
 
 #include <memory>
+#include <vector>
 
 #include "engine/Collider.h"
+#include "engine/SceneObject.h"
 #include "game/body/MergePartName.h"
 #include "game/runner/BuffData.h"
 #include "game/runner/VelTagger.h"
@@ -36,7 +38,18 @@ class Vavuvirarudo final : public VelTagger {
 
   const std::shared_ptr<ZoomBuff>& curBuff() const { return _curBuff; }
   float baseSpeed() const { return _baseSpeed; }
+  // A level's tuning sets it before the race; the speed in force follows at once.
+  void SetBaseSpeed(float speed) {
+    _baseSpeed = speed;
+    ValidateBuff();
+  }
   bool hasFallen() const { return _fallen; }
+  // Every part a door gave this runner, in the order taken, with the door.
+  struct TakenPart {
+    body::MergePartName part;
+    engine::Ref<engine::Transform> door;
+  };
+  const std::vector<TakenPart>& partsTaken() const { return _partsTaken; }
   body::VavuvirarudoCombiner* combiner() const { return _combiner.Get(); }
   Voyager* mover() const { return _mover.Get(); }
   RudderCompassBase* compass() const { return _compass.Get(); }
@@ -53,6 +66,8 @@ class Vavuvirarudo final : public VelTagger {
  private:
   const SpeedBuff* BestMatchBonus(const std::vector<body::MergePartName>& arrBestMatch) const;
   void PartHit(PartBuffTrigger* trigger);
+  // True when a door beside `door` (same parent, same place along the track) already gave a part.
+  bool RowTaken(const engine::Transform& door) const;
   void ZoomHit(ZoomBuffTrigger* trigger);
 
   engine::Ref<Voyager> _mover;
@@ -65,6 +80,7 @@ class Vavuvirarudo final : public VelTagger {
   std::shared_ptr<ZoomBuff> _delayBuffCache;
   engine::Ref<engine::Collider> _clder;
   bool _fallen = false;
+  std::vector<TakenPart> _partsTaken;
 };
 
 }  // namespace runner

@@ -2,14 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
+#include "game/runner/LevelGenerator.h"
+#include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/TargetCompass.h"
 #include "game/runner/Vavuvirarudo.h"
+#include "game/runner/VavuvirarudoPartDoor.h"
+#include "game/runner/Voyager.h"
+#include "game/runner/ZoomBuffTrigger.h"
 #include "game/sound/SoundCache.h"
 
 namespace runner {
@@ -25,11 +34,13 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
   s.Read("prefPlayers", prefPlayers);
   s.Read("arrAllLvs", arrAllLvs);
   s.Read("restartDelayAfterFall", restartDelayAfterFall);
+  s.Read("generateAfterAuthored", generateAfterAuthored);
+  s.Read("runnerSpacing", runnerSpacing);
 }
 
 void VavuvirarudoManager::OnCreate() {
   g_manager = this;
-  _gameLv = engine::Prefs::GetInt(kPrefLevel, 1);
+  _gameLv = SaneLevel(engine::Prefs::GetInt(kPrefLevel, 1));
   app::Message::AddListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
 }
 
@@ -43,6 +54,9 @@ void VavuvirarudoManager::InitGame() {
   _levelEnded = false;
   _restartIn = -1.0f;
   _restartWhenClosed = false;
+  _raceTime = 0;
+  _raceClockOn = false;
+  _arrivals.clear();
   if (engine::SceneObject* old = _objPlayers.Get()) engine::Destroy(old);
   _objPlayers = nullptr;
   _arrFranks.clear();
@@ -61,23 +75,35 @@ void VavuvirarudoManager::InitGame() {
   }
   if (engine::SceneObject* old = _objLv.Get()) engine::Destroy(old);
   _objLv = nullptr;
-  if (arrAllLvs.empty()) {
+  const int level = SaneLevel(_gameLv);
+  if (generateAfterAuthored && !arrAllLvs.empty() && level > static_cast<int>(arrAllLvs.size())) {
+    _objLv = LevelGenerator::Build(level);
+  } else if (arrAllLvs.empty()) {
     engine::Log::Error("VavuvirarudoManager: no level template (arrAllLvs is empty)");
   } else {
     const int n = static_cast<int>(arrAllLvs.size());
     // Levels cycle through the templates; a stored number below 1 counts as 1.
-    const int index = ((std::max(_gameLv, 1) - 1) % n);
+    const int index = (level - 1) % n;
     const auto& tpl = arrAllLvs[static_cast<size_t>(index)];
     if (!tpl)
       engine::Log::Error(fmt::format("VavuvirarudoManager: level template {} of arrAllLvs is missing", index));
     else
       _objLv = engine::Instantiate(tpl);
   }
+  // The track runs from the runners' start line to the end trigger.
+  _startZ = 0;
+  _endZ = 1;
+  if (_objPlayers) _startZ = _objPlayers->transform().position().z;
+  if (_objLv)
+    for (EndTrigger* e : _objLv->GetComponentsInChildren<EndTrigger>()) _endZ = e->transform().position().z;
+  if (_endZ - _startZ < 1) _endZ = _startZ + 1;
+  ApplyTuning();
   LevelWindows::OpenGaming();
   sound::SoundCache::PlayRaceMusic();
 }
 
 void VavuvirarudoManager::OnGameStart() {
+  if (!_raceStarted && !_levelEnded) _raceClockOn = true;
   _raceStarted = true;
   sound::SoundCache::PlayTapStart();
   for (auto& r : _arrFranks)
@@ -89,33 +115,162 @@ void VavuvirarudoManager::OnFrankEnd(const std::any&) {
   if (_levelEnded) return;
   _levelEnded = true;
   _restartIn = -1.0f;
+  EndRecord(true);
   LevelWindows::CloseGaming();
   LevelWindows::OpenSettle();
-  sound::SoundCache::PlayFinish(PlayerPlace());
+  sound::SoundCache::PlayFinish(playerPlace());
   OnGamePass();
 }
 
-int VavuvirarudoManager::PlayerPlace() const {
-  // The track runs along +z: every rival still on it and further along finished first.
-  const Vavuvirarudo* player = nullptr;
-  for (const auto& r : _arrFranks)
-    if (r && r->velTag == VelTags::PLAYER) player = r.Get();
-  if (!player) return 1;
-  const float z = player->transform().position().z;
-  int place = 1;
-  for (const auto& r : _arrFranks)
-    if (r && r.Get() != player && !r->hasFallen() && r->transform().position().z > z) ++place;
-  return place;
+void VavuvirarudoManager::OnGamePass() {
+  // The number stops at the top of its range instead of running over.
+  _gameLv = std::min(SaneLevel(_gameLv), kMaxLevel - 1) + 1;
+  engine::Prefs::SetInt(kPrefLevel, _gameLv);
 }
 
-void VavuvirarudoManager::OnGamePass() {
-  _gameLv += 1;
-  engine::Prefs::SetInt(kPrefLevel, _gameLv);
+int VavuvirarudoManager::SaneLevel(int stored) {
+  if (stored >= 1 && stored <= kMaxLevel) return stored;
+  const int sane = stored < 1 ? 1 : kMaxLevel;
+  engine::Log::Warning(
+      fmt::format("VavuvirarudoManager: stored level {} is outside 1..{}, level {} is used", stored, kMaxLevel, sane));
+  return sane;
 }
 
 void VavuvirarudoManager::OnPlayerFell() {
   if (_levelEnded || _restartIn >= 0 || _restartWhenClosed) return;
+  EndRecord(false);
   _restartIn = restartDelayAfterFall;
+}
+
+void VavuvirarudoManager::RetryLevel() {
+  if (_lastRecord.level >= 1) {
+    _gameLv = SaneLevel(_lastRecord.level);
+    engine::Prefs::SetInt(kPrefLevel, _gameLv);
+  }
+  InitGame();
+}
+
+void VavuvirarudoManager::OnRunnerArrived(const Vavuvirarudo& runner) {
+  if (!_raceStarted || runner.hasFallen()) return;
+  _arrivals.emplace(&runner, _raceTime);
+}
+
+const Vavuvirarudo* VavuvirarudoManager::player() const {
+  for (auto& r : _arrFranks)
+    if (r && r->velTag == VelTags::PLAYER) return r.Get();
+  return nullptr;
+}
+
+std::vector<int> VavuvirarudoManager::Standings() const {
+  std::vector<RaceEntry> entries;
+  for (auto& r : _arrFranks) {
+    RaceEntry e;
+    if (const Vavuvirarudo* v = r.Get()) {
+      auto it = _arrivals.find(v);
+      e.finished = it != _arrivals.end();
+      e.finishTime = e.finished ? it->second : 0;
+      e.fallen = v->hasFallen();
+      e.progress = v->transform().position().z - _startZ;
+    } else {
+      e.fallen = true;
+    }
+    entries.push_back(e);
+  }
+  return RankRunners(entries);
+}
+
+int VavuvirarudoManager::playerPlace() const {
+  const std::vector<int> places = Standings();
+  for (size_t i = 0; i < _arrFranks.size(); ++i)
+    if (_arrFranks[i] && _arrFranks[i]->velTag == VelTags::PLAYER) return places[i];
+  return 0;
+}
+
+float VavuvirarudoManager::Progress(const Vavuvirarudo& runner) const {
+  if (_arrivals.count(&runner)) return 1.0f;
+  return engine::Math::Clamp01((runner.transform().position().z - _startZ) / (_endZ - _startZ));
+}
+
+RaceRecord VavuvirarudoManager::MakeRecord(bool finished) const {
+  RaceRecord rec;
+  rec.level = _gameLv;
+  rec.finished = finished;
+  rec.seconds = _raceTime;
+  rec.runners = static_cast<int>(_arrFranks.size());
+  rec.place = finished ? playerPlace() : 0;
+  // Door rows counted from 1 along the track, side-by-side doors sharing one number.
+  std::vector<float> rowZ;
+  if (_objLv)
+    for (VavuvirarudoPartDoor* d : _objLv->GetComponentsInChildren<VavuvirarudoPartDoor>())
+      rowZ.push_back(d->transform().position().z);
+  std::sort(rowZ.begin(), rowZ.end());
+  auto rowOf = [&rowZ](float z) {
+    int row = 0;
+    float last = -1e9f;
+    for (float r : rowZ) {
+      if (r - last > 1.0f) ++row;
+      last = r;
+      if (std::abs(r - z) <= 1.0f) return row;
+    }
+    return 0;
+  };
+  for (auto& r : _arrFranks) {
+    if (!r) continue;
+    if (r->velTag == VelTags::PLAYER) {
+      rec.playerFalls += r->hasFallen();
+      for (const auto& t : r->partsTaken()) rec.parts.push_back({t.part, t.door ? rowOf(t.door->position().z) : 0});
+    } else {
+      rec.aiFalls += r->hasFallen();
+    }
+  }
+  return rec;
+}
+
+void VavuvirarudoManager::EndRecord(bool finished) {
+  _raceClockOn = false;
+  _lastRecord = MakeRecord(finished);
+  if (*calleeRaceEnded) (*calleeRaceEnded)(_lastRecord);
+}
+
+void VavuvirarudoManager::ApplyTuning() {
+  LevelTuning* tuning = _objLv ? _objLv->GetComponentInChildren<LevelTuning>() : nullptr;
+  if (!tuning) return;
+  for (auto& r : _arrFranks) {
+    if (!r || r->velTag != VelTags::AI) continue;
+    r->SetBaseSpeed(r->baseSpeed() * tuning->aiSpeedScale);
+    if (auto* c = r->sceneObject().GetComponent<AIAutoDoorCompass>()) c->skill = tuning->aiSkill;
+  }
+}
+
+void VavuvirarudoManager::OnLateUpdate() {
+  if (_raceStarted) KeepRunnersApart();
+}
+
+void VavuvirarudoManager::KeepRunnersApart() {
+  // Runners are solid to each other: two that come too close are pushed
+  // apart sideways, half each, so the one behind moves round the one ahead
+  // instead of through it.
+  const float gap = runnerSpacing;
+  for (size_t i = 0; i < _arrFranks.size(); ++i)
+    for (size_t j = i + 1; j < _arrFranks.size(); ++j) {
+      Vavuvirarudo* a = _arrFranks[i].Get();
+      Vavuvirarudo* b = _arrFranks[j].Get();
+      if (!a || !b || a->hasFallen() || b->hasFallen()) continue;
+      engine::Vector3 pa = a->transform().position(), pb = b->transform().position();
+      const float dx = pb.x - pa.x;
+      if (std::abs(pb.z - pa.z) >= gap || std::abs(pb.y - pa.y) >= 1.8f || std::abs(dx) >= gap) continue;
+      // Side by side at the same x: the earlier runner of the group gives way to the left.
+      const float side = dx > 0 ? 1.0f : dx < 0 ? -1.0f : 1.0f;
+      const float push = (gap - std::abs(dx)) * 0.5f;
+      pa.x -= side * push;
+      pb.x += side * push;
+      a->transform().SetPosition(pa);
+      b->transform().SetPosition(pb);
+      if (HorizonClamp* c = HorizonClamp::inst()) {
+        c->Clamp(a->transform());
+        c->Clamp(b->transform());
+      }
+    }
 }
 
 bool VavuvirarudoManager::JumpToLevel(int level) {
@@ -132,6 +287,7 @@ bool VavuvirarudoManager::JumpToLevel(int level) {
 }
 
 void VavuvirarudoManager::OnUpdate() {
+  if (_raceClockOn) _raceTime += engine::Time::deltaTime();
   if (_restartWhenClosed) {
     // The gaming screen opens afresh (level caption, "tap to start") once its close is over.
     if (!LevelWindows::gamingClosed()) return;

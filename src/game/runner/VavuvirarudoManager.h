@@ -2,16 +2,21 @@
 // The level driver of the game scene: keeps the level number (preference
 // "LV"), builds a level from the runners' group and the level layout
 // templates, starts the race on the player's tap and advances the number when
-// the player reaches the end. A fallen player restarts the same level after
-// a short moment.
+// the player reaches the end. It times the race, ranks the runners, keeps
+// them from running through each other and writes the record of each race.
+// A fallen player restarts the same level after a short moment.
 
 #include <any>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
+#include "game/runner/RaceStandings.h"
 
 namespace runner {
 
@@ -21,10 +26,21 @@ class VavuvirarudoManager final : public engine::Behaviour {
  public:
   static VavuvirarudoManager* inst();
 
+  // Stored level numbers are kept within 1..kMaxLevel.
+  static constexpr int kMaxLevel = 9999;
+  // Told of every race of the player when it ends (arrival or fall).
+  using calleeRaceEnd = std::function<void(const RaceRecord&)>;
+  static inline engine::ClassField<calleeRaceEnd> calleeRaceEnded;
+
   std::shared_ptr<engine::Template> prefPlayers;
   std::vector<std::shared_ptr<engine::Template>> arrAllLvs;
+  // Levels beyond the templates are generated from their number instead of
+  // cycling back through the templates.
+  bool generateAfterAuthored = false;
   // Seconds between the player's fall and the restart of the same level.
   float restartDelayAfterFall = 1.5f;
+  // Runners closer than this (world units, side to side and along the track) push each other apart.
+  float runnerSpacing = 0.8f;
 
   int gameLv() const { return _gameLv; }
 
@@ -33,13 +49,27 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Listener of the level's end on the global bus; the argument is ignored.
   void OnFrankEnd(const std::any& arg);
   void OnGamePass();
-  // The player's finishing place: 1 + the rivals on the track ahead of it.
-  int PlayerPlace() const;
   // Told by the fall logic when the player's runner falls off the track.
   void OnPlayerFell();
   // Stores `level` (1 or more) and rebuilds the race at it; on the settlement
   // screen the next button starts it. False for a level below 1.
   bool JumpToLevel(int level);
+  // Replays the level of the last race (the settlement screen's retry).
+  void RetryLevel();
+  // A runner reached the end; the first arrival of each runner counts.
+  void OnRunnerArrived(const Vavuvirarudo& runner);
+
+  // Seconds since the start tap; stops when the player arrives or falls.
+  float raceTime() const { return _raceTime; }
+  // The place of every runner of franks() right now, in the same order.
+  std::vector<int> Standings() const;
+  // The player's place right now (0 without a player).
+  int playerPlace() const;
+  // How far along the track a runner is, 0 at the start line to 1 at the end.
+  float Progress(const Vavuvirarudo& runner) const;
+  const Vavuvirarudo* player() const;
+  // The record of the last race that ended; level 0 before the first.
+  const RaceRecord& lastRecord() const { return _lastRecord; }
 
   const std::vector<engine::Ref<Vavuvirarudo>>& franks() const { return _arrFranks; }
   engine::SceneObject* players() const { return _objPlayers.Get(); }
@@ -53,6 +83,7 @@ class VavuvirarudoManager final : public engine::Behaviour {
  protected:
   void OnCreate() override;
   void OnUpdate() override;
+  void OnLateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -66,6 +97,18 @@ class VavuvirarudoManager final : public engine::Behaviour {
   float _restartIn = -1.0f;
   // The gaming screen is closing for a restart; the level is rebuilt once it is closed.
   bool _restartWhenClosed = false;
+  float _raceTime = 0;
+  bool _raceClockOn = false;
+  std::map<const Vavuvirarudo*, float> _arrivals;
+  float _startZ = 0, _endZ = 1;
+  RaceRecord _lastRecord;
+
+  RaceRecord MakeRecord(bool finished) const;
+  void EndRecord(bool finished);
+  void ApplyTuning();
+  void KeepRunnersApart();
+  // A stored number outside 1..kMaxLevel, brought back into it with a log line.
+  static int SaneLevel(int stored);
 };
 
 }  // namespace runner

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "game/app/Message.h"
 #include "game/runner/CamFollower.h"
+#include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 
 namespace runner {
@@ -58,6 +59,9 @@ void FallingDown::OnLateUpdate() {
 }
 
 void EndTrigger::OnTriggerEnter(engine::Collider& other) {
+  // Every runner's arrival is timed for the places; only the player's ends the level.
+  if (auto* runner = other.sceneObject().GetComponent<Vavuvirarudo>())
+    if (VavuvirarudoManager* m = VavuvirarudoManager::inst()) m->OnRunnerArrived(*runner);
   if (other.sceneObject().tag == VelTagText(VelTags::PLAYER)) app::Message::Send(app::MsgType::FRANK_FINAL);
 }
 

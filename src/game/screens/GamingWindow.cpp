@@ -3,12 +3,20 @@
 #include <stdexcept>
 
 #include "engine/Input.h"
+#include "game/runner/RaceStandings.h"
+#include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamePause.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
+#include "toolkit/UITimers.h"
+#include "toolkit/UIWidgets.h"
 
 namespace screens {
+
+namespace {
+const char* kRaceView = "UpdateRaceView";
+}
 
 GamingWindow::GamingWindow(const ui::WindowArgs&) {
   fitType = ui::FitScreen::FullScreen;
@@ -30,6 +38,9 @@ void GamingWindow::OnInit() {
     pattern.replace(pattern.find("{0}"), 3, std::to_string(lv));
     _uiPanel->lblLevel->SetText(pattern);
   }
+
+  UpdateRaceView();
+  toolkit::UITimers::inst().Add(0, 0, {this, kRaceView}, [this](const std::any&) { UpdateRaceView(); });
 
   onClick.Add([this](toolkit::EventContext&) { Tap(); });
   onTouchBegin.Add([this](toolkit::EventContext& c) {
@@ -61,8 +72,49 @@ void GamingWindow::OnUpdate() {
   if (!_fingerDown) deltaX = engine::Input::GetAxis("Horizontal") * keyDragReach;
 }
 
+void GamingWindow::UpdateRaceView() {
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  if (!_uiPanel || !m) return;
+  const int place = m->raceStarted() ? m->playerPlace() : 0;
+  if (_uiPanel->lblPlace) _uiPanel->lblPlace->SetText(place > 0 ? runner::PlaceText(place) : "");
+  toolkit::UIGraph* track = _uiPanel->gpTrack;
+  if (!track) return;
+  // The dots are made for the runners of the level in play.
+  const auto& franks = m->franks();
+  if (_dotsFor != m->players() || _dots.size() != franks.size()) {
+    for (toolkit::UIGraph* d : _dots) _uiPanel->RemoveChild(d, true);
+    _dots.clear();
+    _dotsFor = m->players();
+    for (size_t i = 0; i < franks.size(); ++i) {
+      auto* dot = toolkit::New<toolkit::UIGraph>();
+      const bool isPlayer = franks[i] && franks[i]->velTag == runner::VelTags::PLAYER;
+      const float size = isPlayer ? 26.0f : 16.0f;
+      dot->SetSize(size, size);
+      dot->DrawEllipse(size, size,
+                       isPlayer ? engine::Color(1.0f, 0.84f, 0.31f, 1) : engine::Color(0.93f, 0.94f, 0.95f, 0.9f));
+      _dots.push_back(dot);
+    }
+    // The player's dot goes in last, over the others.
+    for (size_t i = 0; i < franks.size(); ++i)
+      if (!(franks[i] && franks[i]->velTag == runner::VelTags::PLAYER)) _uiPanel->AddChild(_dots[i]);
+    for (size_t i = 0; i < franks.size(); ++i)
+      if (franks[i] && franks[i]->velTag == runner::VelTags::PLAYER) _uiPanel->AddChild(_dots[i]);
+  }
+  for (size_t i = 0; i < franks.size(); ++i) {
+    toolkit::UIGraph* dot = _dots[i];
+    const runner::Vavuvirarudo* r = franks[i].Get();
+    dot->SetVisible(r && !r->hasFallen());
+    if (!r) continue;
+    const float p = m->Progress(*r);
+    dot->SetXY(track->x() + p * track->width() - dot->width() * 0.5f,
+               track->y() + track->height() * 0.5f - dot->height() * 0.5f);
+  }
+}
+
 void GamingWindow::Dispose() {
   if (isDisposed()) return;
+  toolkit::UITimers::inst().Remove({this, kRaceView});
+  _dots.clear();
   if (inst == this) inst = nullptr;
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();

@@ -1,10 +1,13 @@
 #pragma once
-// The in-game window: shows the level number, starts the race on a tap and
-// turns horizontal drags into the steering offset the player's compass reads.
+// The in-game window: shows the level number, the player's live place and a
+// thin progress bar with a dot per runner, starts the race on a tap and turns
+// horizontal drags into the steering offset the player's compass reads.
 // Keys and game controllers come in beside the finger: while no finger is
 // down, the steering axis (arrows, A/D, d-pad, left stick) moves a virtual
 // finger up to keyDragReach units off its rest, and the tap key (Space,
 // Enter, pad A) taps.
+
+#include <vector>
 
 #include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
@@ -33,7 +36,13 @@ class GamingWindow final : public ui::WindowExtend {
   void Tap();
 
   bool _fingerDown = false;
+  // Refreshes the live place and the runner dots; every UI update while open.
+  void UpdateRaceView();
+
   UI::Preload::UIGamingFrame* _uiPanel = nullptr;
+  // One dot per runner on the progress bar, the player's last (drawn on top).
+  std::vector<toolkit::UIGraph*> _dots;
+  const void* _dotsFor = nullptr;
 };
 
 }  // namespace screens

@@ -79,11 +79,19 @@ void UISettleFrame::ConstructFromResource() {
   btnNext = BindMember<UINextBtn>(*this, "btnNext", "UISettleFrame");
   gpPosA = BindMember<toolkit::UIGraph>(*this, "gpPosA", "UISettleFrame");
   gpPosB = BindMember<toolkit::UIGraph>(*this, "gpPosB", "UISettleFrame");
+  ctrlResult = GetController("ctrlResult");
+  lblTitle = BindMember<toolkit::UIText>(*this, "lblTitle", "UISettleFrame");
+  lblPlace = BindMember<toolkit::UIText>(*this, "lblPlace", "UISettleFrame");
+  lblTime = BindMember<toolkit::UIText>(*this, "lblTime", "UISettleFrame");
+  lblParts = BindMember<toolkit::UIText>(*this, "lblParts", "UISettleFrame");
+  btnRetry = BindMember<toolkit::UIButton>(*this, "btnRetry", "UISettleFrame");
 }
 
 void UIGamingFrame::ConstructFromResource() {
   ctrlState = GetController("ctrlState");
   lblLevel = BindMember<toolkit::UIText>(*this, "lblLevel", "UIGamingFrame");
+  lblPlace = BindMember<toolkit::UIText>(*this, "lblPlace", "UIGamingFrame");
+  gpTrack = BindMember<toolkit::UIGraph>(*this, "gpTrack", "UIGamingFrame");
 }
 
 void PreloadBinder::BindAll() {

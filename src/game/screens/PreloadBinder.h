@@ -120,6 +120,13 @@ class UISettleFrame : public toolkit::UIComponent {
   UINextBtn* btnNext = nullptr;
   toolkit::UIGraph* gpPosA = nullptr;
   toolkit::UIGraph* gpPosB = nullptr;
+  // The race's outcome: page 0 a win, page 1 any other place (retry shown).
+  toolkit::UIController* ctrlResult = nullptr;
+  toolkit::UIText* lblTitle = nullptr;
+  toolkit::UIText* lblPlace = nullptr;
+  toolkit::UIText* lblTime = nullptr;
+  toolkit::UIText* lblParts = nullptr;
+  toolkit::UIButton* btnRetry = nullptr;
   void ConstructFromResource() override;
 };
 
@@ -128,6 +135,9 @@ class UIGamingFrame : public toolkit::UIComponent {
   VAVU_PRELOAD_ITEM(UIGamingFrame, "GamingFrame", "ui://q1gudxmwwy4i2wje")
   toolkit::UIController* ctrlState = nullptr;
   toolkit::UIText* lblLevel = nullptr;
+  // The player's place during the race, and the track bar the runner dots sit on.
+  toolkit::UIText* lblPlace = nullptr;
+  toolkit::UIGraph* gpTrack = nullptr;
   void ConstructFromResource() override;
 };
 

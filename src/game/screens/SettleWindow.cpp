@@ -1,10 +1,15 @@
 #include "game/screens/SettleWindow.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/Input.h"
 #include "game/runner/VavuvirarudoManager.h"
+#include "toolkit/UIController.h"
 #include "toolkit/UITimers.h"
+#include "toolkit/UITransition.h"
 
 namespace screens {
 
@@ -26,6 +31,7 @@ void SettleWindow::OnInit() {
   _uiPanel = dynamic_cast<UI::Preload::UISettleFrame*>(contentPane());
   if (!_uiPanel) throw std::runtime_error("SettleWindow::OnInit(): the content is not a UISettleFrame");
   _uiPanel->SetVisible(false);
+  ShowRecord();
   toolkit::UITimers::inst().Add(1.0f, 1, {this, kDelayShow}, [this](const std::any&) { OnDelayShow(); });
 }
 
@@ -33,6 +39,44 @@ void SettleWindow::OnDelayShow() {
   if (!_uiPanel) return;
   _uiPanel->SetVisible(true);
   if (_uiPanel->btnNext) _uiPanel->btnNext->onClick.Add([this](toolkit::EventContext&) { OnNextClick(); });
+  if (_uiPanel->btnRetry) _uiPanel->btnRetry->onClick.Add([this](toolkit::EventContext&) { OnRetryClick(); });
+  const bool won = !_uiPanel->ctrlResult || _uiPanel->ctrlResult->selectedIndex() == 0;
+  if (won)
+    if (toolkit::UITransition* t = _uiPanel->GetTransition("tlWin")) t->Play();
+}
+
+void SettleWindow::ShowRecord() {
+  const runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  if (!m || m->lastRecord().level < 1) return;
+  const runner::RaceRecord& r = m->lastRecord();
+  const bool won = r.place == 1;
+  if (_uiPanel->ctrlResult) _uiPanel->ctrlResult->SetSelectedIndex(won ? 0 : 1);
+  if (_uiPanel->lblTitle) _uiPanel->lblTitle->SetText(won ? "You win!" : "Try again!");
+  if (_uiPanel->lblPlace) {
+    _uiPanel->lblPlace->SetText(runner::PlaceText(r.place));
+    _uiPanel->lblPlace->SetPivot(0.5f, 0.5f);
+  }
+  if (_uiPanel->lblTime) {
+    // The label's own text is the pattern, so a translation can reword it.
+    std::string pattern = _uiPanel->lblTime->text();
+    if (pattern.find("{0}") == std::string::npos) pattern = "Time {0} s";
+    pattern.replace(pattern.find("{0}"), 3, fmt::format("{:.1f}", r.seconds));
+    _uiPanel->lblTime->SetText(pattern);
+  }
+  if (_uiPanel->lblParts) {
+    std::string parts;
+    for (const runner::PartTaken& p : r.parts) {
+      std::string name(body::PartNameText(p.part));
+      std::replace(name.begin(), name.end(), '_', ' ');
+      parts += (parts.empty() ? "" : ", ") + name;
+    }
+    _uiPanel->lblParts->SetText(parts.empty() ? "No parts taken" : parts);
+  }
+}
+
+void SettleWindow::OnRetryClick() {
+  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->RetryLevel();
+  Close();
 }
 
 void SettleWindow::OnUpdate() {

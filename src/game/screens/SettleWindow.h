@@ -1,6 +1,8 @@
 #pragma once
-// The settlement window: opens when the player reaches the end; after one
-// second its "next" button appears and sets up the next level.
+// The settlement window: opens when the player reaches the end and shows the
+// place, the race time and the parts taken; a win is celebrated. After one
+// second its "next" button appears and sets up the next level; below first
+// place a "retry" button beside it replays the level just raced.
 
 #include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
@@ -24,6 +26,8 @@ class SettleWindow final : public ui::WindowExtend {
  private:
   void OnDelayShow();
   void OnNextClick();
+  void OnRetryClick();
+  void ShowRecord();
 
   UI::Preload::UISettleFrame* _uiPanel = nullptr;
 };

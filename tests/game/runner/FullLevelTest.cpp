@@ -2,15 +2,20 @@
 // engine's touch input, on the manual clock.
 
 #include <map>
+#include <optional>
+#include <set>
 
 #include "RunnerFixture.h"
 #include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/AutoPilot.h"
+#include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/TrackSight.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
@@ -93,8 +98,38 @@ class FullLevelTest : public runner_test::RunnerTest {
     return result;
   }
 
+  // Builds level `lv` afresh (from the race or the settlement screen) and
+  // plays it until the race ends by arrival or fall; the record of the race.
+  std::optional<RaceRecord> Race(int lv, float dt = 1.0f / 60) {
+    VavuvirarudoManager* m = VavuvirarudoManager::inst();
+    if (!m) return std::nullopt;
+    const size_t before = _records.size();
+    engine::SceneObject* oldGroup = m->players();
+    m->JumpToLevel(lv);
+    if (LevelWindows::settleOpen()) {
+      for (int i = 0; i < 120 && !LevelWindows::settleNextShown(); ++i) Step(1, 1.0f / 60);
+      LevelWindows::PressSettleNext();
+    }
+    for (int i = 0; i < 300 && (m->players() == oldGroup || !LevelWindows::gamingOpen()); ++i) Step(1, 1.0f / 60);
+    for (int i = 0; i < static_cast<int>(150 / dt) && _records.size() == before; ++i) Step(1, dt);
+    if (_records.size() == before) return std::nullopt;
+    return _records.back();
+  }
+  void RecordRaces() {
+    VavuvirarudoManager::calleeRaceEnded = [this](const RaceRecord& r) { _records.push_back(r); };
+  }
+
   int _frankFinals = 0;
+  std::vector<RaceRecord> _records;
 };
+
+// No runner takes two parts from one row of doors.
+bool OnePartPerRow(const RaceRecord& r) {
+  std::set<int> rows;
+  for (const PartTaken& p : r.parts)
+    if (!rows.insert(p.row).second) return false;
+  return true;
+}
 
 TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   AutoPilot* bot = Boot(1);
@@ -157,6 +192,93 @@ TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
   }
   EXPECT_GT(aiFalls, 0);
   EXPECT_GT(aiWithParts, 8);  // the AI runners choose doors too
+}
+
+// The choice of doors decides the race. One race per authored level for
+// each bot strategy: the suited doors win, a runner that never steers or
+// takes the wrong doors does not, and random doors come in between.
+TEST_F(FullLevelTest, TheRightDoorsWinTheRace) {
+  AutoPilot* bot = Boot(1);
+  bot->pressNext = false;
+  RecordRaces();
+  std::map<BotStrategy, int> wins;
+  for (BotStrategy s : {BotStrategy::BEST, BotStrategy::STILL, BotStrategy::WORST, BotStrategy::RANDOM}) {
+    bot->strategy = s;
+    for (int lv = 1; lv <= 8; ++lv) {
+      engine::Random::Seed(static_cast<uint32_t>(100 + lv));
+      const std::optional<RaceRecord> r = Race(lv);
+      ASSERT_TRUE(r) << "level " << lv << " strategy " << static_cast<int>(s);
+      EXPECT_EQ(r->level, lv);
+      EXPECT_TRUE(OnePartPerRow(*r)) << r->ToJsonLine(0);
+      if (s == BotStrategy::BEST) {
+        EXPECT_TRUE(r->finished) << lv;
+      }
+      wins[s] += r->finished && r->place == 1;
+      std::printf("strategy %d %s\n", static_cast<int>(s), r->ToJsonLine(100 + lv).c_str());
+    }
+  }
+  EXPECT_GE(wins[BotStrategy::BEST], 7);
+  EXPECT_LE(wins[BotStrategy::STILL], 2);
+  EXPECT_EQ(wins[BotStrategy::WORST], 0);
+  EXPECT_LE(wins[BotStrategy::RANDOM], wins[BotStrategy::BEST]);
+  EXPECT_GE(wins[BotStrategy::RANDOM], wins[BotStrategy::WORST]);
+}
+
+// Level N after the authored ones comes from N alone and ramps up gently.
+TEST(LevelGeneratorTest, LevelsComeFromTheirNumberAndRampUpGently) {
+  GeneratedLevel prev = LevelGenerator::Make(9);
+  std::set<std::vector<std::string>> distinct;
+  for (int n = 9; n <= 60; ++n) {
+    const GeneratedLevel g = LevelGenerator::Make(n);
+    const GeneratedLevel again = LevelGenerator::Make(n);
+    EXPECT_EQ(g.roads, again.roads) << n;
+    distinct.insert(g.roads);
+    EXPECT_EQ(g.roads.front(), "Roads/Start");
+    EXPECT_EQ(g.roads.back(), "Roads/End");
+    // Every row of doors is followed by its section; no section twice in a row.
+    int rows = 0;
+    std::string lastSection;
+    for (size_t i = 0; i + 1 < g.roads.size(); ++i) {
+      if (g.roads[i].rfind("Roads/Doors_", 0) != 0) continue;
+      ++rows;
+      EXPECT_NE(g.roads[i + 1], lastSection) << n;
+      lastSection = g.roads[i + 1];
+    }
+    EXPECT_EQ(rows, g.doorRows) << n;
+    // The ramp: never a step back, and small steps forward.
+    EXPECT_GE(g.doorRows, prev.doorRows) << n;
+    EXPECT_LE(g.doorRows, prev.doorRows + 1) << n;
+    EXPECT_GE(g.aiSkill, prev.aiSkill) << n;
+    EXPECT_LE(g.aiSkill - prev.aiSkill, 0.01f) << n;
+    EXPECT_GE(g.aiSpeedScale, prev.aiSpeedScale) << n;
+    EXPECT_LE(g.aiSpeedScale, 1.0f) << n;
+    prev = g;
+  }
+  EXPECT_GT(distinct.size(), 45u);  // levels differ from each other
+  EXPECT_GT(LevelGenerator::Make(60).doorRows, LevelGenerator::Make(9).doorRows);
+}
+
+// Every generated level from 9 to 60, played in the game scene by the bot
+// that takes the suited doors: each can be finished without a fall, and at
+// each row a suited door is in sight.
+TEST_F(FullLevelTest, GeneratedLevelsCanBeFinishedWithTheRightDoors) {
+  AutoPilot* bot = Boot(9);
+  bot->pressNext = false;
+  RecordRaces();
+  int firsts = 0;
+  for (int lv = 9; lv <= 60; ++lv) {
+    // Frames of 1/30 s keep the 52 races short; every trigger is still deeper than a frame's step.
+    const std::optional<RaceRecord> r = Race(lv, 1.0f / 30);
+    ASSERT_TRUE(r) << lv;
+    EXPECT_TRUE(r->finished) << lv;
+    EXPECT_EQ(r->playerFalls, 0) << lv;
+    EXPECT_EQ(static_cast<int>(r->parts.size()), LevelGenerator::Make(lv).doorRows) << lv;
+    EXPECT_TRUE(OnePartPerRow(*r)) << lv;
+    EXPECT_EQ(VavuvirarudoManager::inst()->level()->name, LevelGenerator::Make(lv).name);
+    firsts += r->place == 1;
+  }
+  std::printf("generated levels 9-60: %d won by the best bot\n", firsts);
+  EXPECT_GE(firsts, 45);
 }
 
 }  // namespace

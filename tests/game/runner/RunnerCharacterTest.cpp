@@ -228,6 +228,33 @@ TEST_F(RunnerCharacterTest, DoorsGivePartsToAllButOnlyThePlayerHidesTheirDecorat
   }
 }
 
+// Two doors of a row overlap a runner that runs along the gap between them;
+// it gets one part there, and the next row still gives one.
+TEST_F(RunnerCharacterTest, ARunnerTakesOneDoorOfARow) {
+  auto door = [](const char* part, float x) {
+    return fmt::format(R"({{"name": "Door_{0}", "transform": {{"position": [{1}, 0, 0]}}, "components": [
+        {{"type": "VavuvirarudoPartDoor", "buffData": "Buffs/Part_{0}"}},
+        {{"type": "BoxCollider", "isTrigger": true, "size": [2.2, 3, 0.6], "center": [0, 1.5, 0]}}]}})",
+                       part, x);
+  };
+  Build(fmt::format(R"({{"name": "RowA", "transform": {{"position": [0, 0, 2]}}, "children": [{}, {}]}})",
+                    door("Shark_Fin", -1.2f), door("Eagle_Wings", 1.2f)));
+  Build(fmt::format(R"({{"name": "RowB", "transform": {{"position": [0, 0, 5]}}, "children": [{}, {}]}})",
+                    door("Monkey_Arms", -1.2f), door("Shark_Fin", 1.2f)));
+  Vavuvirarudo* r = MakeRunner();
+  r->RunOff();
+  r->ChangeBuff(Buff(1, 0, {0, 0, 1}));
+  Step(60, 0.02f);  // 12 units at 10 per second: through both rows
+  ASSERT_GT(r->transform().position().z, 6.0f);
+  ASSERT_EQ(r->partsTaken().size(), 2u);
+  EXPECT_EQ(r->partsTaken()[0].door->parent()->sceneObject().name, "RowA");
+  EXPECT_EQ(r->partsTaken()[1].door->parent()->sceneObject().name, "RowB");
+  int animal = 0;
+  for (const char* n : {"Shark_Fin", "Eagle_Wings", "Monkey_Arms"})
+    animal += r->combiner()->transform().Find(n) != nullptr;
+  EXPECT_EQ(animal, 2);
+}
+
 TEST_F(RunnerCharacterTest, TriggersOnlyReachARunnerAfterRunOff) {
   Vavuvirarudo* r = MakeRunner();
   Build(R"({"name": "Swim", "components": [

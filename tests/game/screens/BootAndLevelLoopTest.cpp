@@ -13,6 +13,7 @@
 #include "game/app/Core.h"
 #include "game/boot/GameInit.h"
 #include "game/runner/AutoPilot.h"
+#include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/PreloadWindow.h"
@@ -127,6 +128,62 @@ TEST_F(BootTest, SettlementButtonCannotBePressedInItsFirstSecond) {
   EXPECT_EQ(screens::SettleWindow::inst, nullptr);
   ASSERT_NE(screens::GamingWindow::inst, nullptr);
   EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level " + std::to_string(before));
+}
+
+// Below first place the settlement screen shows the place with a retry that
+// replays the level just raced; a win shows only next, which goes on.
+TEST_F(BootTest, SettlementShowsThePlaceAndRetryReplaysTheLevel) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  auto press = [this](toolkit::UIObject* b) {
+    engine::Vector2 c = b->LocalToGlobal({b->width() / 2, b->height() / 2});
+    toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
+    toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
+    Step();
+  };
+  auto runner = [m](const char* name) {
+    for (auto& r : m->franks())
+      if (r && r->sceneObject().name == name) return r.Get();
+    return static_cast<runner::Vavuvirarudo*>(nullptr);
+  };
+  // Two rivals arrive before the player: third place.
+  m->OnGameStart();
+  Step(30);
+  m->OnRunnerArrived(*runner("Rival1"));
+  m->OnRunnerArrived(*runner("Rival2"));
+  Step(30);
+  m->OnRunnerArrived(*runner("Player"));
+  m->OnFrankEnd({});
+  EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
+  ASSERT_NE(screens::SettleWindow::inst, nullptr);
+  UI::Preload::UISettleFrame* p = screens::SettleWindow::inst->panel();
+  EXPECT_EQ(p->lblPlace->text(), "3rd");
+  EXPECT_EQ(p->ctrlResult->selectedIndex(), 1);
+  EXPECT_EQ(p->lblTime->text(), "Time 1.0 s");
+  EXPECT_EQ(p->lblParts->text(), "No parts taken");
+  Step(61);
+  ASSERT_TRUE(p->btnRetry->visible());
+  press(p->btnRetry);
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 1");
+  EXPECT_EQ(engine::Prefs::GetInt("LV"), 1);
+  // This time the player is first: a win, and next goes on to level 2.
+  m->OnGameStart();
+  Step(10);
+  m->OnRunnerArrived(*runner("Player"));
+  m->OnFrankEnd({});
+  ASSERT_NE(screens::SettleWindow::inst, nullptr);
+  p = screens::SettleWindow::inst->panel();
+  EXPECT_EQ(p->lblPlace->text(), "1st");
+  EXPECT_EQ(p->lblTitle->text(), "You win!");
+  EXPECT_EQ(p->ctrlResult->selectedIndex(), 0);
+  Step(61);
+  EXPECT_FALSE(p->btnRetry->visible() && p->btnRetry->parent());
+  press(p->btnNext);
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
 }
 
 TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {

@@ -163,6 +163,10 @@ TEST_F(DesktopControlsTest, KeysAndControllerSteerTheCompassAsFarAsADragHeldAsLo
   Frame(5);
   ASSERT_TRUE(m->raceStarted());
   ASSERT_NE(Player(), nullptr);
+  // Runners keep each other at arm's length; without rivals alongside, the
+  // player moves only as the input steers it.
+  for (const auto& r : m->franks())
+    if (r && r->velTag == runner::VelTags::AI) r->sceneObject().SetActive(false);
 
   const int frames = 20;
   // The finger: down at the middle, moved one frame later, lifted `frames` frames after the move.

@@ -1,0 +1,56 @@
+#pragma once
+// Places of a race and the record of one finished or failed race. Places are
+// worked out from plain facts about each runner so the ranking can be checked
+// without a scene.
+
+#include <string>
+#include <vector>
+
+#include "game/body/MergePartName.h"
+
+namespace runner {
+
+// What the ranking needs to know of one runner.
+struct RaceEntry {
+  bool finished = false;
+  // Seconds from the start to the arrival; read only when finished.
+  float finishTime = 0;
+  bool fallen = false;
+  // Distance covered along the track; orders the runners still out there.
+  float progress = 0;
+};
+
+// The place (1 = first) of every entry, in the entries' order. Runners that
+// arrived come first by their time; runners still racing follow by how far
+// they got; fallen runners come last, also by how far they got. Equal times
+// (or equal progress in the same group) share the better place, the next
+// place being skipped (1, 1, 3).
+std::vector<int> RankRunners(const std::vector<RaceEntry>& entries);
+
+// "1st", "2nd", "3rd", "4th" ... ("11th", "12th", "13th" included).
+std::string PlaceText(int place);
+
+struct PartTaken {
+  body::MergePartName part = body::MergePartName::Human_Body;
+  // The door row it came from, counted from 1 along the track.
+  int row = 0;
+};
+
+// One race of the player, written when it ends: by arriving or by falling.
+struct RaceRecord {
+  int level = 0;
+  bool finished = false;
+  // 1 to the number of runners; 0 when the player fell.
+  int place = 0;
+  int runners = 0;
+  // Seconds from the start tap to the arrival or the fall.
+  float seconds = 0;
+  std::vector<PartTaken> parts;
+  int playerFalls = 0;
+  int aiFalls = 0;
+
+  // One JSON object on one line (no line break), for the race log.
+  std::string ToJsonLine(unsigned seed) const;
+};
+
+}  // namespace runner
