@@ -8,6 +8,7 @@
 #include "game/runner/InputManager.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RoadMaker.h"
+#include "game/runner/RunnerLook.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/TrackEffects.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -54,6 +55,7 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<AutoPilot>("AutoPilot");
 
   Registry::RegisterComponent<CamFollower>("CamFollower");
+  Registry::RegisterComponent<RunnerLook>("RunnerLook");
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
