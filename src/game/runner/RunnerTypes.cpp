@@ -5,6 +5,7 @@
 #include "game/runner/BuffData.h"
 #include "game/runner/CamFollower.h"
 #include "game/runner/Compass.h"
+#include "game/runner/DoorFader.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RoadMaker.h"
@@ -56,12 +57,14 @@ void RegisterRunnerTypes() {
 
   Registry::RegisterComponent<CamFollower>("CamFollower");
   Registry::RegisterComponent<RunnerLook>("RunnerLook");
+  Registry::RegisterComponent<DoorFader>("DoorFader");
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
 
   RegisterWaterShader();
+  DoorFader::RegisterShader();
 }
 
 }  // namespace runner
