@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -54,12 +55,20 @@ int main(int argc, char** argv) {
   backend.kind = headless    ? engine::BackendKind::Headless
                  : offscreen ? engine::BackendKind::Offscreen
                              : engine::BackendKind::Window;
+  bool noDisplay = false;
   if (backend.kind == engine::BackendKind::Window && !engine::HasDisplay()) {
-    std::fprintf(stderr, "No display found: drawing offscreen%s.\n", frames == 0 ? " for 600 frames" : "");
+    noDisplay = true;
     backend.kind = engine::BackendKind::Offscreen;
   }
   // Nobody can close a run without a window, so it needs an end.
   if (backend.kind != engine::BackendKind::Window && frames == 0) frames = 600;
+  if (noDisplay) {
+    // Whoever started a window without a screen still gets to see the game: the last frame as a picture.
+    if (screenshot.empty())
+      screenshot = (std::filesystem::temp_directory_path() / "vavuvirarudo-last-frame.png").string();
+    std::fprintf(stderr, "No display found: drawing offscreen for %d frames; the last frame goes to %s\n", frames,
+                 screenshot.c_str());
+  }
 
   engine::EngineOptions options;
   options.dataDir = dataDir;
@@ -112,6 +121,7 @@ int main(int argc, char** argv) {
   const bool shotFailed = !screenshot.empty() && platform->screenshotState() != engine::Backend::ShotState::Written;
   if (shotFailed && platform->screenshotState() == engine::Backend::ShotState::Pending)
     engine::Log::Error(fmt::format("No screenshot \"{}\": the run ended before frame {}", screenshot, frames));
+  if (noDisplay && !shotFailed) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);

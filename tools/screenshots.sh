@@ -2,8 +2,7 @@
 # Screenshots of a seeded autoplay at fixed frames, to look at the game by eye:
 #   tools/screenshots.sh OUTDIR [BUILD_DIR]
 # Every shot is its own offscreen run from a fresh data folder, so a shot only
-# depends on the seed and its frame number. Level 3 (swim, then a gap) is also
-# played by a bot that avoids the wings, for the fall.
+# depends on the seed and its frame number; later levels start from a stored level.
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -22,7 +21,6 @@ shots=(
   "05_climb 1250 2"
   "06_fly 1500 3"
   "07_boxing 1200 4"
-  "08_fall 1560 3"
   "09_wide_9x21 420 1 --width 600 --height 1400"
 )
 run() {

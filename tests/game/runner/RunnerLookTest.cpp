@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "RunnerFixture.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
 #include "engine/SkinnedMeshRenderer.h"
+#include "game/body/MergePartName.h"
 #include "game/runner/RunnerLook.h"
 #include "game/runner/Vavuvirarudo.h"
 
@@ -85,4 +87,42 @@ TEST(RunnerLookMeshes, MarkerShapesAreWellFormed) {
   EXPECT_GT(blob->GetPixel32(16, 16).a, 240);
   EXPECT_EQ(blob->GetPixel32(0, 0).a, 0);
   EXPECT_EQ(blob->GetPixel32(16, 16).r, 0);
+}
+
+// Parts on the game's own templates, assembled on the player's runner (facing
+// +z): the tail hangs behind the hips, the fin stands above the spine, folded
+// wings lie on the back.
+TEST_F(RunnerLookTest, AttachedPartsSitBehindAndAboveTheSpine) {
+  Build(R"({"name": "Catalogue", "components": [{"type": "VavuvirarudoCfg", "_arrAllParts": [
+      "Prefabs/Parts/Human_Body", "Prefabs/Parts/Human_Head", "Prefabs/Parts/Human_Arms",
+      "Prefabs/Parts/Human_Legs", "Prefabs/Parts/Crocodile_Tail", "Prefabs/Parts/Shark_Fin",
+      "Prefabs/Parts/Eagle_Wings"]}]})");
+  engine::SceneObject* o = engine::Instantiate(engine::Resources::Load<engine::Template>("Prefabs/Runners/Player"));
+  ASSERT_NE(o, nullptr);
+  Step();
+  auto* r = o->GetComponent<Vavuvirarudo>();
+  for (auto p : {body::MergePartName::Crocodile_Tail, body::MergePartName::Shark_Fin, body::MergePartName::Eagle_Wings})
+    r->ChangePart(p);
+  for (int i = 0; i < 30; ++i) Step();
+  auto find = [&](const char* name) -> engine::Vector3 {
+    std::vector<engine::Transform*> all;
+    std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
+      if (t.sceneObject().name == name && t.sceneObject().activeInHierarchy()) all.push_back(&t);
+      for (auto& c : t.children()) walk(c->transform());
+    };
+    walk(o->transform());
+    EXPECT_FALSE(all.empty()) << name;
+    return all.empty() ? engine::Vector3(0) : all.front()->position();
+  };
+  const engine::Vector3 hips = find("Hips"), chest = find("Chest");
+  const engine::Vector3 tailTip = find("Tail3"), fin = find("Fin"), wingTip = find("WingTip_L");
+  // Behind the hips, not beside them.
+  EXPECT_LT(tailTip.z, hips.z - 0.4f);
+  EXPECT_LT(std::abs(tailTip.x - hips.x), 0.25f);
+  // Above and behind the spine.
+  EXPECT_GT(fin.y, chest.y - 0.3f);
+  EXPECT_LT(fin.z, chest.z);
+  // Wing tips behind the chest, not over the head.
+  EXPECT_LT(wingTip.z, chest.z + 0.05f);
+  EXPECT_LT(wingTip.y, chest.y + 0.6f);
 }
