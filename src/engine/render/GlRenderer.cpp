@@ -487,6 +487,11 @@ struct GlRenderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // Meshes wind their fronts counter-clockwise in the world's left-handed
+    // axes (x right, y up, z ahead); the view turns that into GL's right-handed
+    // space, a mirror, so fronts arrive clockwise on screen. Without this the
+    // shader takes every front for a back and turns its normal away from the light.
+    glFrontFace(GL_CW);
     bool blending = false;
     GLuint boundVbo = 0;
     for (size_t i = 0; i < list.meshes.size(); ++i) {
@@ -542,6 +547,7 @@ struct GlRenderer::Impl {
       stats.triangles += static_cast<int>(count / 3);
     }
     DrawParticles(list);
+    glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
