@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (needs --frames)")->needs(framesOpt);
   cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
+  int msaa = 0;
+  cli.add_option("--msaa", msaa, "Samples per pixel (1 = off; 0 = 4 on graphics hardware, off on software GL)")
+      ->check(CLI::Range(0, 16));
   cli.add_flag("--autoplay", autoplay, "Let the player bot play race after race");
   cli.add_flag("--debug", debugConsole, "Show the debug console (backquote opens it; always on in debug builds)");
   cli.add_flag("--console", consoleOpen, "Start with the debug console open (implies --debug)");
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   engine::BackendOptions backend;
   backend.width = width;
   backend.height = height;
+  backend.samples = msaa;
   backend.kind = headless    ? engine::BackendKind::Headless
                  : offscreen ? engine::BackendKind::Offscreen
                              : engine::BackendKind::Window;

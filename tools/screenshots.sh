@@ -30,7 +30,7 @@ run() {
   data=$(mktemp -d)
   mkdir -p "$data"
   printf '{"int":{"LV":%s}}' "$level" >"$data/prefs.json"
-  "$game" --offscreen --autoplay --seed "$seed" --data-dir "$data" --frames "$frames" \
+  "$game" --offscreen --msaa 4 --autoplay --seed "$seed" --data-dir "$data" --frames "$frames" \
     --screenshot "$out/$name.png" "$@" >/dev/null 2>"$out/$name.log" || echo "shot $name failed (see $out/$name.log)" >&2
   rm -rf "$data"
 }

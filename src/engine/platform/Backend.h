@@ -22,6 +22,7 @@ struct BackendOptions {
   int width = 720;  // surface size for offscreen; the window's size before high-DPI scaling
   int height = 1280;
   bool audio = true;  // open the sound card (window runs only)
+  int samples = 4;    // multisampling of drawn frames (fewer when the GL context offers fewer; 1 = off)
   std::string title = "Vavuvirarudo Run";
 };
 

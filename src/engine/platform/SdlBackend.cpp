@@ -150,7 +150,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   PinLoadedLibraries();
   b->_renderer = std::make_unique<GlRenderer>();
   b->_drawList = std::make_unique<DrawList>();
-  if (!b->_renderer->Initialise(why)) {
+  int samples = options.samples;
+  if (samples <= 0) {
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = device ? device : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    samples = software ? 1 : 4;
+  }
+  if (!b->_renderer->Initialise(why, samples)) {
     b.reset();
     return nullptr;
   }
