@@ -124,6 +124,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
   engine::BackendOptions bo;
   bo.kind = engine::BackendKind::Offscreen;
+  bo.samples = static_cast<int>(state.range(1));
   std::string why;
   auto backend = engine::SdlBackend::Create(bo, true, why);
   if (!backend) {
@@ -154,7 +155,13 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
   }
   eng.SetPlatform(nullptr);
 }
-BENCHMARK(BM_RaceFrameOffscreen)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMillisecond);
+// Level, then samples per pixel: 0 as the game picks (none on software GL), 4 to see what multisampling costs.
+BENCHMARK(BM_RaceFrameOffscreen)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 4})
+    ->Iterations(900)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
   bench_support::TempDir dir("headless");

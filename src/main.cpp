@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   cli.add_option("--bot", botName, "Let the player bot play with a strategy: best, still (never steers), worst, random")
       ->check(CLI::IsMember({"best", "still", "worst", "random"}));
   cli.add_option("--race-log", raceLog, "Append one JSON line per finished or failed race to this file");
+  int msaa = 0;
+  cli.add_option("--msaa", msaa, "Samples per pixel (1 = off; 0 = 4 on graphics hardware, off on software GL)")
+      ->check(CLI::Range(0, 16));
   cli.add_flag("--debug", debugConsole, "Show the debug console (backquote opens it; always on in debug builds)");
   cli.add_flag("--console", consoleOpen, "Start with the debug console open (implies --debug)");
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
@@ -137,15 +140,24 @@ int main(int argc, char** argv) {
   backend.height = height;
   // A size asked for wins over the one the window was left at.
   backend.sizeGiven = cli.count("--width") > 0 || cli.count("--height") > 0;
+  backend.samples = msaa;
   backend.kind = headless    ? engine::BackendKind::Headless
                  : offscreen ? engine::BackendKind::Offscreen
                              : engine::BackendKind::Window;
+  bool noDisplay = false;
   if (backend.kind == engine::BackendKind::Window && !engine::HasDisplay()) {
-    std::fprintf(stderr, "No display found: drawing offscreen%s.\n", frames == 0 ? " for 600 frames" : "");
+    noDisplay = true;
     backend.kind = engine::BackendKind::Offscreen;
   }
   // Nobody can close a run without a window, so it needs an end.
   if (backend.kind != engine::BackendKind::Window && frames == 0) frames = 600;
+  if (noDisplay) {
+    // Whoever started a window without a screen still gets to see the game: the last frame as a picture.
+    if (screenshot.empty())
+      screenshot = (std::filesystem::temp_directory_path() / "vavuvirarudo-last-frame.png").string();
+    std::fprintf(stderr, "No display found: drawing offscreen for %d frames; the last frame goes to %s\n", frames,
+                 screenshot.c_str());
+  }
 
   engine::EngineOptions options;
   options.dataDir = dataDir;
@@ -231,6 +243,7 @@ int main(int argc, char** argv) {
     else
       engine::Log::Info(fmt::format("Recorded {:.2f} s of sound to \"{}\"", seconds, recordAudio));
   }
+  if (noDisplay && !shotFailed) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);

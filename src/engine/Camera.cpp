@@ -38,11 +38,20 @@ Matrix4x4 Camera::viewMatrix() const {
   return glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(world);
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+  float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+  if (fitAspect > 0 && aspect > 0 && aspect < fitAspect) {
+    const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * fitAspect / aspect);
+    fov = std::clamp(glm::degrees(2.0f * half), 1.0f, 179.0f);
+  }
+  return fov;
+}
+
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
   const float nearPlane = std::max(0.001f, nearClipPlane);
   const float farPlane = std::max(nearPlane + 0.01f, farClipPlane);
-  return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f, nearPlane,
-                          farPlane);
+  aspect = aspect > 0 ? aspect : 1.0f;
+  return glm::perspective(glm::radians(VerticalFieldOfView(aspect)), aspect, nearPlane, farPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 size) const {
@@ -56,6 +65,7 @@ void Camera::ReadSettings(Settings& s) {
   s.Read("fieldOfView", fieldOfView);
   s.Read("near", nearClipPlane);
   s.Read("far", farClipPlane);
+  s.Read("fitAspect", fitAspect);
   s.Read("background", backgroundColor);
 }
 

@@ -83,7 +83,19 @@ void UIRoot::Reset() {
 
 void UIRoot::FitToScreen() {
   // The 2D renderer owns the design space and fits it to the surface; the
-  // root is that design space.
+  // root is that design space. On screens taller than the design's 9:16 the
+  // design grows in height at its width, so top and bottom bars sit at the
+  // screen's edges instead of inside bands (and over the play) on 9:21 phones.
+  // A design space someone set on purpose is kept.
+  const Vector2 surface = engine::Draw2D::surfaceSize();
+  if (surface.x > 0 && surface.y > 0 && engine::Draw2D::designSize() == _grownDesign) {
+    const float tall = std::max(static_cast<float>(kDesignHeight), std::floor(kDesignWidth * surface.y / surface.x));
+    const Vector2 wanted{static_cast<float>(kDesignWidth), tall};
+    if (wanted != _grownDesign) {
+      engine::Draw2D::SetDesignSize(wanted);
+      _grownDesign = wanted;
+    }
+  }
   Vector2 design = engine::Draw2D::designSize();
   if (design.x <= 0 || design.y <= 0) design = {kDesignWidth, kDesignHeight};
   float scale = engine::Draw2D::contentScale();

@@ -86,6 +86,8 @@ class UIRoot final : public UIComponent {
   std::vector<int> _phaseHandles;
   float _scale = 1;
   engine::Vector2 _fittedDesign{0, 0};
+  // The design space the root last grew to the screen's shape (the 2D layer's default at first).
+  engine::Vector2 _grownDesign{kDesignWidth, kDesignHeight};
   bool _pointerDown = false;
   engine::Vector2 _lastPointer{0, 0};
   engine::Ref<UIObject> _beginTarget;

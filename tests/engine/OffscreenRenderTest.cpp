@@ -297,7 +297,11 @@ TEST_F(OffscreenRenderTest, TheGamesWaterRipplesAsTimeGoesBy) {
   ASSERT_NE(after, nullptr);
   int changed = 0;
   for (int y = 200; y < 320; y += 4)
-    for (int x = 0; x < 180; x += 4) changed += before->GetPixel32(x, y).b != after->GetPixel32(x, y).b;
+    for (int x = 0; x < 180; x += 4) {
+      // Lit from above the water's blue is full; the ripples show in red and green there.
+      const engine::Color32 a = before->GetPixel32(x, y), b = after->GetPixel32(x, y);
+      changed += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
   EXPECT_GT(changed, 100) << "the ripples should move over the water";
   EXPECT_EQ(_log->Count(LogLevel::Error), 0);
 }

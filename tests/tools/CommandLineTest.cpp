@@ -57,7 +57,7 @@ TEST(CommandLineTest, AHeadlessRunEndsWithItsSummaryLine) {
 TEST(CommandLineTest, WithoutADisplayTheWindowRunSaysSoInOneLineAndDrawsOffscreen) {
   const GameRun r = Game("--frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("No display found: drawing offscreen.\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("No display found: drawing offscreen for 5 frames"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("frames=5 "), std::string::npos) << r.output;
 }
 

@@ -26,6 +26,7 @@ struct BackendOptions {
   // size was asked for; "" keeps the place in the data folder.
   bool sizeGiven = false;
   std::string placementFile;
+  int samples = 4;  // multisampling of drawn frames (fewer when the GL context offers fewer; 1 = off)
   std::string title = "Vavuvirarudo Run";
 };
 

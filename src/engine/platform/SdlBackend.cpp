@@ -138,6 +138,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // Eight bits a channel, the renderer's multisampled frame's own format, so
+  // it resolves straight into the window.
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Controllers are welcome but not needed: without the subsystem the pad stays silent.
   b->_sdl->padsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -183,7 +189,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   PinLoadedLibraries();
   b->_renderer = std::make_unique<GlRenderer>();
   b->_drawList = std::make_unique<DrawList>();
-  if (!b->_renderer->Initialise(why)) {
+  int samples = options.samples;
+  if (samples <= 0) {
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = device ? device : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    samples = software ? 1 : 4;
+  }
+  if (!b->_renderer->Initialise(why, samples)) {
     b.reset();
     return nullptr;
   }

@@ -73,7 +73,7 @@ out vec4 oColor;
 )";
 
 // Toon shading: the light's share falls into two soft steps, so forms read as
-// flat coloured areas; a faint rim keeps silhouettes apart from the track.
+// flat coloured areas; a soft rim light keeps silhouettes apart from the track.
 const char* kSceneFsMain = R"(
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
@@ -84,8 +84,11 @@ void main() {
     float ndl = max(dot(n, -uLightDir), 0.0);
     float band = smoothstep(0.0, 0.06, ndl) * 0.55 + smoothstep(0.42, 0.5, ndl) * 0.45;
     vec3 v = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.2;
-    rgb = base.rgb * (uAmbient + uLightColor * band) + rim * uLightColor * base.rgb;
+    // The rim brightens the outer band of rounded forms towards white, more on
+    // the lit side, so runners stand off the track without a drawn outline.
+    float rim = smoothstep(0.55, 0.9, 1.0 - max(dot(n, v), 0.0)) * (0.18 + 0.22 * band);
+    rgb = base.rgb * (uAmbient + uLightColor * band);
+    rgb += rim * 0.5 * uLightColor * (0.35 + 0.65 * base.rgb);
   }
 #ifdef SHADE_FEATURE
   rgb = ShadeFeature(rgb);
@@ -239,6 +242,10 @@ struct GlRenderer::Impl {
   std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
   RenderStats stats;
   int frame = 0;
+  // The multisampled target the frame is drawn into before it is resolved.
+  int samples = 1;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int msWidth = 0, msHeight = 0;
 
   ~Impl() {
     for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
@@ -255,6 +262,47 @@ struct GlRenderer::Impl {
     for (auto& [k, p] : featurePrograms)
       if (p.id) glDeleteProgram(p.id);
     if (uiProgram) glDeleteProgram(uiProgram);
+    DropMultisample();
+  }
+
+  // --- the multisampled target -------------------------------------------------------
+
+  void DropMultisample() {
+    if (msFbo) glDeleteFramebuffers(1, &msFbo);
+    GLuint rb[2] = {msColor, msDepth};
+    glDeleteRenderbuffers(2, rb);
+    msFbo = msColor = msDepth = 0;
+    msWidth = msHeight = 0;
+  }
+
+  // Binds the multisampled target of that size, made or resized on demand;
+  // false (and multisampling off from now on) when the context cannot make it.
+  bool BindMultisample(int width, int height) {
+    if (samples < 2) return false;
+    if (msFbo && msWidth == width && msHeight == height) {
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      return true;
+    }
+    DropMultisample();
+    glGenFramebuffers(1, &msFbo);
+    glGenRenderbuffers(1, &msColor);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning(fmt::format("Drawing without multisampling: no {}-sample target of {}x{}", samples, width, height));
+      DropMultisample();
+      samples = 1;
+      return false;
+    }
+    msWidth = width;
+    msHeight = height;
+    return true;
   }
 
   // --- GPU caches ------------------------------------------------------------------
@@ -439,6 +487,11 @@ struct GlRenderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // Meshes wind their fronts counter-clockwise in the world's left-handed
+    // axes (x right, y up, z ahead); the view turns that into GL's right-handed
+    // space, a mirror, so fronts arrive clockwise on screen. Without this the
+    // shader takes every front for a back and turns its normal away from the light.
+    glFrontFace(GL_CW);
     bool blending = false;
     GLuint boundVbo = 0;
     for (size_t i = 0; i < list.meshes.size(); ++i) {
@@ -494,6 +547,7 @@ struct GlRenderer::Impl {
       stats.triangles += static_cast<int>(count / 3);
     }
     DrawParticles(list);
+    glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
@@ -597,8 +651,11 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Initialise(std::string& why) {
+bool GlRenderer::Initialise(std::string& why, int samples) {
   Impl& m = *_impl;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  m.samples = std::max(1, std::min(samples, static_cast<int>(maxSamples)));
   if (!BuildSceneProgram(m.scene, "", {}, why)) return false;
   m.uiProgram = Link(k2dVs, k2dFs, why);
   if (!m.uiProgram) return false;
@@ -629,8 +686,30 @@ bool GlRenderer::Initialise(std::string& why) {
 void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
   Impl& m = *_impl;
   m.stats = RenderStats{};
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const bool multisampled = m.BindMultisample(width, height);
   m.DrawScene(list, width, height);
   m.DrawUi(list, width, height);
+  if (multisampled) {
+    // Resolve into the framebuffer the caller had bound; reads come from there.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    if (glGetError() != GL_NO_ERROR) {
+      // The framebuffer does not take a resolve (another pixel format, say):
+      // from now on, and for this frame again, it is drawn straight into.
+      Log::Warning(fmt::format("Drawing without multisampling: the {}-sample frame cannot be resolved", m.samples));
+      m.DropMultisample();
+      m.samples = 1;
+      m.stats = RenderStats{};
+      m.DrawScene(list, width, height);
+      m.DrawUi(list, width, height);
+    }
+  }
   if (++m.frame % 120 == 0) m.PruneCaches();
   // Published for tools; RGBA8 textures, so four bytes a pixel.
   int64_t textureBytes = 0, meshBytes = 0;
@@ -657,5 +736,6 @@ bool GlRenderer::ReadPixels(int width, int height, Texture& out) {
 }
 
 const RenderStats& GlRenderer::stats() const { return _impl->stats; }
+int GlRenderer::samples() const { return _impl->samples; }
 
 }  // namespace engine

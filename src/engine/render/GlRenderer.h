@@ -28,12 +28,17 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders; false with the reason when the context cannot.
-  bool Initialise(std::string& why);
+  // `samples` above 1 draws each frame into a multisampled buffer of that
+  // many samples (fewer when the context offers fewer) and resolves it into
+  // the current framebuffer; 1 or less draws straight into it.
+  bool Initialise(std::string& why, int samples = 4);
   // Draws the whole frame into the current framebuffer of that size in pixels.
   void RenderFrame(const DrawList& list, int width, int height);
   // The frame just drawn (call before the buffers swap), top row first.
   bool ReadPixels(int width, int height, Texture& out);
   const RenderStats& stats() const;
+  // Samples per pixel of the frames drawn (1 without multisampling).
+  int samples() const;
 
  private:
   struct Impl;

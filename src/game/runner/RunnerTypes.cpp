@@ -5,10 +5,12 @@
 #include "game/runner/BuffData.h"
 #include "game/runner/CamFollower.h"
 #include "game/runner/Compass.h"
+#include "game/runner/DoorFader.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RoadMaker.h"
+#include "game/runner/RunnerLook.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/TrackEffects.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -56,12 +58,15 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<AutoPilot>("AutoPilot");
 
   Registry::RegisterComponent<CamFollower>("CamFollower");
+  Registry::RegisterComponent<RunnerLook>("RunnerLook");
+  Registry::RegisterComponent<DoorFader>("DoorFader");
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
 
   RegisterWaterShader();
+  DoorFader::RegisterShader();
 }
 
 }  // namespace runner

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Screenshots of a seeded autoplay at fixed frames, to look at the game by eye:
+#   tools/screenshots.sh OUTDIR [BUILD_DIR]
+# Every shot is its own offscreen run from a fresh data folder, so a shot only
+# depends on the seed and its frame number; later levels start from a stored level.
+set -euo pipefail
+out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
+build="${2:-build/release}"
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+game="$build/vavuvirarudo"
+[[ -x "$game" ]] || { echo "no game at $game (build the release preset first)" >&2; exit 1; }
+mkdir -p "$out"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+seed=7
+# name  frames  level  extra options
+shots=(
+  "01_start 150 1"
+  "02_first_door 420 1"
+  "03_swim 1150 1"
+  "04_settlement 2600 1"
+  "05_climb 1250 2"
+  "06_fly 1500 3"
+  "07_boxing 1200 4"
+  "09_wide_9x21 420 1 --width 600 --height 1400"
+)
+run() {
+  local name=$1 frames=$2 level=$3
+  shift 3
+  local data
+  data=$(mktemp -d)
+  mkdir -p "$data"
+  printf '{"int":{"LV":%s}}' "$level" >"$data/prefs.json"
+  "$game" --offscreen --msaa 4 --autoplay --seed "$seed" --data-dir "$data" --frames "$frames" \
+    --screenshot "$out/$name.png" "$@" >/dev/null 2>"$out/$name.log" || echo "shot $name failed (see $out/$name.log)" >&2
+  rm -rf "$data"
+}
+pids=()
+for s in "${shots[@]}"; do
+  # shellcheck disable=SC2086
+  run $s &
+  pids+=($!)
+  # At most four at once: the machine is shared.
+  if ((${#pids[@]} >= 4)); then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+done
+wait
+ls "$out"/*.png
