@@ -25,7 +25,7 @@ class INativeWrapper;
 class IFBNativeBannerHolder {
  public:
   virtual ~IFBNativeBannerHolder() = default;
-  virtual engine::SceneObject* gameObject4Banner() = 0;
+  virtual engine::SceneObject* bannerObject() = 0;
   virtual engine::SceneObject* rectIcon() = 0;
   virtual engine::SceneObject* rectButton() = 0;
   virtual engine::SceneObject* adChoices() = 0;
@@ -75,7 +75,7 @@ class FBNativePreloader {
 // The holder of a native banner, set up in the scene data.
 class FBNativeBannerHolder final : public engine::Behaviour, public IFBNativeBannerHolder {
  public:
-  engine::SceneObject* gameObject4Banner() override { return &sceneObject(); }
+  engine::SceneObject* bannerObject() override { return &sceneObject(); }
   engine::SceneObject* rectIcon() override { return _rectIcon.Get(); }
   engine::SceneObject* rectButton() override { return _rectButton.Get(); }
   engine::SceneObject* adChoices() override { return _adChoices.Get(); }

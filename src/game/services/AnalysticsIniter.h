@@ -19,7 +19,7 @@ class AnalysticsIniter {
   static AnalysticsIniter& inst();
 
   // The game side is ready (the host object is where a game-analytics SDK would live).
-  void Init(engine::SceneObject* gameObject);
+  void Init(engine::SceneObject* host);
   void OnGameAnalysticsComplete(const std::any& obj);
   // The Firebase side is ready.
   void OnFireBaseReady();
