@@ -297,18 +297,42 @@ namespace {
 // Fixed-point lerp of the grading: a + (b - a) * w, w in 0..32767 for 0..1.
 inline int LerpQ(int a, int b, int w) { return a + ((((b - a) * 2) * w) >> 16); }
 
-// One pixel of the grading in plain integers; the SIMD loop computes the same.
-Color32 GradeOne(const int16_t* base, Color32 c, const int* idx, const int16_t* w15, bool full, int wi) {
+// Cube coordinates of a byte value along red or green: the lower of the two
+// levels it falls between (0..30, so the upper one always exists; 255 reads
+// level 30 at weight 1) and the weight of the upper, 0..32767.
+struct LutAxis {
+  int32_t packed[256];  // level << 16 | weight
+  LutAxis() {
+    for (int i = 0; i < 256; ++i) {
+      const float c = (static_cast<float>(i) / 255.0f) * 31.0f;
+      const int level = std::min(static_cast<int>(c), ImageKernels::kLutLevels - 2);
+      const int weight = static_cast<int>(std::lround((c - static_cast<float>(level)) * 32767.0f));
+      packed[i] = level << 16 | weight;
+    }
+  }
+  int Level(int v) const { return packed[v] >> 16; }
+  int Weight(int v) const { return packed[v] & 0xffff; }
+};
+
+const LutAxis& Axes() {
+  static const LutAxis axis;
+  return axis;
+}
+
+// One pixel of the grading in plain integers; the SIMD loops compute the same.
+Color32 GradeOne(const int16_t* base, Color32 c, bool full, int wi) {
   constexpr int L = ImageKernels::kLutLevels;
-  const int r0 = idx[c.r], g0 = idx[c.g];
-  const int dr = (r0 < L - 1 ? 1 : 0) * 4, dg = (g0 < L - 1 ? L : 0) * 4;
-  const int16_t* p = base + (static_cast<size_t>(c.b) * L * L + static_cast<size_t>(g0 * L + r0)) * 4;
+  const LutAxis& ax = Axes();
+  const int16_t* p =
+      base + (static_cast<size_t>(c.b) * L * L + static_cast<size_t>(ax.Level(c.g) * L + ax.Level(c.r))) * 4;
+  const int wr = ax.Weight(c.r), wg = ax.Weight(c.g);
+  constexpr int dr = 4, dg = L * 4;
   const uint8_t in[4] = {c.r, c.g, c.b, c.a};
   uint8_t out[4];
   for (int k = 0; k < 4; ++k) {
-    const int top = LerpQ(p[k], p[dr + k], w15[c.r]);
-    const int bottom = LerpQ(p[dg + k], p[dg + dr + k], w15[c.r]);
-    int v = LerpQ(top, bottom, w15[c.g]);
+    const int top = LerpQ(p[k], p[dr + k], wr);
+    const int bottom = LerpQ(p[dg + k], p[dg + dr + k], wr);
+    int v = LerpQ(top, bottom, wg);
     if (!full) v = LerpQ(in[k] * 16, v, wi);
     out[k] = static_cast<uint8_t>(std::clamp((v + 8) >> 4, 0, 255));
   }
@@ -326,60 +350,48 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
     std::copy(in, in + out.size(), out.begin());
     return;
   }
-  const std::vector<int16_t>& planes = PlanesFor(lut, flipGreen);
-  // Cube coordinates of every byte value: level index and the weight of the next level.
-  int idx[256];
-  int16_t w15[256];
-  alignas(16) uint64_t w64[256];  // the weight in four 16-bit lanes
-  for (int i = 0; i < 256; ++i) {
-    const float c = (static_cast<float>(i) / 255.0f) * 31.0f;
-    idx[i] = std::min(static_cast<int>(c), kLutLevels - 1);
-    w15[i] = static_cast<int16_t>(std::lround((c - static_cast<float>(idx[i])) * 32767.0f));
-    const uint64_t lane = static_cast<uint16_t>(w15[i]);
-    w64[i] = lane | lane << 16 | lane << 32 | lane << 48;
-  }
+  const int16_t* base = PlanesFor(lut, flipGreen).data();
+  const size_t n = out.size();
   // Intensities outside 0..1 extrapolate, which the fixed-point path cannot: those go through floats.
   if (intensity < 0 || intensity > 1) {
-    for (size_t i = 0; i < out.size(); ++i) {
-      const Color32 g = GradeOne(planes.data(), in[i], idx, w15, true, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const Color32 g = GradeOne(base, in[i], true, 0);
       out[i] = Lerp(F4::Load(in[i]), F4::Load(g), intensity).Store();
     }
     return;
   }
   const bool full = intensity == 1.0f;
   const int wi = static_cast<int>(std::lround(intensity * 32767.0f));
-  const int16_t* base = planes.data();
-  const size_t n = out.size();
   size_t i = 0;
 #if VAVU_IMAGE_SSE2
   constexpr int L = kLutLevels;
+  const LutAxis& ax = Axes();
+  // Table offsets and weights by byte value, the weight in four 16-bit lanes.
+  int offR[256], offG[256];
+  alignas(16) uint64_t w64[256];
+  for (int k = 0; k < 256; ++k) {
+    offR[k] = ax.Level(k) * 4;
+    offG[k] = ax.Level(k) * L * 4;
+    const uint64_t lane = static_cast<uint16_t>(ax.Weight(k));
+    w64[k] = lane | lane << 16 | lane << 32 | lane << 48;
+  }
   const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
   auto lerp = [](__m128i a, __m128i b, __m128i wv) {
     return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
   };
   auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-  // Table offsets by byte value: the lower tap of each axis and the step to the upper one.
-  int offR[256], offG[256], stepR[256], stepG[256];
-  for (int k = 0; k < 256; ++k) {
-    offR[k] = idx[k] * 4;
-    offG[k] = idx[k] * L * 4;
-    stepR[k] = idx[k] < L - 1 ? 4 : 0;
-    stepG[k] = idx[k] < L - 1 ? L * 4 : 0;
-  }
+  auto ldw = [&](int v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[v])); };
+  constexpr int dr = 4, dg = L * 4;
   for (; i + 2 <= n; i += 2) {
     const Color32 c0 = in[i], c1 = in[i + 1];
     const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + offG[c0.g] + offR[c0.r];
     const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + offG[c1.g] + offR[c1.r];
-    const int dr0 = stepR[c0.r], dg0 = stepG[c0.g];
-    const int dr1 = stepR[c1.r], dg1 = stepG[c1.g];
     const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
-    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr0), ld(p1 + dr1));
-    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg0), ld(p1 + dg1));
-    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg0 + dr0), ld(p1 + dg1 + dr1));
-    const __m128i wr = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.r])),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.r])));
-    const __m128i wg = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c0.g])),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[c1.g])));
+    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr), ld(p1 + dr));
+    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg), ld(p1 + dg));
+    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg + dr), ld(p1 + dg + dr));
+    const __m128i wr = _mm_unpacklo_epi64(ldw(c0.r), ldw(c1.r));
+    const __m128i wg = _mm_unpacklo_epi64(ldw(c0.g), ldw(c1.g));
     __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
     if (!full) {
       const __m128i col =
@@ -390,7 +402,7 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packus_epi16(v, v));
   }
 #endif
-  for (; i < n; ++i) out[i] = GradeOne(base, in[i], idx, w15, full, wi);
+  for (; i < n; ++i) out[i] = GradeOne(base, in[i], full, wi);
 }
 
 void ImageKernels::Mix(const Texture* src, Texture& dst, const TextureTransform& overlay, float ratio) {
@@ -542,6 +554,145 @@ void ImageKernels::Mosaic(const Texture* src, Texture& dst, float squareWidth, V
   }
 }
 
+namespace {
+
+#if VAVU_IMAGE_SSE2
+// The displacement's bilinear reads in fixed point. Each read takes a pair of
+// neighbouring texels in one 8-byte load and the pair one row below in
+// another; the four weights (in 1/16384, summing to exactly 16384) are packed
+// two to a 32-bit lane, so one multiply-add per pair does a whole row of the blend.
+struct Taps4 {
+  alignas(16) int32_t offset[4];  // texel index of each read's top-left texel
+  __m128i top, bottom;            // (left, right) weights of the upper and the lower pair
+};
+
+// Read positions (texel units, already clamped to the picture) of four pixels.
+inline void Taps(__m128 fx, __m128 fy, int w, int h, Taps4& t) {
+  // On the last column or row the pair starts one earlier and takes its second texel whole.
+  __m128i ix = _mm_cvttps_epi32(fx), iy = _mm_cvttps_epi32(fy);
+  const __m128i one = _mm_set1_epi32(1);
+  ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, _mm_set1_epi32(w - 2)), one));
+  iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, _mm_set1_epi32(h - 2)), one));
+  const __m128 k = _mm_set1_ps(16384.0f);
+  const __m128 tx = _mm_sub_ps(fx, _mm_cvtepi32_ps(ix)), ty = _mm_sub_ps(fy, _mm_cvtepi32_ps(iy));
+  const __m128i w11 = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(tx, ty), k));
+  const __m128i w10 = _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(tx, k)), w11);
+  const __m128i w01 = _mm_sub_epi32(_mm_cvtps_epi32(_mm_mul_ps(ty, k)), w11);
+  const __m128i w00 = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(16384), w11), _mm_add_epi32(w10, w01));
+  const __m128i low = _mm_set1_epi32(0xffff);
+  t.top = _mm_or_si128(_mm_and_si128(w00, low), _mm_slli_epi32(w10, 16));
+  t.bottom = _mm_or_si128(_mm_and_si128(w01, low), _mm_slli_epi32(w11, 16));
+  // y * w + x in one multiply-add of the 16-bit halves (the caller keeps sizes below 32768).
+  const __m128i yx = _mm_or_si128(iy, _mm_slli_epi32(ix, 16));
+  _mm_store_si128(reinterpret_cast<__m128i*>(t.offset), _mm_madd_epi16(yx, _mm_set1_epi32(w | 1 << 16)));
+}
+
+// A pair of texels as 16-bit channels interleaved (r0 r1 g0 g1 b0 b1 a0 a1).
+inline __m128i PairAt(const Color32* p) {
+  const __m128i c = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  return _mm_unpacklo_epi16(c, _mm_srli_si128(c, 8));
+}
+
+template <int K>
+inline Color32 TapRead(const Color32* px, size_t w, const Taps4& t) {
+  const Color32* p = px + t.offset[K];
+  const __m128i top = _mm_madd_epi16(PairAt(p), _mm_shuffle_epi32(t.top, _MM_SHUFFLE(K, K, K, K)));
+  const __m128i bottom = _mm_madd_epi16(PairAt(p + w), _mm_shuffle_epi32(t.bottom, _MM_SHUFFLE(K, K, K, K)));
+  __m128i s = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(top, bottom), _mm_set1_epi32(8192)), 14);
+  s = _mm_packs_epi32(s, s);
+  const uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+  return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
+          static_cast<uint8_t>(bits >> 24)};
+}
+
+// Where each pixel of a row reads: x + (r * 2 - 1) * sx, y - (g * 2 - 1) * sy
+// (v grows upwards, rows downwards), clamped to the picture.
+// The noise comes as two of its rows already resampled to the target's width
+// (red and green only), blended by `fy`.
+struct DisplaceRow {
+  const float *r0, *r1, *g0, *g1;
+  __m128 fy, yv, sx, sy, maxX, maxY;
+  void At(int x, __m128& fx, __m128& fy) const {
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 xv = _mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0, 1, 2, 3));
+    const __m128 ra = _mm_loadu_ps(r0 + x), ga = _mm_loadu_ps(g0 + x);
+    const __m128 r = _mm_add_ps(ra, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(r1 + x), ra), this->fy));
+    const __m128 g = _mm_add_ps(ga, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(g1 + x), ga), this->fy));
+    fx = _mm_min_ps(_mm_max_ps(_mm_add_ps(xv, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(r, two), one), sx)), zero), maxX);
+    fy = _mm_min_ps(_mm_max_ps(_mm_sub_ps(yv, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, two), one), sy)), zero), maxY);
+  }
+};
+
+void DisplaceRowSse2(const Color32* in, int w, int h, const DisplaceRow& row, Color32* o) {
+  Taps4 t;
+  const size_t ws = static_cast<size_t>(w);
+  int x = 0;
+  for (; x < w; x += 4) {
+    __m128 fx, fy;
+    row.At(x, fx, fy);
+    Taps(fx, fy, w, h, t);
+    if (x + 4 > w) break;
+    o[x] = TapRead<0>(in, ws, t);
+    o[x + 1] = TapRead<1>(in, ws, t);
+    o[x + 2] = TapRead<2>(in, ws, t);
+    o[x + 3] = TapRead<3>(in, ws, t);
+  }
+  // The last few pixels of a row whose width is not a multiple of four.
+  if (x < w) o[x] = TapRead<0>(in, ws, t);
+  if (x + 1 < w) o[x + 1] = TapRead<1>(in, ws, t);
+  if (x + 2 < w) o[x + 2] = TapRead<2>(in, ws, t);
+}
+
+#if VAVU_IMAGE_AVX2
+// Two texel pairs, one per 128-bit half, as interleaved 16-bit channels.
+__attribute__((target("avx2"))) inline __m256i PairsAvx2(const Color32* a, const Color32* b) {
+  const __m128i c = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  const __m256i v = _mm256_cvtepu8_epi16(c);
+  return _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+}
+
+// Two reads per 256-bit register: each 128-bit half blends one pixel's taps.
+__attribute__((target("avx2"))) inline __m128i TapReadsAvx2(const Color32* p0, const Color32* p1, size_t w, __m256i top,
+                                                            __m256i bottom) {
+  const __m256i s =
+      _mm256_add_epi32(_mm256_madd_epi16(PairsAvx2(p0, p1), top), _mm256_madd_epi16(PairsAvx2(p0 + w, p1 + w), bottom));
+  const __m256i q = _mm256_srai_epi32(_mm256_add_epi32(s, _mm256_set1_epi32(8192)), 14);
+  return _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));  // both pixels, 16-bit
+}
+
+__attribute__((target("avx2"))) void DisplaceRowAvx2(const Color32* in, int w, int h, const DisplaceRow& row,
+                                                     Color32* o) {
+  Taps4 t;
+  const size_t ws = static_cast<size_t>(w);
+  const __m256i lanes01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                lanes23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  int x = 0;
+  for (; x + 4 <= w; x += 4) {
+    __m128 fx, fy;
+    row.At(x, fx, fy);
+    Taps(fx, fy, w, h, t);
+    const __m256i top = _mm256_castsi128_si256(t.top), bottom = _mm256_castsi128_si256(t.bottom);
+    const __m128i a = TapReadsAvx2(in + t.offset[0], in + t.offset[1], ws, _mm256_permutevar8x32_epi32(top, lanes01),
+                                   _mm256_permutevar8x32_epi32(bottom, lanes01));
+    const __m128i b = TapReadsAvx2(in + t.offset[2], in + t.offset[3], ws, _mm256_permutevar8x32_epi32(top, lanes23),
+                                   _mm256_permutevar8x32_epi32(bottom, lanes23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(a, b));
+  }
+  if (x < w) {
+    __m128 fx, fy;
+    row.At(x, fx, fy);
+    Taps(fx, fy, w, h, t);
+    if (x < w) o[x] = TapRead<0>(in, ws, t);
+    if (x + 1 < w) o[x + 1] = TapRead<1>(in, ws, t);
+    if (x + 2 < w) o[x + 2] = TapRead<2>(in, ws, t);
+  }
+}
+#endif
+#endif
+
+}  // namespace
+
 void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTransform& noise, Vector2 noiseShift,
                             float strength) {
   const int w = dst.width(), h = dst.height();
@@ -557,6 +708,61 @@ void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTrans
     return;
   }
   const float sx = strength * static_cast<float>(w), sy = strength * static_cast<float>(h);
+#if VAVU_IMAGE_SSE2
+  if (w >= 2 && h >= 2 && w < 32768 && h < 32768) {
+#if VAVU_IMAGE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    auto* const rowFn = avx2 ? DisplaceRowAvx2 : DisplaceRowSse2;
+#else
+    auto* const rowFn = DisplaceRowSse2;
+#endif
+    // The noise rows resampled to the target's width, each once per call
+    // (kept when the noise is no taller than 1024 rows, else two at a time).
+    // The extra entries let the four-pixel steps read past the row's end.
+    const int th = m.ay.i0.empty() ? 0 : shifted.texture->height();
+    const bool keepAll = th <= 1024;
+    const size_t rowLen = static_cast<size_t>(w) + 4;
+    thread_local std::vector<float> noiseRows;
+    thread_local std::vector<int> noiseRowOf;  // texture row held by each slot, -1 when none
+    noiseRows.resize(rowLen * 2 * static_cast<size_t>(keepAll ? th : 2));
+    noiseRowOf.assign(static_cast<size_t>(keepAll ? th : 2), -1);
+    auto noiseRow = [&](int ty, int slot) -> const float* {
+      float* rg = noiseRows.data() + rowLen * 2 * static_cast<size_t>(slot);
+      if (noiseRowOf[static_cast<size_t>(slot)] == ty) return rg;
+      noiseRowOf[static_cast<size_t>(slot)] = ty;
+      const Color32* texels = m.px + static_cast<size_t>(ty) * static_cast<size_t>(m.tw);
+      for (int x = 0; x < w; ++x) {
+        const size_t xs = static_cast<size_t>(x);
+        const Color32 a = texels[m.ax.i0[xs]], b = texels[m.ax.i1[xs]];
+        const float f = m.ax.f[xs] * (1.0f / 255.0f), k = 1.0f / 255.0f;
+        rg[xs] = static_cast<float>(a.r) * k + static_cast<float>(b.r - a.r) * f;
+        rg[rowLen + xs] = static_cast<float>(a.g) * k + static_cast<float>(b.g - a.g) * f;
+      }
+      std::fill(rg + w, rg + rowLen, 0.5f);
+      std::fill(rg + rowLen + w, rg + 2 * rowLen, 0.5f);
+      return rg;
+    };
+    DisplaceRow row{};
+    row.sx = _mm_set1_ps(sx);
+    row.sy = _mm_set1_ps(sy);
+    row.maxX = _mm_set1_ps(static_cast<float>(w - 1));
+    row.maxY = _mm_set1_ps(static_cast<float>(h - 1));
+    for (int y = 0; y < h; ++y) {
+      const size_t ys = static_cast<size_t>(y);
+      const int ty0 = m.ay.i0[ys], ty1 = m.ay.i1[ys];
+      const float* a = noiseRow(ty0, keepAll ? ty0 : 0);
+      const float* b = noiseRow(ty1, keepAll ? ty1 : 1);
+      row.r0 = a;
+      row.g0 = a + rowLen;
+      row.r1 = b;
+      row.g1 = b + rowLen;
+      row.fy = _mm_set1_ps(m.ay.f[ys]);
+      row.yv = _mm_set1_ps(static_cast<float>(y));
+      rowFn(in, w, h, row, out.data() + ys * static_cast<size_t>(w));
+    }
+    return;
+  }
+#endif
   for (int y = 0; y < h; ++y) {
     m.Row(y);
     for (int x = 0; x < w; ++x) {
