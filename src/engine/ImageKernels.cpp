@@ -339,6 +339,50 @@ Color32 GradeOne(const int16_t* base, Color32 c, bool full, int wi) {
   return {out[0], out[1], out[2], out[3]};
 }
 
+#if VAVU_IMAGE_SSE2
+// Table offsets by byte value of the lower red and green taps, and the
+// weights of the upper ones in four 16-bit lanes.
+struct LutOffsets {
+  int r[256], g[256];
+  alignas(16) uint64_t w[256];
+};
+
+// Two pixels at a time; returns how many pixels it graded (the caller grades an odd last one).
+template <bool Full>
+size_t GradeSse2(const int16_t* __restrict base, const Color32* in, Color32* out, size_t n, int wi,
+                 const LutOffsets& t) {
+  constexpr int L = ImageKernels::kLutLevels;
+  constexpr int dr = 4, dg = L * 4;
+  const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
+  auto lerp = [](__m128i a, __m128i b, __m128i wv) {
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
+  };
+  auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  auto ldw = [&](int v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.w[v])); };
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Color32 c0 = in[i], c1 = in[i + 1];
+    const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + t.g[c0.g] + t.r[c0.r];
+    const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + t.g[c1.g] + t.r[c1.r];
+    const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
+    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr), ld(p1 + dr));
+    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg), ld(p1 + dg));
+    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg + dr), ld(p1 + dg + dr));
+    const __m128i wr = _mm_unpacklo_epi64(ldw(c0.r), ldw(c1.r));
+    const __m128i wg = _mm_unpacklo_epi64(ldw(c0.g), ldw(c1.g));
+    __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
+    if constexpr (!Full) {
+      const __m128i col =
+          _mm_slli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i])), zero), 4);
+      v = lerp(col, v, wI);
+    }
+    v = _mm_srai_epi16(_mm_add_epi16(v, eight), 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packus_epi16(v, v));
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut, float intensity, bool flipGreen) {
@@ -364,45 +408,18 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
   const int wi = static_cast<int>(std::lround(intensity * 32767.0f));
   size_t i = 0;
 #if VAVU_IMAGE_SSE2
-  constexpr int L = kLutLevels;
   const LutAxis& ax = Axes();
-  // Table offsets and weights by byte value, the weight in four 16-bit lanes.
-  int offR[256], offG[256];
-  alignas(16) uint64_t w64[256];
+  LutOffsets tables;
   for (int k = 0; k < 256; ++k) {
-    offR[k] = ax.Level(k) * 4;
-    offG[k] = ax.Level(k) * L * 4;
+    tables.r[k] = ax.Level(k) * 4;
+    tables.g[k] = ax.Level(k) * kLutLevels * 4;
     const uint64_t lane = static_cast<uint16_t>(ax.Weight(k));
-    w64[k] = lane | lane << 16 | lane << 32 | lane << 48;
+    tables.w[k] = lane | lane << 16 | lane << 32 | lane << 48;
   }
-  const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
-  auto lerp = [](__m128i a, __m128i b, __m128i wv) {
-    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
-  };
-  auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-  auto ldw = [&](int v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&w64[v])); };
-  constexpr int dr = 4, dg = L * 4;
-  for (; i + 2 <= n; i += 2) {
-    const Color32 c0 = in[i], c1 = in[i + 1];
-    const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + offG[c0.g] + offR[c0.r];
-    const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + offG[c1.g] + offR[c1.r];
-    const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
-    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr), ld(p1 + dr));
-    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg), ld(p1 + dg));
-    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg + dr), ld(p1 + dg + dr));
-    const __m128i wr = _mm_unpacklo_epi64(ldw(c0.r), ldw(c1.r));
-    const __m128i wg = _mm_unpacklo_epi64(ldw(c0.g), ldw(c1.g));
-    __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
-    if (!full) {
-      const __m128i col =
-          _mm_slli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i])), zero), 4);
-      v = lerp(col, v, wI);
-    }
-    v = _mm_srai_epi16(_mm_add_epi16(v, eight), 4);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), _mm_packus_epi16(v, v));
-  }
+  i = full ? GradeSse2<true>(base, in, out.data(), n, wi, tables)
+           : GradeSse2<false>(base, in, out.data(), n, wi, tables);
 #endif
-  for (; i < n; ++i) out[i] = GradeOne(base, in[i], full, wi);
+  for (Color32* o = out.data(); i < n; ++i) o[i] = GradeOne(base, in[i], full, wi);
 }
 
 void ImageKernels::Mix(const Texture* src, Texture& dst, const TextureTransform& overlay, float ratio) {
