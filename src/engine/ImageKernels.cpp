@@ -1,6 +1,7 @@
 #include "engine/ImageKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -485,11 +486,46 @@ void ImageKernels::AlphaMask(const Texture* src, Texture& dst, const TextureTran
       float k = m.ok ? m.SampleAlpha(x) : 0.0f;
       if (reverse) k = 1.0f - k;
       Color32 c = src[x];
-      c.a = static_cast<uint8_t>(std::lround(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f)));
+      // Rounded by hand: a call to lround per pixel costs more than the rest of the loop.
+      c.a = static_cast<uint8_t>(static_cast<int>(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f) + 0.5f));
       dstRow[x] = c;
     }
   }
 }
+
+namespace {
+
+// Every pixel's channels multiplied by `scale`, rounded and clamped to bytes
+// (a NaN product gives 0).
+void ScaleChannels(Color32* px, size_t n, const std::array<float, 4>& scale) {
+  size_t i = 0;
+#if VAVU_IMAGE_SSE2
+  const __m128 k = _mm_loadu_ps(scale.data()), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  const __m128i zero = _mm_setzero_si128();
+  auto scaled = [&](__m128i c) {
+    // maxps takes the second operand when the first is NaN.
+    const __m128 f = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_cvtepi32_ps(c), k), _mm_setzero_ps()), top);
+    return _mm_cvttps_epi32(_mm_add_ps(f, half));
+  };
+  for (; i + 4 <= n; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(px + i);
+    const __m128i v = _mm_loadu_si128(p);
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    const __m128i a = _mm_packs_epi32(scaled(_mm_unpacklo_epi16(lo, zero)), scaled(_mm_unpackhi_epi16(lo, zero)));
+    const __m128i b = _mm_packs_epi32(scaled(_mm_unpacklo_epi16(hi, zero)), scaled(_mm_unpackhi_epi16(hi, zero)));
+    _mm_storeu_si128(p, _mm_packus_epi16(a, b));
+  }
+#endif
+  auto one = [](uint8_t c, float k) {
+    float f = static_cast<float>(c) * k;
+    f = f > 0.0f ? std::min(f, 255.0f) : 0.0f;
+    return static_cast<uint8_t>(static_cast<int>(f + 0.5f));
+  };
+  for (; i < n; ++i)
+    px[i] = {one(px[i].r, scale[0]), one(px[i].g, scale[1]), one(px[i].b, scale[2]), one(px[i].a, scale[3])};
+}
+
+}  // namespace
 
 void ImageKernels::TintMask(const Texture* src, Texture& dst, const TextureTransform& mask, bool reverse,
                             const TextureTransform& tintTex, const Color& tint, float tintRatio) {
@@ -497,6 +533,12 @@ void ImageKernels::TintMask(const Texture* src, Texture& dst, const TextureTrans
   const int w = dst.width(), h = dst.height();
   auto& out = dst.MutablePixels();
   Mapped t(tintTex, w, h);
+  if (!t.ok) {
+    // Only the colour's tint: each channel scaled by c + (c * tint - c) * tint alpha.
+    const float a = tint.a;
+    ScaleChannels(out.data(), out.size(), {1 + (tint.r - 1) * a, 1 + (tint.g - 1) * a, 1 + (tint.b - 1) * a, 1});
+    return;
+  }
   if (!std::isfinite(tintRatio)) tintRatio = 0;
   const F4 tintRgb = F4::Set(tint.r, tint.g, tint.b, 1);
   const F4 rgbMask = F4::Set(1, 1, 1, 0), alphaMask = F4::Set(0, 0, 0, 1);
@@ -980,7 +1022,7 @@ void ColumnStepToBytes(uint32_t* sums, const uint16_t* add, const uint16_t* sub,
   for (; x < w; ++x) {
     uint32_t* s = sums + static_cast<size_t>(x) * 4;
     const float al = static_cast<float>(s[3]);
-    Color32 c{0, 0, 0, static_cast<uint8_t>(std::min(255L, std::lrint(al * inv / 255.0f)))};
+    Color32 c{0, 0, 0, static_cast<uint8_t>(std::min(255L, std::lrint(al * (inv / 255.0f))))};
     if (s[3] > 0) {
       const float k = 255.0f / al;
       auto ch = [&](uint32_t v) { return static_cast<uint8_t>(std::min(255L, std::lrint(static_cast<float>(v) * k))); };

@@ -104,6 +104,17 @@ TEST_F(ImagingTest, BlitKernelsMatchTheirPerPixelReferences) {
          c.a *= 1 - Tex2D(*overlay, u, v, false).a;
          return c;
        }},
+      {"VelTintMasker",
+       [&](Material& m) {
+         m.SetTexture("_AlphaTex", overlay);
+         m.SetColor("_TintColor", {0.6f, 0.9f, 0.3f, 0.7f});
+       },
+       [&](const Texture& s, int x, int y, float u, float v) {
+         Color c = s.GetPixel(x, y);
+         c.a *= 1 - Tex2D(*overlay, u, v, false).a;
+         auto tinted = [](float ch, float t) { return ch + (ch * t - ch) * 0.7f; };
+         return Color{tinted(c.r, 0.6f), tinted(c.g, 0.9f), tinted(c.b, 0.3f), c.a};
+       }},
       {"VelTexAdd",
        [&](Material& m) {
          m.SetTexture("_OtherTex", overlay);
