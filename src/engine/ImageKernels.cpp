@@ -1086,6 +1086,33 @@ __attribute__((target("avx2"))) void ColumnStepToBytesAvx2(uint32_t* sums, const
 }
 #endif
 
+#if VAVU_IMAGE_AVX2
+// One pixel of each of two rows as 32-bit channels, the first row in the low half.
+__attribute__((target("avx2"))) inline __m256i LoadPairAvx2(const uint16_t* a, const uint16_t* b) {
+  return _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+}
+
+// BoxRow on two padded rows at once, one per 128-bit half.
+__attribute__((target("avx2"))) void BoxRowPairAvx2(const uint16_t* fromA, const uint16_t* fromB, uint16_t* toA,
+                                                    uint16_t* toB, int w, int radius, float inv) {
+  const size_t pad = static_cast<size_t>(radius) + 1;
+  __m256i sum = _mm256_setzero_si256();
+  for (size_t k = pad - static_cast<size_t>(radius); k <= pad + static_cast<size_t>(radius); ++k)
+    sum = _mm256_add_epi32(sum, LoadPairAvx2(fromA + k * 4, fromB + k * 4));
+  const size_t addAt = (pad + static_cast<size_t>(radius) + 1) * 4, subAt = (pad - static_cast<size_t>(radius)) * 4;
+  const __m256 k = _mm256_set1_ps(inv);
+  for (size_t x = 0; x < static_cast<size_t>(w) * 4; x += 4) {
+    const __m256i q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), k));
+    const __m256i p = _mm256_packus_epi32(q, q);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(toA + x), _mm256_castsi256_si128(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(toB + x), _mm256_extracti128_si256(p, 1));
+    sum = _mm256_add_epi32(sum, _mm256_sub_epi32(LoadPairAvx2(fromA + addAt + x, fromB + addAt + x),
+                                                 LoadPairAvx2(fromA + subAt + x, fromB + subAt + x)));
+  }
+}
+#endif
+
 using ColumnStepFn = void (*)(uint32_t*, const uint16_t*, const uint16_t*, uint16_t*, size_t, float);
 using ColumnStepToBytesFn = void (*)(uint32_t*, const uint16_t*, const uint16_t*, Color32*, int, float);
 
@@ -1093,11 +1120,14 @@ using ColumnStepToBytesFn = void (*)(uint32_t*, const uint16_t*, const uint16_t*
 struct ColumnSteps {
   ColumnStepFn step = ColumnStep;
   ColumnStepToBytesFn toBytes = ColumnStepToBytes;
+  using RowPairFn = void (*)(const uint16_t*, const uint16_t*, uint16_t*, uint16_t*, int, int, float);
+  RowPairFn rowPair = nullptr;  // two rows' box at once, when the CPU has a form for it
   ColumnSteps() {
 #if VAVU_IMAGE_AVX2
     if (__builtin_cpu_supports("avx2")) {
       step = ColumnStepAvx2;
       toBytes = ColumnStepToBytesAvx2;
+      rowPair = BoxRowPairAvx2;
     }
 #endif
   }
@@ -1122,7 +1152,7 @@ struct RowRing {
 };
 
 struct BlurScratch {
-  std::vector<uint16_t> padA, padB;
+  std::vector<uint16_t> padA, padB, padC, padD;
   RowRing boxed, once;
   std::vector<uint32_t> sums1, sums2;
 };
@@ -1147,9 +1177,13 @@ void ImageKernels::Blur(const Texture* src, Texture& dst, int radius) {
   const int pad = radius + 1;
   const size_t stride = static_cast<size_t>(w) * 4;
   const size_t padded = static_cast<size_t>(w + 2 * pad) * 4;
-  const int ringRows = std::min(2 * radius + 2, h);
+  // Rows of both rings: the window of one column box, and one row computed ahead
+  // (the row boxes may run two rows at a time).
+  const int ringRows = std::min(2 * radius + 3, h);
   s.padA.resize(padded);
   s.padB.resize(padded);
+  s.padC.resize(padded);
+  s.padD.resize(padded);
   s.boxed.Resize(ringRows, stride);
   s.once.Resize(ringRows, stride);
   s.sums1.assign(stride, 0);
@@ -1158,17 +1192,33 @@ void ImageKernels::Blur(const Texture* src, Texture& dst, int radius) {
   const float scale = 1.0f / static_cast<float>(2 * radius + 1);
   const ColumnSteps& steps = Columns();
   auto clampRow = [h](int y) { return std::clamp(y, 0, h - 1); };
+  const size_t at = static_cast<size_t>(pad) * 4;
+  // Premultiplied into a padded row.
+  auto premultiplied = [&](int y, std::vector<uint16_t>& row) {
+    Premultiply(in + static_cast<size_t>(y) * static_cast<size_t>(w), row.data() + at, w);
+    PadRow(row.data(), w, pad);
+  };
 
   // Rows through both boxes along x, computed as the column boxes first need them.
   int boxedNext = 0;
   auto needBoxed = [&](int upTo) {
-    for (upTo = std::min(upTo, h - 1); boxedNext <= upTo; ++boxedNext) {
-      uint16_t* a = s.padA.data();
-      Premultiply(in + static_cast<size_t>(boxedNext) * static_cast<size_t>(w), a + static_cast<size_t>(pad) * 4, w);
-      PadRow(a, w, pad);
-      BoxRow(a, s.padB.data() + static_cast<size_t>(pad) * 4, w, radius, inv);
+    for (upTo = std::min(upTo, h - 1); boxedNext <= upTo;) {
+      const int y = boxedNext;
+      if (steps.rowPair && y + 1 < h) {
+        premultiplied(y, s.padA);
+        premultiplied(y + 1, s.padC);
+        steps.rowPair(s.padA.data(), s.padC.data(), s.padB.data() + at, s.padD.data() + at, w, radius, scale);
+        PadRow(s.padB.data(), w, pad);
+        PadRow(s.padD.data(), w, pad);
+        steps.rowPair(s.padB.data(), s.padD.data(), s.boxed.Row(y), s.boxed.Row(y + 1), w, radius, scale);
+        boxedNext += 2;
+        continue;
+      }
+      premultiplied(y, s.padA);
+      BoxRow(s.padA.data(), s.padB.data() + at, w, radius, inv);
       PadRow(s.padB.data(), w, pad);
-      BoxRow(s.padB.data(), s.boxed.Row(boxedNext), w, radius, inv);
+      BoxRow(s.padB.data(), s.boxed.Row(y), w, radius, inv);
+      ++boxedNext;
     }
   };
   // Sums of a box down the columns centred on row 0, edges clamped.
