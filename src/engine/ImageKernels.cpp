@@ -331,9 +331,10 @@ Color32 GradeOne(const int16_t* base, Color32 c, bool full, int wi) {
   const uint8_t in[4] = {c.r, c.g, c.b, c.a};
   uint8_t out[4];
   for (int k = 0; k < 4; ++k) {
-    const int top = LerpQ(p[k], p[dr + k], wr);
-    const int bottom = LerpQ(p[dg + k], p[dg + dr + k], wr);
-    int v = LerpQ(top, bottom, wg);
+    // Green first, then red: the order the vector loops blend in.
+    const int left = LerpQ(p[k], p[dg + k], wg);
+    const int right = LerpQ(p[dr + k], p[dg + dr + k], wg);
+    int v = LerpQ(left, right, wr);
     if (!full) v = LerpQ(in[k] * 16, v, wi);
     out[k] = static_cast<uint8_t>(std::clamp((v + 8) >> 4, 0, 255));
   }
@@ -342,36 +343,38 @@ Color32 GradeOne(const int16_t* base, Color32 c, bool full, int wi) {
 
 #if VAVU_IMAGE_SSE2
 // Table offsets by byte value of the lower red and green taps, and the
-// weights of the upper ones in four 16-bit lanes.
+// weights of the upper ones: red's in four 16-bit lanes, green's in eight.
 struct LutOffsets {
   int r[256], g[256];
-  alignas(16) uint64_t w[256];
+  alignas(16) uint64_t wr[256];
+  alignas(16) uint64_t wg[256][2];
 };
 
-// Two pixels at a time; returns how many pixels it graded (the caller grades an odd last one).
+// Two pixels at a time; returns how many pixels it graded (the caller grades
+// an odd last one). A texel and its red neighbour sit side by side in the
+// table, so each pixel reads two 16-byte pairs (lower and upper green), blends
+// them by green, and the two pixels' results are then blended by red together.
 template <bool Full>
 size_t GradeSse2(const int16_t* __restrict base, const Color32* in, Color32* out, size_t n, int wi,
                  const LutOffsets& t) {
   constexpr int L = ImageKernels::kLutLevels;
-  constexpr int dr = 4, dg = L * 4;
+  constexpr int dg = L * 4;
   const __m128i wI = _mm_set1_epi16(static_cast<int16_t>(wi)), eight = _mm_set1_epi16(8), zero = _mm_setzero_si128();
   auto lerp = [](__m128i a, __m128i b, __m128i wv) {
     return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), wv));
   };
-  auto ld = [](const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-  auto ldw = [&](int v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.w[v])); };
+  auto pair = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto wg = [&](int v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t.wg[v])); };
+  auto wr = [&](int v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t.wr[v])); };
   size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     const Color32 c0 = in[i], c1 = in[i + 1];
     const int16_t* p0 = base + static_cast<size_t>(c0.b) * L * L * 4 + t.g[c0.g] + t.r[c0.r];
     const int16_t* p1 = base + static_cast<size_t>(c1.b) * L * L * 4 + t.g[c1.g] + t.r[c1.r];
-    const __m128i a = _mm_unpacklo_epi64(ld(p0), ld(p1));
-    const __m128i b = _mm_unpacklo_epi64(ld(p0 + dr), ld(p1 + dr));
-    const __m128i c = _mm_unpacklo_epi64(ld(p0 + dg), ld(p1 + dg));
-    const __m128i d = _mm_unpacklo_epi64(ld(p0 + dg + dr), ld(p1 + dg + dr));
-    const __m128i wr = _mm_unpacklo_epi64(ldw(c0.r), ldw(c1.r));
-    const __m128i wg = _mm_unpacklo_epi64(ldw(c0.g), ldw(c1.g));
-    __m128i v = lerp(lerp(a, b, wr), lerp(c, d, wr), wg);
+    // (lower red, upper red) of each pixel, blended by green.
+    const __m128i g0 = lerp(pair(p0), pair(p0 + dg), wg(c0.g));
+    const __m128i g1 = lerp(pair(p1), pair(p1 + dg), wg(c1.g));
+    __m128i v = lerp(_mm_unpacklo_epi64(g0, g1), _mm_unpackhi_epi64(g0, g1), _mm_unpacklo_epi64(wr(c0.r), wr(c1.r)));
     if constexpr (!Full) {
       const __m128i col =
           _mm_slli_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&in[i])), zero), 4);
@@ -415,7 +418,8 @@ void ImageKernels::LutGrade(const Texture* src, Texture& dst, const Texture& lut
     tables.r[k] = ax.Level(k) * 4;
     tables.g[k] = ax.Level(k) * kLutLevels * 4;
     const uint64_t lane = static_cast<uint16_t>(ax.Weight(k));
-    tables.w[k] = lane | lane << 16 | lane << 32 | lane << 48;
+    tables.wr[k] = lane | lane << 16 | lane << 32 | lane << 48;
+    tables.wg[k][0] = tables.wg[k][1] = tables.wr[k];
   }
   i = full ? GradeSse2<true>(base, in, out.data(), n, wi, tables)
            : GradeSse2<false>(base, in, out.data(), n, wi, tables);
