@@ -686,24 +686,24 @@ struct DisplaceRow {
   }
 };
 
-void DisplaceRowSse2(const Color32* in, int w, int h, const DisplaceRow& row, Color32* o) {
+// Pixels `from`..w-1 of a row, four at a time.
+void DisplaceRowFrom(const Color32* in, int w, int h, const DisplaceRow& row, Color32* o, int from) {
   Taps4 t;
   const size_t ws = static_cast<size_t>(w);
-  int x = 0;
-  for (; x < w; x += 4) {
+  for (int x = from; x < w; x += 4) {
     __m128 fx, fy;
     row.At(x, fx, fy);
     Taps(fx, fy, w, h, t);
-    if (x + 4 > w) break;
     o[x] = TapRead<0>(in, ws, t);
-    o[x + 1] = TapRead<1>(in, ws, t);
-    o[x + 2] = TapRead<2>(in, ws, t);
-    o[x + 3] = TapRead<3>(in, ws, t);
+    // The last few pixels of a row whose width is not a multiple of four.
+    if (x + 1 < w) o[x + 1] = TapRead<1>(in, ws, t);
+    if (x + 2 < w) o[x + 2] = TapRead<2>(in, ws, t);
+    if (x + 3 < w) o[x + 3] = TapRead<3>(in, ws, t);
   }
-  // The last few pixels of a row whose width is not a multiple of four.
-  if (x < w) o[x] = TapRead<0>(in, ws, t);
-  if (x + 1 < w) o[x + 1] = TapRead<1>(in, ws, t);
-  if (x + 2 < w) o[x + 2] = TapRead<2>(in, ws, t);
+}
+
+void DisplaceRowSse2(const Color32* in, int w, int h, const DisplaceRow& row, Color32* o) {
+  DisplaceRowFrom(in, w, h, row, o, 0);
 }
 
 #if VAVU_IMAGE_AVX2
@@ -724,32 +724,51 @@ __attribute__((target("avx2"))) inline __m128i TapReadsAvx2(const Color32* p0, c
   return _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));  // both pixels, 16-bit
 }
 
+// Eight pixels at a time: the same positions and weights as Taps, in 256 bits.
 __attribute__((target("avx2"))) void DisplaceRowAvx2(const Color32* in, int w, int h, const DisplaceRow& row,
                                                      Color32* o) {
-  Taps4 t;
   const size_t ws = static_cast<size_t>(w);
-  const __m256i lanes01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
-                lanes23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  const __m256 one = _mm256_set1_ps(1.0f), two = _mm256_set1_ps(2.0f), zero = _mm256_setzero_ps();
+  const __m256 k = _mm256_set1_ps(16384.0f), steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 fyv = _mm256_set_m128(row.fy, row.fy), yv = _mm256_set_m128(row.yv, row.yv);
+  const __m256 sx = _mm256_set_m128(row.sx, row.sx), sy = _mm256_set_m128(row.sy, row.sy);
+  const __m256 maxX = _mm256_set_m128(row.maxX, row.maxX), maxY = _mm256_set_m128(row.maxY, row.maxY);
+  const __m256i lastX = _mm256_set1_epi32(w - 2), lastY = _mm256_set1_epi32(h - 2), oneI = _mm256_set1_epi32(1);
+  const __m256i low = _mm256_set1_epi32(0xffff), whole = _mm256_set1_epi32(16384);
+  const __m256i rowStep = _mm256_set1_epi32(w | 1 << 16);
+  const __m256i lanes[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                            _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+  alignas(32) int32_t offset[8];
   int x = 0;
-  for (; x + 4 <= w; x += 4) {
-    __m128 fx, fy;
-    row.At(x, fx, fy);
-    Taps(fx, fy, w, h, t);
-    const __m256i top = _mm256_castsi128_si256(t.top), bottom = _mm256_castsi128_si256(t.bottom);
-    const __m128i a = TapReadsAvx2(in + t.offset[0], in + t.offset[1], ws, _mm256_permutevar8x32_epi32(top, lanes01),
-                                   _mm256_permutevar8x32_epi32(bottom, lanes01));
-    const __m128i b = TapReadsAvx2(in + t.offset[2], in + t.offset[3], ws, _mm256_permutevar8x32_epi32(top, lanes23),
-                                   _mm256_permutevar8x32_epi32(bottom, lanes23));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(a, b));
+  for (; x + 8 <= w; x += 8) {
+    const __m256 xv = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x)), steps);
+    const __m256 ra = _mm256_loadu_ps(row.r0 + x), ga = _mm256_loadu_ps(row.g0 + x);
+    const __m256 r = _mm256_add_ps(ra, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(row.r1 + x), ra), fyv));
+    const __m256 g = _mm256_add_ps(ga, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(row.g1 + x), ga), fyv));
+    const __m256 fx = _mm256_min_ps(
+        _mm256_max_ps(_mm256_add_ps(xv, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(r, two), one), sx)), zero), maxX);
+    const __m256 fy = _mm256_min_ps(
+        _mm256_max_ps(_mm256_sub_ps(yv, _mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(g, two), one), sy)), zero), maxY);
+    __m256i ix = _mm256_cvttps_epi32(fx), iy = _mm256_cvttps_epi32(fy);
+    ix = _mm256_sub_epi32(ix, _mm256_and_si256(_mm256_cmpgt_epi32(ix, lastX), oneI));
+    iy = _mm256_sub_epi32(iy, _mm256_and_si256(_mm256_cmpgt_epi32(iy, lastY), oneI));
+    const __m256 tx = _mm256_sub_ps(fx, _mm256_cvtepi32_ps(ix)), ty = _mm256_sub_ps(fy, _mm256_cvtepi32_ps(iy));
+    const __m256i w11 = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(tx, ty), k));
+    const __m256i w10 = _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(tx, k)), w11);
+    const __m256i w01 = _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(ty, k)), w11);
+    const __m256i w00 = _mm256_sub_epi32(_mm256_sub_epi32(whole, w11), _mm256_add_epi32(w10, w01));
+    const __m256i top = _mm256_or_si256(_mm256_and_si256(w00, low), _mm256_slli_epi32(w10, 16));
+    const __m256i bottom = _mm256_or_si256(_mm256_and_si256(w01, low), _mm256_slli_epi32(w11, 16));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
+                       _mm256_madd_epi16(_mm256_or_si256(iy, _mm256_slli_epi32(ix, 16)), rowStep));
+    __m128i px[4];
+    for (int p = 0; p < 4; ++p)
+      px[p] = TapReadsAvx2(in + offset[2 * p], in + offset[2 * p + 1], ws, _mm256_permutevar8x32_epi32(top, lanes[p]),
+                           _mm256_permutevar8x32_epi32(bottom, lanes[p]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(px[0], px[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x + 4), _mm_packus_epi16(px[2], px[3]));
   }
-  if (x < w) {
-    __m128 fx, fy;
-    row.At(x, fx, fy);
-    Taps(fx, fy, w, h, t);
-    if (x < w) o[x] = TapRead<0>(in, ws, t);
-    if (x + 1 < w) o[x + 1] = TapRead<1>(in, ws, t);
-    if (x + 2 < w) o[x + 2] = TapRead<2>(in, ws, t);
-  }
+  if (x < w) DisplaceRowFrom(in, w, h, row, o, x);
 }
 #endif
 #endif
