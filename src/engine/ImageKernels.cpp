@@ -798,12 +798,13 @@ void ImageKernels::Displace(const Texture* src, Texture& dst, const TextureTrans
 #else
     auto* const rowFn = DisplaceRowSse2;
 #endif
-    // The noise rows resampled to the target's width, each once per call
-    // (kept when the noise is no taller than 1024 rows, else two at a time).
-    // The extra entries let the four-pixel steps read past the row's end.
-    const int th = m.ay.i0.empty() ? 0 : shifted.texture->height();
-    const bool keepAll = th <= 1024;
-    const size_t rowLen = static_cast<size_t>(w) + 4;
+    // The noise rows resampled to the target's width (red and green), each
+    // once per call; all of them are kept while that stays within 4M floats,
+    // else the two the current row reads. The extra entries let the vector
+    // steps read past the row's end.
+    const int th = shifted.texture->height();
+    const size_t rowLen = static_cast<size_t>(w) + 8;
+    const bool keepAll = static_cast<size_t>(th) * rowLen * 2 <= (size_t{1} << 22);
     thread_local std::vector<float> noiseRows;
     thread_local std::vector<int> noiseRowOf;  // texture row held by each slot, -1 when none
     noiseRows.resize(rowLen * 2 * static_cast<size_t>(keepAll ? th : 2));
