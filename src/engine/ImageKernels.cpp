@@ -93,8 +93,16 @@ struct F4 {
 };
 #endif
 
-[[maybe_unused]] inline F4 Lerp(F4 a, F4 b, float t) { return a + (b - a) * t; }
-inline F4 Lerp(F4 a, F4 b, F4 t) { return a + (b - a) * t; }
+inline F4 Lerp(F4 a, F4 b, float t) { return a + (b - a) * t; }
+
+// Rounds to the nearest integer (ties to even) without a library call.
+inline int RoundToInt(float f) {
+#if VAVU_IMAGE_SSE2
+  return _mm_cvtss_si32(_mm_set_ss(f));
+#else
+  return static_cast<int>(std::lrint(f));
+#endif
+}
 
 // --- sources ---------------------------------------------------------------------------
 
@@ -490,8 +498,8 @@ void ImageKernels::AlphaMask(const Texture* src, Texture& dst, const TextureTran
       float k = m.ok ? m.SampleAlpha(x) : 0.0f;
       if (reverse) k = 1.0f - k;
       Color32 c = src[x];
-      // Rounded by hand: a call to lround per pixel costs more than the rest of the loop.
-      c.a = static_cast<uint8_t>(static_cast<int>(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f) + 0.5f));
+      // Not lround: a library call per pixel costs more than the rest of the loop.
+      c.a = static_cast<uint8_t>(RoundToInt(static_cast<float>(c.a) * std::min(std::max(k, 0.0f), 1.0f)));
       dstRow[x] = c;
     }
   }
@@ -504,12 +512,12 @@ namespace {
 void ScaleChannels(Color32* px, size_t n, const std::array<float, 4>& scale) {
   size_t i = 0;
 #if VAVU_IMAGE_SSE2
-  const __m128 k = _mm_loadu_ps(scale.data()), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  const __m128 k = _mm_loadu_ps(scale.data()), top = _mm_set1_ps(255.0f);
   const __m128i zero = _mm_setzero_si128();
   auto scaled = [&](__m128i c) {
     // maxps takes the second operand when the first is NaN.
     const __m128 f = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_cvtepi32_ps(c), k), _mm_setzero_ps()), top);
-    return _mm_cvttps_epi32(_mm_add_ps(f, half));
+    return _mm_cvtps_epi32(f);
   };
   for (; i + 4 <= n; i += 4) {
     __m128i* p = reinterpret_cast<__m128i*>(px + i);
@@ -521,9 +529,8 @@ void ScaleChannels(Color32* px, size_t n, const std::array<float, 4>& scale) {
   }
 #endif
   auto one = [](uint8_t c, float k) {
-    float f = static_cast<float>(c) * k;
-    f = f > 0.0f ? std::min(f, 255.0f) : 0.0f;
-    return static_cast<uint8_t>(static_cast<int>(f + 0.5f));
+    const float f = static_cast<float>(c) * k;
+    return static_cast<uint8_t>(RoundToInt(f > 0.0f ? std::min(f, 255.0f) : 0.0f));
   };
   for (; i < n; ++i)
     px[i] = {one(px[i].r, scale[0]), one(px[i].g, scale[1]), one(px[i].b, scale[2]), one(px[i].a, scale[3])};
