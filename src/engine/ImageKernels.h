@@ -9,7 +9,10 @@
 // texture's scale and offset map a target coordinate uv to uv * scale + offset.
 // All kernels write every pixel of `dst`; a source of another size is read
 // stretched over the target. The inner loops use SSE2 where the CPU has it and
-// a plain loop elsewhere; both give the same bytes.
+// a plain loop elsewhere; the blur's column passes and the displacement also
+// have AVX2 forms, chosen at run time. All forms give the same bytes, except
+// that the displacement's vector reads are in fixed point and may round to the
+// neighbouring byte of the plain loop's float read.
 
 #include "engine/Math.h"
 

@@ -93,72 +93,62 @@ void TimeTickerDistortionFilter::ValidateMatInfo() {
 
 void TimeTickerDistortionFilter::DisposeFilter() { toolkit::UITimers::inst().Remove({this, kTickerSlot}); }
 
-// --- AfterimageFilter -----------------------------------------------------------------
+// --- CachedPaintFilter ----------------------------------------------------------------
 
-AfterimageFilter::AfterimageFilter() {
-  _reqPaintingId = MatBlitFilterPaintingId::AfterimagePrintId;
+CachedPaintFilter::CachedPaintFilter(int depth) : _depth(depth) {
   _cacheStep = [this](const std::shared_ptr<engine::Texture>& tex) { CacheRendered(tex); };
   _renderedSteps.push_back(_cacheStep);
 }
 
-void AfterimageFilter::BlitTarget(toolkit::UIObject* target) {
+void CachedPaintFilter::BlitTargetFresh(toolkit::UIObject* target, const char* matPath) {
   ReleaseCache();
-  MatBlitFilter::BlitTarget(target, VelMatFilterPath::TEX_MIX_MAT);
+  MatBlitFilter::BlitTarget(target, matPath);
 }
 
-void AfterimageFilter::CacheRendered(const std::shared_ptr<engine::Texture>& tex) {
+void CachedPaintFilter::CacheRendered(const std::shared_ptr<engine::Texture>& tex) {
   if (!tex) return;
-  if (!_texCached) {
-    _texCached = engine::RenderTexture::GetTemporary(tex->width(), tex->height(), 0);
-    InvalidateMat();
+  if (!_texCached || _texCached->width() != tex->width() || _texCached->height() != tex->height()) {
+    ReleaseCache();
+    _texCached = engine::RenderTexture::GetTemporary(tex->width(), tex->height(), _depth);
+    InvalidateMat();  // the material reads the new copy
   }
   engine::Graphics::Blit(tex.get(), _texCached.get());
 }
 
-void AfterimageFilter::ReleaseCache() {
+void CachedPaintFilter::ReleaseCache() {
   if (_texCached) engine::RenderTexture::ReleaseTemporary(_texCached);
   _texCached.reset();
 }
+
+void CachedPaintFilter::DisposeFilter() {
+  RemoveStep(_renderedSteps, _cacheStep);
+  if (_blitMaterial) _blitMaterial->SetTexture("_OtherTex", nullptr);
+  ReleaseCache();
+}
+
+// --- AfterimageFilter -----------------------------------------------------------------
+
+AfterimageFilter::AfterimageFilter() : CachedPaintFilter(0) {
+  _reqPaintingId = MatBlitFilterPaintingId::AfterimagePrintId;
+}
+
+void AfterimageFilter::BlitTarget(toolkit::UIObject* target) { BlitTargetFresh(target, VelMatFilterPath::TEX_MIX_MAT); }
 
 void AfterimageFilter::ValidateMatInfo() {
   MatBlitFilter::ValidateMatInfo();
   if (_blitMaterial && _texCached) _blitMaterial->SetTexture("_OtherTex", _texCached);
 }
 
-void AfterimageFilter::DisposeFilter() {
-  RemoveStep(_renderedSteps, _cacheStep);
-  if (_blitMaterial) _blitMaterial->SetTexture("_OtherTex", nullptr);
-  ReleaseCache();
-}
-
 // --- ResidueFilter --------------------------------------------------------------------
 
-ResidueFilter::ResidueFilter() {
-  _reqPaintingId = MatBlitFilterPaintingId::ResiduePrintId;
-  _cacheStep = [this](const std::shared_ptr<engine::Texture>& tex) { CacheRendered(tex); };
-  _renderedSteps.push_back(_cacheStep);
-}
+ResidueFilter::ResidueFilter() : CachedPaintFilter(24) { _reqPaintingId = MatBlitFilterPaintingId::ResiduePrintId; }
 
-void ResidueFilter::BlitTarget(toolkit::UIObject* target) {
-  ReleaseCache();
-  MatBlitFilter::BlitTarget(target, VelMatFilterPath::TEX_ADD_MAT);
-}
+void ResidueFilter::BlitTarget(toolkit::UIObject* target) { BlitTargetFresh(target, VelMatFilterPath::TEX_ADD_MAT); }
 
 void ResidueFilter::CacheRendered(const std::shared_ptr<engine::Texture>& tex) {
-  if (!tex) return;
-  if (!_texCached || _texCached->width() != tex->width() || _texCached->height() != tex->height()) {
-    // A new size starts the accumulation over.
-    ReleaseCache();
-    _texCached = engine::RenderTexture::GetTemporary(tex->width(), tex->height(), 24);
-    InvalidateMat();
-  }
-  engine::Graphics::Blit(tex.get(), _texCached.get());
-  _texRaw = tex;
-}
-
-void ResidueFilter::ReleaseCache() {
-  if (_texCached) engine::RenderTexture::ReleaseTemporary(_texCached);
-  _texCached.reset();
+  // A new size starts the accumulation over (the base starts a new copy).
+  CachedPaintFilter::CacheRendered(tex);
+  if (tex) _texRaw = tex;
 }
 
 void ResidueFilter::EraseAll() {
@@ -176,8 +166,7 @@ void ResidueFilter::ValidateMatInfo() {
 
 void ResidueFilter::DisposeFilter() {
   EraseAll();
-  RemoveStep(_renderedSteps, _cacheStep);
-  if (_blitMaterial) _blitMaterial->SetTexture("_OtherTex", nullptr);
+  CachedPaintFilter::DisposeFilter();
 }
 
 }  // namespace imaging

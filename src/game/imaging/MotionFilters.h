@@ -64,25 +64,45 @@ class TimeTickerDistortionFilter : public MatBlitFilter {
   bool _stInvalidate = false;
 };
 
-class AfterimageFilter : public MatBlitFilter {
+// A filter that keeps a copy of each paint's result for the next paint to
+// read from its `_OtherTex`. The copy is a pooled render texture of the
+// painted size (a new size starts a new copy); it is let go when the filter
+// moves to another target or is disposed.
+class CachedPaintFilter : public MatBlitFilter {
+ public:
+  using MatBlitFilter::BlitTarget;
+  const std::shared_ptr<engine::RenderTexture>& cachedTexture() const { return _texCached; }
+
+ protected:
+  // `depth` of the pooled copy.
+  explicit CachedPaintFilter(int depth);
+  // Starts on `target` with the material at `matPath`, without an earlier target's copy.
+  void BlitTargetFresh(toolkit::UIObject* target, const char* matPath);
+  // Copies the painted texture into the cache, run after each paint.
+  virtual void CacheRendered(const std::shared_ptr<engine::Texture>& tex);
+  void ReleaseCache();
+  void DisposeFilter() override;
+
+  std::shared_ptr<engine::RenderTexture> _texCached;
+
+ private:
+  int _depth;
+  VelRougeDelegate::calleeTex2Void _cacheStep;
+};
+
+// The last result laid under the next paint, fading: a trail of afterimages.
+class AfterimageFilter : public CachedPaintFilter {
  public:
   AfterimageFilter();
   using MatBlitFilter::BlitTarget;
   void BlitTarget(toolkit::UIObject* target) override;
-  const std::shared_ptr<engine::RenderTexture>& cachedTexture() const { return _texCached; }
 
  protected:
   void ValidateMatInfo() override;
-  void DisposeFilter() override;
-
- private:
-  void CacheRendered(const std::shared_ptr<engine::Texture>& tex);
-  void ReleaseCache();
-  VelRougeDelegate::calleeTex2Void _cacheStep;
-  std::shared_ptr<engine::RenderTexture> _texCached;
 };
 
-class ResidueFilter : public MatBlitFilter {
+// Each paint adds the last result: a residue that builds up.
+class ResidueFilter : public CachedPaintFilter {
  public:
   ResidueFilter();
   using MatBlitFilter::BlitTarget;
@@ -91,17 +111,13 @@ class ResidueFilter : public MatBlitFilter {
   void EraseAll();
   // The last painted texture.
   const std::shared_ptr<engine::Texture>& texRaw() const { return _texRaw; }
-  const std::shared_ptr<engine::RenderTexture>& cachedTexture() const { return _texCached; }
 
  protected:
+  void CacheRendered(const std::shared_ptr<engine::Texture>& tex) override;
   void ValidateMatInfo() override;
   void DisposeFilter() override;
 
  private:
-  void CacheRendered(const std::shared_ptr<engine::Texture>& tex);
-  void ReleaseCache();
-  VelRougeDelegate::calleeTex2Void _cacheStep;
-  std::shared_ptr<engine::RenderTexture> _texCached;
   std::shared_ptr<engine::Texture> _texRaw;
 };
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "ImagingFixture.h"
 #include "engine/Graphics.h"
@@ -102,6 +104,17 @@ TEST_F(ImagingTest, BlitKernelsMatchTheirPerPixelReferences) {
          c.a *= 1 - Tex2D(*overlay, u, v, false).a;
          return c;
        }},
+      {"VelTintMasker",
+       [&](Material& m) {
+         m.SetTexture("_AlphaTex", overlay);
+         m.SetColor("_TintColor", {0.6f, 0.9f, 0.3f, 0.7f});
+       },
+       [&](const Texture& s, int x, int y, float u, float v) {
+         Color c = s.GetPixel(x, y);
+         c.a *= 1 - Tex2D(*overlay, u, v, false).a;
+         auto tinted = [](float ch, float t) { return ch + (ch * t - ch) * 0.7f; };
+         return Color{tinted(c.r, 0.6f), tinted(c.g, 0.9f), tinted(c.b, 0.3f), c.a};
+       }},
       {"VelTexAdd",
        [&](Material& m) {
          m.SetTexture("_OtherTex", overlay);
@@ -126,6 +139,18 @@ TEST_F(ImagingTest, BlitKernelsMatchTheirPerPixelReferences) {
          const int cy = std::clamp(static_cast<int>(std::floor((1 - cv) * 13)), 0, 12);
          return s.GetPixel(cx, cy);
        }},
+      {"VelDistorter",
+       [&](Material& m) {
+         m.SetTexture("_AlphaTex", overlay);
+         m.SetTextureScale("_AlphaTex", {1.3f, 0.8f});
+         m.SetTextureOffset("_AlphaTex", {0.05f, -0.1f});
+         m.SetVector("_DistortOffset", {0.1f, 0.2f, 0, 0});
+         m.SetFloat("_DistortStrength", 0.08f);  // up to 1.5 pixels across, 1 down
+       },
+       [&](const Texture& s, int, int, float u, float v) {
+         const Color n = Tex2D(*overlay, u * 1.3f + 0.05f + 0.1f, v * 0.8f - 0.1f + 0.2f, true);
+         return Tex2D(s, u + (n.r * 2 - 1) * 0.08f, v + (n.g * 2 - 1) * 0.08f, false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +159,64 @@ TEST_F(ImagingTest, BlitKernelsMatchTheirPerPixelReferences) {
     Material mat(shader);
     c.setup(mat);
     EXPECT_LE(WorstDifference(*src, mat, c.ref), 1);
+  }
+}
+
+namespace {
+
+// Two boxes along x and then along y, in floats over premultiplied colour, edges clamped.
+std::vector<Color> BlurReference(const Texture& src, int radius) {
+  const int w = src.width(), h = src.height();
+  std::vector<Color> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color c = src.GetPixel(x, y);
+      px[static_cast<size_t>(y * w + x)] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+    }
+  auto box = [&](bool alongX) {
+    std::vector<Color> out(px.size(), Color{0, 0, 0, 0});
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Color& o = out[static_cast<size_t>(y * w + x)];
+        for (int k = -radius; k <= radius; ++k) {
+          const int sx = alongX ? std::clamp(x + k, 0, w - 1) : x, sy = alongX ? y : std::clamp(y + k, 0, h - 1);
+          const Color& c = px[static_cast<size_t>(sy * w + sx)];
+          o = {o.r + c.r, o.g + c.g, o.b + c.b, o.a + c.a};
+        }
+        const float n = 2.0f * radius + 1;
+        o = {o.r / n, o.g / n, o.b / n, o.a / n};
+      }
+    px = out;
+  };
+  for (bool alongX : {true, true, false, false}) box(alongX);
+  for (Color& c : px)
+    if (c.a > 0) c = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
+  return px;
+}
+
+}  // namespace
+
+TEST_F(ImagingTest, BlurMatchesTwoBoxesPerAxisAndIgnoresClearColour) {
+  // A clear stripe with a loud colour: it must not bleed its colour into the picture.
+  auto src = Gradient(19, 13);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 6; x < 9; ++x) src->SetPixel32(x, y, {255, 0, 255, 0});
+  // Radius 1, one whose column rings wrap, and one past the picture's size (clamped to 19).
+  for (float size : {0.01f, 0.03f, 0.3f}) {
+    SCOPED_TRACE(size);
+    const int radius = std::min(19, static_cast<int>(std::lround(size * 100)));
+    Material mat("VelBlur");
+    mat.SetFloat("_BlurSize", size);
+    engine::RenderTexture out(19, 13);
+    engine::Graphics::Blit(src.get(), &out, mat);
+    const std::vector<Color> want = BlurReference(*src, radius);
+    int worst = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 19; ++x) {
+        const Color32 a = engine::ToColor32(want[static_cast<size_t>(y * 19 + x)]), b = out.GetPixel32(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      }
+    EXPECT_LE(worst, 1);
   }
 }
 
