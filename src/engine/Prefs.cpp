@@ -69,24 +69,237 @@ bool RepairUtf8(std::string& text) {
   return repaired;
 }
 
+// Keeps one value read from the section `ints` (else "string"), or says why not.
+void Take(bool ints, const std::string& key, const json& v, bool repaired, PrefsState& into,
+          std::vector<std::string>& faults) {
+  if (ints) {
+    if (!v.is_number_integer()) {
+      faults.push_back(fmt::format("int value '{}' is not a whole number", key));
+      return;
+    }
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                             : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+    if (!fits) {
+      faults.push_back(fmt::format("int value '{}' is out of the 32-bit range", key));
+      return;
+    }
+    into.ints[key] = static_cast<int32_t>(v.get<int64_t>());
+    return;
+  }
+  if (!v.is_string()) {
+    faults.push_back(fmt::format("string value '{}' is not a text", key));
+    return;
+  }
+  const std::string& text = v.get_ref<const std::string&>();
+  if (repaired && (text.find("\xEF\xBF\xBD") != std::string::npos || key.find("\xEF\xBF\xBD") != std::string::npos)) {
+    faults.push_back(fmt::format("string value '{}' holds bytes that are not UTF-8", key));
+    return;
+  }
+  into.strings[key] = text;
+}
+
+// Reads a store whose text does not parse: a scan of the pairs of the two
+// sections that resynchronises at the next key after each damaged stretch,
+// so every pair that is whole, before or after the damage, is kept. A pair
+// is whole when its key and value each read as JSON and a "," or "}"
+// follows; a number at the very end may have been cut short and is not
+// trusted. Each lost key is named in `faults` where its name can be read.
+class StoreScan {
+ public:
+  StoreScan(const std::string& text, bool repaired, PrefsState& into, std::vector<std::string>& faults)
+      : _t(text), _repaired(repaired), _into(into), _faults(faults) {}
+
+  void Run() {
+    bool sawSection = false;
+    while (SkipSpace(), _i < _t.size()) {
+      const char c = _t[_i];
+      if (c == ',' || (c == '{' && _section == Section::None)) {
+        ++_i;
+      } else if (c == '}') {
+        _section = Section::None;
+        ++_i;
+      } else if (c == '"' && Pair(sawSection)) {
+        continue;
+      } else {
+        Resync();
+      }
+    }
+    if (!sawSection) _faults.emplace_back("nothing could be read");
+  }
+
+ private:
+  enum class Section { None, Int, String, Other };
+  static constexpr size_t npos = std::string::npos;
+
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  void SkipSpace() { _i = SpaceEnd(_i); }
+  size_t SpaceEnd(size_t at) const {
+    while (at < _t.size() && IsSpace(_t[at])) ++at;
+    return at;
+  }
+
+  // One past the closing quote of the string literal opening at `at`, or npos.
+  size_t StringEnd(size_t at) const {
+    for (size_t k = at + 1; k < _t.size(); ++k) {
+      if (--_budget < 0) return npos;
+      const auto c = static_cast<unsigned char>(_t[k]);
+      if (c == '\\') {
+        ++k;
+      } else if (c == '"') {
+        return k + 1;
+      } else if (c < 0x20) {
+        return npos;  // raw control characters never occur inside a whole text
+      }
+    }
+    return npos;
+  }
+
+  // One past the value starting at `at`: a text, a bracketed record or list,
+  // or a bare word such as a number. Npos when it does not end.
+  size_t ValueEnd(size_t at) const {
+    const char c = _t[at];
+    if (c == '"') return StringEnd(at);
+    if (c == '{' || c == '[') {
+      // Only brackets are counted; the value is read as JSON afterwards.
+      std::vector<char> open;
+      for (size_t k = at; k < _t.size(); ++k) {
+        if (--_budget < 0) return npos;
+        const char d = _t[k];
+        if (d == '"') {
+          k = StringEnd(k);
+          if (k == npos) return npos;
+          --k;
+        } else if (d == '{' || d == '[') {
+          open.push_back(d == '{' ? '}' : ']');
+        } else if (d == '}' || d == ']') {
+          if (open.back() != d) return npos;
+          open.pop_back();
+          if (open.empty()) return k + 1;
+        }
+      }
+      return npos;
+    }
+    size_t k = at;
+    while (k < _t.size() && !IsSpace(_t[k]) && std::strchr(",}]\"{[", _t[k]) == nullptr) ++k;
+    return k == at ? npos : k;
+  }
+
+  // The key literal opening at `at` and ending before `end`, when it reads.
+  std::optional<std::string> Key(size_t at, size_t end) const {
+    const json k = json::parse(std::string_view(_t).substr(at, end - at), nullptr, false);
+    if (!k.is_string()) return std::nullopt;
+    return k.get<std::string>();
+  }
+
+  // A key and ":" at `at`: where the value starts, or npos.
+  size_t ValueStart(size_t at) const {
+    const size_t keyEnd = StringEnd(at);
+    if (keyEnd == npos) return npos;
+    const size_t colon = SpaceEnd(keyEnd);
+    if (colon >= _t.size() || _t[colon] != ':') return npos;
+    return SpaceEnd(colon + 1);
+  }
+
+  bool IsSectionHeader(size_t at) const {
+    if (_t.compare(at, 5, "\"int\"") != 0 && _t.compare(at, 8, "\"string\"") != 0) return false;
+    const size_t value = ValueStart(at);
+    return value < _t.size() && _t[value] == '{';
+  }
+
+  void Lost(const std::string& key) {
+    const char* in = _section == Section::Int ? "int" : _section == Section::String ? "string" : "member";
+    _faults.push_back(fmt::format("{} value '{}' is damaged and lost", in, key));
+  }
+
+  // Reads the pair at _i. False (with _i where the scan goes on looking) when
+  // it is damaged.
+  bool Pair(bool& sawSection) {
+    const size_t valueAt = ValueStart(_i);
+    if (valueAt == npos) return false;
+    const std::optional<std::string> key = Key(_i, _t.find(':', StringEnd(_i)));
+    if (!key) return false;
+    // Past the key from here on, so a damaged pair is not read twice.
+    _i = valueAt;
+    if (valueAt < _t.size() && _t[valueAt] == '{' && (*key == "int" || *key == "string")) {
+      // A section header, also where the damage swallowed the "}" before it.
+      _section = *key == "int" ? Section::Int : Section::String;
+      sawSection = true;
+      ++_i;
+      return true;
+    }
+    if (_section == Section::None && valueAt < _t.size() && _t[valueAt] == '{') {
+      _faults.push_back(fmt::format("unknown section \"{}\"", *key));
+      _section = Section::Other;
+      ++_i;
+      return true;
+    }
+    const size_t end = valueAt < _t.size() ? ValueEnd(valueAt) : npos;
+    const size_t next = end == npos ? npos : SpaceEnd(end);
+    json v;
+    if (end != npos) v = json::parse(std::string_view(_t).substr(valueAt, end - valueAt), nullptr, false);
+    const bool whole =
+        end != npos && !v.is_discarded() && (next < _t.size() ? _t[next] == ',' || _t[next] == '}' : v.is_string());
+    if (!whole) {
+      Lost(*key);
+      _named = true;
+      return false;
+    }
+    _i = end;
+    if (_section == Section::None)
+      _faults.push_back(fmt::format("unknown section \"{}\"", *key));
+    else if (_section != Section::Other)
+      Take(_section == Section::Int, *key, v, _repaired, _into, _faults);
+    return true;
+  }
+
+  // Skips to the next key: a quote after "," or "{" that opens a text
+  // followed by ":". Inside a whole text every quote follows a backslash, so
+  // a value cannot pose as a key.
+  void Resync() {
+    const size_t from = _i;
+    size_t k = _i + 1;
+    for (; k < _t.size(); ++k) {
+      if (_t[k] != '"') continue;
+      size_t before = k;
+      while (before > from && IsSpace(_t[before - 1])) --before;
+      if (before > from && (_t[before - 1] == ',' || _t[before - 1] == '{') && ValueStart(k) != npos) break;
+      if (IsSectionHeader(k)) break;  // a section starts here even when the damage ate the "," before it
+    }
+    if (!_named) _faults.push_back(fmt::format("unreadable text from byte {} to {}", from, k));
+    _named = false;
+    _i = k;
+  }
+
+  const std::string& _t;
+  const bool _repaired;
+  PrefsState& _into;
+  std::vector<std::string>& _faults;
+  size_t _i = 0;
+  Section _section = Section::None;
+  bool _named = false;  // the damage at hand was already reported under its key
+  // Steps the look-aheads may still take. Damage can make them re-read the
+  // same stretch from many starts; past the budget, the rest of the file
+  // counts as unreadable, so no file makes the scan slower than linear.
+  mutable int64_t _budget = static_cast<int64_t>(_t.size()) * 16 + 4096;
+};
+
 // The file: {"int": {key: value}, "string": {key: value}}. Everything that
-// can be read is kept: a value of the wrong kind, a text with damaged bytes
-// or a cut-off end loses only the keys concerned. Returns the faults found
-// (empty when the store is whole).
+// can be read is kept: a value of the wrong kind, a text with damaged bytes,
+// a syntax fault or a cut-off end loses only the keys concerned. Returns the
+// faults found (empty when the store is whole).
 std::vector<std::string> ParseStore(std::string text, PrefsState& into) {
   std::vector<std::string> faults;
   const bool repaired = RepairUtf8(text);
-  // The document parser builds in place, so what came before a syntax fault
-  // is still there after it.
-  json j;
-  nlohmann::detail::json_sax_dom_parser<json> builder(j, false);
-  if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
     try {
       const json again = json::parse(text);  // only for the parser's own words about the fault
     } catch (const json::exception& e) {
       faults.push_back(e.what());
     }
     if (faults.empty()) faults.emplace_back("the text does not parse");
+    StoreScan(text, repaired, into, faults).Run();
+    return faults;
   }
   if (!j.is_object()) {
     faults.emplace_back(j.is_null() ? "nothing could be read" : "not a record");
@@ -102,34 +315,7 @@ std::vector<std::string> ParseStore(std::string text, PrefsState& into) {
       continue;
     }
     const bool ints = std::string_view(section) == "int";
-    for (auto it = sec->begin(); it != sec->end(); ++it) {
-      const std::string& key = it.key();
-      if (ints) {
-        if (!it->is_number_integer()) {
-          faults.push_back(fmt::format("int value '{}' is not a whole number", key));
-          continue;
-        }
-        const bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= INT32_MAX
-                                                   : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
-        if (!fits) {
-          faults.push_back(fmt::format("int value '{}' is out of the 32-bit range", key));
-          continue;
-        }
-        into.ints[key] = static_cast<int32_t>(it->get<int64_t>());
-      } else {
-        if (!it->is_string()) {
-          faults.push_back(fmt::format("string value '{}' is not a text", key));
-          continue;
-        }
-        const std::string& v = it->get_ref<const std::string&>();
-        if (repaired &&
-            (v.find("\xEF\xBF\xBD") != std::string::npos || key.find("\xEF\xBF\xBD") != std::string::npos)) {
-          faults.push_back(fmt::format("string value '{}' holds bytes that are not UTF-8", key));
-          continue;
-        }
-        into.strings[key] = v;
-      }
-    }
+    for (auto it = sec->begin(); it != sec->end(); ++it) Take(ints, it.key(), *it, repaired, into, faults);
   }
   return faults;
 }

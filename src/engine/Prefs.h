@@ -30,8 +30,9 @@ class Prefs {
 
   // The store's file; opening reads it. A damaged file is reported and kept
   // as "<name>.corrupt" (or the next free "<name>.corrupt.N"); every value
-  // that can still be read is kept. When no backup can be made the file is
-  // left alone and changes are not saved.
+  // that can still be read is kept, before and after a syntax fault alike,
+  // and the log line names the keys lost. When no backup can be made the
+  // file is left alone and changes are not saved.
   static void Open(const std::string& filePath);
   static const std::string& filePath();
   static bool dirty();

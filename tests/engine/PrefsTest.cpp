@@ -93,6 +93,7 @@ TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
     const char* what;
     std::string bytes;
     std::vector<std::string> kept;  // "LV" and "langue_code" when readable
+    const char* lost = "";          // words of the log line that name what was lost
   };
   const std::string invalidUtf8 = "{\"string\":{\"a\":\"\xC3\x28\",\"langue_code\":\"zh\"},\"int\":{\"LV\":3}}";
   const Case cases[] = {
@@ -109,6 +110,32 @@ TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
       {"past the range of a double",
        R"({"string":{"langue_code":"zh"},"int":{"LV":3,"x":1e400}})",
        {"LV", "langue_code"}},
+      // A syntax fault mid-file: the scan picks the pairs up again at the next key.
+      {"a stray byte after a value",
+       R"({"int":{"x":1 2,"LV":3},"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"},
+       "int value 'x' is damaged and lost"},
+      {"a value missing", R"({"int":{"x":,"LV":3},"string":{"langue_code":"zh"}})", {"LV", "langue_code"}, "'x'"},
+      {"a text that lost its closing quote",
+       R"({"string":{"a":"abc,"langue_code":"zh"},"int":{"LV":3}})",
+       {"LV", "langue_code"},
+       "string value 'a' is damaged and lost"},
+      {"garbage where a key was",
+       R"({"int":{@#!:9,"LV":3},"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"},
+       "unreadable text from byte 8"},
+      {"past the range of a double, before the other keys",
+       R"({"int":{"x":1e400,"LV":3},"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"},
+       "'x'"},
+      {"the end of a section lost",
+       R"({"int":{"LV":3,"x":9#"string":{"langue_code":"zh"}})",
+       {"LV", "langue_code"},
+       "'x'"},
+      {"a wrong kind after a syntax fault",
+       R"({"int":{"LV":3,,"y":"7"},"string":{"langue_code":"zh","a":[1]}})",
+       {"LV", "langue_code"},
+       "'a' is not a text"},
       {"a section that is no record", R"({"int":[1],"string":{"langue_code":"zh"}})", {"langue_code"}},
       {"bytes that are not UTF-8", invalidUtf8, {"LV", "langue_code"}},
       {"not a record", "[1,2]", {}},
@@ -130,6 +157,7 @@ TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
     EXPECT_EQ(Prefs::GetInt("LV", -1), has("LV") ? 3 : -1) << c.what;
     EXPECT_EQ(Prefs::GetString("langue_code"), has("langue_code") ? "zh" : "") << c.what;
     EXPECT_FALSE(Prefs::HasKey("x") || Prefs::HasKey("y") || Prefs::HasKey("a")) << c.what;
+    EXPECT_TRUE(_log->Contains(c.lost, LogLevel::Error)) << c.what;
   }
   // The damaged original is replaced at the next save, by what was kept.
   Prefs::SetInt("sfx_mute", 1);

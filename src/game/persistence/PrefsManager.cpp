@@ -254,14 +254,23 @@ PrefsModel& PrefsManager::GetSaveFile() {
     return *_latestData;
   }
   engine::Log::Error("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : " + error);
-  // The reset below would lose whatever the damaged file still holds; a copy
-  // beside it leaves something to recover by hand.
+  // The new file starts from every entry that is still whole, and a copy of
+  // the damaged one stays beside it for what could not be read.
   std::string keptAs, why;
   if (engine::KeepBackup(GetSaveFilePath(), stored, keptAs, &why))
     engine::Log::Warning(fmt::format("@PrefsManager kept the damaged save file as {}", keptAs));
   else
     engine::Log::Error(fmt::format("@PrefsManager can't keep the damaged save file: {}", why));
-  DeleteAll();
+  std::vector<std::string> lost;
+  PrefsModel::Recover(text, model, lost);
+  const size_t kept = model.StringData.size() + model.IntData.size() + model.UintData.size() + model.FloatData.size() +
+                      model.BoolData.size();
+  std::string lostText;
+  for (const std::string& l : lost) lostText += (lostText.empty() ? "" : ", ") + l;
+  engine::Log::Warning(fmt::format("@PrefsManager the new save file keeps {} readable entries; lost: {}", kept,
+                                   lostText.empty() ? "nothing that could be named" : lostText));
+  WriteToSaveFile(model.ToJson());
+  _latestData = std::move(model);
   return *_latestData;
 }
 

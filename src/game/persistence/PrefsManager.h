@@ -6,8 +6,9 @@
 // so the store is meant for tens of keys.
 //
 // Read and write failures of the file system raise std::runtime_error to the
-// caller; a save file that does not parse is kept as "<file>.corrupt" and
-// replaced by an empty one.
+// caller; a save file that does not read is kept as "<file>.corrupt" (or the
+// next free "<file>.corrupt.N") and replaced by one holding every entry that
+// was still whole, with a log line naming the entries lost.
 
 #include <cstdint>
 #include <optional>

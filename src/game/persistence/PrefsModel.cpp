@@ -56,19 +56,24 @@ Json ArrayJson(const std::vector<Item>& items, ToJson toJson) {
   return arr;
 }
 
-// Reads one member's array; an entry without a field keeps the field's default.
+// One entry of the member's array; an entry without a field keeps the
+// field's default. Throws when the entry or its value has the wrong type.
+template <class Item, class FromJson>
+Item EntryFrom(const Json& entry, const char* member, FromJson fromJson) {
+  if (!entry.is_object()) throw std::invalid_argument(fmt::format("an entry of {} is not an object", member));
+  Item item;
+  if (auto k = entry.find("Key"); k != entry.end() && !k->is_null()) item.Key = k->get<std::string>();
+  if (auto v = entry.find("Value"); v != entry.end() && !v->is_null()) item.Value = fromJson(*v);
+  return item;
+}
+
+// Reads one member's array.
 template <class Item, class FromJson>
 void ReadArray(const Json& doc, const char* member, std::vector<Item>& out, FromJson fromJson) {
   auto it = doc.find(member);
   if (it == doc.end() || it->is_null()) return;
   if (!it->is_array()) throw std::invalid_argument(fmt::format("{} is not an array", member));
-  for (const Json& entry : *it) {
-    if (!entry.is_object()) throw std::invalid_argument(fmt::format("an entry of {} is not an object", member));
-    Item item;
-    if (auto k = entry.find("Key"); k != entry.end() && !k->is_null()) item.Key = k->get<std::string>();
-    if (auto v = entry.find("Value"); v != entry.end() && !v->is_null()) item.Value = fromJson(*v);
-    out.push_back(std::move(item));
-  }
+  for (const Json& entry : *it) out.push_back(EntryFrom<Item>(entry, member, fromJson));
 }
 
 template <class T>
@@ -162,19 +167,177 @@ std::string PrefsModel::ToJson() const {
   return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+std::string StringFrom(const Json& v) { return v.get<std::string>(); }
+float FloatFrom(const Json& v) {
+  if (!v.is_number()) throw std::invalid_argument(fmt::format("{} is not a number", v.dump()));
+  return v.get<float>();
+}
+bool BoolFrom(const Json& v) { return v.get<bool>(); }
+
+// The members in file order, for the recovery below.
+constexpr const char* kMembers[] = {"StringData", "IntData", "UintData", "FloatData", "BoolData"};
+
+// Adds one entry to the member's array; throws when it does not read.
+void AddEntry(size_t member, const Json& entry, PrefsModel& m) {
+  const char* name = kMembers[member];
+  switch (member) {
+    case 0:
+      m.StringData.push_back(EntryFrom<StringItem>(entry, name, StringFrom));
+      break;
+    case 1:
+      m.IntData.push_back(EntryFrom<IntItem>(entry, name, IntegerFrom<int32_t>));
+      break;
+    case 2:
+      m.UintData.push_back(EntryFrom<UintItem>(entry, name, IntegerFrom<uint32_t>));
+      break;
+    case 3:
+      m.FloatData.push_back(EntryFrom<FloatItem>(entry, name, FloatFrom));
+      break;
+    default:
+      m.BoolData.push_back(EntryFrom<BoolItem>(entry, name, BoolFrom));
+      break;
+  }
+}
+
+// How a lost entry is named in the log: its key when that can be read.
+std::string EntryName(const Json& entry, const char* member) {
+  if (entry.is_object())
+    if (auto k = entry.find("Key"); k != entry.end() && k->is_string())
+      return fmt::format("{} '{}'", member, k->get<std::string>());
+  return fmt::format("an entry of {}", member);
+}
+
+size_t SpaceEnd(std::string_view text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
+}
+
+// The key of an entry that does not parse as a whole, when its "Key" text
+// still reads; empty otherwise.
+std::string KeyOfDamaged(std::string_view entry) {
+  const size_t at = entry.find("\"Key\"");
+  if (at == std::string_view::npos) return {};
+  size_t k = SpaceEnd(entry, at + 5);
+  if (k >= entry.size() || entry[k] != ':') return {};
+  k = SpaceEnd(entry, k + 1);
+  if (k >= entry.size() || entry[k] != '"') return {};
+  for (size_t e = k + 1; e < entry.size(); ++e) {
+    if (entry[e] == '\\') {
+      ++e;
+    } else if (entry[e] == '"') {
+      const Json key = Json::parse(entry.substr(k, e - k + 1), nullptr, false);
+      return key.is_string() ? key.get<std::string>() : std::string();
+    }
+  }
+  return {};
+}
+
+// The entries of a text that does not parse. Entries hold no braces of
+// their own, so each "{" up to the next "}" outside a text is tried as one;
+// the array it belongs to is the last member name before it. Damage loses
+// the entries it touches, and the scan goes on at the next "{".
+void ScanEntries(std::string_view text, PrefsModel& out, std::vector<std::string>& lost) {
+  std::vector<std::pair<size_t, size_t>> headers;  // (position, member)
+  for (size_t m = 0; m < std::size(kMembers); ++m) {
+    const std::string quoted = fmt::format("\"{}\"", kMembers[m]);
+    for (size_t at = text.find(quoted); at != std::string_view::npos; at = text.find(quoted, at + 1)) {
+      // Only a member name followed by its array: a key may carry the same text.
+      size_t k = SpaceEnd(text, at + quoted.size());
+      if (k < text.size() && text[k] == ':') k = SpaceEnd(text, k + 1);
+      if (k < text.size() && text[k] == '[') headers.emplace_back(at, m);
+    }
+  }
+  std::sort(headers.begin(), headers.end());
+  // Damage can make the look-ahead re-read one stretch from many starts; past
+  // this many steps the rest counts as unreadable, so the scan stays linear.
+  int64_t budget = static_cast<int64_t>(text.size()) * 16 + 4096;
+  for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    size_t close = std::string_view::npos;
+    bool inText = false, container = false;
+    for (size_t k = open + 1; k < text.size() && --budget > 0; ++k) {
+      const char c = text[k];
+      if (inText) {
+        if (c == '\\')
+          ++k;
+        else if (c == '"')
+          inText = false;
+      } else if (c == '"') {
+        inText = true;
+      } else if (c == '{') {
+        container = true;  // the file itself, not an entry
+        break;
+      } else if (c == '}') {
+        close = k;
+        break;
+      }
+    }
+    if (container) continue;
+    auto header = std::upper_bound(headers.begin(), headers.end(), std::pair<size_t, size_t>(open, 0));
+    // A text that does not end (a quote lost) runs to the end: the entry is
+    // taken as far as the next "}" to name it, and the scan goes on after it.
+    const bool unended = close == std::string_view::npos;
+    if (unended) close = std::min(text.find('}', open), text.size() - 1);
+    const Json entry =
+        unended ? Json(Json::value_t::discarded) : Json::parse(text.substr(open, close - open + 1), nullptr, false);
+    if (header == headers.begin()) {
+      if (!entry.is_discarded()) lost.emplace_back("an entry outside the five arrays");
+      continue;
+    }
+    const size_t member = std::prev(header)->second;
+    if (entry.is_discarded()) {
+      const std::string key = KeyOfDamaged(text.substr(open, close - open + 1));
+      lost.push_back(key.empty() ? fmt::format("a damaged entry of {} at byte {}", kMembers[member], open)
+                                 : fmt::format("{} '{}' (damaged)", kMembers[member], key));
+      continue;
+    }
+    try {
+      AddEntry(member, entry, out);
+    } catch (const std::exception&) {
+      lost.push_back(EntryName(entry, kMembers[member]));
+    }
+    open = close;  // a whole entry, even of the wrong type: its texts are not tried as entries
+  }
+}
+}  // namespace
+
+void PrefsModel::Recover(std::string_view text, PrefsModel& out, std::vector<std::string>& lost) {
+  PrefsModel model;
+  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    ScanEntries(text, model, lost);
+  } else if (!doc.is_object()) {
+    lost.emplace_back("everything: the save file is not a JSON object");
+  } else {
+    for (size_t m = 0; m < std::size(kMembers); ++m) {
+      auto it = doc.find(kMembers[m]);
+      if (it == doc.end() || it->is_null()) continue;
+      if (!it->is_array()) {
+        lost.push_back(fmt::format("every entry of {}: it is not an array", kMembers[m]));
+        continue;
+      }
+      for (const Json& entry : *it) {
+        try {
+          AddEntry(m, entry, model);
+        } catch (const std::exception&) {
+          lost.push_back(EntryName(entry, kMembers[m]));
+        }
+      }
+    }
+  }
+  out = std::move(model);
+}
+
 bool PrefsModel::FromJson(std::string_view text, PrefsModel& out, std::string& error) {
   try {
     const Json doc = Json::parse(text.begin(), text.end());
     if (!doc.is_object()) throw std::invalid_argument("the save file is not a JSON object");
     PrefsModel model;
-    ReadArray(doc, "StringData", model.StringData, [](const Json& v) { return v.get<std::string>(); });
-    ReadArray(doc, "IntData", model.IntData, [](const Json& v) { return IntegerFrom<int32_t>(v); });
-    ReadArray(doc, "UintData", model.UintData, [](const Json& v) { return IntegerFrom<uint32_t>(v); });
-    ReadArray(doc, "FloatData", model.FloatData, [](const Json& v) {
-      if (!v.is_number()) throw std::invalid_argument(fmt::format("{} is not a number", v.dump()));
-      return v.get<float>();
-    });
-    ReadArray(doc, "BoolData", model.BoolData, [](const Json& v) { return v.get<bool>(); });
+    ReadArray(doc, "StringData", model.StringData, StringFrom);
+    ReadArray(doc, "IntData", model.IntData, IntegerFrom<int32_t>);
+    ReadArray(doc, "UintData", model.UintData, IntegerFrom<uint32_t>);
+    ReadArray(doc, "FloatData", model.FloatData, FloatFrom);
+    ReadArray(doc, "BoolData", model.BoolData, BoolFrom);
     out = std::move(model);
     return true;
   } catch (const std::exception& e) {

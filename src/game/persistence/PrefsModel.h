@@ -82,6 +82,10 @@ class PrefsModel {
   // Missing members are empty arrays; false with `error` set when the text is
   // not the JSON of a model.
   static bool FromJson(std::string_view text, PrefsModel& out, std::string& error);
+  // What can still be read from a text FromJson refused: every entry that is
+  // whole, before and after any damage. `lost` gets a name for each entry
+  // that was dropped (its member and key where they can be read).
+  static void Recover(std::string_view text, PrefsModel& out, std::vector<std::string>& lost);
 };
 
 }  // namespace persistence

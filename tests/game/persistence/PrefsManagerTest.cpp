@@ -169,18 +169,36 @@ TEST_F(PrefsManagerTest, FreshScrambledFileIsTheScrambledEmptyModel) {
   EXPECT_EQ(ReadFile("save.json"), persistence::ScrambleText(kEmptyModel, "code"));
 }
 
-TEST_F(PrefsManagerTest, DamagedFileIsKeptAndReplaced) {
+TEST_F(PrefsManagerTest, DamagedFileIsKeptAndReplacedByWhatStillReads) {
   struct Case {
     const char* what;
     std::string bytes;
     std::optional<std::string> codeword;
+    std::string model = kEmptyModel;  // the new file, unscrambled
+    const char* lost = "";            // words of the log line that name what was lost
   };
+  const std::string midFault =
+      R"({"StringData":[{"Key":"s","Value":"x"}],"IntData":[{"Key":"a","Value":1 2},{"Key":"b","Value":7}],)"
+      R"("BoolData":[{"Key":"c","Value":true}])";
+  const std::string midFaultKept =
+      R"({"StringData":[{"Key":"s","Value":"x"}],"IntData":[{"Key":"b","Value":7}],"UintData":[],"FloatData":[],)"
+      R"("BoolData":[{"Key":"c","Value":true}]})";
+  const std::string onlyB =
+      R"({"StringData":[],"IntData":[{"Key":"b","Value":7}],"UintData":[],"FloatData":[],"BoolData":[]})";
   const Case cases[] = {
       {"garbage", "not json at all", std::nullopt},
-      {"wrong member type", R"({"IntData":{"Key":"a"}})", std::nullopt},
-      {"value out of range", R"({"IntData":[{"Key":"a","Value":3000000000}]})", std::nullopt},
+      {"wrong member type", R"({"IntData":{"Key":"a"}})", std::nullopt, kEmptyModel, "every entry of IntData"},
+      {"value out of range", R"({"IntData":[{"Key":"a","Value":3000000000}]})", std::nullopt, kEmptyModel,
+       "lost: IntData 'a'"},
       {"wrong codeword", persistence::ScrambleText(R"({"IntData":[{"Key":"a","Value":1}]})", "right"),
        std::string("wrong")},
+      {"a wrong type beside a good entry", R"({"IntData":[{"Key":"a","Value":"7"},{"Key":"b","Value":7}]})",
+       std::nullopt, onlyB, "lost: IntData 'a'"},
+      {"a syntax fault mid-file and a cut-off end", midFault, std::nullopt, midFaultKept, "IntData 'a' (damaged)"},
+      {"the same, scrambled", persistence::ScrambleText(midFault, "pw"), std::string("pw"), midFaultKept,
+       "IntData 'a' (damaged)"},
+      {"a quote lost from a key", R"({"IntData":[{"Key":"a,"Value":1},{"Key":"b","Value":7}]})", std::nullopt, onlyB,
+       "IntData 'a,' (damaged)"},
   };
   // Each damage gets its own numbered backup; none overwrites an earlier one.
   int n = 0;
@@ -192,9 +210,10 @@ TEST_F(PrefsManagerTest, DamagedFileIsKeptAndReplaced) {
     auto& prefs = Reopen(true, c.codeword);
     EXPECT_TRUE(_log->Contains("SAVE FILE IN WRONG FORMAT, CREATING NEW SAVE FILE : ", engine::LogLevel::Error))
         << c.what;
+    EXPECT_TRUE(_log->Contains(c.lost)) << c.what;
     EXPECT_EQ(ReadFile(backup), c.bytes) << c.what;
     EXPECT_EQ(prefs.GetInt("a", -1), -1) << c.what;
-    const std::string expected = c.codeword ? persistence::ScrambleText(kEmptyModel, *c.codeword) : kEmptyModel;
+    const std::string expected = c.codeword ? persistence::ScrambleText(c.model, *c.codeword) : c.model;
     EXPECT_EQ(ReadFile("save.json"), expected) << c.what;
   }
 }
