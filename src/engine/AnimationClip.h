@@ -10,6 +10,7 @@
 // Each key is [time in seconds, x, y, z]; rotations are Euler degrees in the
 // engine's order. A clip's name is its file name unless "name" says otherwise.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ struct BoneCurve {
   std::vector<Quaternion> rotations;  // rotation keys
   Vector3 SampleVector(float t) const;
   Quaternion SampleRotation(float t) const;
+  // The same, starting the key search at `hint` (the key found last time,
+  // updated): a clip played forward finds its key in one or two steps
+  // instead of a search per curve per frame.
+  Vector3 SampleVector(float t, uint32_t& hint) const;
+  Quaternion SampleRotation(float t, uint32_t& hint) const;
 };
 
 class AnimationClip final : public Asset {

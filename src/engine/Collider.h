@@ -31,6 +31,9 @@ class Collider : public Behaviour {
 
   friend class PhysicsWorld;
   virtual void UpdateWorldShape() = 0;
+  // Recomputes the world shape only when the placement, the centre or the
+  // size changed since the last step: resting triggers cost a comparison.
+  void RefreshWorldShape();
   Vector3 _min{0}, _max{0};
   // Oriented box (boxes) or centre and radius (spheres), in world space.
   Vector3 _worldCenter{0};
@@ -38,6 +41,11 @@ class Collider : public Behaviour {
   Vector3 _halfExtents{0};
   float _radius = 0;
   bool _isSphere = false;
+  // What the world shape was last computed from.
+  bool _shapeValid = false;
+  uint32_t _shapeVersion = 0;
+  Vector3 _shapeCenter{0};
+  Vector3 _shapeSize{0};
 };
 
 class BoxCollider final : public Collider {
@@ -73,10 +81,20 @@ class PhysicsWorld {
   static bool Overlaps(const Collider& a, const Collider& b);
 
  private:
+  // A collider's place on the sweep axis, with what the sweep tests before
+  // it looks at the collider itself, in one contiguous array.
+  struct Proxy {
+    float lo, hi;
+    Collider* collider;
+    const SceneObject* owner;
+    bool trigger;
+  };
   std::vector<Collider*> _colliders;  // in sweep order from the last step
-  std::vector<uint64_t> _touching;    // sorted pairs of instance ids
+  std::vector<Proxy> _proxies;
+  std::vector<uint64_t> _touching;  // sorted pairs of instance ids
   std::vector<uint64_t> _scratch;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _begins;
+  std::vector<Behaviour*> _targets;
 };
 
 }  // namespace engine

@@ -186,7 +186,7 @@ void Transform::UpdateWorld() const {
   Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f),
                   Vector4(r[2] * _localScale.z, 0.0f), Vector4(_localPosition, 1.0f));
   if (_parent) {
-    _parent->UpdateWorld();
+    if (_parent->_worldDirty) _parent->UpdateWorld();
     // Both are affine: the product of their 3 x 3 parts plus a translation.
     const Matrix4x4& p = _parent->_world;
     const glm::mat3 p3(p);
@@ -207,6 +207,7 @@ void Transform::UpdateWorld() const {
   }
   _worldDirty = false;
   _inverseDirty = true;
+  ++_worldVersion;
 }
 
 const Matrix4x4& Transform::WorldInverse() const {
@@ -218,24 +219,7 @@ const Matrix4x4& Transform::WorldInverse() const {
   return _worldInverse;
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return _world;
-}
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
-
-Vector3 Transform::position() const {
-  UpdateWorld();
-  return Vector3(_world[3]);
-}
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return _worldRotation;
-}
-Vector3 Transform::lossyScale() const {
-  UpdateWorld();
-  return _lossyScale;
-}
 
 void Transform::SetPosition(const Vector3& p) {
   if (_parent)
