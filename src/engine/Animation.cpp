@@ -93,7 +93,41 @@ Vector3 BoneCurve::SampleVector(float t, uint32_t& hint) const {
   return SampleVectorWith(*this, [&](size_t& i, float& f) { LocateFrom(times, t, hint, i, f); });
 }
 Quaternion BoneCurve::SampleRotation(float t, uint32_t& hint) const {
-  return SampleRotationWith(*this, [&](size_t& i, float& f) { LocateFrom(times, t, hint, i, f); });
+  if (rotations.empty()) return Quaternion(1, 0, 0, 0);
+  size_t i;
+  float f;
+  LocateFrom(times, t, hint, i, f);
+  if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
+  return BlendKeys(i, f);
+}
+
+Quaternion BoneCurve::BlendKeys(size_t i, float a) const {
+  // The spherical blend of rotations[i] and rotations[i + 1], step for step
+  // as glm::slerp computes it, so the result is the same to the bit.
+  if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+  RotationSpan& s = _spans[i];
+  const Quaternion& x = rotations[i];
+  const Quaternion& y = rotations[i + 1];
+  if (!(s.made && s.from == x && s.to == y)) {
+    s.made = true;
+    s.from = x;
+    s.to = y;
+    s.toNear = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+      s.toNear = -y;
+      cosTheta = -cosTheta;
+    }
+    s.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!s.linear) {
+      s.angle = std::acos(cosTheta);
+      s.sinAngle = std::sin(s.angle);
+    }
+  }
+  const Quaternion& z = s.toNear;
+  if (s.linear)
+    return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+  return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
 }
 
 float AnimationClip::LocalTime(float time) const {

@@ -153,7 +153,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
   _localPosition = p;
   MarkWorldDirty();
 }
-void Transform::SetLocalRotation(const Quaternion& q) {
+void Transform::SetLocalRotation(Quaternion q) {
   _localRotation = glm::normalize(q);
   MarkWorldDirty();
 }
@@ -161,7 +161,7 @@ void Transform::SetLocalScale(const Vector3& s) {
   _localScale = s;
   MarkWorldDirty();
 }
-void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetLocalPositionAndRotation(const Vector3& p, Quaternion q) {
   _localPosition = p;
   _localRotation = glm::normalize(q);
   MarkWorldDirty();
@@ -227,13 +227,13 @@ void Transform::SetPosition(const Vector3& p) {
   else
     SetLocalPosition(p);
 }
-void Transform::SetRotation(const Quaternion& q) {
+void Transform::SetRotation(Quaternion q) {
   if (_parent)
     SetLocalRotation(glm::conjugate(_parent->rotation()) * q);
   else
     SetLocalRotation(q);
 }
-void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetPositionAndRotation(const Vector3& p, Quaternion q) {
   if (_parent)
     SetLocalPositionAndRotation(_parent->InverseTransformPoint(p), glm::conjugate(_parent->rotation()) * q);
   else

@@ -51,10 +51,10 @@ class Transform {
   const Vector3& localScale() const { return _localScale; }
   Vector3 localEulerAngles() const { return EulerFromQuaternion(_localRotation); }
   void SetLocalPosition(const Vector3& p);
-  void SetLocalRotation(const Quaternion& q);
+  void SetLocalRotation(Quaternion q);  // by value: a rotation just computed stays in registers
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
   void SetLocalScale(const Vector3& s);
-  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+  void SetLocalPositionAndRotation(const Vector3& p, Quaternion q);
 
   // --- world placement ---
   // Inline, so reading a placement that is up to date costs no call.
@@ -72,9 +72,9 @@ class Transform {
     return _lossyScale;
   }
   void SetPosition(const Vector3& p);
-  void SetRotation(const Quaternion& q);
+  void SetRotation(Quaternion q);
   void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
-  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  void SetPositionAndRotation(const Vector3& p, Quaternion q);
 
   Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
   Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
