@@ -107,6 +107,7 @@ TEST_F(TriggerTest, ResizedOrCarriedVolumeIsSeenAtTheNextStep) {
   door->GetComponent<BoxCollider>()->size = {1, 1, 5};  // now reaches z = 0.5
   Physics();
   EXPECT_EQ(Enters(door), 1);
+  door->transform().SetPosition({0, 0, 100});
 
   auto* carrier = SceneObject::Create("Carrier");
   carrier->transform().SetPosition({0, 0, 30});
