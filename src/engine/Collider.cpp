@@ -41,7 +41,7 @@ void BoxCollider::UpdateWorldShape() {
 SphereCollider::SphereCollider() { _isSphere = true; }
 
 void Collider::RefreshWorldShape() {
-  const uint32_t version = transform().worldVersion();
+  const uint32_t version = sceneObject().transform().worldVersion();
   const Vector3 size = _isSphere ? Vector3(static_cast<const SphereCollider*>(this)->radius)
                                  : static_cast<const BoxCollider*>(this)->size;
   if (_shapeValid && version == _shapeVersion && center == _shapeCenter && size == _shapeSize) return;

@@ -19,6 +19,16 @@ class Collider : public Behaviour {
   bool isTrigger = false;
   Vector3 center{0, 0, 0};
 
+ private:
+  friend class PhysicsWorld;
+  // What the world shape was last computed from, right after what the step
+  // compares it with, so a resting collider is checked on few cache lines.
+  bool _shapeValid = false;
+  uint32_t _shapeVersion = 0;
+  Vector3 _shapeCenter{0};
+  Vector3 _shapeSize{0};
+
+ public:
   void ReadSettings(Settings& settings) override;
 
   // World-space bounds, refreshed by the physics step.
@@ -41,11 +51,6 @@ class Collider : public Behaviour {
   Vector3 _halfExtents{0};
   float _radius = 0;
   bool _isSphere = false;
-  // What the world shape was last computed from.
-  bool _shapeValid = false;
-  uint32_t _shapeVersion = 0;
-  Vector3 _shapeCenter{0};
-  Vector3 _shapeSize{0};
 };
 
 class BoxCollider final : public Collider {
