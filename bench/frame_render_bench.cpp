@@ -24,6 +24,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
+#include "engine/platform/Backend.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/GlRenderer.h"
 #include "game/boot/GameTypes.h"
@@ -163,18 +164,28 @@ BENCHMARK(BM_RaceFrameOffscreen)
     ->Iterations(900)
     ->Unit(benchmark::kMillisecond);
 
+// On the headless backend, as `--headless` runs: everything but drawing.
 void BM_RaceFrameHeadless(benchmark::State& state) {
   bench_support::TempDir dir("headless");
   engine::Engine eng(Options(dir));
   boot::RegisterGameTypes();
   engine::Time::SetRealtimeSource([] { return engine::Time::unscaledTime(); });
-  auto frame = [&] { eng.Step(1.0f / 60); };
+  engine::BackendOptions bo;
+  bo.kind = engine::BackendKind::Headless;
+  std::unique_ptr<engine::Backend> backend = engine::CreateBackend(bo);
+  eng.SetPlatform(backend.get());
+  auto frame = [&] {
+    eng.Step(1.0f / 60);
+    backend->Present();
+  };
   if (!Boot(eng, static_cast<int>(state.range(0)), frame)) {
     state.SkipWithError("the game did not reach a race");
+    eng.SetPlatform(nullptr);
     return;
   }
   RaceFrames r = TimeRaceFrames(state, frame, [] { return 0; });
   Report(state, r);
+  eng.SetPlatform(nullptr);
 }
 BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMicrosecond);
 

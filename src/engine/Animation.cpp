@@ -43,24 +43,91 @@ void Locate(const std::vector<float>& times, float t, size_t& i, float& f) {
   const float span = times[i + 1] - times[i];
   f = span > 0 ? (t - times[i]) / span : 0.0f;
 }
+
+// Locate, trying the hinted key and the one after it before searching. Both
+// give the one key with times[i] <= t < times[i + 1], so the result is the same.
+void LocateFrom(const std::vector<float>& times, float t, uint32_t& hint, size_t& i, float& f) {
+  const size_t n = times.size();
+  if (n >= 2 && t > times.front() && t < times.back()) {
+    for (size_t k = hint; k < hint + 2u && k + 1 < n; ++k)
+      if (times[k] <= t && t < times[k + 1]) {
+        i = k;
+        hint = static_cast<uint32_t>(k);
+        const float span = times[k + 1] - times[k];
+        f = span > 0 ? (t - times[k]) / span : 0.0f;
+        return;
+      }
+  }
+  Locate(times, t, i, f);
+  hint = static_cast<uint32_t>(i);
+}
+
+template <class Find>
+Vector3 SampleVectorWith(const BoneCurve& c, Find find) {
+  if (c.values.empty()) return Vector3(0);
+  size_t i;
+  float f;
+  find(i, f);
+  if (f == 0 || i + 1 >= c.values.size()) return c.values[std::min(i, c.values.size() - 1)];
+  return c.values[i] + (c.values[i + 1] - c.values[i]) * f;
+}
+
+template <class Find>
+Quaternion SampleRotationWith(const BoneCurve& c, Find find) {
+  if (c.rotations.empty()) return Quaternion(1, 0, 0, 0);
+  size_t i;
+  float f;
+  find(i, f);
+  if (f == 0 || i + 1 >= c.rotations.size()) return c.rotations[std::min(i, c.rotations.size() - 1)];
+  return glm::slerp(c.rotations[i], c.rotations[i + 1], f);
+}
 }  // namespace
 
 Vector3 BoneCurve::SampleVector(float t) const {
-  if (values.empty()) return Vector3(0);
-  size_t i;
-  float f;
-  Locate(times, t, i, f);
-  if (f == 0 || i + 1 >= values.size()) return values[std::min(i, values.size() - 1)];
-  return values[i] + (values[i + 1] - values[i]) * f;
+  return SampleVectorWith(*this, [&](size_t& i, float& f) { Locate(times, t, i, f); });
 }
-
 Quaternion BoneCurve::SampleRotation(float t) const {
+  return SampleRotationWith(*this, [&](size_t& i, float& f) { Locate(times, t, i, f); });
+}
+Vector3 BoneCurve::SampleVector(float t, uint32_t& hint) const {
+  return SampleVectorWith(*this, [&](size_t& i, float& f) { LocateFrom(times, t, hint, i, f); });
+}
+Quaternion BoneCurve::SampleRotation(float t, uint32_t& hint) const {
   if (rotations.empty()) return Quaternion(1, 0, 0, 0);
   size_t i;
   float f;
-  Locate(times, t, i, f);
+  LocateFrom(times, t, hint, i, f);
   if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
-  return glm::slerp(rotations[i], rotations[i + 1], f);
+  return BlendKeys(i, f);
+}
+
+Quaternion BoneCurve::BlendKeys(size_t i, float a) const {
+  // The spherical blend of rotations[i] and rotations[i + 1], step for step
+  // as glm::slerp computes it, so the result is the same to the bit.
+  if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+  RotationSpan& s = _spans[i];
+  const Quaternion& x = rotations[i];
+  const Quaternion& y = rotations[i + 1];
+  if (!(s.made && s.from == x && s.to == y)) {
+    s.made = true;
+    s.from = x;
+    s.to = y;
+    s.toNear = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+      s.toNear = -y;
+      cosTheta = -cosTheta;
+    }
+    s.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!s.linear) {
+      s.angle = std::acos(cosTheta);
+      s.sinAngle = std::sin(s.angle);
+    }
+  }
+  const Quaternion& z = s.toNear;
+  if (s.linear)
+    return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+  return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
 }
 
 float AnimationClip::LocalTime(float time) const {
@@ -376,6 +443,7 @@ Animator::Binding& Animator::BindingOf(int state) {
     const auto& clip = _controller->states[static_cast<size_t>(state)].clip;
     if (clip) {
       b.targets.resize(clip->curves.size());
+      b.keyHints.assign(clip->curves.size(), 0);
       for (size_t i = 0; i < clip->curves.size(); ++i) {
         const std::string& path = clip->curves[i].path;
         b.targets[i] = path.empty() ? &transform() : transform().Find(path);
@@ -408,19 +476,20 @@ void Animator::Pose() {
       Transform* target = b.targets[i].Get();
       if (!target) continue;
       const BoneCurve& c = clip->curves[i];
+      uint32_t& hint = b.keyHints[i];
       switch (c.property) {
         case CurveProperty::Position: {
-          const Vector3 v = c.SampleVector(t);
+          const Vector3 v = c.SampleVector(t, hint);
           target->SetLocalPosition(weight >= 1 ? v : glm::mix(target->localPosition(), v, weight));
           break;
         }
         case CurveProperty::Rotation: {
-          const Quaternion q = c.SampleRotation(t);
+          const Quaternion q = c.SampleRotation(t, hint);
           target->SetLocalRotation(weight >= 1 ? q : glm::slerp(target->localRotation(), q, weight));
           break;
         }
         case CurveProperty::Scale: {
-          const Vector3 v = c.SampleVector(t);
+          const Vector3 v = c.SampleVector(t, hint);
           target->SetLocalScale(weight >= 1 ? v : glm::mix(target->localScale(), v, weight));
           break;
         }

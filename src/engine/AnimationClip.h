@@ -10,6 +10,7 @@
 // Each key is [time in seconds, x, y, z]; rotations are Euler degrees in the
 // engine's order. A clip's name is its file name unless "name" says otherwise.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,26 @@ struct BoneCurve {
   std::vector<Quaternion> rotations;  // rotation keys
   Vector3 SampleVector(float t) const;
   Quaternion SampleRotation(float t) const;
+  // The same, starting the key search at `hint` (the key found last time,
+  // updated): a clip played forward finds its key in one or two steps
+  // instead of a search per curve per frame.
+  Vector3 SampleVector(float t, uint32_t& hint) const;
+  Quaternion SampleRotation(float t, uint32_t& hint) const;
+
+ private:
+  // What a spherical blend between two rotation keys computes before it
+  // looks at the blend factor, kept per pair of keys: a pose then costs two
+  // sines per rotation instead of three and an arc cosine. Each entry
+  // remembers the keys it was made from and is made again if they differ.
+  struct RotationSpan {
+    Quaternion from{0, 0, 0, 0}, to{0, 0, 0, 0};
+    Quaternion toNear{1, 0, 0, 0};  // `to`, or its negative for the short way round
+    float angle = 0, sinAngle = 0;
+    bool linear = false;
+    bool made = false;
+  };
+  mutable std::vector<RotationSpan> _spans;
+  Quaternion BlendKeys(size_t i, float f) const;
 };
 
 class AnimationClip final : public Asset {

@@ -78,6 +78,7 @@ class Animator final : public Behaviour {
  private:
   struct Binding {
     std::vector<Ref<Transform>> targets;  // parallel to the clip's curves
+    std::vector<uint32_t> keyHints;       // the key each curve was last sampled at
     bool resolved = false;
   };
   void EnsureParameters();

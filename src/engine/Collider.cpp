@@ -38,7 +38,19 @@ void BoxCollider::UpdateWorldShape() {
   _isSphere = false;
 }
 
-SphereCollider::SphereCollider() = default;
+SphereCollider::SphereCollider() { _isSphere = true; }
+
+void Collider::RefreshWorldShape() {
+  const uint32_t version = sceneObject().transform().worldVersion();
+  const Vector3 size = _isSphere ? Vector3(static_cast<const SphereCollider*>(this)->radius)
+                                 : static_cast<const BoxCollider*>(this)->size;
+  if (_shapeValid && version == _shapeVersion && center == _shapeCenter && size == _shapeSize) return;
+  UpdateWorldShape();
+  _shapeValid = true;
+  _shapeVersion = version;
+  _shapeCenter = center;
+  _shapeSize = size;
+}
 
 void SphereCollider::ReadSettings(Settings& s) {
   Collider::ReadSettings(s);
@@ -136,36 +148,46 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Step() {
   if (_colliders.empty()) return;
-  for (Collider* c : _colliders) c->UpdateWorldShape();
-
-  // Sweep along the axis on which the colliders spread most.
   Vector3 lo(INFINITY), hi(-INFINITY);
   for (Collider* c : _colliders) {
+    c->RefreshWorldShape();
     lo = glm::min(lo, c->_min);
     hi = glm::max(hi, c->_max);
   }
+
+  // Sweep along the axis on which the colliders spread most.
   const Vector3 spread = hi - lo;
   const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : (spread.x >= spread.y ? 0 : 1);
-  // Insertion sort: the order barely changes between steps.
-  for (size_t i = 1; i < _colliders.size(); ++i) {
+  _proxies.resize(_colliders.size());
+  for (size_t i = 0; i < _colliders.size(); ++i) {
     Collider* c = _colliders[i];
+    _proxies[i] = {c->_min[axis], c->_max[axis], c, &c->sceneObject(), c->isTrigger};
+  }
+  // Insertion sort: the order barely changes between steps.
+  for (size_t i = 1; i < _proxies.size(); ++i) {
+    if (!(_proxies[i - 1].lo > _proxies[i].lo)) continue;
+    const Proxy p = _proxies[i];
     size_t j = i;
-    while (j > 0 && _colliders[j - 1]->_min[axis] > c->_min[axis]) {
-      _colliders[j] = _colliders[j - 1];
+    while (j > 0 && _proxies[j - 1].lo > p.lo) {
+      _proxies[j] = _proxies[j - 1];
       --j;
     }
-    _colliders[j] = c;
+    _proxies[j] = p;
   }
+  for (size_t i = 0; i < _proxies.size(); ++i) _colliders[i] = _proxies[i].collider;
 
   _scratch.clear();
   _begins.clear();
-  for (size_t i = 0; i < _colliders.size(); ++i) {
-    Collider* a = _colliders[i];
-    for (size_t j = i + 1; j < _colliders.size(); ++j) {
-      Collider* b = _colliders[j];
-      if (b->_min[axis] > a->_max[axis]) break;
-      if (!a->isTrigger && !b->isTrigger) continue;
-      if (&a->sceneObject() == &b->sceneObject()) continue;
+  const size_t n = _proxies.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Proxy& pa = _proxies[i];
+    for (size_t j = i + 1; j < n; ++j) {
+      const Proxy& pb = _proxies[j];
+      if (pb.lo > pa.hi) break;
+      if (!pa.trigger && !pb.trigger) continue;
+      if (pa.owner == pb.owner) continue;
+      Collider* a = pa.collider;
+      Collider* b = pb.collider;
       if (!Overlaps(*a, *b)) continue;
       const uint64_t key = PairKey(*a, *b);
       _scratch.push_back(key);
@@ -177,8 +199,11 @@ void PhysicsWorld::Step() {
 
   // Tell both sides; a contact whose collider was switched off by an earlier
   // handler in this step is dropped.
-  auto tell = [](Collider& self, Collider& other) {
-    std::vector<Behaviour*> targets;
+  auto tell = [this](Collider& self, Collider& other) {
+    // The handlers are taken before any runs; the list keeps its storage
+    // from step to step (a handler never steps the world itself).
+    std::vector<Behaviour*>& targets = _targets;
+    targets.clear();
     self.sceneObject().GetComponents(targets);
     for (Behaviour* b : targets) {
       Ref<Behaviour> keep(b);

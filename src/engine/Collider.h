@@ -19,6 +19,16 @@ class Collider : public Behaviour {
   bool isTrigger = false;
   Vector3 center{0, 0, 0};
 
+ private:
+  friend class PhysicsWorld;
+  // What the world shape was last computed from, right after what the step
+  // compares it with, so a resting collider is checked on few cache lines.
+  bool _shapeValid = false;
+  uint32_t _shapeVersion = 0;
+  Vector3 _shapeCenter{0};
+  Vector3 _shapeSize{0};
+
+ public:
   void ReadSettings(Settings& settings) override;
 
   // World-space bounds, refreshed by the physics step.
@@ -31,6 +41,9 @@ class Collider : public Behaviour {
 
   friend class PhysicsWorld;
   virtual void UpdateWorldShape() = 0;
+  // Recomputes the world shape only when the placement, the centre or the
+  // size changed since the last step: resting triggers cost a comparison.
+  void RefreshWorldShape();
   Vector3 _min{0}, _max{0};
   // Oriented box (boxes) or centre and radius (spheres), in world space.
   Vector3 _worldCenter{0};
@@ -73,10 +86,20 @@ class PhysicsWorld {
   static bool Overlaps(const Collider& a, const Collider& b);
 
  private:
+  // A collider's place on the sweep axis, with what the sweep tests before
+  // it looks at the collider itself, in one contiguous array.
+  struct Proxy {
+    float lo, hi;
+    Collider* collider;
+    const SceneObject* owner;
+    bool trigger;
+  };
   std::vector<Collider*> _colliders;  // in sweep order from the last step
-  std::vector<uint64_t> _touching;    // sorted pairs of instance ids
+  std::vector<Proxy> _proxies;
+  std::vector<uint64_t> _touching;  // sorted pairs of instance ids
   std::vector<uint64_t> _scratch;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _begins;
+  std::vector<Behaviour*> _targets;
 };
 
 }  // namespace engine

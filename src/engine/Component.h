@@ -2,6 +2,7 @@
 // Components attach to scene objects; behaviours are components with lifecycle
 // hooks that the engine calls in the order of a frame.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Object.h"
@@ -62,11 +63,7 @@ class Behaviour : public Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnFixedUpdate() {}
   virtual void OnTriggerEnter(Collider& other) { (void)other; }
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnGui() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnPause(bool paused) { (void)paused; }
@@ -77,6 +74,21 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  // The per-frame hooks (OnFixedUpdate, OnUpdate, OnLateUpdate, OnGui, in the
+  // order of a frame). Their own bodies here only tell the engine that the
+  // behaviour does not override them, and the engine stops calling them, so a
+  // hook a behaviour leaves alone costs it nothing after its first frame. They
+  // are private so that no override calls them: an override that did would
+  // take its behaviour off that hook's list.
+  enum FrameHook : uint8_t { FixedUpdateHook, UpdateHook, LateUpdateHook, GuiHook, kFrameHookCount };
+  virtual void OnFixedUpdate() { NotOverridden(FixedUpdateHook); }
+  virtual void OnUpdate() { NotOverridden(UpdateHook); }
+  virtual void OnLateUpdate() { NotOverridden(LateUpdateHook); }
+  virtual void OnGui() { NotOverridden(GuiHook); }
+  void NotOverridden(FrameHook hook);
+
+  uint8_t _unusedHooks = 0;  // a bit per FrameHook found not overridden
+  int _hookSlots[kFrameHookCount] = {-1, -1, -1, -1};
   bool _enabled = true;
   bool _created = false;
   bool _started = false;

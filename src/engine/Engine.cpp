@@ -85,6 +85,7 @@ Engine::~Engine() {
     while (!s->roots().empty()) DestroyNow(*s->roots().back());
   _graveyard.clear();
   _live.clear();
+  for (HookList& list : _hooks) list.entries.clear();
   _joining.clear();
   WebRequest::AbortAll();
   Prefs::Close();
@@ -111,6 +112,65 @@ void Engine::ForEachLive(Hook hook) {
     if (Behaviour* b = _live[i]) hook(*b);
 }
 
+// The frame hook H of a behaviour, through its virtual table.
+template <int H>
+void Engine::CallFrameHook(Behaviour* b) {
+  if constexpr (H == Behaviour::FixedUpdateHook)
+    b->OnFixedUpdate();
+  else if constexpr (H == Behaviour::UpdateHook)
+    b->OnUpdate();
+  else if constexpr (H == Behaviour::LateUpdateHook)
+    b->OnLateUpdate();
+  else
+    b->OnGui();
+}
+
+// The function that hook H of this behaviour runs. Where the compiler can
+// name the override itself, a pass calls it straight away and reads nothing
+// of the behaviour; elsewhere the call goes through the virtual table.
+template <int H>
+void (*Engine::FrameHookFunction(Behaviour& b))(Behaviour*) {
+#if defined(__GNUC__) && !defined(__clang__)
+  using Hook = void (Behaviour::*)();
+  Hook hook = nullptr;
+  if constexpr (H == Behaviour::FixedUpdateHook)
+    hook = &Behaviour::OnFixedUpdate;
+  else if constexpr (H == Behaviour::UpdateHook)
+    hook = &Behaviour::OnUpdate;
+  else if constexpr (H == Behaviour::LateUpdateHook)
+    hook = &Behaviour::OnLateUpdate;
+  else
+    hook = &Behaviour::OnGui;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  return reinterpret_cast<void (*)(Behaviour*)>(b.*hook);
+#pragma GCC diagnostic pop
+#else
+  (void)b;
+  return &CallFrameHook<H>;
+#endif
+}
+
+template <int H>
+void Engine::RunFrameHook(const char* name) {
+  // New behaviours join at the start step, so the size is fixed for this pass.
+  HookList& list = _hooks[H];
+  const size_t n = list.entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    const HookEntry e = list.entries[i];
+    if (e.behaviour) SafeCall(*e.behaviour, name, [&] { e.call(e.behaviour); });
+  }
+}
+
+void Engine::DropFrameHook(Behaviour& b, int hook) {
+  int& slot = b._hookSlots[hook];
+  if (slot < 0) return;
+  HookList& list = _hooks[hook];
+  list.entries[static_cast<size_t>(slot)].behaviour = nullptr;
+  ++list.holes;
+  slot = -1;
+}
+
 void Engine::Step(float dt) {
   _inFrame = true;
   Time::State& t = Time::s;
@@ -131,11 +191,11 @@ void Engine::Step(float dt) {
   FixedSteps(t.deltaTime);
   StartStep();
   RunPhase(FramePhase::BeforeUpdate);
-  ForEachLive([](Behaviour& b) { SafeCall(b, "OnUpdate", [&] { b.OnUpdate(); }); });
+  RunFrameHook<Behaviour::UpdateHook>("OnUpdate");
   RunPhase(FramePhase::AfterUpdate);
-  ForEachLive([](Behaviour& b) { SafeCall(b, "OnLateUpdate", [&] { b.OnLateUpdate(); }); });
+  RunFrameHook<Behaviour::LateUpdateHook>("OnLateUpdate");
   RunPhase(FramePhase::AfterLateUpdate);
-  ForEachLive([](Behaviour& b) { SafeCall(b, "OnGui", [&] { b.OnGui(); }); });
+  RunFrameHook<Behaviour::GuiHook>("OnGui");
   RunPhase(FramePhase::Render);
   EndOfFrame();
   _inFrame = false;
@@ -150,7 +210,7 @@ void Engine::FixedSteps(float scaledDt) {
     _fixedAccumulator -= t.fixedDeltaTime;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    ForEachLive([](Behaviour& b) { SafeCall(b, "OnFixedUpdate", [&] { b.OnFixedUpdate(); }); });
+    RunFrameHook<Behaviour::FixedUpdateHook>("OnFixedUpdate");
     _physics->Step();
     t.inFixedStep = false;
     t.deltaTime = frameDelta;
@@ -178,6 +238,8 @@ void Engine::Run(int maxFrames) {
     }
   }
 }
+
+bool Engine::drawsFrames() const { return !_platform || _platform->drawing(); }
 
 void Engine::SetPaused(bool paused) {
   if (_paused == paused) return;
@@ -288,6 +350,15 @@ void Engine::Leave(Behaviour& b) {
     b._slot = -1;
     ++_holes;
   }
+  for (int h = 0; h < kFrameHooks; ++h) DropFrameHook(b, h);
+}
+
+template <int H>
+void Engine::JoinFrameHook(Behaviour& b) {
+  if (b._unusedHooks & (1u << H)) return;
+  HookList& list = _hooks[H];
+  b._hookSlots[H] = static_cast<int>(list.entries.size());
+  list.entries.push_back({&b, FrameHookFunction<H>(b)});
 }
 
 void Engine::StartStep() {
@@ -305,6 +376,10 @@ void Engine::StartStep() {
       if (b->_live && b->_slot < 0 && b->_receivesFrameHooks) {
         b->_slot = static_cast<int>(_live.size());
         _live.push_back(b);
+        JoinFrameHook<Behaviour::FixedUpdateHook>(*b);
+        JoinFrameHook<Behaviour::UpdateHook>(*b);
+        JoinFrameHook<Behaviour::LateUpdateHook>(*b);
+        JoinFrameHook<Behaviour::GuiHook>(*b);
       }
     }
     batch.clear();
@@ -435,6 +510,18 @@ void Engine::EndOfFrame() {
       }
     _live.resize(w);
     _holes = 0;
+  }
+  for (int h = 0; h < kFrameHooks; ++h) {
+    HookList& list = _hooks[h];
+    if (list.holes == 0) continue;
+    size_t w = 0;
+    for (const HookEntry& e : list.entries)
+      if (e.behaviour) {
+        e.behaviour->_hookSlots[h] = static_cast<int>(w);
+        list.entries[w++] = e;
+      }
+    list.entries.resize(w);
+    list.holes = 0;
   }
   RunPhase(FramePhase::EndOfFrame);
   if (Prefs::dirty()) Prefs::SaveInBackground();

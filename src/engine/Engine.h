@@ -59,6 +59,9 @@ class Engine final : public Lifecycle {
   bool quitRequested() const { return _quitRequested; }
   void SetPlatform(Platform* platform) { _platform = platform; }
   Platform* platform() const { return _platform; }
+  // Whether this frame will be drawn: without a platform the 2D record is
+  // still made (tests read it); a platform that draws nothing needs none.
+  bool drawsFrames() const;
   // Application pause (minimise): OnPause(bool) reaches every live behaviour.
   void SetPaused(bool paused);
   bool paused() const { return _paused; }
@@ -75,6 +78,7 @@ class Engine final : public Lifecycle {
   void RefreshComponent(Component& component) override;
   void RefreshBehaviour(Behaviour& behaviour) override;
   void OnComponentGone(Component& component) override;
+  void DropFrameHook(Behaviour& behaviour, int hook) override;
   void RefreshSubtree(SceneObject& root);
   void Destroy(Object* object);
   void DestroyImmediate(Object* object);
@@ -101,6 +105,14 @@ class Engine final : public Lifecycle {
  private:
   template <class Hook>
   void ForEachLive(Hook hook);
+  template <int H>
+  void RunFrameHook(const char* name);
+  template <int H>
+  void JoinFrameHook(Behaviour& b);
+  template <int H>
+  static void CallFrameHook(Behaviour* b);
+  template <int H>
+  static void (*FrameHookFunction(Behaviour& b))(Behaviour*);
   void RunPhase(FramePhase phase);
   void StartStep();
   void FixedSteps(float scaledDt);
@@ -124,6 +136,19 @@ class Engine final : public Lifecycle {
   std::vector<Behaviour*> _joining;    // join at the next start step
   std::vector<Behaviour*> _joinBatch;  // the batch joining now
   size_t _holes = 0;
+  // One list per per-frame hook, of the live behaviours that override it, in
+  // joining order (holes are null). Each entry carries the function to call,
+  // so a pass reads one array and touches a behaviour only to run its hook.
+  struct HookEntry {
+    Behaviour* behaviour;
+    void (*call)(Behaviour*);
+  };
+  struct HookList {
+    std::vector<HookEntry> entries;
+    size_t holes = 0;
+  };
+  static constexpr int kFrameHooks = 4;
+  HookList _hooks[kFrameHooks];
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame
 
@@ -156,6 +181,9 @@ class Platform {
   virtual bool PollEvents() = 0;
   // Draws the frame (the Render phase has run).
   virtual void Present() {}
+  // Whether frames are drawn at all; systems that only paint skip their
+  // painting when not (a headless run simulates without drawing).
+  virtual bool drawing() const { return true; }
   virtual const char* Name() const = 0;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <variant>
+#include <vector>
 
 #include "engine/ClassState.h"
 #include "engine/Time.h"
@@ -37,7 +37,9 @@ constexpr int kButtons = 3;
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct InputState {
-  std::deque<Event> pending;
+  // Events not yet applied, oldest first; a vector keeps its storage, so a
+  // steady stream of events allocates nothing.
+  std::vector<Event> pending;
   bool hasTouch = false;
   Touch touch;
   std::array<bool, kButtons> held{}, down{}, up{};
@@ -175,8 +177,9 @@ void Input::BeginFrame() {
     s.touch.deltaPosition = {0, 0};
   }
   bool touchPhaseShown = false;
-  while (!s.pending.empty()) {
-    Event& e = s.pending.front();
+  size_t used = 0;
+  for (; used < s.pending.size(); ++used) {
+    Event& e = s.pending[used];
     if (auto* t = std::get_if<TouchEvent>(&e)) {
       // Moves merge into the frame's touch; any other phase waits for a frame of its own.
       const bool isMove = t->phase == TouchPhase::Moved || t->phase == TouchPhase::Stationary;
@@ -210,8 +213,8 @@ void Input::BeginFrame() {
     } else if (auto* p = std::get_if<StickEvent>(&e)) {
       s.stickX = std::isfinite(p->x) ? std::clamp(p->x, -1.0f, 1.0f) : 0.0f;
     }
-    s.pending.pop_front();
   }
+  s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(used));
   // The keys' ramp: a finger moving off its touch-down point, not a jump.
   // Letting go, or turning to the other side, starts again from the middle.
   const float target = KeysHorizontal();

@@ -153,7 +153,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
   _localPosition = p;
   MarkWorldDirty();
 }
-void Transform::SetLocalRotation(const Quaternion& q) {
+void Transform::SetLocalRotation(Quaternion q) {
   _localRotation = glm::normalize(q);
   MarkWorldDirty();
 }
@@ -161,7 +161,7 @@ void Transform::SetLocalScale(const Vector3& s) {
   _localScale = s;
   MarkWorldDirty();
 }
-void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetLocalPositionAndRotation(const Vector3& p, Quaternion q) {
   _localPosition = p;
   _localRotation = glm::normalize(q);
   MarkWorldDirty();
@@ -186,7 +186,7 @@ void Transform::UpdateWorld() const {
   Matrix4x4 local(Vector4(r[0] * _localScale.x, 0.0f), Vector4(r[1] * _localScale.y, 0.0f),
                   Vector4(r[2] * _localScale.z, 0.0f), Vector4(_localPosition, 1.0f));
   if (_parent) {
-    _parent->UpdateWorld();
+    if (_parent->_worldDirty) _parent->UpdateWorld();
     // Both are affine: the product of their 3 x 3 parts plus a translation.
     const Matrix4x4& p = _parent->_world;
     const glm::mat3 p3(p);
@@ -207,6 +207,7 @@ void Transform::UpdateWorld() const {
   }
   _worldDirty = false;
   _inverseDirty = true;
+  ++_worldVersion;
 }
 
 const Matrix4x4& Transform::WorldInverse() const {
@@ -218,24 +219,7 @@ const Matrix4x4& Transform::WorldInverse() const {
   return _worldInverse;
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return _world;
-}
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
-
-Vector3 Transform::position() const {
-  UpdateWorld();
-  return Vector3(_world[3]);
-}
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return _worldRotation;
-}
-Vector3 Transform::lossyScale() const {
-  UpdateWorld();
-  return _lossyScale;
-}
 
 void Transform::SetPosition(const Vector3& p) {
   if (_parent)
@@ -243,13 +227,13 @@ void Transform::SetPosition(const Vector3& p) {
   else
     SetLocalPosition(p);
 }
-void Transform::SetRotation(const Quaternion& q) {
+void Transform::SetRotation(Quaternion q) {
   if (_parent)
     SetLocalRotation(glm::conjugate(_parent->rotation()) * q);
   else
     SetLocalRotation(q);
 }
-void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+void Transform::SetPositionAndRotation(const Vector3& p, Quaternion q) {
   if (_parent)
     SetLocalPositionAndRotation(_parent->InverseTransformPoint(p), glm::conjugate(_parent->rotation()) * q);
   else

@@ -2,6 +2,7 @@
 // Placement of a scene object and its place in the hierarchy. A transform owns
 // its children's objects; sibling order is the order of that list.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -50,20 +51,30 @@ class Transform {
   const Vector3& localScale() const { return _localScale; }
   Vector3 localEulerAngles() const { return EulerFromQuaternion(_localRotation); }
   void SetLocalPosition(const Vector3& p);
-  void SetLocalRotation(const Quaternion& q);
+  void SetLocalRotation(Quaternion q);  // by value: a rotation just computed stays in registers
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
   void SetLocalScale(const Vector3& s);
-  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+  void SetLocalPositionAndRotation(const Vector3& p, Quaternion q);
 
   // --- world placement ---
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // Inline, so reading a placement that is up to date costs no call.
+  Vector3 position() const {
+    if (_worldDirty) UpdateWorld();
+    return Vector3(_world[3]);
+  }
+  Quaternion rotation() const {
+    if (_worldDirty) UpdateWorld();
+    return _worldRotation;
+  }
   Vector3 eulerAngles() const { return EulerFromQuaternion(rotation()); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    if (_worldDirty) UpdateWorld();
+    return _lossyScale;
+  }
   void SetPosition(const Vector3& p);
-  void SetRotation(const Quaternion& q);
+  void SetRotation(Quaternion q);
   void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
-  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  void SetPositionAndRotation(const Vector3& p, Quaternion q);
 
   Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
   Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
@@ -73,7 +84,16 @@ class Transform {
   // The world matrix is computed when first asked for after a change; its
   // inverse only when a world-to-local question needs it, and without a full
   // 4 x 4 inversion while every scale down the chain is uniform.
-  const Matrix4x4& localToWorldMatrix() const;
+  const Matrix4x4& localToWorldMatrix() const {
+    if (_worldDirty) UpdateWorld();
+    return _world;
+  }
+  // Changes whenever the world placement is computed anew, so a cache of
+  // anything derived from it can tell it is still current.
+  uint32_t worldVersion() const {
+    if (_worldDirty) UpdateWorld();
+    return _worldVersion;
+  }
   Matrix4x4 worldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -106,6 +126,7 @@ class Transform {
 
   const Matrix4x4& WorldInverse() const;
 
+  mutable uint32_t _worldVersion = 0;
   mutable bool _worldDirty = true;
   mutable bool _inverseDirty = true;
   // Every scale from the root down to here is uniform and not zero: the world

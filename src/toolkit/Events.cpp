@@ -22,6 +22,8 @@ int EventListener::Set(EventCallback callback) {
 void EventListener::Clear() { _handlers.clear(); }
 
 bool EventListener::Call(UIObject* sender, std::any data) {
+  // Nobody listens (the common case for per-frame changes): nothing to build.
+  if (_handlers.empty()) return true;
   EventContext ctx;
   ctx.sender = sender;
   ctx.initiator = sender;

@@ -57,7 +57,8 @@ UIRoot& UIRoot::inst() {
     r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
         engine::FramePhase::Render,
         [] {
-          if (g_root) DrawRootWithEngine(*g_root.get());
+          // Painting only feeds the drawing; a run that draws nothing skips it.
+          if (g_root && engine::Engine::Current().drawsFrames()) DrawRootWithEngine(*g_root.get());
         },
         100));
     r->_phaseHandles.push_back(
@@ -276,8 +277,16 @@ void UIRoot::Update(float dt) {
   PollEngineInput();
   UITimers::inst().Update(dt);
   UITween::Update(dt);
-  for (UIObject* c : std::vector<UIObject*>(children()))
+  // Over a snapshot, as windows may open or close others. The snapshot's
+  // storage is kept between frames (taken out while in use, so an update
+  // that runs inside another still has its own).
+  std::vector<UIObject*> snapshot;
+  snapshot.swap(_updateSnapshot);
+  snapshot.assign(children().begin(), children().end());
+  for (UIObject* c : snapshot)
     if (auto* w = dynamic_cast<UIWindow*>(c); w && !w->isDisposed() && w->parent() == this) w->UpdateOnStage();
+  snapshot.clear();
+  _updateSnapshot.swap(snapshot);
 }
 
 void UIRoot::Render(Painter& painter) {

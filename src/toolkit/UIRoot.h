@@ -84,6 +84,7 @@ class UIRoot final : public UIComponent {
 
   engine::Engine* _engine = nullptr;
   std::vector<int> _phaseHandles;
+  std::vector<UIObject*> _updateSnapshot;  // Update's snapshot of the windows, kept between frames
   float _scale = 1;
   engine::Vector2 _fittedDesign{0, 0};
   // The design space the root last grew to the screen's shape (the 2D layer's default at first).

@@ -157,3 +157,32 @@ TEST(AnimationClipTest, BadFilesAreReportedNotLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sampling from the key found last time gives what a fresh search gives,
+// whichever way time moves: forward a little, across several keys, back,
+// onto a key, past either end, and over a repeated key time.
+TEST(AnimationClipTest, SamplingFromTheLastKeyMatchesAFreshSearch) {
+  BoneCurve c;
+  c.times = {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 2.0f};
+  for (size_t i = 0; i < c.times.size(); ++i)
+    c.values.push_back(Vector3(static_cast<float>(i * i), 1.0f, -static_cast<float>(i)));
+  // Keys that blend the short way round (a negated neighbour), almost
+  // equal keys (a linear blend) and ordinary turns.
+  c.rotations = {glm::normalize(Quaternion(1, 0.2f, 0, 0.3f)),
+                 -glm::normalize(Quaternion(1, 0.5f, 0.1f, 0)),
+                 glm::normalize(Quaternion(1, 0.5f, 0.1f, 0.00001f)),
+                 glm::normalize(Quaternion(0.2f, 1, 0, 0)),
+                 glm::normalize(Quaternion(1, 0, 1, 0)),
+                 glm::normalize(Quaternion(0, 0, 0.3f, 1))};
+  uint32_t vectorHint = 0, rotationHint = 0;
+  for (float t : {0.1f, 0.2f, 0.3f, 0.5f, 0.75f, 1.9f, 0.05f, -1.0f, 2.0f, 5.0f, 0.49f, 0.5f, 0.0f, 1.0f, 1.5f}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(c.SampleVector(t, vectorHint), c.SampleVector(t));
+    const Quaternion hinted = c.SampleRotation(t, rotationHint), fresh = c.SampleRotation(t);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hinted[k], fresh[k]);
+  }
+}
+
+}  // namespace

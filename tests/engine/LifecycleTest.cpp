@@ -47,6 +47,24 @@ class Thrower : public Behaviour {
   void OnUpdate() override { throw std::runtime_error("boom"); }
 };
 
+// Hooks overridden at different levels: the update by a base, the late
+// update by the class itself; neither overrides the fixed update or OnGui.
+class UpdatesOnly : public Behaviour {
+ public:
+  std::string id = "u";
+
+ protected:
+  void OnUpdate() override {
+    if (g_events) g_events->push_back(id + ":update");
+  }
+};
+class LateToo final : public UpdatesOnly {
+ protected:
+  void OnLateUpdate() override {
+    if (g_events) g_events->push_back(id + ":late");
+  }
+};
+
 class LifecycleTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -150,6 +168,26 @@ TEST_F(LifecycleTest, DisableAndReactivateCallHooksAndStartOnlyOnce) {
   obj->SetActive(true);
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:late"}));
+}
+
+TEST_F(LifecycleTest, HooksOverriddenAtAnyLevelRunInJoiningOrderAfterReenabling) {
+  g_recordFixed = true;
+  auto* obj = SceneObject::Create("A");
+  auto* a = obj->AddComponent<UpdatesOnly>();
+  a->id = "a";
+  obj->AddComponent<LateToo>()->id = "b";
+  obj->AddComponent<Recorder>()->id = "c";
+  Step(1, 0.02f);
+  Step(1, 0.02f);
+  events.clear();
+  Step(1, 0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"c:fixed", "a:update", "b:update", "c:update", "b:late", "c:late"}));
+  // Leaving and joining again puts a behaviour last, with the hooks it has.
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  events.clear();
+  Step(1, 0.02f);
+  EXPECT_EQ(events, (std::vector<std::string>{"c:fixed", "b:update", "c:update", "a:update", "b:late", "c:late"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersCreateUntilActivated) {

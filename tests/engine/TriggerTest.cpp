@@ -98,4 +98,26 @@ TEST_F(TriggerTest, ScaledRotatedBoxAndSphereShapes) {
   EXPECT_EQ(Enters(wall), 1);
 }
 
+TEST_F(TriggerTest, ResizedOrCarriedVolumeIsSeenAtTheNextStep) {
+  // Resting shapes are reused between steps: a change of size or of an
+  // ancestor's placement must still reach the next step.
+  auto* door = MakeBox("Door", {0, 0, 3}, true);
+  auto* runner = MakeBox("Runner", {0, 0, 0}, false);
+  Physics();
+  door->GetComponent<BoxCollider>()->size = {1, 1, 5};  // now reaches z = 0.5
+  Physics();
+  EXPECT_EQ(Enters(door), 1);
+  door->transform().SetPosition({0, 0, 100});
+
+  auto* carrier = SceneObject::Create("Carrier");
+  carrier->transform().SetPosition({0, 0, 30});
+  auto* gate = MakeBox("Gate", {0, 0, 30}, true);
+  gate->transform().SetParent(&carrier->transform());
+  Physics();
+  carrier->transform().SetPosition({0, 0, 0});  // the gate comes along onto the runner
+  Physics();
+  EXPECT_EQ(Enters(gate), 1);
+  EXPECT_EQ(Enters(runner), 2);
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ class Backend : public Platform {
  public:
   virtual BackendKind kind() const = 0;
   // Whether frames are drawn (false when headless).
-  virtual bool drawing() const { return false; }
+  bool drawing() const override { return false; }
   // Writes the frame numbered `frame` (engine::Time::frameCount()) as a PNG
   // file once it is drawn. A headless backend refuses with an Error line.
   virtual bool RequestScreenshot(const std::string& path, int frame);

@@ -81,9 +81,14 @@ std::shared_ptr<ADUnitBase> ADUtil::GenUnit(const AdUnitRawData& record) {
 void ADUtil::OnUpdate(float secondsSinceStart) {
   realtimeSinceStartup = secondsSinceStart;
   // A snapshot, so a ticker that adds or removes tickers does not upset the walk.
-  std::vector<ADExternalHandleDef::calleeVoid2Void> tickers = calleeMainTicker;
+  // Its storage is taken out while in use, so a tick inside a tick has its own.
+  std::vector<ADExternalHandleDef::calleeVoid2Void> tickers;
+  tickers.swap(*_tickSnapshot);
+  tickers.assign(calleeMainTicker->begin(), calleeMainTicker->end());
   for (auto& t : tickers)
     if (t) t();
+  tickers.clear();
+  _tickSnapshot->swap(tickers);
 }
 
 bool ADUtil::IsUnitLoadOvertime(float startSec) {

@@ -121,6 +121,8 @@ class ADUtil {
   static inline engine::ClassField<int> STANDARD_DPI{160};
 
  private:
+  // The tick's snapshot of calleeMainTicker, kept between ticks so a steady tick allocates nothing.
+  static inline engine::ClassField<std::vector<ADExternalHandleDef::calleeVoid2Void>> _tickSnapshot;
   static void DefaultCollectAD(const std::string&, const std::string&, const std::string&, const std::string&, double,
                                int64_t, int64_t, int64_t, const std::string&, const std::string&, int32_t, int32_t,
                                double);

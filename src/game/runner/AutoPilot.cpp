@@ -55,7 +55,8 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
 
 float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body::MergePartName>& currentMatch) {
   const float none = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
+  std::vector<VavuvirarudoPartDoor*>& row = _row;
+  TrackSight::NextRow(pos, sight, row);
   if (row.empty()) return none;
   if (strategy == BotStrategy::RANDOM) {
     const float rowZ = row.front()->transform().position().z;
@@ -141,9 +142,10 @@ void AutoPilot::OnUpdate() {
   Vavuvirarudo* player = FindPlayer();
   if (!player) return;
   const engine::Vector3 pos = player->transform().position();
-  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN()
-                                            : ChooseDoorX(pos, player->curBuff() ? player->curBuff()->arrBestMatch
-                                                                                 : std::vector<body::MergePartName>{});
+  // Both arms name a vector, so the runner's list is read, not copied, each frame.
+  static const std::vector<body::MergePartName> kNoMatch;
+  const std::vector<body::MergePartName>& match = player->curBuff() ? player->curBuff()->arrBestMatch : kNoMatch;
+  _targetX = strategy == BotStrategy::STILL ? std::numeric_limits<float>::quiet_NaN() : ChooseDoorX(pos, match);
   float side = 0;
   if (!std::isnan(_targetX) && std::abs(_targetX - pos.x) > laneTolerance) side = _targetX > pos.x ? 1.0f : -1.0f;
   const float x = downX + side * dragShare * w;

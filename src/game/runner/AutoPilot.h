@@ -14,6 +14,7 @@
 namespace runner {
 
 class Vavuvirarudo;
+class VavuvirarudoPartDoor;
 
 // How the bot picks doors: the part that suits the section after the row
 // (BEST), none at all (STILL: it never steers), a part that does not suit
@@ -63,6 +64,8 @@ class AutoPilot final : public engine::Behaviour {
   // The random pick of the row in sight (RANDOM): the row's place along the track and the door's x.
   float _randomRowZ = -1e9f;
   float _randomX = 0.0f;
+  // The row in sight, kept from frame to frame so looking ahead allocates nothing.
+  std::vector<VavuvirarudoPartDoor*> _row;
 };
 
 }  // namespace runner

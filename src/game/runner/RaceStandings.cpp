@@ -7,14 +7,16 @@
 
 namespace runner {
 
-std::vector<int> RankRunners(const std::vector<RaceEntry>& entries) {
+bool RanksAhead(const RaceEntry& a, const RaceEntry& b) {
   // Group 0: arrived (by time); group 1: racing (by progress); group 2: fallen (by progress).
   auto group = [](const RaceEntry& e) { return e.finished ? 0 : e.fallen ? 2 : 1; };
   auto key = [](const RaceEntry& e) { return e.finished ? e.finishTime : -e.progress; };
-  auto ahead = [&](const RaceEntry& a, const RaceEntry& b) {
-    if (group(a) != group(b)) return group(a) < group(b);
-    return key(a) < key(b);
-  };
+  if (group(a) != group(b)) return group(a) < group(b);
+  return key(a) < key(b);
+}
+
+std::vector<int> RankRunners(const std::vector<RaceEntry>& entries) {
+  auto ahead = [](const RaceEntry& a, const RaceEntry& b) { return RanksAhead(a, b); };
   std::vector<size_t> order(entries.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ahead(entries[a], entries[b]); });

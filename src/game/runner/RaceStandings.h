@@ -26,6 +26,9 @@ struct RaceEntry {
 // (or equal progress in the same group) share the better place, the next
 // place being skipped (1, 1, 3).
 std::vector<int> RankRunners(const std::vector<RaceEntry>& entries);
+// Whether `a` ranks strictly ahead of `b` by the rules above. A runner's
+// place is one more than the number of runners ahead of it.
+bool RanksAhead(const RaceEntry& a, const RaceEntry& b);
 
 // "1st", "2nd", "3rd", "4th" ... ("11th", "12th", "13th" included).
 std::string PlaceText(int place);

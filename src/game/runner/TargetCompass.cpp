@@ -65,7 +65,8 @@ void AIAutoDoorCompass::OnUpdate() {
   // centre to the end would turn the runner sideways, and a fast one would
   // circle round the point instead of passing it.
   if (target && target->position().z < pos.z + kReachAhead) target = nullptr;
-  const std::vector<VavuvirarudoPartDoor*> row = TrackSight::NextRow(pos, sight);
+  std::vector<VavuvirarudoPartDoor*>& row = _row;
+  TrackSight::NextRow(pos, sight, row);
   if (row.empty()) return;
   const float rowZ = row.front()->transform().position().z;
   if (std::abs(rowZ - _rowZ) <= 1.0f) return;

@@ -10,6 +10,8 @@
 
 namespace runner {
 
+class VavuvirarudoPartDoor;
+
 class FlatTgtCompass : public RudderCompassBase {
  public:
   engine::Ref<engine::Transform> target;
@@ -59,6 +61,8 @@ class AIAutoDoorCompass final : public FlatTgtCompass {
   static constexpr float kReachAhead = 1.0f;
   // The row decided on (its place along the track); below any track before the first.
   float _rowZ = -1e9f;
+  // The row in sight, kept from frame to frame so looking ahead allocates nothing.
+  std::vector<VavuvirarudoPartDoor*> _row;
 };
 
 }  // namespace runner

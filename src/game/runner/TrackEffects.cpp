@@ -7,7 +7,17 @@
 namespace runner {
 
 void FacingCamera::OnUpdate() {
-  if (engine::Camera* cam = engine::Camera::main()) transform().SetForward(cam->transform().forward());
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  engine::Transform& t = transform();
+  const engine::Vector3 forward = cam->transform().forward();
+  const engine::Quaternion parent = t.parent() ? t.parent()->rotation() : engine::Quaternion(1, 0, 0, 0);
+  if (_turned && forward == _forward && parent == _parentRotation && t.localRotation() == _localRotation) return;
+  t.SetForward(forward);
+  _turned = true;
+  _forward = forward;
+  _parentRotation = parent;
+  _localRotation = t.localRotation();
 }
 
 void FreeWorldMover::ReadSettings(engine::Settings& s) {

@@ -15,6 +15,15 @@ namespace runner {
 class FacingCamera final : public engine::Behaviour {
  protected:
   void OnUpdate() override;
+
+ private:
+  // What the rotation was last set from, and to: while the camera's
+  // direction and the parent's rotation hold still, turning again would set
+  // the same rotation, so it is skipped.
+  bool _turned = false;
+  engine::Vector3 _forward{0, 0, 0};
+  engine::Quaternion _parentRotation{1, 0, 0, 0};
+  engine::Quaternion _localRotation{1, 0, 0, 0};
 };
 
 class FreeWorldMover final : public engine::Behaviour {

@@ -21,37 +21,36 @@ constexpr float kRowDepth = 1.0f;
 constexpr float kLevelGap = 3.0f;
 }  // namespace
 
-std::vector<VavuvirarudoPartDoor*> TrackSight::NextRow(const engine::Vector3& pos, float sight) {
+void TrackSight::NextRow(const engine::Vector3& pos, float sight, std::vector<VavuvirarudoPartDoor*>& row) {
+  row.clear();
   float rowZ = INFINITY;
   for (auto& d : VavuvirarudoPartDoor::allDoors())
     if (d && d->position().z > pos.z + kStepAhead && d->position().z <= pos.z + sight &&
         std::abs(d->position().y - pos.y) < kLevelGap)
       rowZ = std::min(rowZ, d->position().z);
-  std::vector<VavuvirarudoPartDoor*> row;
-  if (!std::isfinite(rowZ)) return row;
+  if (!std::isfinite(rowZ)) return;
   for (auto& d : VavuvirarudoPartDoor::allDoors()) {
     if (!d || std::abs(d->position().z - rowZ) > kRowDepth || std::abs(d->position().y - pos.y) >= kLevelGap) continue;
     if (auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>()) row.push_back(door);
   }
   std::sort(row.begin(), row.end(),
             [](auto* a, auto* b) { return a->transform().position().x < b->transform().position().x; });
-  return row;
 }
 
 const ZoomBuffTrigger* TrackSight::NextSection(float z, float y) {
   const ZoomBuffTrigger* next = nullptr;
-  for (ZoomBuffTrigger* t : engine::Scenes::FindObjectsOfType<ZoomBuffTrigger>()) {
-    if (!t->buffZoom) continue;
-    const float tz = t->transform().position().z;
-    if (tz <= z || (next && tz >= next->transform().position().z)) continue;
-    float lo = t->transform().position().y, hi = lo;
-    if (auto* c = t->sceneObject().GetComponent<engine::Collider>(); c && c->boundsMax() != c->boundsMin()) {
+  engine::Scenes::ForEachObjectOfType<ZoomBuffTrigger>([&](ZoomBuffTrigger& t) {
+    if (!t.buffZoom) return;
+    const float tz = t.transform().position().z;
+    if (tz <= z || (next && tz >= next->transform().position().z)) return;
+    float lo = t.transform().position().y, hi = lo;
+    if (auto* c = t.sceneObject().GetComponent<engine::Collider>(); c && c->boundsMax() != c->boundsMin()) {
       lo = c->boundsMin().y;
       hi = c->boundsMax().y;
     }
-    if (hi < y || lo > y + kBodyHeight) continue;
-    next = t;
-  }
+    if (hi < y || lo > y + kBodyHeight) return;
+    next = &t;
+  });
   return next;
 }
 

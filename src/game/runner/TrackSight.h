@@ -16,8 +16,9 @@ class ZoomBuffTrigger;
 struct TrackSight {
   // The doors of the nearest row ahead of `pos` (at the runner's height,
   // further than a step ahead and at most `sight` units away), left to right;
-  // empty when none is in sight.
-  static std::vector<VavuvirarudoPartDoor*> NextRow(const engine::Vector3& pos, float sight);
+  // empty when none is in sight. `row` is cleared first; a caller that keeps
+  // it from frame to frame looks ahead without allocating.
+  static void NextRow(const engine::Vector3& pos, float sight, std::vector<VavuvirarudoPartDoor*>& row);
   // The section a runner standing at height `y` enters first beyond `z`: the
   // nearest zoom trigger ahead whose volume spans the runner's height. A
   // cliff's top edge, which only a climber reaches, is not the section

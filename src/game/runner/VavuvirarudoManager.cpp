@@ -161,28 +161,37 @@ const Vavuvirarudo* VavuvirarudoManager::player() const {
   return nullptr;
 }
 
+RaceEntry VavuvirarudoManager::EntryOf(size_t runner) const {
+  RaceEntry e;
+  if (const Vavuvirarudo* v = _arrFranks[runner].Get()) {
+    auto it = _arrivals.find(v);
+    e.finished = it != _arrivals.end();
+    e.finishTime = e.finished ? it->second : 0;
+    e.fallen = v->hasFallen();
+    e.progress = v->transform().position().z - _startZ;
+  } else {
+    e.fallen = true;
+  }
+  return e;
+}
+
 std::vector<int> VavuvirarudoManager::Standings() const {
   std::vector<RaceEntry> entries;
-  for (auto& r : _arrFranks) {
-    RaceEntry e;
-    if (const Vavuvirarudo* v = r.Get()) {
-      auto it = _arrivals.find(v);
-      e.finished = it != _arrivals.end();
-      e.finishTime = e.finished ? it->second : 0;
-      e.fallen = v->hasFallen();
-      e.progress = v->transform().position().z - _startZ;
-    } else {
-      e.fallen = true;
-    }
-    entries.push_back(e);
-  }
+  for (size_t i = 0; i < _arrFranks.size(); ++i) entries.push_back(EntryOf(i));
   return RankRunners(entries);
 }
 
 int VavuvirarudoManager::playerPlace() const {
-  const std::vector<int> places = Standings();
-  for (size_t i = 0; i < _arrFranks.size(); ++i)
-    if (_arrFranks[i] && _arrFranks[i]->velTag == VelTags::PLAYER) return places[i];
+  // The race view asks every frame: counting the runners ahead gives the
+  // player's place of the full ranking without building it.
+  for (size_t i = 0; i < _arrFranks.size(); ++i) {
+    if (!_arrFranks[i] || _arrFranks[i]->velTag != VelTags::PLAYER) continue;
+    const RaceEntry player = EntryOf(i);
+    int place = 1;
+    for (size_t j = 0; j < _arrFranks.size(); ++j)
+      if (j != i && RanksAhead(EntryOf(j), player)) ++place;
+    return place;
+  }
   return 0;
 }
 

@@ -87,6 +87,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  // What the ranking needs to know of runner `runner` of the group.
+  RaceEntry EntryOf(size_t runner) const;
+
   engine::Ref<engine::SceneObject> _objPlayers;
   engine::Ref<engine::SceneObject> _objLv;
   std::vector<engine::Ref<Vavuvirarudo>> _arrFranks;

@@ -76,7 +76,11 @@ void GamingWindow::UpdateRaceView() {
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   if (!_uiPanel || !m) return;
   const int place = m->raceStarted() ? m->playerPlace() : 0;
-  if (_uiPanel->lblPlace) _uiPanel->lblPlace->SetText(place > 0 ? runner::PlaceText(place) : "");
+  // Set only when it changes: a new text is laid out again when next drawn.
+  if (_uiPanel->lblPlace) {
+    std::string text = place > 0 ? runner::PlaceText(place) : "";
+    if (text != _uiPanel->lblPlace->text()) _uiPanel->lblPlace->SetText(std::move(text));
+  }
   toolkit::UIGraph* track = _uiPanel->gpTrack;
   if (!track) return;
   // The dots are made for the runners of the level in play.
