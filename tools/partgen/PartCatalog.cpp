@@ -617,9 +617,9 @@ std::vector<PartDef> AllParts() {
                 {Shape::Ellipsoid, 1, V(0, -0.05f, -0.17f), V(0.2f, 0.06f, 0.38f), V(0, 0, 0), belly}};
     const float ridgeY[] = {0.08f, 0.065f, 0.045f};
     for (int b = 1; b <= 3; ++b)
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 0; k < 2; ++k) {
         const float sz = 0.07f - 0.012f * static_cast<float>(b);
-        p.pieces.push_back(Plain(Shape::Cone, b, V(0, ridgeY[b - 1], -0.05f - 0.12f * static_cast<float>(k)),
+        p.pieces.push_back(Plain(Shape::Cone, b, V(0, ridgeY[b - 1], -0.08f - 0.16f * static_cast<float>(k)),
                                  V(sz * 0.6f, sz * 1.3f, sz), V(-20, 0, 0), ridge));
       }
     auto wag = [](float len, float amp) {

@@ -116,7 +116,8 @@ UnitPiece Lathe(const std::vector<engine::Vector2>& profile, int segments, float
 // length: small pieces (eyes, claws, feathers) need few, the big round ones
 // more, so a whole body stays within its vertex budget.
 int SegmentsFor(Vector3 size) {
-  const float cross = std::max(size.x, size.z);
+  // The mean width: a flat piece (a feather, an ear) needs fewer than a round one as wide.
+  const float cross = (size.x + size.z) / 2;
   return cross < 0.11f ? 8 : cross < 0.24f ? 12 : 16;
 }
 int RingsFor(Vector3 size) {
