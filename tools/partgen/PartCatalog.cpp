@@ -648,7 +648,7 @@ std::vector<PartDef> AllParts() {
     // Upright on the back between the shoulder blades, swept back, its tip
     // above the head so it shows over the shoulders from behind.
     p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.04f)}};
-    p.pieces = {{Shape::Cone, 1, V(0, 0.25f, -0.1f), V(0.11f, 0.6f, 0.42f), V(-28, 0, 0), kWhite},
+    p.pieces = {{Shape::Cone, 1, V(0, 0.25f, -0.1f), V(0.11f, 0.6f, 0.42f), V(-28, 0, 0), Color(0.7f, 0.72f, 0.78f)},
                 {Shape::Ellipsoid, 0, V(0, 0, -0.02f), V(0.16f, 0.1f, 0.36f), V(0, 0, 0), kWhite}};
     p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};

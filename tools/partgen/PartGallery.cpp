@@ -23,13 +23,14 @@ namespace {
 // show what must read: a plain human from the front; rabbit legs, frog
 // arms and the rhino head three-quarter on; folded wings from behind on a
 // runner, spread wings from behind on a flyer (its arms tucked under them);
+// the camera looks down on them a little, as the game's camera does;
 // the tail and the fin from the side; the shell from behind.
 const char* kScene = R"({"name":"Gallery","children":[
-  {"name":"Camera","transform":{"position":[0,2.3,7.2],"euler":[10,180,0]},
+  {"name":"Camera","transform":{"position":[0,4.2,7.8],"euler":[19,180,0]},
    "components":[{"type":"Camera","fieldOfView":40,"near":0.1,"far":100,"background":[0.55,0.8,0.98,1]}]},
   {"name":"Light","transform":{"euler":[40,150,0]},
    "components":[{"type":"Light","color":[1,0.96,0.88,1],"intensity":1.1,"ambient":[0.45,0.5,0.6,1]}]},
-  {"name":"Ground","transform":{"scale":[1.4,1,1]},"components":[{"type":"MeshRenderer","mesh":"Meshes/Plane","material":"Materials/TrackSand"}]},
+  {"name":"Ground","transform":{"scale":[2,1,2]},"components":[{"type":"MeshRenderer","mesh":"Meshes/Plane","material":"Materials/TrackSand"}]},
   {"name":"Front","transform":{"position":[-4.5,0,0],"euler":[0,15,0]},
    "components":[{"type":"MixMonsterCombiner","body":"#Front/Human_Body","legs":"#Front/Human_Legs","arms":"#Front/Human_Arms",
                   "head":"#Front/Human_Head","arrAttached":[],"typeAnm":"IDLE"}],
