@@ -118,11 +118,11 @@ UnitPiece Lathe(const std::vector<engine::Vector2>& profile, int segments, float
 int SegmentsFor(Vector3 size) {
   // The mean width: a flat piece (a feather, an ear) needs fewer than a round one as wide.
   const float cross = (size.x + size.z) / 2;
-  return cross < 0.11f ? 8 : cross < 0.24f ? 12 : 16;
+  return cross < 0.11f ? 8 : cross < 0.3f ? 12 : 16;
 }
 int RingsFor(Vector3 size) {
   const float m = std::max({size.x, size.y, size.z});
-  return m < 0.09f ? 4 : m < 0.22f ? 6 : 8;
+  return m < 0.09f ? 4 : m < 0.22f ? 6 : 7;
 }
 
 UnitPiece Unit(const PieceDef& piece) {
@@ -162,7 +162,7 @@ UnitPiece Unit(const PieceDef& piece) {
     case Shape::Capsule: {
       // Rounded ends a fifth of the length each; the side runs straight between them.
       const float cap = 0.2f, r0 = 0.5f, r1 = 0.5f * piece.taper;
-      const int capRings = std::max(2, rings / 2);
+      const int capRings = std::max(2, (rings - 1) / 2);
       arc(0, -0.5f + cap, cap, -h, 0, capRings, r0);
       arc(0, 0.5f - cap, cap, 0, h, capRings, r1);
       prof.front().x = prof.back().x = 0;
