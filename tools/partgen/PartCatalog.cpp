@@ -23,8 +23,10 @@ constexpr float kSpineZ = -0.15f;
 constexpr float kTailY = kHips - 0.05f;
 constexpr float kTailZ = -0.14f;
 
-const Color kSkin(0.96f, 0.78f, 0.62f);
 const Color kWhite = Color::White();
+// The human parts' vertex colour: under the skin texture it gives a tan that
+// stays skin-coloured in full light instead of washing out to white.
+const Color kSkinShade(0.93f, 0.82f, 0.74f);
 
 Vector3 V(float x, float y, float z) { return {x, y, z}; }
 
@@ -81,6 +83,19 @@ void Plates(Texture& t, Color32 fill, Color32 border, int cells, uint32_t seed) 
     }
 }
 
+// Feathers on a round piece: a dark shaft down the middle of each face
+// (u = 0.25 and 0.75 on a lathe) and fine barbs slanting away from it.
+void Feathers(Texture& t, Color32 shaft, Color32 barb) {
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int dx = std::min(std::abs(x - 16), std::abs(x - 48));
+      if (dx <= 1)
+        t.SetPixel32(x, y, shaft);
+      else if ((y + dx) % 5 == 0)
+        t.SetPixel32(x, y, barb);
+    }
+}
+
 // --- clips -------------------------------------------------------------------
 
 WaveDef Rot(const std::string& bone, Vector3 base, Vector3 amp = V(0, 0, 0), float phase = 0, int cycles = 1) {
@@ -96,10 +111,13 @@ constexpr float kPi = 3.14159265f;
 
 struct LegLook {
   std::string name, hip;
+  float hipY = kHips;  // long legs lift the whole runner: the body rides on the hip bone
   float thigh = 0.42f, shin = 0.42f, thighWidth = 0.17f, shinWidth = 0.14f;
-  Vector3 foot{0.14f, 0.08f, 0.26f};
-  Shape thighShape = Shape::Cylinder;
-  Color color = kSkin;
+  Vector3 foot{0.14f, 0.09f, 0.26f};
+  Shape thighShape = Shape::Capsule;
+  Color color = kWhite;
+  Color footColor = kWhite;
+  bool plainFeet = false;
   std::function<void(Texture&)> paint;
 };
 
@@ -110,25 +128,36 @@ PartDef Legs(const LegLook& l) {
   p.syncerType = "AnmPartJointsSyncer";
   // The legs follow nothing; their joint info names the hip bone the body follows.
   if (l.hip != "Hips") p.remapping = l.hip + "-Hips";
-  p.bones = {{l.hip, -1, V(0, kHips, 0)},     {"Thigh_L", 0, V(0.12f, -0.06f, 0)},  {"Shin_L", 1, V(0, -l.thigh, 0)},
+  const float hy = l.hipY;
+  p.bones = {{l.hip, -1, V(0, hy, 0)},        {"Thigh_L", 0, V(0.12f, -0.06f, 0)},  {"Shin_L", 1, V(0, -l.thigh, 0)},
              {"Foot_L", 2, V(0, -l.shin, 0)}, {"Thigh_R", 0, V(-0.12f, -0.06f, 0)}, {"Shin_R", 4, V(0, -l.thigh, 0)},
              {"Foot_R", 5, V(0, -l.shin, 0)}};
-  p.pieces.push_back({Shape::Box, 0, V(0, -0.02f, 0), V(0.38f, 0.16f, 0.24f), V(0, 0, 0), l.color});
+  p.pieces.push_back({Shape::RoundBox, 0, V(0, -0.03f, 0), V(0.38f, 0.2f, 0.25f), V(0, 0, 0), l.color});
   for (int side = 0; side < 2; ++side) {
     const int b = 1 + side * 3;
-    p.pieces.push_back(
-        {l.thighShape, b, V(0, -l.thigh / 2, 0), V(l.thighWidth, l.thigh, l.thighWidth * 1.1f), V(0, 0, 0), l.color});
-    p.pieces.push_back(
-        {Shape::Cylinder, b + 1, V(0, -l.shin / 2, 0), V(l.shinWidth, l.shin, l.shinWidth), V(0, 0, 0), l.color});
-    p.pieces.push_back({Shape::Ellipsoid, b + 2, V(0, -l.foot.y / 2, l.foot.z * 0.3f), l.foot, V(0, 0, 0), l.color});
+    PieceDef thigh{l.thighShape,
+                   b,
+                   V(0, -l.thigh / 2, 0),
+                   V(l.thighWidth, l.thigh + l.thighWidth * 0.5f, l.thighWidth * 1.1f),
+                   V(0, 0, 0),
+                   l.color};
+    thigh.taper = 0.75f;
+    p.pieces.push_back(thigh);
+    PieceDef shin{Shape::Capsule,       b + 1,
+                  V(0, -l.shin / 2, 0), V(l.shinWidth, l.shin + l.shinWidth * 0.5f, l.shinWidth),
+                  V(0, 0, 0),           l.color};
+    shin.taper = 1.3f;  // a slim ankle under a round calf
+    p.pieces.push_back(shin);
+    PieceDef foot{Shape::Ellipsoid, b + 2, V(0, -l.foot.y / 2, l.foot.z * 0.3f), l.foot, V(0, 0, 0), l.footColor};
+    foot.plain = l.plainFeet;
+    p.pieces.push_back(foot);
   }
   const std::string h = l.hip;
-  p.clips["Idle"] = {2.0f, {Pos(h, V(0, kHips, 0), V(0, 0.01f, 0))}};
-  p.clips["Run"] = {
-      0.6f,
-      {Pos(h, V(0, kHips - 0.02f, 0), V(0, 0.05f, 0), 0, 2, true), Rot("Thigh_L", V(0, 0, 0), V(38, 0, 0)),
-       Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
-       Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
+  p.clips["Idle"] = {2.0f, {Pos(h, V(0, hy, 0), V(0, 0.01f, 0))}};
+  p.clips["Run"] = {0.6f,
+                    {Pos(h, V(0, hy - 0.02f, 0), V(0, 0.05f, 0), 0, 2, true), Rot("Thigh_L", V(0, 0, 0), V(38, 0, 0)),
+                     Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
+                     Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
   // Swimming and flying lay the body flat: the hips pitch forward and the others follow them.
   p.clips["Swim"] = {
       1.2f,
@@ -136,14 +165,14 @@ PartDef Legs(const LegLook& l) {
        Rot("Thigh_R", V(0, 0, 0), V(-20, 0, 0), 0, 3), Rot("Shin_L", V(10, 0, 0)), Rot("Shin_R", V(10, 0, 0))}};
   p.clips["Climb"] = {
       0.8f,
-      {Pos(h, V(0, kHips, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
+      {Pos(h, V(0, hy, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
        Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
   p.clips["Fly"] = {
       1.0f,
       {Pos(h, V(0, 1.05f, 0), V(0, 0.04f, 0)), Rot(h, V(75, 0, 0)), Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)),
        Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
   p.clips["Boxing"] = {0.5f,
-                       {Pos(h, V(0, kHips - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
+                       {Pos(h, V(0, hy - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
                         Rot("Thigh_L", V(-15, 0, 6)), Rot("Thigh_R", V(15, 0, -6)), Rot("Shin_L", V(20, 0, 0)),
                         Rot("Shin_R", V(10, 0, 0))}};
   p.paint = l.paint;
@@ -156,8 +185,11 @@ struct ArmLook {
   std::string name;
   float upper = 0.3f, lower = 0.28f, width = 0.12f;
   Vector3 hand{0.12f, 0.14f, 0.12f};
-  Color color = kSkin;
-  Color handColor = kSkin;
+  Color color = kWhite;
+  Color handColor = kWhite;
+  bool plainHands = false;
+  // Webbed hands: three spread fingers with round pads and a web between them.
+  bool webbed = false;
   std::function<void(Texture&)> paint;
 };
 
@@ -173,12 +205,38 @@ PartDef Arms(const ArmLook& a) {
              {"LowerArm_R", 5, V(0, -a.upper, 0)},     {"Hand_R", 6, V(0, -a.lower, 0)}};
   for (int side = 0; side < 2; ++side) {
     const int b = side * 4;
-    p.pieces.push_back({Shape::Ellipsoid, b, V(0, 0, 0), V(0.16f, 0.14f, 0.16f), V(0, 0, 0), a.color});
-    p.pieces.push_back(
-        {Shape::Cylinder, b + 1, V(0, -a.upper / 2, 0), V(a.width, a.upper, a.width), V(0, 0, 0), a.color});
-    p.pieces.push_back({Shape::Cylinder, b + 2, V(0, -a.lower / 2, 0), V(a.width * 0.85f, a.lower, a.width * 0.85f),
-                        V(0, 0, 0), a.color});
-    p.pieces.push_back({Shape::Ellipsoid, b + 3, V(0, -a.hand.y / 2, 0), a.hand, V(0, 0, 0), a.handColor});
+    const float sx = side == 0 ? 1.0f : -1.0f;
+    p.pieces.push_back({Shape::Ellipsoid, b, V(0.02f * sx, 0, 0), V(0.17f, 0.16f, 0.17f), V(0, 0, 0), a.color});
+    PieceDef upper{Shape::Capsule, b + 1,  V(0, -a.upper / 2, 0), V(a.width, a.upper + a.width * 0.5f, a.width),
+                   V(0, 0, 0),     a.color};
+    upper.taper = 1.15f;
+    p.pieces.push_back(upper);
+    PieceDef lower{
+        Shape::Capsule, b + 2,  V(0, -a.lower / 2, 0), V(a.width * 0.85f, a.lower + a.width * 0.4f, a.width * 0.85f),
+        V(0, 0, 0),     a.color};
+    lower.taper = 1.2f;
+    p.pieces.push_back(lower);
+    if (!a.webbed) {
+      PieceDef hand{Shape::Ellipsoid, b + 3, V(0, -a.hand.y / 2, 0), a.hand, V(0, 0, 0), a.handColor};
+      hand.plain = a.plainHands;
+      p.pieces.push_back(hand);
+      continue;
+    }
+    // The web lies in the hand's y-z plane (palm toward the body), the fingers fan out under it.
+    const Color pad(0.85f, 1.0f, 0.45f);
+    PieceDef web{Shape::Ellipsoid, b + 3, V(0, -0.1f, 0.01f), V(0.035f, 0.2f, 0.24f), V(0, 0, 0), a.handColor};
+    p.pieces.push_back(web);
+    for (int f = -1; f <= 1; ++f) {
+      const float ang = 32.0f * static_cast<float>(f);
+      const float rad = ang * kPi / 180.0f;
+      const float len = 0.2f;
+      p.pieces.push_back({Shape::Capsule, b + 3, V(0, -0.02f - std::cos(rad) * len / 2, std::sin(rad) * len / 2),
+                          V(0.04f, len, 0.04f), V(-ang, 0, 0), a.color});
+      PieceDef tip{Shape::Ellipsoid,       b + 3,      V(0, -0.02f - std::cos(rad) * len, std::sin(rad) * len),
+                   V(0.06f, 0.05f, 0.06f), V(0, 0, 0), pad};
+      tip.plain = true;
+      p.pieces.push_back(tip);
+    }
   }
   p.clips["Idle"] = {2.0f, {Rot("UpperArm_L", V(0, 0, 6), V(3, 0, 0)), Rot("UpperArm_R", V(0, 0, -6), V(-3, 0, 0))}};
   p.clips["Run"] = {0.6f,
@@ -204,9 +262,11 @@ PartDef Arms(const ArmLook& a) {
   p.clips["Climb"] = {0.8f,
                       {Rot("UpperArm_L", V(-155, 0, 10), V(25, 0, 0)), Rot("UpperArm_R", V(-155, 0, -10), V(-25, 0, 0)),
                        Rot("LowerArm_L", V(-25, 0, 0), V(15, 0, 0)), Rot("LowerArm_R", V(-25, 0, 0), V(-15, 0, 0))}};
+  // Flying, the wings do the work: the arms lie along the flanks, pointing
+  // back toward the feet of the flat body, under the spread wings.
   p.clips["Fly"] = {1.0f,
-                    {Rot("UpperArm_L", V(0, 0, 80), V(0, 0, 6)), Rot("UpperArm_R", V(0, 0, -80), V(0, 0, -6)),
-                     Rot("LowerArm_L", V(0, 0, 5)), Rot("LowerArm_R", V(0, 0, -5))}};
+                    {Rot("UpperArm_L", V(12, 0, 3), V(2, 0, 0)), Rot("UpperArm_R", V(12, 0, -3), V(-2, 0, 0)),
+                     Rot("LowerArm_L", V(-8, 0, 0)), Rot("LowerArm_R", V(-8, 0, 0))}};
   p.clips["Boxing"] = {0.5f,
                        {Rot("UpperArm_L", V(-80, 0, 15), V(-10, 0, 0)), Rot("UpperArm_R", V(-80, 0, -15), V(10, 0, 0)),
                         Rot("LowerArm_L", V(-55, 0, 0), V(45, 0, 0)), Rot("LowerArm_R", V(-55, 0, 0), V(-45, 0, 0))}};
@@ -233,16 +293,38 @@ PartDef HeadBase(const std::string& name) {
   return p;
 }
 
+// Eyes that read from afar: a white ball with a dark pupil toward the front.
 void AddEyes(PartDef& p, int bone, float y, float z, float spread, float size) {
-  const Color dark(0.08f, 0.08f, 0.1f);
-  p.pieces.push_back({Shape::Ellipsoid, bone, V(spread, y, z), V(size, size, size), V(0, 0, 0), dark});
-  p.pieces.push_back({Shape::Ellipsoid, bone, V(-spread, y, z), V(size, size, size), V(0, 0, 0), dark});
+  const Color white(0.98f, 0.98f, 0.96f), dark(0.06f, 0.06f, 0.08f);
+  for (float sx : {1.0f, -1.0f}) {
+    PieceDef eye{Shape::Ellipsoid, bone, V(spread * sx, y, z), V(size, size, size), V(0, 0, 0), white};
+    eye.plain = true;
+    p.pieces.push_back(eye);
+    PieceDef pupil{
+        Shape::Ellipsoid, bone, V(spread * sx * 1.04f, y, z + size * 0.38f), V(size * 0.55f, size * 0.6f, size * 0.4f),
+        V(0, 0, 0),       dark};
+    pupil.plain = true;
+    p.pieces.push_back(pupil);
+  }
+}
+
+PieceDef Plain(Shape shape, int bone, Vector3 center, Vector3 size, Vector3 euler, Color color) {
+  PieceDef piece{shape, bone, center, size, euler, color};
+  piece.plain = true;
+  return piece;
+}
+
+PieceDef Tapered(int bone, Vector3 center, Vector3 size, Vector3 euler, float taper, Color color = kWhite) {
+  PieceDef piece{Shape::Capsule, bone, center, size, euler, color};
+  piece.taper = taper;
+  return piece;
 }
 
 }  // namespace
 
 std::vector<PartDef> AllParts() {
   std::vector<PartDef> parts;
+  const Color ivory(0.96f, 0.93f, 0.84f);
 
   // --- the human body: the torso with every socket ---
   {
@@ -260,9 +342,10 @@ std::vector<PartDef> AllParts() {
                {"SocketArm_R", 2, V(-0.25f, 0.18f, 0)},
                {"SocketSpine", 2, V(0, 0.08f, kSpineZ)},
                {"SocketTail", 0, V(0, -0.05f, kTailZ)}};
-    p.pieces = {{Shape::Box, 0, V(0, 0.04f, 0), V(0.42f, 0.2f, 0.26f), V(0, 0, 0), kSkin},
-                {Shape::Box, 1, V(0, 0.1f, 0), V(0.38f, 0.24f, 0.24f), V(0, 0, 0), kSkin},
-                {Shape::Box, 2, V(0, 0.12f, 0), V(0.5f, 0.3f, 0.3f), V(0, 0, 0), kSkin}};
+    // Rounded blocks that overlap where the spine bends, so no gap opens in a turn.
+    p.pieces = {{Shape::RoundBox, 0, V(0, 0.04f, 0), V(0.42f, 0.24f, 0.27f), V(0, 0, 0), kSkinShade},
+                {Shape::RoundBox, 1, V(0, 0.1f, 0), V(0.39f, 0.3f, 0.25f), V(0, 0, 0), kSkinShade},
+                {Shape::RoundBox, 2, V(0, 0.12f, 0), V(0.52f, 0.34f, 0.3f), V(0, 0, 0), kSkinShade}};
     p.clips["Idle"] = {2.0f, {Rot("Spine", V(0, 0, 0), V(2, 0, 0))}};
     p.clips["Run"] = {0.6f, {Rot("Spine", V(8, 0, 0), V(0, 6, 0)), Rot("Chest", V(0, 0, 0), V(0, -6, 0))}};
     p.clips["Swim"] = {1.2f, {Rot("Spine", V(0, 0, 0), V(0, 10, 0))}};
@@ -278,6 +361,9 @@ std::vector<PartDef> AllParts() {
     LegLook l;
     l.name = "Human_Legs";
     l.hip = "Hips";
+    l.color = kSkinShade;
+    l.footColor = Color(0.35f, 0.3f, 0.28f);  // shoes
+    l.plainFeet = true;
     l.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 11); };
     parts.push_back(Legs(l));
   }
@@ -285,13 +371,13 @@ std::vector<PartDef> AllParts() {
     LegLook l;
     l.name = "Cheetah_Legs";
     l.hip = "Pelvis";
-    l.thighWidth = 0.15f;
+    l.thighWidth = 0.16f;
     l.shinWidth = 0.1f;
-    l.foot = V(0.13f, 0.07f, 0.22f);
-    l.color = kWhite;
+    l.foot = V(0.13f, 0.08f, 0.22f);
     l.paint = [](Texture& t) {
-      Fill(t, C(0.95f, 0.75f, 0.2f), 6, 3);
-      Spots(t, C(0.15f, 0.1f, 0.05f), 28, 2, 4, 99);
+      Fill(t, C(0.98f, 0.74f, 0.16f), 6, 3);
+      // Big dark spots (about 9 cm across on the runner), so they read from the camera.
+      Spots(t, C(0.12f, 0.08f, 0.04f), 11, 5, 7, 99);
     };
     parts.push_back(Legs(l));
   }
@@ -299,13 +385,14 @@ std::vector<PartDef> AllParts() {
     LegLook l;
     l.name = "Rabbit_Legs";
     l.hip = "Pelvis";
-    l.thigh = 0.4f;
-    l.shin = 0.46f;
-    l.thighWidth = 0.24f;
+    l.hipY = kHips + 0.2f;
+    l.thigh = 0.48f;
+    l.shin = 0.52f;
+    l.thighWidth = 0.26f;
     l.shinWidth = 0.12f;
-    l.foot = V(0.16f, 0.09f, 0.46f);
+    l.foot = V(0.16f, 0.1f, 0.5f);
     l.thighShape = Shape::Ellipsoid;
-    l.color = kWhite;
+    l.footColor = Color(1.0f, 0.9f, 0.9f);
     l.paint = [](Texture& t) {
       Fill(t, C(0.97f, 0.96f, 0.95f), 5, 5);
       Stripes(t, C(0.88f, 0.87f, 0.86f), 6, 1, false);
@@ -317,6 +404,7 @@ std::vector<PartDef> AllParts() {
   {
     ArmLook a;
     a.name = "Human_Arms";
+    a.color = a.handColor = kSkinShade;
     a.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 13); };
     parts.push_back(Arms(a));
   }
@@ -324,12 +412,11 @@ std::vector<PartDef> AllParts() {
     ArmLook a;
     a.name = "Frog_Arms";
     a.width = 0.11f;
-    a.hand = V(0.24f, 0.06f, 0.24f);  // webbed, flat and wide
-    a.color = kWhite;
-    a.handColor = Color(0.75f, 1.0f, 0.6f);
+    a.webbed = true;
+    a.handColor = Color(0.8f, 1.0f, 0.7f);
     a.paint = [](Texture& t) {
       Fill(t, C(0.3f, 0.85f, 0.2f), 6, 17);
-      Spots(t, C(0.55f, 0.95f, 0.35f), 20, 1, 3, 5);
+      Spots(t, C(0.16f, 0.55f, 0.12f), 9, 3, 5, 5);
     };
     parts.push_back(Arms(a));
   }
@@ -339,9 +426,9 @@ std::vector<PartDef> AllParts() {
     a.upper = 0.42f;
     a.lower = 0.4f;
     a.width = 0.11f;
-    a.hand = V(0.15f, 0.18f, 0.13f);
-    a.color = kWhite;
-    a.handColor = Color(1.3f, 1.2f, 1.1f);
+    a.hand = V(0.15f, 0.19f, 0.13f);
+    a.handColor = Color(0.85f, 0.66f, 0.48f);
+    a.plainHands = true;
     a.paint = [](Texture& t) {
       Fill(t, C(0.5f, 0.32f, 0.18f), 14, 19);
       Stripes(t, C(0.42f, 0.26f, 0.14f), 3, 1, true);
@@ -352,25 +439,28 @@ std::vector<PartDef> AllParts() {
   // --- heads ---
   {
     PartDef p = HeadBase("Human_Head");
-    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.12f, 0.14f, 0.12f), V(0, 0, 0), kSkin},
-                {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.28f), V(0, 0, 0), kSkin},
-                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.14f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkin}};
-    AddEyes(p, 2, 0.18f, 0.12f, 0.06f, 0.045f);
+    const Color hair(0.3f, 0.2f, 0.12f);
+    p.pieces = {Tapered(1, V(0, 0.07f, 0), V(0.12f, 0.18f, 0.12f), V(0, 0, 0), 1.0f, kSkinShade),
+                {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.29f), V(0, 0, 0), kSkinShade},
+                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.145f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkinShade},
+                {Shape::Ellipsoid, 2, V(0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+                {Shape::Ellipsoid, 2, V(-0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+                Plain(Shape::Ellipsoid, 2, V(0, 0.2f, -0.02f), V(0.3f, 0.24f, 0.31f), V(-12, 0, 0), hair)};
+    AddEyes(p, 2, 0.17f, 0.12f, 0.06f, 0.05f);
     p.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 23); };
     parts.push_back(p);
   }
   {
     PartDef p = HeadBase("Rhino_Head");
-    p.bones.push_back({"Horn", 2, V(0, 0.14f, 0.34f), V(-25, 0, 0)});
-    const Color hornColor(1.5f, 1.45f, 1.35f);
-    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.2f, 0.14f, 0.2f), V(0, 0, 0), kWhite},
-                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.08f), V(0.34f, 0.3f, 0.5f), V(0, 0, 0), kWhite},
-                {Shape::Box, 2, V(0, 0.06f, 0.3f), V(0.22f, 0.16f, 0.16f), V(0, 0, 0), kWhite},
-                {Shape::Cone, 3, V(0, 0.11f, 0), V(0.1f, 0.22f, 0.1f), V(0, 0, 0), hornColor},
-                {Shape::Cone, 3, V(0, 0.02f, -0.12f), V(0.06f, 0.1f, 0.06f), V(0, 0, 0), hornColor},
-                {Shape::Ellipsoid, 2, V(0.12f, 0.3f, -0.08f), V(0.06f, 0.12f, 0.04f), V(0, 0, -20), kWhite},
-                {Shape::Ellipsoid, 2, V(-0.12f, 0.3f, -0.08f), V(0.06f, 0.12f, 0.04f), V(0, 0, 20), kWhite}};
-    AddEyes(p, 2, 0.18f, 0.2f, 0.15f, 0.04f);
+    p.bones.push_back({"Horn", 2, V(0, 0.15f, 0.36f), V(-25, 0, 0)});
+    p.pieces = {Tapered(1, V(0, 0.07f, 0), V(0.22f, 0.2f, 0.22f), V(0, 0, 0), 1.0f),
+                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.06f), V(0.36f, 0.32f, 0.46f), V(0, 0, 0), kWhite},
+                {Shape::RoundBox, 2, V(0, 0.06f, 0.27f), V(0.24f, 0.2f, 0.24f), V(8, 0, 0), kWhite},
+                Plain(Shape::Cone, 3, V(0, 0.14f, 0), V(0.13f, 0.3f, 0.15f), V(0, 0, 0), ivory),
+                Plain(Shape::Cone, 3, V(0, 0.02f, -0.13f), V(0.08f, 0.13f, 0.08f), V(0, 0, 0), ivory),
+                {Shape::Ellipsoid, 2, V(0.13f, 0.3f, -0.08f), V(0.07f, 0.14f, 0.05f), V(0, 0, -20), kWhite},
+                {Shape::Ellipsoid, 2, V(-0.13f, 0.3f, -0.08f), V(0.07f, 0.14f, 0.05f), V(0, 0, 20), kWhite}};
+    AddEyes(p, 2, 0.19f, 0.2f, 0.15f, 0.05f);
     p.paint = [](Texture& t) {
       Fill(t, C(0.55f, 0.55f, 0.58f), 8, 29);
       Stripes(t, C(0.47f, 0.47f, 0.5f), 7, 1, true);
@@ -384,17 +474,19 @@ std::vector<PartDef> AllParts() {
     p.bones.push_back({"Trunk1", 2, V(0, 0.06f, 0.22f)});
     p.bones.push_back({"Trunk2", 5, V(0, -0.2f, 0.02f)});
     p.bones.push_back({"Trunk3", 6, V(0, -0.18f, 0.02f)});
-    const Color tusk(1.7f, 1.7f, 1.6f);
-    p.pieces = {{Shape::Cylinder, 1, V(0, 0.07f, 0), V(0.22f, 0.14f, 0.22f), V(0, 0, 0), kWhite},
+    const Color earInside(0.85f, 0.62f, 0.62f);
+    p.pieces = {Tapered(1, V(0, 0.07f, 0), V(0.24f, 0.2f, 0.24f), V(0, 0, 0), 1.0f),
                 {Shape::Ellipsoid, 2, V(0, 0.16f, 0.04f), V(0.42f, 0.4f, 0.4f), V(0, 0, 0), kWhite},
-                {Shape::Ellipsoid, 3, V(0.04f, 0, -0.04f), V(0.05f, 0.42f, 0.36f), V(0, 0, 0), kWhite},
-                {Shape::Ellipsoid, 4, V(-0.04f, 0, -0.04f), V(0.05f, 0.42f, 0.36f), V(0, 0, 0), kWhite},
-                {Shape::Cylinder, 5, V(0, -0.1f, 0), V(0.12f, 0.22f, 0.12f), V(0, 0, 0), kWhite},
-                {Shape::Cylinder, 6, V(0, -0.09f, 0), V(0.1f, 0.2f, 0.1f), V(0, 0, 0), kWhite},
-                {Shape::Cylinder, 7, V(0, -0.07f, 0), V(0.08f, 0.16f, 0.08f), V(0, 0, 0), kWhite},
-                {Shape::Cone, 2, V(0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk},
-                {Shape::Cone, 2, V(-0.09f, 0.0f, 0.24f), V(0.05f, 0.2f, 0.05f), V(110, 0, 0), tusk}};
-    AddEyes(p, 2, 0.2f, 0.2f, 0.13f, 0.04f);
+                {Shape::Ellipsoid, 3, V(0.05f, 0, -0.04f), V(0.05f, 0.46f, 0.4f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 4, V(-0.05f, 0, -0.04f), V(0.05f, 0.46f, 0.4f), V(0, 0, 0), kWhite},
+                Plain(Shape::Ellipsoid, 3, V(0.03f, 0, -0.02f), V(0.045f, 0.34f, 0.28f), V(0, 0, 0), earInside),
+                Plain(Shape::Ellipsoid, 4, V(-0.03f, 0, -0.02f), V(0.045f, 0.34f, 0.28f), V(0, 0, 0), earInside),
+                Tapered(5, V(0, -0.1f, 0), V(0.13f, 0.26f, 0.13f), V(0, 0, 0), 0.9f),
+                Tapered(6, V(0, -0.09f, 0), V(0.11f, 0.24f, 0.11f), V(0, 0, 0), 0.85f),
+                Tapered(7, V(0, -0.08f, 0), V(0.09f, 0.2f, 0.09f), V(0, 0, 0), 1.0f),
+                Plain(Shape::Cone, 2, V(0.1f, -0.01f, 0.26f), V(0.055f, 0.22f, 0.055f), V(115, 0, 0), ivory),
+                Plain(Shape::Cone, 2, V(-0.1f, -0.01f, 0.26f), V(0.055f, 0.22f, 0.055f), V(115, 0, 0), ivory)};
+    AddEyes(p, 2, 0.2f, 0.2f, 0.13f, 0.05f);
     for (auto& [name, clip] : std::map<std::string, float>{
              {"Idle", 2.0f}, {"Run", 0.6f}, {"Swim", 1.2f}, {"Climb", 0.8f}, {"Fly", 1.0f}, {"Boxing", 0.5f}}) {
       (void)clip;
@@ -416,23 +508,23 @@ std::vector<PartDef> AllParts() {
     p.bones[2].position = V(0, 0.36f, 0.04f);
     p.bones.insert(p.bones.begin() + 2, BoneDef{"Neck2", 1, V(0, 0.36f, 0.03f)});
     p.bones[3].parent = 2;
-    p.pieces = {
-        {Shape::Cylinder, 1, V(0, 0.18f, 0), V(0.13f, 0.38f, 0.13f), V(0, 0, 0), kWhite},
-        {Shape::Cylinder, 2, V(0, 0.18f, 0), V(0.11f, 0.38f, 0.11f), V(0, 0, 0), kWhite},
-        {Shape::Ellipsoid, 3, V(0, 0.06f, 0.08f), V(0.18f, 0.17f, 0.34f), V(0, 0, 0), kWhite},
-        {Shape::Cylinder, 3, V(0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
-        {Shape::Cylinder, 3, V(-0.05f, 0.17f, 0.0f), V(0.03f, 0.1f, 0.03f), V(0, 0, 0), Color(0.6f, 0.4f, 0.3f)},
-        {Shape::Ellipsoid, 3, V(0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
-        {Shape::Ellipsoid, 3, V(-0.05f, 0.23f, 0.0f), V(0.05f, 0.05f, 0.05f), V(0, 0, 0), Color(0.4f, 0.25f, 0.15f)},
-        {Shape::Ellipsoid, 3, V(0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite},
-        {Shape::Ellipsoid, 3, V(-0.1f, 0.1f, -0.02f), V(0.1f, 0.04f, 0.05f), V(0, 0, 0), kWhite}};
-    AddEyes(p, 3, 0.1f, 0.12f, 0.08f, 0.035f);
+    const Color horn(0.45f, 0.3f, 0.18f), knob(0.3f, 0.18f, 0.1f);
+    p.pieces = {Tapered(1, V(0, 0.18f, 0), V(0.15f, 0.46f, 0.15f), V(0, 0, 0), 0.85f),
+                Tapered(2, V(0, 0.18f, 0), V(0.12f, 0.44f, 0.12f), V(0, 0, 0), 0.9f),
+                {Shape::Ellipsoid, 3, V(0, 0.06f, 0.08f), V(0.19f, 0.18f, 0.36f), V(0, 0, 0), kWhite},
+                {Shape::Ellipsoid, 3, V(0, 0.03f, 0.24f), V(0.13f, 0.12f, 0.14f), V(0, 0, 0), kWhite},
+                Plain(Shape::Cylinder, 3, V(0.05f, 0.17f, 0.0f), V(0.035f, 0.12f, 0.035f), V(0, 0, 0), horn),
+                Plain(Shape::Cylinder, 3, V(-0.05f, 0.17f, 0.0f), V(0.035f, 0.12f, 0.035f), V(0, 0, 0), horn),
+                Plain(Shape::Ellipsoid, 3, V(0.05f, 0.24f, 0.0f), V(0.055f, 0.055f, 0.055f), V(0, 0, 0), knob),
+                Plain(Shape::Ellipsoid, 3, V(-0.05f, 0.24f, 0.0f), V(0.055f, 0.055f, 0.055f), V(0, 0, 0), knob),
+                {Shape::Ellipsoid, 3, V(0.1f, 0.11f, -0.02f), V(0.11f, 0.045f, 0.06f), V(0, 0, -15), kWhite},
+                {Shape::Ellipsoid, 3, V(-0.1f, 0.11f, -0.02f), V(0.11f, 0.045f, 0.06f), V(0, 0, 15), kWhite}};
+    AddEyes(p, 3, 0.1f, 0.12f, 0.08f, 0.045f);
     for (auto& [name, c] : p.clips) c.waves.push_back(Rot("Neck2", V(0, 0, 0), V(4, 0, 3), 0.7f));
-    p.paint = [](Texture& t) { Plates(t, C(0.95f, 0.8f, 0.35f), C(0.55f, 0.3f, 0.12f), 14, 37); };
-    // Patches rather than lines: widen the borders into blotches.
+    // Brown patches on yellow.
     p.paint = [](Texture& t) {
       Fill(t, C(0.96f, 0.84f, 0.45f), 4, 41);
-      Spots(t, C(0.62f, 0.36f, 0.14f), 22, 3, 5, 43);
+      Spots(t, C(0.62f, 0.36f, 0.14f), 14, 4, 7, 43);
     };
     parts.push_back(p);
   }
@@ -446,35 +538,63 @@ std::vector<PartDef> AllParts() {
     p.buoys = {"Eagle_Wings"};
     // The wings' syncer moves the first object named "Eagle_Wings" it meets, which is
     // the part's own root: so the wings are built around the root, which sits on the socket.
+    // Each wing lies in the plane of the back (x-y of the chest): spread, its
+    // span runs out along x with the feathers trailing toward the feet, so on
+    // a body laid flat in flight they spread level; folded, the span turns
+    // down along the back and the feathers cover it.
     p.bones = {{"WingBase", -1, V(0, 0, 0)},
-               {"Wing_L", 0, V(0.08f, 0, 0)},
-               {"WingTip_L", 1, V(0.6f, 0, 0)},
-               {"Wing_R", 0, V(-0.08f, 0, 0)},
-               {"WingTip_R", 3, V(-0.6f, 0, 0)}};
-    const Color tip(0.6f, 0.55f, 0.5f);
-    p.pieces = {{Shape::Box, 0, V(0, 0, -0.03f), V(0.24f, 0.3f, 0.08f), V(0, 0, 0), kWhite},
-                {Shape::Box, 1, V(0.3f, 0, -0.06f), V(0.62f, 0.04f, 0.36f), V(0, 0, 0), kWhite},
-                {Shape::Box, 2, V(0.28f, 0, -0.1f), V(0.58f, 0.03f, 0.28f), V(0, 0, 0), tip},
-                {Shape::Box, 3, V(-0.3f, 0, -0.06f), V(0.62f, 0.04f, 0.36f), V(0, 0, 0), kWhite},
-                {Shape::Box, 4, V(-0.28f, 0, -0.1f), V(0.58f, 0.03f, 0.28f), V(0, 0, 0), tip}};
+               {"Wing_L", 0, V(0.19f, 0.14f, -0.07f)},
+               {"WingTip_L", 1, V(0.44f, 0, 0)},
+               {"Wing_R", 0, V(-0.19f, 0.14f, -0.09f)},
+               {"WingTip_R", 3, V(-0.44f, 0, 0)}};
+    const Color dark(0.75f, 0.72f, 0.7f), mid = kWhite, light(1.25f, 1.2f, 1.1f);
+    p.pieces.push_back({Shape::RoundBox, 0, V(0, 0.06f, -0.04f), V(0.36f, 0.18f, 0.07f), V(0, 0, 0), dark});
+    for (int side = 0; side < 2; ++side) {
+      const float sx = side == 0 ? 1.0f : -1.0f;
+      const int wing = 1 + side * 2, tip = wing + 1;
+      // The arm of the wing: coverts along the leading edge.
+      p.pieces.push_back({Shape::Ellipsoid, wing, V(0.22f * sx, -0.04f, 0), V(0.52f, 0.17f, 0.06f), V(0, 0, 0), dark});
+      p.pieces.push_back({Shape::Ellipsoid, tip, V(0.17f * sx, -0.03f, 0), V(0.38f, 0.13f, 0.05f), V(0, 0, 0), dark});
+      // Secondaries hang from the arm, primaries fan out from the hand, longest at the tip.
+      for (int i = 0; i < 3; ++i) {
+        const float len = 0.27f + 0.02f * static_cast<float>(i);
+        const float ang = sx * (2.0f + 4.0f * static_cast<float>(i));
+        const float rad = ang * kPi / 180.0f;
+        p.pieces.push_back({Shape::Ellipsoid, wing,
+                            V(sx * (0.07f + 0.11f * static_cast<float>(i)) + std::sin(rad) * len / 2,
+                              -0.07f - std::cos(rad) * len / 2, 0.012f * static_cast<float>(i)),
+                            V(0.105f, len, 0.025f), V(0, 0, ang), i % 2 ? mid : dark});
+      }
+      for (int i = 0; i < 4; ++i) {
+        const float len = 0.32f + 0.05f * static_cast<float>(i);
+        const float ang = sx * (10.0f + 9.0f * static_cast<float>(i));
+        const float rad = ang * kPi / 180.0f;
+        p.pieces.push_back({Shape::Ellipsoid, tip,
+                            V(sx * (0.03f + 0.085f * static_cast<float>(i)) + std::sin(rad) * len / 2,
+                              -0.05f - std::cos(rad) * len / 2, -0.01f + 0.012f * static_cast<float>(i)),
+                            V(0.1f, len, 0.025f), V(0, 0, ang), i % 2 ? light : mid});
+      }
+    }
+    // Folded: the span points down the back, tilted a little out at the
+    // bottom so the feathers clear the hips; the hand lies along the arm.
     auto folded = [](float len, float flutter) {
       return ClipDef{len,
-                     {Rot("Wing_L", V(0, 70, -15), V(0, 0, flutter)), Rot("Wing_R", V(0, -70, 15), V(0, 0, -flutter)),
-                      Rot("WingTip_L", V(0, 25, -10)), Rot("WingTip_R", V(0, -25, 10))}};
+                     {Rot("Wing_L", V(12, 0, -84), V(0, 0, flutter)), Rot("Wing_R", V(12, 0, 84), V(0, 0, -flutter)),
+                      Rot("WingTip_L", V(0, 0, -4)), Rot("WingTip_R", V(0, 0, 4))}};
     };
-    p.clips["Idle"] = folded(2.0f, 2);
-    p.clips["Run"] = folded(0.6f, 6);
+    p.clips["Idle"] = folded(2.0f, 1);
+    p.clips["Run"] = folded(0.6f, 2);
     p.clips["Swim"] = folded(1.2f, 1);
-    p.clips["Climb"] = folded(0.8f, 3);
-    p.clips["Boxing"] = folded(0.5f, 2);
+    p.clips["Climb"] = folded(0.8f, 1);
+    p.clips["Boxing"] = folded(0.5f, 1);
+    // Spread: level with the back, beating up over it (toward -z of the chest) and down.
     p.clips["Fly"] = {
         0.8f,
-        {Rot("Wing_L", V(0, 0, 5), V(0, 0, 32)), Rot("Wing_R", V(0, 0, -5), V(0, 0, -32)),
-         Rot("WingTip_L", V(0, 0, 0), V(0, 0, 18), -0.6f), Rot("WingTip_R", V(0, 0, 0), V(0, 0, -18), -0.6f)}};
+        {Rot("Wing_L", V(0, 10, 0), V(0, 26, 0)), Rot("Wing_R", V(0, -10, 0), V(0, -26, 0)),
+         Rot("WingTip_L", V(0, 4, 0), V(0, 16, 0), -0.6f), Rot("WingTip_R", V(0, -4, 0), V(0, -16, 0), -0.6f)}};
     p.paint = [](Texture& t) {
-      Fill(t, C(0.45f, 0.28f, 0.12f), 8, 47);
-      Stripes(t, C(0.32f, 0.19f, 0.08f), 8, 2, false);
-      Stripes(t, C(0.55f, 0.36f, 0.17f), 16, 1, true);
+      Fill(t, C(0.5f, 0.31f, 0.13f), 8, 47);
+      Feathers(t, C(0.36f, 0.21f, 0.08f), C(0.44f, 0.27f, 0.11f));
     };
     parts.push_back(p);
   }
@@ -484,30 +604,35 @@ std::vector<PartDef> AllParts() {
     p.partType = "TAIL";
     p.syncerType = "AnmPartJointsSyncer";
     p.buoys = {"SocketTail"};
+    // Straight back from the hips, sloping toward the ground; it swings side
+    // to side only a little, so from behind it stays a tail, not a side arm.
     p.bones = {{"SocketTail", -1, V(0, kTailY, kTailZ)},
-               {"Tail1", 0, V(0, 0, -0.02f), V(-20, 0, 0)},
-               {"Tail2", 1, V(0, 0, -0.36f)},
-               {"Tail3", 2, V(0, 0, -0.34f)}};
-    const Color ridge(0.55f, 0.7f, 0.45f);
-    p.pieces = {{Shape::Box, 1, V(0, 0, -0.18f), V(0.26f, 0.16f, 0.4f), V(0, 0, 0), kWhite},
-                {Shape::Box, 2, V(0, 0, -0.17f), V(0.2f, 0.12f, 0.38f), V(0, 0, 0), kWhite},
-                {Shape::Box, 3, V(0, 0, -0.16f), V(0.13f, 0.08f, 0.36f), V(0, 0, 0), kWhite}};
+               {"Tail1", 0, V(0, 0, -0.02f), V(-22, 0, 0)},
+               {"Tail2", 1, V(0, 0, -0.36f), V(-4, 0, 0)},
+               {"Tail3", 2, V(0, 0, -0.34f), V(-4, 0, 0)}};
+    const Color ridge(0.55f, 0.72f, 0.4f), belly(1.35f, 1.3f, 0.9f);
+    p.pieces = {Tapered(1, V(0, 0, -0.17f), V(0.26f, 0.46f, 0.18f), V(-90, 0, 0), 0.8f),
+                Tapered(2, V(0, 0, -0.17f), V(0.21f, 0.42f, 0.14f), V(-90, 0, 0), 0.72f),
+                Tapered(3, V(0, 0, -0.19f), V(0.15f, 0.44f, 0.1f), V(-90, 0, 0), 0.3f),
+                {Shape::Ellipsoid, 1, V(0, -0.05f, -0.17f), V(0.2f, 0.06f, 0.38f), V(0, 0, 0), belly}};
+    const float ridgeY[] = {0.08f, 0.065f, 0.045f};
     for (int b = 1; b <= 3; ++b)
-      for (int k = 0; k < 3; ++k)
-        p.pieces.push_back({Shape::Box, b,
-                            V(0, 0.1f - 0.02f * static_cast<float>(b), -0.06f - 0.12f * static_cast<float>(k)),
-                            V(0.05f, 0.07f, 0.07f), V(0, 0, 0), ridge});
+      for (int k = 0; k < 2; ++k) {
+        const float sz = 0.07f - 0.012f * static_cast<float>(b);
+        p.pieces.push_back(Plain(Shape::Cone, b, V(0, ridgeY[b - 1], -0.08f - 0.16f * static_cast<float>(k)),
+                                 V(sz * 0.6f, sz * 1.3f, sz), V(-20, 0, 0), ridge));
+      }
     auto wag = [](float len, float amp) {
       return ClipDef{len,
-                     {Rot("Tail1", V(-20, 0, 0), V(0, amp, 0)), Rot("Tail2", V(0, 0, 0), V(0, amp * 1.4f, 0), -0.8f),
-                      Rot("Tail3", V(0, 0, 0), V(0, amp * 1.8f, 0), -1.6f)}};
+                     {Rot("Tail1", V(-22, 0, 0), V(0, amp, 0)), Rot("Tail2", V(-4, 0, 0), V(0, amp * 1.2f, 0), -0.8f),
+                      Rot("Tail3", V(-4, 0, 0), V(0, amp * 1.4f, 0), -1.6f)}};
     };
-    p.clips["Idle"] = wag(2.0f, 6);
-    p.clips["Run"] = wag(0.6f, 10);
-    p.clips["Swim"] = wag(0.8f, 25);
-    p.clips["Climb"] = wag(0.8f, 5);
-    p.clips["Fly"] = wag(1.0f, 4);
-    p.clips["Boxing"] = wag(0.5f, 8);
+    p.clips["Idle"] = wag(2.0f, 4);
+    p.clips["Run"] = wag(0.6f, 6);
+    p.clips["Swim"] = wag(0.8f, 12);
+    p.clips["Climb"] = wag(0.8f, 3);
+    p.clips["Fly"] = wag(1.0f, 3);
+    p.clips["Boxing"] = wag(0.5f, 5);
     p.paint = [](Texture& t) {
       Fill(t, C(0.25f, 0.5f, 0.2f), 6, 53);
       Plates(t, C(0.28f, 0.55f, 0.22f), C(0.15f, 0.32f, 0.12f), 18, 59);
@@ -520,9 +645,11 @@ std::vector<PartDef> AllParts() {
     p.partType = "ATTACHED";
     p.syncerType = "Fixed2BodyJointsSyncer";
     p.remapping = "FinRoot-SocketSpine";
-    p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.06f)}};
-    p.pieces = {{Shape::Cone, 1, V(0, 0.24f, -0.08f), V(0.14f, 0.52f, 0.4f), V(-30, 0, 0), kWhite},
-                {Shape::Box, 0, V(0, 0, -0.02f), V(0.12f, 0.06f, 0.3f), V(0, 0, 0), Color(0.85f, 0.9f, 0.95f)}};
+    // Upright on the back between the shoulder blades, swept back, its tip
+    // above the head so it shows over the shoulders from behind.
+    p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.04f)}};
+    p.pieces = {{Shape::Cone, 1, V(0, 0.25f, -0.1f), V(0.11f, 0.6f, 0.42f), V(-28, 0, 0), Color(0.7f, 0.72f, 0.78f)},
+                {Shape::Ellipsoid, 0, V(0, 0, -0.02f), V(0.16f, 0.1f, 0.36f), V(0, 0, 0), kWhite}};
     p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};
     p.clips["Swim"] = {0.8f, {Rot("Fin", V(0, 0, 0), V(0, 8, 6))}};
@@ -530,9 +657,8 @@ std::vector<PartDef> AllParts() {
     p.clips["Fly"] = {1.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Boxing"] = {0.5f, {Rot("Fin", V(0, 0, 0), V(0, 0, 3))}};
     p.paint = [](Texture& t) {
-      Fill(t, C(0.55f, 0.6f, 0.66f), 5, 61);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 64; ++x) t.SetPixel32(x, y, C(0.85f, 0.88f, 0.9f));
+      Fill(t, C(0.45f, 0.52f, 0.6f), 5, 61);
+      Stripes(t, C(0.38f, 0.44f, 0.52f), 9, 1, false);
     };
     parts.push_back(p);
   }
@@ -542,16 +668,18 @@ std::vector<PartDef> AllParts() {
     p.partType = "ATTACHED";
     p.syncerType = "PartJointsSyncer";
     p.buoys = {"SocketSpine"};
-    p.bones = {{"SocketSpine", -1, V(0, kSpineY, kSpineZ)}, {"Shell", 0, V(0, -0.22f, -0.02f)}};
-    p.pieces = {{Shape::Dome, 1, V(0, 0, 0), V(0.62f, 0.36f, 0.78f), V(-90, 0, 0), kWhite},
-                {Shape::Cylinder, 1, V(0, 0, -0.01f), V(0.64f, 0.04f, 0.8f), V(-90, 0, 0), Color(0.6f, 0.5f, 0.3f)}};
-    p.clips["Idle"] = {2.0f, {Pos("Shell", V(0, -0.22f, -0.02f), V(0, 0.005f, 0))}};
+    // A dome over the whole back, from the shoulders to below the hips, with a pale rim.
+    p.bones = {{"SocketSpine", -1, V(0, kSpineY, kSpineZ)}, {"Shell", 0, V(0, -0.26f, -0.02f)}};
+    p.pieces = {
+        {Shape::Dome, 1, V(0, 0, 0), V(0.7f, 0.42f, 0.92f), V(-90, 0, 0), kWhite},
+        Plain(Shape::Cylinder, 1, V(0, 0, -0.01f), V(0.74f, 0.05f, 0.96f), V(-90, 0, 0), Color(0.78f, 0.68f, 0.42f))};
+    p.clips["Idle"] = {2.0f, {Pos("Shell", V(0, -0.26f, -0.02f), V(0, 0.005f, 0))}};
     p.clips["Run"] = {0.6f, {Rot("Shell", V(0, 0, 0), V(0, 0, 2), 0, 2)}};
     p.clips["Swim"] = {1.2f, {Rot("Shell", V(0, 0, 0), V(0, 0, 3))}};
     p.clips["Climb"] = {0.8f, {Rot("Shell", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Fly"] = {1.0f, {Rot("Shell", V(0, 0, 0), V(1, 0, 0))}};
     p.clips["Boxing"] = {0.5f, {Rot("Shell", V(0, 0, 0), V(0, 0, 3))}};
-    p.paint = [](Texture& t) { Plates(t, C(0.42f, 0.46f, 0.2f), C(0.3f, 0.22f, 0.1f), 10, 67); };
+    p.paint = [](Texture& t) { Plates(t, C(0.42f, 0.5f, 0.2f), C(0.3f, 0.22f, 0.1f), 8, 67); };
     parts.push_back(p);
   }
   return parts;

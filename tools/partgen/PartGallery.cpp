@@ -19,30 +19,42 @@
 
 namespace {
 
+// Six bodies in a row, every part on at least one of them, each turned to
+// show what must read: a plain human from the front; rabbit legs, frog
+// arms and the rhino head three-quarter on; folded wings from behind on a
+// runner, spread wings from behind on a flyer (its arms tucked under them);
+// the camera looks down on them a little, as the game's camera does;
+// the tail and the fin from the side; the shell from behind.
 const char* kScene = R"({"name":"Gallery","children":[
-  {"name":"Camera","transform":{"position":[0,1.6,4.6],"euler":[8,180,0]},
-   "components":[{"type":"Camera","fieldOfView":50,"near":0.1,"far":100,"background":[0.55,0.8,0.98,1]}]},
+  {"name":"Camera","transform":{"position":[0,4.2,7.8],"euler":[19,180,0]},
+   "components":[{"type":"Camera","fieldOfView":40,"near":0.1,"far":100,"background":[0.55,0.8,0.98,1]}]},
   {"name":"Light","transform":{"euler":[40,150,0]},
    "components":[{"type":"Light","color":[1,0.96,0.88,1],"intensity":1.1,"ambient":[0.45,0.5,0.6,1]}]},
-  {"name":"Ground","transform":{"scale":[1,1,1]},"components":[{"type":"MeshRenderer","mesh":"Meshes/Plane","material":"Materials/TrackSand"}]},
-  {"name":"A","transform":{"position":[1.5,0,0],"euler":[0,30,0]},
-   "components":[{"type":"MixMonsterCombiner","body":"#A/Human_Body","legs":"#A/Cheetah_Legs","arms":"#A/Frog_Arms",
-                  "head":"#A/Rhino_Head","arrAttached":["#A/Eagle_Wings"],"typeAnm":"RUN"}],
-   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Cheetah_Legs"},
-               {"template":"Prefabs/Parts/Frog_Arms"},{"template":"Prefabs/Parts/Rhino_Head"},
-               {"template":"Prefabs/Parts/Eagle_Wings"}]},
-  {"name":"B","transform":{"position":[0,0,0],"euler":[0,-20,0]},
-   "components":[{"type":"MixMonsterCombiner","body":"#B/Human_Body","legs":"#B/Rabbit_Legs","arms":"#B/Monkey_Arms",
-                  "head":"#B/Elephant_Head","arrAttached":["#B/Crocodile_Tail","#B/Shark_Fin"],"typeAnm":"BOXING"}],
-   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Rabbit_Legs"},
-               {"template":"Prefabs/Parts/Monkey_Arms"},{"template":"Prefabs/Parts/Elephant_Head"},
-               {"template":"Prefabs/Parts/Crocodile_Tail"},{"template":"Prefabs/Parts/Shark_Fin"}]},
-  {"name":"C","transform":{"position":[-1.5,0,0],"euler":[0,-35,0]},
-   "components":[{"type":"MixMonsterCombiner","body":"#C/Human_Body","legs":"#C/Human_Legs","arms":"#C/Human_Arms",
-                  "head":"#C/Giraffe_Head","arrAttached":["#C/Turtle_Shell"],"typeAnm":"IDLE"}],
-   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},
-               {"template":"Prefabs/Parts/Human_Arms"},{"template":"Prefabs/Parts/Giraffe_Head"},
-               {"template":"Prefabs/Parts/Turtle_Shell"}]}]})";
+  {"name":"Ground","transform":{"scale":[2,1,2]},"components":[{"type":"MeshRenderer","mesh":"Meshes/Plane","material":"Materials/TrackSand"}]},
+  {"name":"Front","transform":{"position":[-4.5,0,0],"euler":[0,15,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Front/Human_Body","legs":"#Front/Human_Legs","arms":"#Front/Human_Arms",
+                  "head":"#Front/Human_Head","arrAttached":[],"typeAnm":"IDLE"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Human_Arms"},{"template":"Prefabs/Parts/Human_Head"}]},
+  {"name":"Heads","transform":{"position":[-2.7,0,0],"euler":[0,-25,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Heads/Human_Body","legs":"#Heads/Rabbit_Legs","arms":"#Heads/Frog_Arms",
+                  "head":"#Heads/Rhino_Head","arrAttached":[],"typeAnm":"RUN"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Rabbit_Legs"},{"template":"Prefabs/Parts/Frog_Arms"},{"template":"Prefabs/Parts/Rhino_Head"}]},
+  {"name":"Folded","transform":{"position":[-0.9,0,0],"euler":[0,160,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Folded/Human_Body","legs":"#Folded/Cheetah_Legs","arms":"#Folded/Monkey_Arms",
+                  "head":"#Folded/Elephant_Head","arrAttached":["#Folded/Eagle_Wings"],"typeAnm":"RUN"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Cheetah_Legs"},{"template":"Prefabs/Parts/Monkey_Arms"},{"template":"Prefabs/Parts/Elephant_Head"},{"template":"Prefabs/Parts/Eagle_Wings"}]},
+  {"name":"Spread","transform":{"position":[0.9,0,0],"euler":[0,180,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Spread/Human_Body","legs":"#Spread/Cheetah_Legs","arms":"#Spread/Human_Arms",
+                  "head":"#Spread/Human_Head","arrAttached":["#Spread/Eagle_Wings"],"typeAnm":"FLY"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Cheetah_Legs"},{"template":"Prefabs/Parts/Human_Arms"},{"template":"Prefabs/Parts/Human_Head"},{"template":"Prefabs/Parts/Eagle_Wings"}]},
+  {"name":"Tail","transform":{"position":[2.7,0,0],"euler":[0,-115,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Tail/Human_Body","legs":"#Tail/Human_Legs","arms":"#Tail/Frog_Arms",
+                  "head":"#Tail/Human_Head","arrAttached":["#Tail/Crocodile_Tail","#Tail/Shark_Fin"],"typeAnm":"RUN"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Frog_Arms"},{"template":"Prefabs/Parts/Human_Head"},{"template":"Prefabs/Parts/Crocodile_Tail"},{"template":"Prefabs/Parts/Shark_Fin"}]},
+  {"name":"Shell","transform":{"position":[4.5,0,0],"euler":[0,-150,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Shell/Human_Body","legs":"#Shell/Human_Legs","arms":"#Shell/Monkey_Arms",
+                  "head":"#Shell/Giraffe_Head","arrAttached":["#Shell/Turtle_Shell"],"typeAnm":"IDLE"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Monkey_Arms"},{"template":"Prefabs/Parts/Giraffe_Head"},{"template":"Prefabs/Parts/Turtle_Shell"}]}]})";
 
 }  // namespace
 
@@ -56,7 +68,7 @@ int main(int argc, char** argv) {
   boot::RegisterGameTypes();
   engine::BackendOptions bo;
   bo.kind = engine::BackendKind::Offscreen;
-  bo.width = 720;
+  bo.width = 1440;
   bo.height = 720;
   bo.audio = false;
   auto backend = engine::CreateBackend(bo);

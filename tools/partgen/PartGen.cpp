@@ -9,6 +9,7 @@
 
 #include "PartGen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -56,35 +57,132 @@ std::string PathOf(const PartDef& p, int bone) {
   return path;
 }
 
-std::shared_ptr<Mesh> UnitShape(Shape s) {
-  switch (s) {
-    case Shape::Box:
-      return Mesh::Cube();
-    case Shape::Ellipsoid:
-      return Mesh::Sphere(14, 10);
-    case Shape::Cylinder: {
-      auto m = Mesh::Cylinder(12);
-      for (auto& v : m->vertices) v.y *= 0.5f;  // unit height
-      m->RecalculateNormals();
-      return m;
+// One texture tile covers this many metres of surface on the round shapes,
+// so a pattern (spots, scales, feathers) keeps one size over every piece.
+constexpr float kTileMetres = 0.5f;
+
+// A piece before placing: positions in unit space, uvs still in metres of
+// the placed piece, and for every vertex the point it shares with the
+// vertices that stand on the same spot of the surface (the seam column, a
+// pole), so that its normal is averaged over all faces around that point.
+struct UnitPiece {
+  std::vector<Vector3> vertices;
+  std::vector<engine::Vector2> uv;
+  std::vector<uint32_t> point;
+  std::vector<uint32_t> indices;
+  std::vector<Vector3> flatNormals;  // for the box only
+};
+
+float SignedPow(float v, float e) { return std::copysign(std::pow(std::abs(v), e), v); }
+
+// A surface of revolution: profile rows (radius, height) from the bottom up,
+// `squareness` below 1 bends the round cross-section toward a square. A row
+// repeated in the profile makes a hard edge; a row of radius 0 is a pole.
+UnitPiece Lathe(const std::vector<engine::Vector2>& profile, int segments, float squareness, Vector3 size) {
+  UnitPiece u;
+  const int rows = static_cast<int>(profile.size());
+  // Around: a whole number of tiles, so the seam meets itself.
+  const float around = engine::Math::PI * std::max(size.x, size.z);
+  const float uTiles = std::max(1.0f, std::round(around / kTileMetres));
+  float along = 0;
+  uint32_t nextPoint = 0;
+  for (int r = 0; r < rows; ++r) {
+    const engine::Vector2 p = profile[static_cast<size_t>(r)];
+    if (r > 0) {
+      const engine::Vector2 q = profile[static_cast<size_t>(r - 1)];
+      along += std::hypot((p.x - q.x) * std::max(size.x, size.z), (p.y - q.y) * size.y);
     }
-    case Shape::Cone: {
-      auto m = Mesh::Cylinder(12);
-      for (auto& v : m->vertices) {
-        v.y *= 0.5f;
-        if (v.y > 0) v.x = v.z = 0;
-      }
-      m->RecalculateNormals();
-      return m;
+    const uint32_t rowPoint = nextPoint;
+    const bool pole = p.x <= 1e-6f;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * engine::Math::PI;
+      const float cx = s == segments ? 1.0f : std::cos(a), sz = s == segments ? 0.0f : std::sin(a);
+      u.vertices.emplace_back(SignedPow(cx, squareness) * p.x, p.y, SignedPow(sz, squareness) * p.x);
+      u.uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments) * uTiles, along / kTileMetres);
+      u.point.push_back(pole ? rowPoint : rowPoint + static_cast<uint32_t>(s % segments));
     }
-    case Shape::Dome: {
-      auto m = Mesh::Sphere(14, 10);
-      for (auto& v : m->vertices) v.y = std::max(v.y, 0.0f);
-      m->RecalculateNormals();
-      return m;
-    }
+    nextPoint += pole ? 1 : static_cast<uint32_t>(segments);
   }
-  return Mesh::Cube();
+  const uint32_t stride = static_cast<uint32_t>(segments + 1);
+  for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(rows); ++r)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      const uint32_t a = r * stride + s, b = a + 1, c = a + stride, d = c + 1;
+      u.indices.insert(u.indices.end(), {a, c, b, b, c, d});
+    }
+  return u;
+}
+
+// Segments around a piece by its cross-section, rows along it by its
+// length: small pieces (eyes, claws, feathers) need few, the big round ones
+// more, so a whole body stays within its vertex budget.
+int SegmentsFor(Vector3 size) {
+  // The mean width: a flat piece (a feather, an ear) needs fewer than a round one as wide.
+  const float cross = (size.x + size.z) / 2;
+  return cross < 0.11f ? 8 : cross < 0.3f ? 12 : 16;
+}
+int RingsFor(Vector3 size) {
+  const float m = std::max({size.x, size.y, size.z});
+  return m < 0.09f ? 4 : m < 0.22f ? 6 : 7;
+}
+
+UnitPiece Unit(const PieceDef& piece) {
+  using engine::Vector2;
+  const int seg = SegmentsFor(piece.size);
+  const int rings = RingsFor(piece.size);  // per half turn of a round profile
+  std::vector<Vector2> prof;
+  auto arc = [&](float r0, float y0, float ry, float from, float to, int steps, float rx) {
+    for (int i = 0; i <= steps; ++i) {
+      const float t = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+      prof.emplace_back(r0 + rx * std::cos(t), y0 + ry * std::sin(t));
+    }
+  };
+  const float h = engine::Math::PI / 2;
+  switch (piece.shape) {
+    case Shape::Box: {
+      auto cube = Mesh::Cube();
+      UnitPiece u;
+      u.vertices = cube->vertices;
+      u.uv = cube->uv;
+      u.indices = cube->submeshes[0];
+      u.flatNormals = cube->normals;
+      for (uint32_t i = 0; i < u.vertices.size(); ++i) u.point.push_back(i);
+      return u;
+    }
+    case Shape::Ellipsoid:
+      arc(0, 0, 0.5f, -h, h, rings, 0.5f);
+      prof.front().x = prof.back().x = 0;
+      return Lathe(prof, seg, 1.0f, piece.size);
+    case Shape::RoundBox:
+      for (int i = 0; i <= rings; ++i) {
+        const float t = -h + 2 * h * static_cast<float>(i) / static_cast<float>(rings);
+        prof.emplace_back(i == 0 || i == rings ? 0.0f : 0.5f * SignedPow(std::cos(t), 0.45f),
+                          0.5f * SignedPow(std::sin(t), 0.45f));
+      }
+      return Lathe(prof, seg, 0.45f, piece.size);
+    case Shape::Capsule: {
+      // Rounded ends a fifth of the length each; the side runs straight between them.
+      const float cap = 0.2f, r0 = 0.5f, r1 = 0.5f * piece.taper;
+      const int capRings = std::max(2, (rings - 1) / 2);
+      arc(0, -0.5f + cap, cap, -h, 0, capRings, r0);
+      arc(0, 0.5f - cap, cap, 0, h, capRings, r1);
+      prof.front().x = prof.back().x = 0;
+      return Lathe(prof, seg, 1.0f, piece.size);
+    }
+    case Shape::Cylinder:
+      prof = {{0, -0.5f}, {0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}};
+      return Lathe(prof, seg, 1.0f, piece.size);
+    case Shape::Cone:
+      // A flat base and a side that rounds off just below the tip.
+      prof = {{0, -0.5f}, {0.5f, -0.5f}, {0.5f, -0.5f}, {0.32f, -0.1f}, {0.14f, 0.3f}, {0.05f, 0.46f}, {0, 0.5f}};
+      return Lathe(prof, seg, 1.0f, piece.size);
+    case Shape::Dome:
+      prof = {{0, 0}, {0.5f, 0}, {0.5f, 0}};
+      arc(0, 0, 0.5f, 0, h, rings / 2 + 1, 0.5f);
+      prof.erase(prof.begin() + 3);  // the arc starts on the rim row already there
+      prof.back().x = 0;
+      return Lathe(prof, seg, 1.0f, piece.size);
+  }
+  return {};
 }
 
 std::unique_ptr<Mesh> BuildMesh(const PartDef& p) {
@@ -95,18 +193,31 @@ std::unique_ptr<Mesh> BuildMesh(const PartDef& p) {
   for (auto& b : bind) mesh.bindposes.push_back(glm::inverse(b));
   engine::BlendShape shrink{"Shrink", {}, {}}, squash{"Squash", {}, {}};
   for (const PieceDef& piece : p.pieces) {
-    auto unit = UnitShape(piece.shape);
+    const UnitPiece unit = Unit(piece);
     const Matrix4x4 place = bind[static_cast<size_t>(piece.bone)] * glm::translate(Matrix4x4(1.0f), piece.center) *
                             glm::mat4_cast(engine::QuaternionFromEuler(piece.euler)) *
                             glm::scale(Matrix4x4(1.0f), piece.size);
-    const Matrix4x4 normalPlace = glm::transpose(glm::inverse(place));
     const Vector3 origin = Vector3(bind[static_cast<size_t>(piece.bone)][3]);
     const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-    for (size_t i = 0; i < unit->vertices.size(); ++i) {
-      const Vector3 v = Vector3(place * engine::Vector4(unit->vertices[i], 1));
+    std::vector<Vector3> placed;
+    for (const Vector3& v : unit.vertices) placed.push_back(Vector3(place * engine::Vector4(v, 1)));
+    // Normals of the placed surface (so a stretched piece shades as its own
+    // shape): face normals weighted by area, summed per shared point.
+    std::vector<Vector3> sum(unit.vertices.size(), Vector3(0));
+    for (size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
+      const uint32_t a = unit.indices[i], b = unit.indices[i + 1], c = unit.indices[i + 2];
+      const Vector3 n = glm::cross(placed[b] - placed[a], placed[c] - placed[a]);
+      for (uint32_t k : {a, b, c}) sum[unit.point[k]] += n;
+    }
+    const Matrix4x4 normalPlace = glm::transpose(glm::inverse(place));
+    for (size_t i = 0; i < unit.vertices.size(); ++i) {
+      const Vector3 v = placed[i];
+      Vector3 n = unit.flatNormals.empty() ? sum[unit.point[i]]
+                                           : Vector3(normalPlace * engine::Vector4(unit.flatNormals[i], 0));
+      n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vector3(0, 1, 0);
       mesh.vertices.push_back(v);
-      mesh.normals.push_back(glm::normalize(Vector3(normalPlace * engine::Vector4(unit->normals[i], 0))));
-      mesh.uv.push_back(unit->uv[i]);
+      mesh.normals.push_back(n);
+      mesh.uv.push_back(piece.plain ? engine::Vector2(kPlainTexels * 0.5f / 64.0f) : unit.uv[i]);
       mesh.colors.push_back(piece.color);
       engine::BoneWeight w;
       w.boneIndex = {piece.bone, 0, 0, 0};
@@ -116,7 +227,7 @@ std::unique_ptr<Mesh> BuildMesh(const PartDef& p) {
       shrink.deltaVertices.push_back((origin - v) * 0.97f);
       squash.deltaVertices.push_back(Vector3(0, (origin.y - v.y) * 0.7f, 0));
     }
-    for (uint32_t idx : unit->submeshes[0]) mesh.submeshes[0].push_back(base + idx);
+    for (uint32_t idx : unit.indices) mesh.submeshes[0].push_back(base + idx);
   }
   mesh.blendShapes = {shrink, squash};
   return owned;
@@ -248,6 +359,8 @@ int main(int argc, char** argv) {
     WriteText(res / "Meshes/Parts" / (p.name + ".json"), mesh->ToText());
     engine::Texture tex(64, 64, {255, 255, 255, 255});
     if (p.paint) p.paint(tex);
+    for (int y = 0; y < kPlainTexels; ++y)
+      for (int x = 0; x < kPlainTexels; ++x) tex.SetPixel32(x, y, {255, 255, 255, 255});
     std::string png;
     tex.EncodePng(png);
     WriteText(res / "Textures/Parts" / (p.name + ".png"), png);

@@ -24,7 +24,13 @@ struct BoneDef {
   Vector3 euler{0, 0, 0};
 };
 
-enum class Shape { Box, Ellipsoid, Cylinder, Cone, Dome };
+// Every shape but Box is a surface of revolution around y, with normals
+// averaged over the faces that meet at a point (the seam and the poles
+// included), so pieces shade smoothly; Cylinder, Cone and Dome keep a hard
+// edge where their flat caps meet the side.
+//   Capsule   a limb: rounded ends, the top radius `taper` times the bottom one
+//   RoundBox  a box with rounded edges and corners (a superellipsoid)
+enum class Shape { Box, Ellipsoid, Cylinder, Cone, Dome, Capsule, RoundBox };
 
 struct PieceDef {
   Shape shape = Shape::Box;
@@ -33,7 +39,14 @@ struct PieceDef {
   Vector3 size{1, 1, 1};    // full extents
   Vector3 euler{0, 0, 0};
   Color color = Color::White();  // vertex colour, multiplied with the texture
+  float taper = 1.0f;            // Capsule: top radius over bottom radius
+  // Painted in the vertex colour alone (eyes, horns, claws): the piece reads
+  // the texture's plain white corner instead of the part's pattern.
+  bool plain = false;
 };
+
+// The texture's plain corner: kPlainTexels x kPlainTexels white texels at (0, 0).
+inline constexpr int kPlainTexels = 2;
 
 // One animated channel: Euler degrees (rotation) or a position, sampled as
 // base + amplitude * sin(2 pi (t / length) * cycles + phase).

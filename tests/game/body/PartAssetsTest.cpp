@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <map>
+
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -158,6 +161,49 @@ TEST_F(PartAssetsTest, EveryPartNamesOnlyThingsThatExist) {
   EXPECT_EQ(_log->Count(engine::LogLevel::Error), 0);
   for (auto& l : _log->lines())
     if (l.level == engine::LogLevel::Error || l.level == engine::LogLevel::Warning) ADD_FAILURE() << l.text;
+}
+
+// The generated meshes shade well only if every piece is wound outward and
+// its normals are unit length and lean the way its faces do: a piece turned
+// inside out vanishes under back-face culling, a flipped normal lights it dark.
+// Pieces share no vertices, so each set of triangles joined by vertices is one piece.
+TEST_F(PartAssetsTest, EveryPieceIsWoundOutwardWithUnitNormalsThatFollowItsFaces) {
+  for (int i = 0; i < kMergePartNameCount; ++i) {
+    const std::string name(PartNameText(static_cast<MergePartName>(i)));
+    auto mesh = engine::Resources::Load<engine::Mesh>("Meshes/Parts/" + name);
+    ASSERT_TRUE(mesh) << name;
+    const auto& v = mesh->vertices;
+    const auto& n = mesh->normals;
+    ASSERT_EQ(n.size(), v.size()) << name;
+    for (size_t k = 0; k < n.size(); ++k) ASSERT_NEAR(glm::length(n[k]), 1.0f, 1e-3f) << name << " vertex " << k;
+    std::vector<uint32_t> root(v.size());
+    for (uint32_t k = 0; k < root.size(); ++k) root[k] = k;
+    std::function<uint32_t(uint32_t)> top = [&](uint32_t k) { return root[k] == k ? k : root[k] = top(root[k]); };
+    const auto& tris = mesh->submeshes[0];
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      root[top(tris[t + 1])] = top(tris[t]);
+      root[top(tris[t + 2])] = top(tris[t]);
+    }
+    std::map<uint32_t, engine::Vector3> centre;
+    std::map<uint32_t, int> count;
+    for (uint32_t k = 0; k < v.size(); ++k) {
+      centre[top(k)] += v[k];
+      ++count[top(k)];
+    }
+    std::map<uint32_t, float> volume;
+    int against = 0;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const uint32_t a = tris[t], b = tris[t + 1], c = tris[t + 2];
+      const engine::Vector3 o = centre[top(a)] / static_cast<float>(count[top(a)]);
+      volume[top(a)] += glm::dot(v[a] - o, glm::cross(v[b] - o, v[c] - o)) / 6.0f;
+      const engine::Vector3 face = glm::cross(v[b] - v[a], v[c] - v[a]);
+      if (glm::length(face) < 1e-9f) continue;  // the sliver at a pole
+      for (uint32_t k : {a, b, c})
+        if (glm::dot(face, n[k]) <= 0) ++against;
+    }
+    EXPECT_EQ(against, 0) << name << ": corners whose normal faces away from their triangle";
+    for (auto& [piece, vol] : volume) EXPECT_GT(vol, 0.0f) << name << ": a piece is wound inside out";
+  }
 }
 
 }  // namespace

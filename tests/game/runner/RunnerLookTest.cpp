@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "game/body/MergePartName.h"
+#include "game/runner/BuffData.h"
 #include "game/runner/RunnerLook.h"
 #include "game/runner/Vavuvirarudo.h"
 
@@ -91,7 +92,8 @@ TEST(RunnerLookMeshes, MarkerShapesAreWellFormed) {
 
 // Parts on the game's own templates, assembled on the player's runner (facing
 // +z): the tail hangs behind the hips, the fin stands above the spine, folded
-// wings lie on the back.
+// wings lie flat on the back; in flight the wings spread level with the back
+// and the arms lie along the flanks instead of sticking out beside them.
 TEST_F(RunnerLookTest, AttachedPartsSitBehindAndAboveTheSpine) {
   Build(R"({"name": "Catalogue", "components": [{"type": "VavuvirarudoCfg", "_arrAllParts": [
       "Prefabs/Parts/Human_Body", "Prefabs/Parts/Human_Head", "Prefabs/Parts/Human_Arms",
@@ -104,7 +106,7 @@ TEST_F(RunnerLookTest, AttachedPartsSitBehindAndAboveTheSpine) {
   for (auto p : {body::MergePartName::Crocodile_Tail, body::MergePartName::Shark_Fin, body::MergePartName::Eagle_Wings})
     r->ChangePart(p);
   for (int i = 0; i < 30; ++i) Step();
-  auto find = [&](const char* name) -> engine::Vector3 {
+  auto bone = [&](const char* name) -> engine::Transform* {
     std::vector<engine::Transform*> all;
     std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
       if (t.sceneObject().name == name && t.sceneObject().activeInHierarchy()) all.push_back(&t);
@@ -112,7 +114,11 @@ TEST_F(RunnerLookTest, AttachedPartsSitBehindAndAboveTheSpine) {
     };
     walk(o->transform());
     EXPECT_FALSE(all.empty()) << name;
-    return all.empty() ? engine::Vector3(0) : all.front()->position();
+    return all.empty() ? nullptr : all.front();
+  };
+  auto find = [&](const char* name) {
+    engine::Transform* t = bone(name);
+    return t ? t->position() : engine::Vector3(0);
   };
   const engine::Vector3 hips = find("Hips"), chest = find("Chest");
   const engine::Vector3 tailTip = find("Tail3"), fin = find("Fin"), wingTip = find("WingTip_L");
@@ -122,7 +128,24 @@ TEST_F(RunnerLookTest, AttachedPartsSitBehindAndAboveTheSpine) {
   // Above and behind the spine.
   EXPECT_GT(fin.y, chest.y - 0.3f);
   EXPECT_LT(fin.z, chest.z);
-  // Wing tips behind the chest, not over the head.
+  // Folded wings lie on the back: they run down from the shoulders, behind
+  // the chest and within the width of the body, not over the head or out to the side.
+  const engine::Vector3 wingRoot = find("Wing_L");
   EXPECT_LT(wingTip.z, chest.z + 0.05f);
-  EXPECT_LT(wingTip.y, chest.y + 0.6f);
+  EXPECT_LT(wingTip.y, wingRoot.y - 0.35f);  // the wing's wrist; the feathers reach on below it
+  EXPECT_LT(std::abs(wingTip.x - chest.x), 0.45f);
+
+  // Flying: in the chest's own frame the wings' wrists are far out along x
+  // (beyond the shoulders at 0.3), while the hands stay near the flanks.
+  r->ChangeBuff(engine::Resources::Load<ZoomBuff>("Buffs/FlyGlide"));
+  for (int i = 0; i < 40; ++i) Step();
+  engine::Transform* chestBone = bone("Chest");
+  ASSERT_NE(chestBone, nullptr);
+  auto local = [&](const char* name) { return chestBone->InverseTransformPoint(find(name)); };
+  for (const char* tip : {"WingTip_L", "WingTip_R"}) EXPECT_GT(std::abs(local(tip).x), 0.45f) << tip;
+  for (const char* hand : {"Hand_L", "Hand_R"}) {
+    const engine::Vector3 h = local(hand);
+    EXPECT_LT(std::abs(h.x), 0.4f) << hand << " sticks out beside the wings";
+    EXPECT_LT(h.y, 0.0f) << hand << " is not along the body";
+  }
 }
