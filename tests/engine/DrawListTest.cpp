@@ -112,12 +112,24 @@ TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
   }
   ps->SetParticles(two.data(), 2);
 
-  const DrawList list = Extract();
+  DrawList list = Extract();
   ASSERT_EQ(list.skins.size(), 1u);
   EXPECT_EQ(list.skins[0].rendererId, skinned->instanceId());
+  // Without blend shapes at work the skin is deformed while drawn: the list
+  // carries its bones' matrices, which follow the bone.
+  EXPECT_TRUE(list.skins[0].vertices.empty());
+  ASSERT_EQ(list.skins[0].bones.size(), 1u);
+  EXPECT_NEAR(list.skins[0].bones[0][3].z, 6, 1e-4f);
+  // A blend shape at work deforms it here, in world space, after the bones.
+  mesh->blendShapes.push_back({"Up", std::vector<Vector3>(mesh->vertices.size(), Vector3(0, 1, 0)), {}});
+  skinned->SetBlendShapeWeight(0, kBlendShapeFullWeight);
+  list = Extract();
+  ASSERT_EQ(list.skins.size(), 1u);
+  EXPECT_TRUE(list.skins[0].bones.empty());
   ASSERT_EQ(list.skins[0].vertices.size(), mesh->vertices.size());
-  // The skin follows its bone; it is drawn with an identity model and sorted by its root bone.
+  // It is drawn with an identity model and sorted by its root bone.
   const SceneVertex& v = list.skins[0].vertices[0];
+  EXPECT_NEAR(v.position[1], mesh->vertices[0].y + 1, 1e-4f);
   EXPECT_NEAR(v.position[2], mesh->vertices[0].z + 6, 1e-4f);
   ASSERT_EQ(list.meshes.size(), 2u);
   EXPECT_EQ(list.meshes[0].material->name, "Nearer");

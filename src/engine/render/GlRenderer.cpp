@@ -252,9 +252,10 @@ struct SceneProgram {
   int frameChecked = -1;  // the frame its feature code was last compared with the shader's
   GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1,
         ambient = -1, cameraPos = -1, time = -1, bones = -1, unweighted = -1;
-  std::vector<GLint> uniforms;  // the locations of the feature's own uniforms, in the shader's order
-  int frameSet = -1;            // the frame whose camera, light and time it holds
-  bool hasModel = false;        // whether `lastModel` is what uModel holds
+  // The locations of the feature's own uniforms, in the shader's order, and whether each is a float.
+  std::vector<std::pair<GLint, bool>> uniforms;
+  int frameSet = -1;      // the frame whose camera, light and time it holds
+  bool hasModel = false;  // whether `lastModel` is what uModel holds
   Matrix4x4 lastModel{1.0f};
   const MaterialState* lastMaterial = nullptr;  // whose colour, scale and properties it holds
   uint64_t lastMaterialVersion = 0;
@@ -278,7 +279,8 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
   p.tex = U("uTex"), p.color = U("uColor"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
   p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.time = U("uTime");
   p.bones = U("uBones"), p.unweighted = U("uUnweighted");
-  for (const ShaderUniform& u : uniforms) p.uniforms.push_back(U(u.property.c_str()));
+  for (const ShaderUniform& u : uniforms)
+    p.uniforms.emplace_back(U(u.property.c_str()), u.kind == ShaderUniform::Kind::Float);
   return true;
 }
 
@@ -820,8 +822,13 @@ struct GlRenderer::Impl {
         glUniform4f(p.texST, ms.texST.x, ms.texST.y, ms.texST.z, ms.texST.w);
         glUniform4f(p.color, ms.color.r, ms.color.g, ms.color.b, ms.color.a);
         // A plain program standing in for a feature that does not build has none of its uniforms.
-        for (size_t u = 0; u < p.uniforms.size() && u < ms.uniforms.size(); ++u)
-          glUniform4fv(p.uniforms[u], 1, &ms.uniforms[u].x);
+        for (size_t u = 0; u < p.uniforms.size() && u < ms.uniforms.size(); ++u) {
+          const auto [loc, isFloat] = p.uniforms[u];
+          if (isFloat)
+            glUniform1f(loc, ms.uniforms[u].x);
+          else
+            glUniform4fv(loc, 1, &ms.uniforms[u].x);
+        }
       }
       if (ms.texture) {
         // Pixels changed since the upload: upload again (through the material, which holds the texture).
