@@ -1,6 +1,8 @@
 // The frame extracted for drawing, checked without a GL context: which draws
 // it holds and in which order, skins, particle quads and the 2D batches.
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
 #include "engine/DrawList.h"
@@ -69,6 +71,37 @@ TEST_F(DrawListTest, OpaqueDrawsComeFrontToBackThenTransparentOnesBackToFront) {
   EXPECT_TRUE(list.meshes[4].transparent);
   EXPECT_EQ(list.meshes[1].model[3], Vector4(0, 0, 2, 1));
   EXPECT_EQ(list.camera.background, Color(0, 0, 1, 1));
+}
+
+TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOut) {
+  AddCamera();  // at the origin, looking along +z
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"Ahead", {0, 0, 5}, true},
+      {"Behind", {0, 0, -5}, false},
+      {"FarLeft", {-50, 0, 5}, false},
+      {"FarAbove", {0, 50, 5}, false},
+      {"BeyondFar", {0, 0, 5000}, false},
+      {"EdgeOverlap", {2.6f, 0, 5}, true},  // its centre is outside, a corner is in view
+  };
+  for (const Case& c : cases) {
+    auto* r = AddQuad(c.name, c.at.z, "Toon");
+    r->transform().SetPosition(c.at);
+    r->transform().SetLocalScale({3, 3, 1});
+  }
+  // A mesh changed after its bounds were taken is judged by its vertices now.
+  auto* grown = AddQuad("Grown", 5, "Toon");
+  grown->transform().SetPosition({-40, 0, 5});
+  grown->mesh = Mesh::Quad();
+  for (Vector3& v : grown->mesh->vertices) v.x += 40;
+  grown->mesh->MarkChanged();
+  std::vector<std::string> shown = Names(Extract());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ahead", "EdgeOverlap", "Grown"}));
 }
 
 TEST_F(DrawListTest, WithoutACameraOnlyTheBackgroundAndTheTwoDimensionalLayerRemain) {

@@ -98,13 +98,17 @@ out vec4 oColor;
 // flat coloured areas; a soft rim light keeps silhouettes apart from the track.
 // Software GL is bound by the work per pixel, so each program is built for one
 // case (lit or not, textured or not) instead of branching on uniforms: an
-// untextured draw samples nothing and an unlit one lights nothing.
+// untextured draw samples nothing, an unlit one lights nothing, and a mesh
+// without vertex colours (white) leaves them out.
 const char* kSceneFsMain = R"(
 void main() {
 #ifdef TEXTURED
-  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  vec4 base = texture(uTex, vUv) * uColor;
 #else
-  vec4 base = uColor * vColor;
+  vec4 base = uColor;
+#endif
+#ifdef COLORED
+  base *= vColor;
 #endif
   vec3 rgb = base.rgb;
 #ifdef LIT
@@ -129,7 +133,7 @@ void main() {
 )";
 
 // What a scene program is built for, as bits.
-enum SceneVariant : uint8_t { kLit = 1, kTextured = 2, kSkinned = 4 };
+enum SceneVariant : uint8_t { kLit = 1, kTextured = 2, kSkinned = 4, kColored = 8 };
 
 std::string SceneVertexSource(uint8_t variant) {
   std::string src = "#version 300 es\n";
@@ -142,6 +146,7 @@ std::string SceneFragmentSource(const std::string& feature, uint8_t variant) {
   std::string src = "#version 300 es\n";
   if (variant & kLit) src += "#define LIT\n";
   if (variant & kTextured) src += "#define TEXTURED\n";
+  if (variant & kColored) src += "#define COLORED\n";
   if (!feature.empty()) src += "#define SHADE_FEATURE\n";
   src += kSceneFsDeclarations;
   src += feature;
@@ -795,8 +800,9 @@ struct GlRenderer::Impl {
       BindWeights(gpuSkin ? gm->weights : 0);
       BindIndices(gm->ebo);
       MaterialState& ms = MaterialFor(*d.material, d.shader);
-      const uint8_t variant = static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) |
-                                                   (ms.texture ? kTextured : 0) | (gpuSkin ? kSkinned : 0));
+      const uint8_t variant =
+          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (ms.texture ? kTextured : 0) |
+                               (gpuSkin ? kSkinned : 0) | (d.mesh->colors.empty() ? 0 : kColored));
       SceneProgram& p = ProgramFor(d.shader, variant);
       Use(p, list);
       if (gpuSkin && p.lastSkin != skin) {
@@ -853,7 +859,7 @@ struct GlRenderer::Impl {
   // Camera-facing quads, unlit and alpha-blended, in one draw per system.
   void DrawParticles(const DrawList& list) {
     if (list.particles.empty()) return;
-    SceneProgram& p = ProgramFor(nullptr, kTextured);
+    SceneProgram& p = ProgramFor(nullptr, kTextured | kColored);
     Use(p, list);
     SetBlending(true);
     const Matrix4x4 identity(1.0f);
@@ -972,7 +978,7 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   m.samples = std::max(1, std::min(samples, static_cast<int>(maxSamples)));
   // The lit, textured scene program stands for them all: if it builds, they do.
-  SceneProgram& scene = m.ProgramFor(nullptr, kLit | kTextured);
+  SceneProgram& scene = m.ProgramFor(nullptr, kLit | kTextured | kColored);
   if (scene.failed) {
     why = scene.why;
     return false;
