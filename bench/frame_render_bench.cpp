@@ -1,12 +1,13 @@
 // Whole frames of a race drawn offscreen at 720 x 1280: logic, animation,
 // skinning and drawing with the machine's GL (software GL in CI). Reports the
-// median and 99th-percentile frame, heap allocations and draws per frame, and
-// the peak resident memory; start-up to a level ready for the tap is measured
-// separately. With VAVU_BENCH_SHOT=<file.png> the last frame is written there,
+// median and 99th-percentile frame, the main thread's CPU time, heap
+// allocations and draws per frame, and the peak resident memory; start-up to a
+// level ready for the tap is measured separately. With VAVU_BENCH_SHOT=<file.png> the last frame is written there,
 // to look at. Every run boots its own engine in its own temporary folder.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,12 @@ double PeakRssMiB() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 engine::EngineOptions Options(const bench_support::TempDir& dir) {
   engine::EngineOptions o;
   o.dataDir = dir.path();
@@ -67,6 +74,7 @@ runner::VavuvirarudoManager* Boot(engine::Engine& eng, int level, const std::fun
 // What the timed frames add up to.
 struct RaceFrames {
   std::vector<double> ms;
+  double mainCpuMs = 0;  // CPU time of the calling thread only: what no raster thread shares
   uint64_t allocations = 0;
   int64_t draws = 0;
   bool stuck = false;
@@ -78,6 +86,7 @@ void Report(benchmark::State& state, RaceFrames& r) {
   const double frames = static_cast<double>(r.ms.size());
   state.counters["median_ms"] = r.ms[r.ms.size() / 2];
   state.counters["p99_ms"] = r.ms[std::min(r.ms.size() - 1, r.ms.size() * 99 / 100)];
+  state.counters["main_cpu_ms"] = r.mainCpuMs / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(r.allocations) / frames;
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
@@ -107,9 +116,11 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Draws draws) {
     }
     if (r.stuck) break;
     const uint64_t allocs = bench_support::AllocationCount();
+    const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     frame();
     const auto t1 = std::chrono::steady_clock::now();
+    r.mainCpuMs += ThreadCpuMs() - cpu0;
     r.allocations += bench_support::AllocationCount() - allocs;
     r.draws += draws();
     r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

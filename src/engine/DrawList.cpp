@@ -4,6 +4,7 @@
 #include "engine/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
@@ -42,6 +43,40 @@ void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions,
 
 namespace {
 
+// --- view culling ----------------------------------------------------------------
+
+// The sides of the camera's view as planes (a, b, c, d), inside where
+// a x + b y + c z + d >= 0, taken from the rows of the view-projection. The
+// near side is left out: what lies between the camera and its near plane is
+// rare and cheap, and leaving it out keeps the test clear of clip conventions.
+struct ViewPlanes {
+  Vector4 planes[5];
+  explicit ViewPlanes(const Matrix4x4& m) {
+    const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vector4 row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 - row2;
+  }
+  // Whether a box in a model's space, seen through its model matrix, may show.
+  bool MayShow(const Vector3& min, const Vector3& max, const Matrix4x4& model) const {
+    // The box in world space, as a centre and half extents along the world axes.
+    const Vector3 c = (min + max) * 0.5f, h = (max - min) * 0.5f;
+    const Vector3 wc = Vector3(model * Vector4(c, 1.0f));
+    const glm::mat3 a(model);
+    const Vector3 wh(std::abs(a[0][0]) * h.x + std::abs(a[1][0]) * h.y + std::abs(a[2][0]) * h.z,
+                     std::abs(a[0][1]) * h.x + std::abs(a[1][1]) * h.y + std::abs(a[2][1]) * h.z,
+                     std::abs(a[0][2]) * h.x + std::abs(a[1][2]) * h.y + std::abs(a[2][2]) * h.z);
+    for (const Vector4& p : planes) {
+      const float reach = std::abs(p.x) * wh.x + std::abs(p.y) * wh.y + std::abs(p.z) * wh.z;
+      if (p.x * wc.x + p.y * wc.y + p.z * wc.z + p.w < -reach) return false;
+    }
+    return true;
+  }
+};
+
 // --- mesh and skin draws ---------------------------------------------------------
 
 void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, int skin,
@@ -64,6 +99,7 @@ void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>
     d.skin = skin;
     d.queue = m->renderQueue();
     d.transparent = (d.shader && d.shader->transparent) || d.queue >= 2500;
+    d.closed = mesh->closed;
     d.distance = distance;
     list.meshes.push_back(std::move(d));
   }
@@ -72,12 +108,16 @@ void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>
 void ExtractMeshes(DrawList& list, const Vector3& camPos) {
   // Skinning scratch, kept from frame to frame like the list's own storage.
   static std::vector<Vector3> skinPos, skinNor;
+  const ViewPlanes view(list.camera.viewProj);
   size_t skins = 0;
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-      if (mr->mesh && !mr->mesh->vertices.empty())
-        AddMeshDraws(list, *r, mr->mesh, -1, mr->transform().localToWorldMatrix(), camPos);
+      if (!mr->mesh || mr->mesh->vertices.empty()) continue;
+      const Matrix4x4& model = mr->transform().localToWorldMatrix();
+      Vector3 min, max;
+      mr->mesh->CurrentBounds(min, max);
+      if (view.MayShow(min, max, model)) AddMeshDraws(list, *r, mr->mesh, -1, model, camPos);
     } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
       if (skins == list.skins.size()) list.skins.emplace_back();
@@ -85,8 +125,13 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos) {
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
       // model; its root bone stands for it when sorting by distance.
-      sr->SkinVertices(skinPos, skinNor);
-      InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
+      if (sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
+        skin.vertices.clear();
+      } else {
+        skin.bones.clear();
+        sr->SkinVertices(skinPos, skinNor);
+        InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
+      }
       Matrix4x4 at(1.0f);
       at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
       AddMeshDraws(list, *r, sr->sharedMesh, static_cast<int>(skins), at, camPos);
@@ -94,10 +139,14 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos) {
     }
   }
   list.skins.resize(skins);
-  std::stable_sort(list.meshes.begin(), list.meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
+  // Ties keep the order of extraction; a plain sort on that order as the last
+  // key needs no buffer, unlike a stable one.
+  for (size_t i = 0; i < list.meshes.size(); ++i) list.meshes[i].order = static_cast<uint32_t>(i);
+  std::sort(list.meshes.begin(), list.meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.queue != b.queue) return a.queue < b.queue;
-    return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+    if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+    return a.order < b.order;
   });
 }
 
@@ -183,7 +232,10 @@ void ExtractUi(DrawList& list) {
         AddBatch(list, UiImage::Texture, c.texture, c.clip, first, 6);
         break;
       case Draw2DKind::Text: {
-        for (const GlyphQuad& g : Fonts::Layout(c.text, c.style, c.origin, scale)) {
+        static std::vector<GlyphQuad> glyphs;  // kept from frame to frame
+        glyphs.clear();
+        Fonts::LayoutInto(c.text, c.style, c.origin, scale, glyphs);
+        for (const GlyphQuad& g : glyphs) {
           const Rect& r = g.rect;
           PushQuad(list, {{{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}}}, g.uv, c.color);
         }

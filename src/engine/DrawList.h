@@ -61,13 +61,25 @@ struct MeshDraw {
   int skin = -1;  // index into DrawList::skins, or -1 for the mesh's own vertices
   int queue = 2000;
   bool transparent = false;
-  float distance = 0;  // from the camera, for sorting
+  bool closed = false;  // the mesh is a closed surface: its back faces need not be drawn
+  float distance = 0;   // from the camera, for sorting
+  uint32_t order = 0;   // its place as extracted, the last key of the sort
 };
 
-// The skinned vertices of one renderer this frame (world space).
+// The most bones a skin is deformed with while drawn; skins with more are
+// deformed before (see SkinDraw).
+inline constexpr size_t kMaxDrawnBones = 32;
+
+// One renderer's skin this frame. Usually it is deformed while drawn: `bones`
+// holds each bone's skinning matrix (its world matrix times its bind pose) and
+// the mesh's own vertices and bone weights are used. Where blend shapes are at
+// work, or the mesh has no weights or too many bones, it is deformed here and
+// `vertices` holds the result in world space (`bones` is empty then).
 struct SkinDraw {
   int rendererId = 0;  // stable across frames, so a backend can keep a buffer per renderer
   std::vector<SceneVertex> vertices;
+  std::vector<Matrix4x4> bones;
+  Matrix4x4 unweighted{1.0f};  // moves the vertices no bone weighs (the renderer's world matrix)
 };
 
 // One particle system's quads: a range of DrawList::particleIndices.
@@ -98,7 +110,8 @@ struct DrawList {
   DrawLight light;
   float time = 0;  // seconds of game time, for animated shading
   // Opaque draws first (by queue, then front to back), then transparent ones
-  // (by queue, then back to front).
+  // (by queue, then back to front). Meshes wholly outside the camera's view
+  // are left out.
   std::vector<MeshDraw> meshes;
   std::vector<SkinDraw> skins;
   // Camera-facing quads, unlit and alpha-blended, drawn after the meshes.

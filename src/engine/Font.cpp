@@ -153,6 +153,8 @@ struct FontState {
   bool warnedNoFont = false;
   GlyphAtlas atlas;
   std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs;
+  std::u32string decoded;   // the text being laid out, kept between calls
+  std::u32string measured;  // the text being measured
 };
 
 FontState& S() {
@@ -367,24 +369,35 @@ Vector2 Walk(const std::u32string& text, const TextStyle& style, GlyphFn glyph) 
 }  // namespace
 
 float Fonts::MeasureWidth(std::string_view utf8, const TextStyle& style) {
-  return Walk(DecodeUtf8(utf8), style, [](const Font*, char32_t, float, int) {}).x;
+  std::u32string& text = S().measured;
+  DecodeUtf8(utf8, text);
+  return Walk(text, style, [](const Font*, char32_t, float, int) {}).x;
 }
 
 Vector2 Fonts::Measure(std::string_view utf8, const TextStyle& style) {
   if (utf8.empty()) return {0, 0};
-  const Vector2 r = Walk(DecodeUtf8(utf8), style, [](const Font*, char32_t, float, int) {});
+  std::u32string& text = S().measured;
+  DecodeUtf8(utf8, text);
+  const Vector2 r = Walk(text, style, [](const Font*, char32_t, float, int) {});
   return {r.x, r.y * LineHeight(style)};
 }
 
 std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale) {
   std::vector<GlyphQuad> out;
-  if (utf8.empty()) return out;
+  LayoutInto(utf8, style, origin, rasterScale, out);
+  return out;
+}
+
+void Fonts::LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale,
+                       std::vector<GlyphQuad>& out) {
+  if (utf8.empty()) return;
   FontState& s = S();
   const float scale = rasterScale > 0 ? rasterScale : 1.0f;
   const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
   const float ascent = Ascent(style);
   const float lineHeight = LineHeight(style);
-  Walk(DecodeUtf8(utf8), style, [&](const Font* f, char32_t cp, float pen, int line) {
+  DecodeUtf8(utf8, s.decoded);
+  Walk(s.decoded, style, [&](const Font* f, char32_t cp, float pen, int line) {
     if (cp == U' ') return;
     const GlyphKey key{f, cp, pixelSize};
     auto it = s.glyphs.find(key);
@@ -413,13 +426,18 @@ std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& sty
     q.uv = {g.x / aw, g.y / ah, g.w / aw, g.h / ah};
     out.push_back(q);
   });
-  return out;
 }
 
 GlyphAtlas& Fonts::atlas() { return S().atlas; }
 
 std::u32string Fonts::DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void Fonts::DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -450,7 +468,6 @@ std::u32string Fonts::DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<size_t>(len);
   }
-  return out;
 }
 
 void Fonts::Reset() {

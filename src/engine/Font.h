@@ -126,10 +126,16 @@ class Fonts {
   // at the size they are shown (quads stay in design pixels).
   static std::vector<GlyphQuad> Layout(std::string_view utf8, const TextStyle& style, Vector2 origin,
                                        float rasterScale = 1.0f);
+  // The same appended to `out`, so a caller that keeps the list lays text out
+  // every frame without allocating.
+  static void LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale,
+                         std::vector<GlyphQuad>& out);
   static GlyphAtlas& atlas();
 
   // Splits UTF-8 into code points; a malformed byte becomes U+FFFD.
   static std::u32string DecodeUtf8(std::string_view utf8);
+  // The same into `out` (replacing what it held), reusing its storage.
+  static void DecodeUtf8(std::string_view utf8, std::u32string& out);
   // Forgets every family and glyph (the default family is rebuilt on next use).
   static void Reset();
 };

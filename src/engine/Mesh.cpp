@@ -35,6 +35,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+  _boundsVersion = _version;
   if (vertices.empty()) {
     _boundsMin = _boundsMax = Vector3(0);
     return;
@@ -44,6 +45,12 @@ void Mesh::RecalculateBounds() {
     _boundsMin = glm::min(_boundsMin, v);
     _boundsMax = glm::max(_boundsMax, v);
   }
+}
+
+void Mesh::CurrentBounds(Vector3& min, Vector3& max) const {
+  if (_boundsVersion != _version) const_cast<Mesh*>(this)->RecalculateBounds();
+  min = _boundsMin;
+  max = _boundsMax;
 }
 
 bool Mesh::Validate(std::string* problem) const {
@@ -260,6 +267,8 @@ std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
       m->submeshes[0].insert(m->submeshes[0].end(), {a, c, b, b, c, d});
     }
   m->RecalculateNormals();
+  // Every profile runs from the axis back to the axis, so the surface is closed.
+  m->closed = true;
   m->RecalculateBounds();
   return m;
 }
@@ -296,6 +305,7 @@ std::shared_ptr<Mesh> Mesh::Cube() {
     else
       m->submeshes[0].insert(m->submeshes[0].end(), {f[0], f[2], f[1], f[0], f[3], f[2]});
   }
+  m->closed = true;
   m->RecalculateBounds();
   return m;
 }

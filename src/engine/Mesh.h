@@ -47,6 +47,9 @@ class Mesh final : public Asset {
   std::vector<BoneWeight> boneWeights;
   std::vector<Matrix4x4> bindposes;
   std::vector<BlendShape> blendShapes;
+  // A closed surface whose inside never shows (the built-in solids), so a
+  // backend may skip the faces turned away from the camera.
+  bool closed = false;
 
   int vertexCount() const { return static_cast<int>(vertices.size()); }
   int subMeshCount() const { return static_cast<int>(submeshes.size()); }
@@ -57,6 +60,9 @@ class Mesh final : public Asset {
   void RecalculateBounds();
   Vector3 boundsMin() const { return _boundsMin; }
   Vector3 boundsMax() const { return _boundsMax; }
+  // The bounds of the vertices as they are at this version: recalculated on
+  // the first ask after MarkChanged, so culling never trusts stale bounds.
+  void CurrentBounds(Vector3& min, Vector3& max) const;
   // Whether the lists agree in length and every index is in range.
   bool Validate(std::string* problem = nullptr) const;
   // Bumped by the caller (or the loaders) after changing the arrays, so backends re-upload.
@@ -77,8 +83,9 @@ class Mesh final : public Asset {
   static std::shared_ptr<Mesh> BuiltIn(std::string_view resourcePath);
 
  private:
-  Vector3 _boundsMin{0}, _boundsMax{0};
+  mutable Vector3 _boundsMin{0}, _boundsMax{0};
   uint64_t _version = 1;
+  mutable uint64_t _boundsVersion = 0;  // the version the bounds were taken at
 };
 
 }  // namespace engine

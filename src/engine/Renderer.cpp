@@ -138,6 +138,22 @@ void SkinnedMeshRenderer::SkinVertices(std::vector<Vector3>& positions, std::vec
   }
 }
 
+bool SkinnedMeshRenderer::SkinMatrices(std::vector<Matrix4x4>& out, Matrix4x4& unweighted, size_t maxBones) const {
+  if (!sharedMesh) return false;
+  const Mesh& m = *sharedMesh;
+  if (m.boneWeights.size() != m.vertices.size() || m.bindposes.empty() || m.bindposes.size() > maxBones) return false;
+  for (size_t s = 0; s < m.blendShapes.size() && s < _weights.size(); ++s)
+    if (_weights[s] != 0.0f) return false;
+  const Matrix4x4& fallback = transform().localToWorldMatrix();
+  out.resize(m.bindposes.size());
+  for (size_t b = 0; b < m.bindposes.size(); ++b) {
+    const Transform* bone = b < bones.size() ? bones[b].Get() : nullptr;
+    out[b] = (bone ? bone->localToWorldMatrix() : fallback) * m.bindposes[b];
+  }
+  unweighted = fallback;
+  return true;
+}
+
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
   if (!sharedMesh) return;
   out.uv = sharedMesh->uv;

@@ -4,8 +4,9 @@
 // template, one per bind pose), "rootBone" ("#Path"), "blendShapeWeights"
 // (list of numbers, 0 to 100), "enabled".
 //
-// Skinning runs on the CPU here, so the drawing backend and tests see the
-// same deformed vertices: blend shapes first, then the bones.
+// Deformation: blend shapes first, then the bones. The drawing backend skins
+// on the GPU from SkinMatrices when no blend shape is at work, and draws the
+// vertices of SkinVertices otherwise; both give the same result.
 
 #include <memory>
 #include <vector>
@@ -36,6 +37,12 @@ class SkinnedMeshRenderer final : public Renderer {
   void SkinVertices(std::vector<Vector3>& positions, std::vector<Vector3>& normals) const;
   // The same into a mesh (positions and normals in world space; other arrays copied).
   void BakeMesh(Mesh& out) const;
+  // The skinning matrix of every bind pose for the current pose (the bone's
+  // world matrix times its bind pose; a missing bone stands at the renderer)
+  // and the matrix for vertices no bone weighs. False, with nothing written,
+  // where only SkinVertices can deform the mesh: a blend shape has weight, the
+  // mesh has no bone weights, or it has more than `maxBones` bind poses.
+  bool SkinMatrices(std::vector<Matrix4x4>& out, Matrix4x4& unweighted, size_t maxBones) const;
 
   void ReadSettings(Settings& settings) override;
 

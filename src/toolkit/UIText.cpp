@@ -120,8 +120,12 @@ UIText::UIText() {
 }
 
 void UIText::SetText(std::string text) {
-  _text = std::move(text);
-  _dirty = true;
+  // Labels are often set every frame to what they already show; the same text
+  // lays out the same, so only a change is laid out again.
+  if (text != _text) {
+    _text = std::move(text);
+    _dirty = true;
+  }
   UpdateSize();
 }
 

@@ -1,6 +1,8 @@
 // The frame extracted for drawing, checked without a GL context: which draws
 // it holds and in which order, skins, particle quads and the 2D batches.
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
 #include "engine/DrawList.h"
@@ -71,6 +73,37 @@ TEST_F(DrawListTest, OpaqueDrawsComeFrontToBackThenTransparentOnesBackToFront) {
   EXPECT_EQ(list.camera.background, Color(0, 0, 1, 1));
 }
 
+TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOut) {
+  AddCamera();  // at the origin, looking along +z
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"Ahead", {0, 0, 5}, true},
+      {"Behind", {0, 0, -5}, false},
+      {"FarLeft", {-50, 0, 5}, false},
+      {"FarAbove", {0, 50, 5}, false},
+      {"BeyondFar", {0, 0, 5000}, false},
+      {"EdgeOverlap", {2.6f, 0, 5}, true},  // its centre is outside, a corner is in view
+  };
+  for (const Case& c : cases) {
+    auto* r = AddQuad(c.name, c.at.z, "Toon");
+    r->transform().SetPosition(c.at);
+    r->transform().SetLocalScale({3, 3, 1});
+  }
+  // A mesh changed after its bounds were taken is judged by its vertices now.
+  auto* grown = AddQuad("Grown", 5, "Toon");
+  grown->transform().SetPosition({-40, 0, 5});
+  grown->mesh = Mesh::Quad();
+  for (Vector3& v : grown->mesh->vertices) v.x += 40;
+  grown->mesh->MarkChanged();
+  std::vector<std::string> shown = Names(Extract());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ahead", "EdgeOverlap", "Grown"}));
+}
+
 TEST_F(DrawListTest, WithoutACameraOnlyTheBackgroundAndTheTwoDimensionalLayerRemain) {
   AddQuad("Quad", 2, "Toon");
   struct Recorder : Behaviour {
@@ -112,12 +145,24 @@ TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
   }
   ps->SetParticles(two.data(), 2);
 
-  const DrawList list = Extract();
+  DrawList list = Extract();
   ASSERT_EQ(list.skins.size(), 1u);
   EXPECT_EQ(list.skins[0].rendererId, skinned->instanceId());
+  // Without blend shapes at work the skin is deformed while drawn: the list
+  // carries its bones' matrices, which follow the bone.
+  EXPECT_TRUE(list.skins[0].vertices.empty());
+  ASSERT_EQ(list.skins[0].bones.size(), 1u);
+  EXPECT_NEAR(list.skins[0].bones[0][3].z, 6, 1e-4f);
+  // A blend shape at work deforms it here, in world space, after the bones.
+  mesh->blendShapes.push_back({"Up", std::vector<Vector3>(mesh->vertices.size(), Vector3(0, 1, 0)), {}});
+  skinned->SetBlendShapeWeight(0, kBlendShapeFullWeight);
+  list = Extract();
+  ASSERT_EQ(list.skins.size(), 1u);
+  EXPECT_TRUE(list.skins[0].bones.empty());
   ASSERT_EQ(list.skins[0].vertices.size(), mesh->vertices.size());
-  // The skin follows its bone; it is drawn with an identity model and sorted by its root bone.
+  // It is drawn with an identity model and sorted by its root bone.
   const SceneVertex& v = list.skins[0].vertices[0];
+  EXPECT_NEAR(v.position[1], mesh->vertices[0].y + 1, 1e-4f);
   EXPECT_NEAR(v.position[2], mesh->vertices[0].z + 6, 1e-4f);
   ASSERT_EQ(list.meshes.size(), 2u);
   EXPECT_EQ(list.meshes[0].material->name, "Nearer");

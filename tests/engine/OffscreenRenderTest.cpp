@@ -91,7 +91,7 @@ class OffscreenRenderTest : public EngineTest {
 TEST_F(OffscreenRenderTest, SceneShowsTheCubeOnTheGroundUnderTheSky) {
   AddCameraAndLight();
   AddShape("Ground", Mesh::Plane(), Color(0, 0.8f, 0, 1), {0, 0, 0});
-  AddShape("Cube", Mesh::Cube(), Color(1, 0, 0, 1), {0, 0.5f, 0}, {1.5f, 1.5f, 1.5f});
+  auto* cube = AddShape("Cube", Mesh::Cube(), Color(1, 0, 0, 1), {0, 0.5f, 0}, {1.5f, 1.5f, 1.5f});
   auto shot = Frame();
   ASSERT_NE(shot, nullptr);
   ASSERT_EQ(shot->width(), 180);
@@ -103,6 +103,14 @@ TEST_F(OffscreenRenderTest, SceneShowsTheCubeOnTheGroundUnderTheSky) {
   const Color32 ground = shot->GetPixel32(20, 300);
   EXPECT_TRUE(ground.g > 80 && ground.r < 60 && ground.b < 60)
       << int(ground.r) << "," << int(ground.g) << "," << int(ground.b);
+
+  // Solids lose their back faces; mirrored by a negative scale, the cube still
+  // shows its outside, lit the same.
+  cube->transform().SetLocalScale({-1.5f, 1.5f, 1.5f});
+  const Color32 mirrored = Frame()->GetPixel32(90, 160);
+  EXPECT_NEAR(mirrored.r, centre.r, 3);
+  EXPECT_NEAR(mirrored.g, centre.g, 3);
+  cube->transform().SetLocalScale({1.5f, 1.5f, 1.5f});
 
   // A transparent object in front tints what is behind it without hiding it.
   AddShape("Glass", Mesh::Quad(), Color(1, 1, 1, 0.5f), {0, 0.9f, -2.5f}, {3, 3, 1}, "Transparent");
@@ -234,6 +242,10 @@ TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
   const Vector3 lo = Camera::main()->WorldToScreenPoint({0, -0.2f, 0}, {180, 320});
   EXPECT_TRUE(Reddish(standing->GetPixel32(90, static_cast<int>(320 - hi.y))));
   EXPECT_GT(standing->GetPixel32(90, static_cast<int>(320 - lo.y)).g, 200);
+  // Pixels written into the texture show from the next frame, with the material untouched.
+  upright->SetPixel32(0, 0, {0, 0, 255, 255});
+  const Color32 repainted = Frame()->GetPixel32(90, static_cast<int>(320 - hi.y));
+  EXPECT_TRUE(repainted.b > 200 && repainted.r < 40) << int(repainted.r) << "," << int(repainted.g);
   quad->SetEnabled(false);
 
   // Particles: camera-facing quads in their own colours.

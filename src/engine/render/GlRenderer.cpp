@@ -27,7 +27,10 @@ namespace {
 
 // --- shader sources --------------------------------------------------------------
 
-const char* kSceneVs = R"(#version 300 es
+// The scene's vertex shader; with SKINNED it deforms the mesh by its bones
+// (up to 32), the weights of each vertex in attributes 4 and 5, as
+// SkinnedMeshRenderer::SkinVertices does on the CPU.
+const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -40,10 +43,30 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
+#ifdef SKINNED
+layout(location = 4) in vec4 aBoneIndex;
+layout(location = 5) in vec4 aBoneWeight;
+uniform mat4 uBones[32];
+uniform mat4 uUnweighted;
+#endif
 void main() {
+#ifdef SKINNED
+  float total = dot(aBoneWeight, vec4(1.0));
+  vec4 w;
+  if (total > 0.0) {
+    mat4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+             uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
+    w = vec4((s * vec4(aPos, 1.0)).xyz / total, 1.0);
+    vNormal = mat3(s) * aNormal;
+  } else {
+    w = uUnweighted * vec4(aPos, 1.0);
+    vNormal = mat3(uUnweighted) * aNormal;
+  }
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
+#endif
+  vWorld = w.xyz;
   // Mesh uvs count v from the bottom of the image, as content is authored;
   // textures store their first row at the top, so v is turned over here.
   vec2 uv = aUv * uTexST.xy + uTexST.zw;
@@ -67,18 +90,29 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform float uLit;
 uniform float uTime;
 out vec4 oColor;
 )";
 
 // Toon shading: the light's share falls into two soft steps, so forms read as
 // flat coloured areas; a soft rim light keeps silhouettes apart from the track.
+// Software GL is bound by the work per pixel, so each program is built for one
+// case (lit or not, textured or not) instead of branching on uniforms: an
+// untextured draw samples nothing, an unlit one lights nothing, and a mesh
+// without vertex colours (white) leaves them out.
 const char* kSceneFsMain = R"(
 void main() {
-  vec4 base = texture(uTex, vUv) * uColor * vColor;
+#ifdef TEXTURED
+  vec4 base = texture(uTex, vUv) * uColor;
+#else
+  vec4 base = uColor;
+#endif
+#ifdef COLORED
+  base *= vColor;
+#endif
   vec3 rgb = base.rgb;
-  if (uLit > 0.5) {
+#ifdef LIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
@@ -90,6 +124,7 @@ void main() {
     rgb = base.rgb * (uAmbient + uLightColor * band);
     rgb += rim * 0.5 * uLightColor * (0.35 + 0.65 * base.rgb);
   }
+#endif
 #ifdef SHADE_FEATURE
   rgb = ShadeFeature(rgb);
 #endif
@@ -97,8 +132,21 @@ void main() {
 }
 )";
 
-std::string SceneFragmentSource(const std::string& feature) {
+// What a scene program is built for, as bits.
+enum SceneVariant : uint8_t { kLit = 1, kTextured = 2, kSkinned = 4, kColored = 8 };
+
+std::string SceneVertexSource(uint8_t variant) {
   std::string src = "#version 300 es\n";
+  if (variant & kSkinned) src += "#define SKINNED\n";
+  src += kSceneVs;
+  return src;
+}
+
+std::string SceneFragmentSource(const std::string& feature, uint8_t variant) {
+  std::string src = "#version 300 es\n";
+  if (variant & kLit) src += "#define LIT\n";
+  if (variant & kTextured) src += "#define TEXTURED\n";
+  if (variant & kColored) src += "#define COLORED\n";
   if (!feature.empty()) src += "#define SHADE_FEATURE\n";
   src += kSceneFsDeclarations;
   src += feature;
@@ -189,57 +237,121 @@ struct GpuTexture {
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   GLuint vbo = 0, ebo = 0;
+  GLuint weights = 0;  // bone indices and weights per vertex, for skinning while drawn (0: none)
   uint64_t version = 0;
   std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
   int64_t bytes = 0;                                     // vertex and index buffers together
 };
 
-// The scene program, plain or with one shader's feature built in.
+struct MaterialState;
+
+// A scene program: one variant, plain or with one shader's feature built in.
+// It remembers the uniforms it was last given, so draws set only what changed.
 struct SceneProgram {
   GLuint id = 0;
-  std::string feature;  // the feature code it was built from
-  bool failed = false;  // that code does not build: the plain program stands in
+  const ShaderInfo* info = nullptr;  // the shader whose feature it carries (null: plain)
+  uint8_t variant = 0;
+  std::string feature;    // the feature code it was built from
+  bool failed = false;    // that code does not build: the plain program stands in
+  std::string why;        // and why not
+  int frameChecked = -1;  // the frame its feature code was last compared with the shader's
   GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1,
-        ambient = -1, cameraPos = -1, lit = -1, time = -1;
-  std::vector<std::pair<GLint, ShaderUniform>> uniforms;
-  int frameSet = -1;  // the frame whose camera, light and time it holds
+        ambient = -1, cameraPos = -1, time = -1, bones = -1, unweighted = -1;
+  // The locations of the feature's own uniforms, in the shader's order, and whether each is a float.
+  std::vector<std::pair<GLint, bool>> uniforms;
+  int frameSet = -1;      // the frame whose camera, light and time it holds
+  bool hasModel = false;  // whether `lastModel` is what uModel holds
+  Matrix4x4 lastModel{1.0f};
+  const MaterialState* lastMaterial = nullptr;  // whose colour, scale and properties it holds
+  uint64_t lastMaterialVersion = 0;
+  const SkinDraw* lastSkin = nullptr;  // whose bones it holds this frame
 };
 
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
-                       std::string& why) {
-  const std::string fs = SceneFragmentSource(feature);
-  p.id = Link(kSceneVs, fs.c_str(), why);
+                       uint8_t variant, std::string& why) {
+  const std::string vs = SceneVertexSource(variant), fs = SceneFragmentSource(feature, variant);
+  p.id = Link(vs.c_str(), fs.c_str(), why);
+  p.variant = variant;
   p.feature = feature;
   p.frameSet = -1;
+  p.hasModel = false;
+  p.lastMaterial = nullptr;
+  p.lastSkin = nullptr;
   p.uniforms.clear();
   if (!p.id) return false;
   auto U = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
   p.model = U("uModel"), p.viewProj = U("uViewProj"), p.normalMat = U("uNormalMat"), p.texST = U("uTexST");
   p.tex = U("uTex"), p.color = U("uColor"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
-  p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.lit = U("uLit"), p.time = U("uTime");
-  for (const ShaderUniform& u : uniforms) p.uniforms.emplace_back(U(u.property.c_str()), u);
+  p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.time = U("uTime");
+  p.bones = U("uBones"), p.unweighted = U("uUnweighted");
+  for (const ShaderUniform& u : uniforms)
+    p.uniforms.emplace_back(U(u.property.c_str()), u.kind == ShaderUniform::Kind::Float);
   return true;
+}
+
+// What a draw needs of its material, read once per material version instead
+// of looking properties up by name on every draw.
+struct MaterialState {
+  int instanceId = -1;  // with the version, tells a material from a new one at the same address
+  uint64_t version = 0;
+  Color color;
+  Vector4 texST{1, 1, 0, 0};
+  const Texture* texture = nullptr;  // the main texture, when it shows (kept alive by the material)
+  const GpuTexture* gpu = nullptr;   // its GPU copy
+  std::vector<Vector4> uniforms;     // the feature's own properties, in the shader's order
+};
+
+// The normal matrix, the inverse transpose of the model's 3x3, from its
+// cofactors: one division instead of a general inverse.
+glm::mat3 NormalMatrix(const Matrix4x4& model, float& det) {
+  const glm::mat3 a(model);
+  const glm::mat3 cof(glm::cross(a[1], a[2]), glm::cross(a[2], a[0]), glm::cross(a[0], a[1]));
+  det = glm::dot(a[0], cof[0]);
+  return std::abs(det) > 1e-20f ? cof * (1.0f / det) : cof;
 }
 
 }  // namespace
 
+// A buffer whose storage is kept and grown, so a frame's data is copied into
+// it in place instead of the driver allocating storage for every upload.
+struct StreamBuffer {
+  GLuint id = 0;
+  GLsizeiptr capacity = 0;
+  // Binds it to `target` and copies `bytes` in.
+  void Upload(GLenum target, const void* data, GLsizeiptr bytes) {
+    glBindBuffer(target, id);
+    if (bytes > capacity) {
+      capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+      glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+  }
+};
+
 struct GlRenderer::Impl {
-  SceneProgram scene;
-  std::unordered_map<std::string, SceneProgram> featurePrograms;  // by shader name
-  const SceneProgram* current = nullptr;
+  // Every scene program made: the plain variants and each feature's, found by
+  // a short walk (a handful exist), never by name.
+  std::vector<std::unique_ptr<SceneProgram>> programs;
+  SceneProgram* current = nullptr;
   GLuint uiProgram = 0;
   struct {
     GLint scale, offset, surface, tex, mode;
   } uu{};
   GLuint white = 0, glyphs = 0, particleTex = 0;
   uint32_t glyphVersion = 0;
-  GLuint uiVbo = 0, uiEbo = 0, particleVbo = 0;
+  StreamBuffer uiVbo, uiEbo, particleVbo, particleEbo;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<int, GLuint> skinnedVbos;  // by renderer instance id
+  std::unordered_map<const Material*, MaterialState> materials;
+  std::unordered_map<int, StreamBuffer> skinnedVbos;  // by renderer instance id
   std::vector<SceneVertex> scratch;
+  std::vector<uint32_t> indexScratch;
+  std::vector<float> weightScratch;
   std::vector<const GpuMesh*> drawMeshes;  // the GPU mesh of each of the list's draws
   std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
+  // What the context has bound now, so a draw changes only what differs.
+  GLuint boundTexture = 0, boundVbo = 0, boundEbo = 0, boundWeights = 0;
+  bool blending = false, culling = false, mirrored = false;
   RenderStats stats;
   int frame = 0;
   // The multisampled target the frame is drawn into before it is resolved.
@@ -252,15 +364,15 @@ struct GlRenderer::Impl {
     for (auto& [k, m] : meshes) {
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ebo);
+      if (m.weights) glDeleteBuffers(1, &m.weights);
     }
-    for (auto& [k, b] : skinnedVbos) glDeleteBuffers(1, &b);
+    for (auto& [k, b] : skinnedVbos) glDeleteBuffers(1, &b.id);
     GLuint tex[3] = {white, glyphs, particleTex};
     glDeleteTextures(3, tex);
-    GLuint buf[3] = {uiVbo, uiEbo, particleVbo};
-    glDeleteBuffers(3, buf);
-    if (scene.id) glDeleteProgram(scene.id);
-    for (auto& [k, p] : featurePrograms)
-      if (p.id) glDeleteProgram(p.id);
+    GLuint buf[4] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id};
+    glDeleteBuffers(4, buf);
+    for (auto& p : programs)
+      if (p->id) glDeleteProgram(p->id);
     if (uiProgram) glDeleteProgram(uiProgram);
     DropMultisample();
   }
@@ -334,12 +446,14 @@ struct GlRenderer::Impl {
     if (!g.id) {
       g.source = tex;
       g.id = MakeTexture(tex->width(), tex->height(), GL_RGBA, tex->pixels().data(), linear, repeat);
+      boundTexture = g.id;
       g.version = tex->version();
       g.width = tex->width();
       g.height = tex->height();
       ++stats.textureUploads;
     } else if (g.version != tex->version()) {
       glBindTexture(GL_TEXTURE_2D, g.id);
+      boundTexture = g.id;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (g.width == tex->width() && g.height == tex->height())
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
@@ -359,9 +473,12 @@ struct GlRenderer::Impl {
   const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh || mesh->vertices.empty()) return nullptr;
     GpuMesh& g = meshes[mesh.get()];
-    if (g.vbo && g.source.lock() != mesh) {
+    // Same owner, not merely the same address: compared without touching the counts.
+    const bool same = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
+    if (g.vbo && !same) {
       glDeleteBuffers(1, &g.vbo);
       glDeleteBuffers(1, &g.ebo);
+      if (g.weights) glDeleteBuffers(1, &g.weights);
       g = GpuMesh{};
     }
     if (g.vbo && g.version == mesh->version()) return &g;
@@ -375,7 +492,8 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(SceneVertex)), scratch.data(),
                  GL_STATIC_DRAW);
-    std::vector<uint32_t> all;
+    std::vector<uint32_t>& all = indexScratch;
+    all.clear();
     g.submeshes.clear();
     const uint32_t n = static_cast<uint32_t>(mesh->vertices.size());
     for (auto& sm : mesh->submeshes) {
@@ -388,9 +506,39 @@ struct GlRenderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
                  GL_STATIC_DRAW);
-    g.bytes = static_cast<int64_t>(scratch.size() * sizeof(float) + all.size() * sizeof(uint32_t));
+    g.bytes = static_cast<int64_t>(scratch.size() * sizeof(SceneVertex) + all.size() * sizeof(uint32_t));
+    UploadWeights(*mesh, g);
     ++stats.meshUploads;
     return &g;
+  }
+
+  // The bone indices and weights of a skinned mesh, for skinning while
+  // drawn. As on the CPU, weights at or below zero do not count; an index
+  // past the bind poses counts for nothing either, where the CPU would read
+  // outside its matrices.
+  void UploadWeights(const Mesh& mesh, GpuMesh& g) {
+    const size_t n = mesh.vertices.size();
+    if (mesh.boneWeights.size() != n || mesh.bindposes.empty() || mesh.bindposes.size() > kMaxDrawnBones) {
+      if (g.weights) glDeleteBuffers(1, &g.weights);
+      g.weights = 0;
+      return;
+    }
+    if (!g.weights) glGenBuffers(1, &g.weights);
+    weightScratch.resize(n * 8);
+    const int bones = static_cast<int>(mesh.bindposes.size());
+    for (size_t i = 0; i < n; ++i) {
+      const BoneWeight& bw = mesh.boneWeights[i];
+      for (size_t k = 0; k < 4; ++k) {
+        const int index = bw.boneIndex[k];
+        const bool valid = index >= 0 && index < bones;
+        weightScratch[i * 8 + k] = valid ? static_cast<float>(index) : 0.0f;
+        weightScratch[i * 8 + 4 + k] = valid ? std::max(0.0f, bw.weight[k]) : 0.0f;
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.weights);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weightScratch.size() * sizeof(float)), weightScratch.data(),
+                 GL_STATIC_DRAW);
+    g.bytes += static_cast<int64_t>(weightScratch.size() * sizeof(float));
   }
 
   void PruneCaches() {
@@ -405,25 +553,51 @@ struct GlRenderer::Impl {
       if (it->second.source.expired()) {
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ebo);
+        if (it->second.weights) glDeleteBuffers(1, &it->second.weights);
         it = meshes.erase(it);
       } else {
         ++it;
       }
   }
 
-  // The program for a shader: its feature's, built on first use, or the plain one.
-  SceneProgram& ProgramFor(const ShaderInfo* info) {
-    if (!info || info->featureGlsl.empty()) return scene;
-    SceneProgram& p = featurePrograms[info->name];
-    if (p.feature != info->featureGlsl || (!p.id && !p.failed)) {
-      // New, or registered again with other code.
-      if (p.id) glDeleteProgram(p.id);
-      p = SceneProgram{};
-      std::string why;
-      p.failed = !BuildSceneProgram(p, info->featureGlsl, info->uniforms, why);
-      if (p.failed) Log::Error(fmt::format("Shader '{}': its feature is drawn without ({})", info->name, why));
+  // The program for a draw: the variant for its lighting and texturing, with
+  // its shader's feature built in (on first use), or the plain one when the
+  // feature does not build. Feature code is compared with the shader's once a
+  // frame, so code registered again draws from the next frame.
+  SceneProgram& ProgramFor(const ShaderInfo* info, uint8_t variant) {
+    if (info && info->featureGlsl.empty()) info = nullptr;
+    SceneProgram* found = nullptr;
+    for (auto& p : programs)
+      if (p->info == info && p->variant == variant) {
+        found = p.get();
+        break;
+      }
+    if (!found) {
+      programs.push_back(std::make_unique<SceneProgram>());
+      found = programs.back().get();
+      found->info = info;
+      found->variant = variant;
     }
-    return p.failed ? scene : p;
+    SceneProgram& p = *found;
+    if (p.frameChecked != frame) {
+      p.frameChecked = frame;
+      const std::string& code = info ? info->featureGlsl : p.feature;
+      if ((!p.id && !p.failed) || p.feature != code) {
+        // New, or registered again with other code.
+        if (p.id) glDeleteProgram(p.id);
+        if (current == &p) current = nullptr;
+        p.id = 0;
+        static const std::vector<ShaderUniform> kNone;
+        p.why.clear();
+        p.failed = !BuildSceneProgram(p, code, info ? info->uniforms : kNone, variant, p.why);
+        if (p.failed) {
+          p.feature = code;  // reported once for this code
+          if (info) Log::Error(fmt::format("Shader '{}': its feature is drawn without ({})", info->name, p.why));
+        }
+      }
+    }
+    if (p.failed) return info ? ProgramFor(nullptr, variant) : p;
+    return p;
   }
 
   // Makes the program current, with this frame's camera, light and time.
@@ -433,6 +607,7 @@ struct GlRenderer::Impl {
     current = &p;
     if (p.frameSet == frame) return;
     p.frameSet = frame;
+    p.lastSkin = nullptr;  // the list's skins are this frame's
     const DrawCamera& cam = list.camera;
     const DrawLight& light = list.light;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &cam.viewProj[0][0]);
@@ -444,31 +619,140 @@ struct GlRenderer::Impl {
     glUniform1i(p.tex, 0);
   }
 
+  // What the draw needs of its material, read again only when it changed.
+  MaterialState& MaterialFor(const Material& m, const ShaderInfo* info) {
+    // Addresses are reused as materials come and go; a long run would keep
+    // the entries of every address seen, so the cache starts over when large.
+    if (materials.size() > 4096) materials.clear();
+    MaterialState& s = materials[&m];
+    if (s.instanceId == m.instanceId() && s.version == m.version()) return s;
+    s.instanceId = m.instanceId();
+    s.version = m.version();
+    s.color = m.color();
+    const Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
+    s.texST = Vector4(st.x, st.y, off.x, off.y);
+    const std::shared_ptr<Texture> tex = m.mainTexture();
+    const bool shows = tex && tex->width() > 0 && tex->height() > 0 && !tex->pixels().empty();
+    s.texture = shows ? tex.get() : nullptr;
+    s.gpu = nullptr;
+    if (shows) {
+      TextureFor(tex);
+      s.gpu = &textures[tex.get()];
+    }
+    s.uniforms.clear();
+    if (info)
+      for (const ShaderUniform& u : info->uniforms) {
+        if (u.kind == ShaderUniform::Kind::Float) {
+          s.uniforms.emplace_back(m.GetFloat(u.property), 0, 0, 0);
+        } else if (u.kind == ShaderUniform::Kind::Color) {
+          const Color v = m.GetColor(u.property);
+          s.uniforms.emplace_back(v.r, v.g, v.b, v.a);
+        } else {
+          s.uniforms.push_back(m.GetVector(u.property));
+        }
+      }
+    return s;
+  }
+
   // --- the 3D pass -----------------------------------------------------------------
 
   void BindSceneVertices(GLuint vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    boundVbo = vbo;
     const GLsizei stride = sizeof(SceneVertex);
-    for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
   }
 
+  void BindTexture(GLuint id) {
+    if (id == boundTexture) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    boundTexture = id;
+  }
+
+  // Attributes 4 and 5 read a skinned mesh's bone indices and weights; off (0)
+  // for every other draw.
+  void BindWeights(GLuint id) {
+    if (id == boundWeights) return;
+    if (id) {
+      if (!boundWeights) {
+        glEnableVertexAttribArray(4);
+        glEnableVertexAttribArray(5);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, id);
+      glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    } else {
+      glDisableVertexAttribArray(4);
+      glDisableVertexAttribArray(5);
+    }
+    boundWeights = id;
+  }
+
+  void BindIndices(GLuint id) {
+    if (id == boundEbo) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+    boundEbo = id;
+  }
+
+  void SetBlending(bool on) {
+    if (on == blending) return;
+    blending = on;
+    if (on) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+  }
+
+  // Back faces of closed meshes are skipped: they never show, and on software
+  // GL every covered pixel costs. A mirroring model turns the winding over.
+  void SetCulling(bool on, bool mirror) {
+    if (on != culling) {
+      culling = on;
+      if (on)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+    }
+    if (on && mirror != mirrored) {
+      mirrored = mirror;
+      // See DrawScene: unmirrored fronts arrive clockwise.
+      glFrontFace(mirror ? GL_CCW : GL_CW);
+    }
+  }
+
   // Uploads the frame's skins and every mesh a draw needs, before drawing.
+  // A skin's buffer keeps its storage, so each frame only copies into it.
   void Upload(const DrawList& list) {
     skinVbos.clear();
     for (const SkinDraw& skin : list.skins) {
-      GLuint& vbo = skinnedVbos[skin.rendererId];
-      if (!vbo) glGenBuffers(1, &vbo);
-      glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)),
-                   skin.vertices.data(), GL_STREAM_DRAW);
-      skinVbos.push_back(vbo);
+      if (skin.vertices.empty()) {
+        skinVbos.push_back(0);  // deformed while drawn
+        continue;
+      }
+      StreamBuffer& b = skinnedVbos[skin.rendererId];
+      if (!b.id) glGenBuffers(1, &b.id);
+      b.Upload(GL_ARRAY_BUFFER, skin.vertices.data(),
+               static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)));
+      skinVbos.push_back(b.id);
     }
     drawMeshes.clear();
-    for (const MeshDraw& d : list.meshes) drawMeshes.push_back(MeshFor(d.mesh));
+    const Mesh* last = nullptr;
+    const GpuMesh* lastGpu = nullptr;
+    for (const MeshDraw& d : list.meshes) {
+      // Submeshes of one mesh follow each other often: one look-up serves them.
+      if (d.mesh.get() != last) {
+        last = d.mesh.get();
+        lastGpu = MeshFor(d.mesh);
+      }
+      drawMeshes.push_back(lastGpu);
+    }
   }
 
   void DrawScene(const DrawList& list, int width, int height) {
@@ -482,18 +766,23 @@ struct GlRenderer::Impl {
 
     Upload(list);
     current = nullptr;
-    Use(scene, list);
+    boundTexture = boundVbo = boundEbo = boundWeights = 0;
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    blending = culling = mirrored = false;
     // Meshes wind their fronts counter-clockwise in the world's left-handed
     // axes (x right, y up, z ahead); the view turns that into GL's right-handed
     // space, a mirror, so fronts arrive clockwise on screen. Without this the
     // shader takes every front for a back and turns its normal away from the light.
     glFrontFace(GL_CW);
-    bool blending = false;
-    GLuint boundVbo = 0;
+    glCullFace(GL_BACK);
+    for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
     for (size_t i = 0; i < list.meshes.size(); ++i) {
       const MeshDraw& d = list.meshes[i];
       const GpuMesh* gm = drawMeshes[i];
@@ -501,79 +790,96 @@ struct GlRenderer::Impl {
       const auto [first, count] = gm->submeshes[static_cast<size_t>(d.submesh)];
       // Triangles with indices out of range were dropped on upload; nothing may be left.
       if (count == 0) continue;
-      if (d.transparent != blending) {
-        blending = d.transparent;
-        if (blending) {
-          glEnable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          glDepthMask(GL_FALSE);
-        } else {
-          glDisable(GL_BLEND);
-          glDepthMask(GL_TRUE);
-        }
-      }
-      const GLuint vbo = d.skin >= 0 ? skinVbos[static_cast<size_t>(d.skin)] : gm->vbo;
-      if (vbo != boundVbo) {
-        BindSceneVertices(vbo);
-        boundVbo = vbo;
-      }
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ebo);
-      const Material& m = *d.material;
-      SceneProgram& p = ProgramFor(d.shader);
+      SetBlending(d.transparent);
+      // A skin with bones is deformed while drawn, from the mesh's own vertices.
+      const SkinDraw* skin = d.skin >= 0 ? &list.skins[static_cast<size_t>(d.skin)] : nullptr;
+      const bool gpuSkin = skin && !skin->bones.empty() && gm->weights;
+      if (skin && !gpuSkin && !skinVbos[static_cast<size_t>(d.skin)]) continue;  // nothing deformed to draw
+      const GLuint vbo = skin && !gpuSkin ? skinVbos[static_cast<size_t>(d.skin)] : gm->vbo;
+      if (vbo != boundVbo) BindSceneVertices(vbo);
+      BindWeights(gpuSkin ? gm->weights : 0);
+      BindIndices(gm->ebo);
+      MaterialState& ms = MaterialFor(*d.material, d.shader);
+      const uint8_t variant =
+          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (ms.texture ? kTextured : 0) |
+                               (gpuSkin ? kSkinned : 0) | (d.mesh->colors.empty() ? 0 : kColored));
+      SceneProgram& p = ProgramFor(d.shader, variant);
       Use(p, list);
-      const Color c = m.color();
-      const Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
-      const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
-      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-      glUniform4f(p.texST, st.x, st.y, off.x, off.y);
-      glUniform4f(p.color, c.r, c.g, c.b, c.a);
-      glUniform1f(p.lit, d.shader && !d.shader->lit ? 0.0f : 1.0f);
-      for (const auto& [loc, u] : p.uniforms) {
-        if (u.kind == ShaderUniform::Kind::Float) {
-          glUniform1f(loc, m.GetFloat(u.property));
-        } else if (u.kind == ShaderUniform::Kind::Color) {
-          const Color v = m.GetColor(u.property);
-          glUniform4f(loc, v.r, v.g, v.b, v.a);
-        } else {
-          const Vector4 v = m.GetVector(u.property);
-          glUniform4f(loc, v.x, v.y, v.z, v.w);
+      if (gpuSkin && p.lastSkin != skin) {
+        p.lastSkin = skin;
+        glUniformMatrix4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, &skin->bones[0][0][0]);
+        glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
+      }
+      float det = 1.0f;
+      if (!p.hasModel || std::memcmp(&p.lastModel, &d.model, sizeof(Matrix4x4)) != 0) {
+        const glm::mat3 normalMat = NormalMatrix(d.model, det);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+        p.lastModel = d.model;
+        p.hasModel = true;
+      } else if (d.closed && !d.transparent) {
+        det = glm::determinant(glm::mat3(d.model));
+      }
+      // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
+      SetCulling(d.closed && !d.transparent, det < 0);
+      if (p.lastMaterial != &ms || p.lastMaterialVersion != ms.version) {
+        p.lastMaterial = &ms;
+        p.lastMaterialVersion = ms.version;
+        glUniform4f(p.texST, ms.texST.x, ms.texST.y, ms.texST.z, ms.texST.w);
+        glUniform4f(p.color, ms.color.r, ms.color.g, ms.color.b, ms.color.a);
+        // A plain program standing in for a feature that does not build has none of its uniforms.
+        for (size_t u = 0; u < p.uniforms.size() && u < ms.uniforms.size(); ++u) {
+          const auto [loc, isFloat] = p.uniforms[u];
+          if (isFloat)
+            glUniform1f(loc, ms.uniforms[u].x);
+          else
+            glUniform4fv(loc, 1, &ms.uniforms[u].x);
         }
       }
-      glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture()));
+      if (ms.texture) {
+        // Pixels changed since the upload: upload again (through the material, which holds the texture).
+        const GLuint id = ms.gpu->version == ms.texture->version() ? ms.gpu->id : TextureFor(d.material->mainTexture());
+        BindTexture(id);
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(count / 3);
     }
+    SetCulling(false, false);
+    BindWeights(0);
     DrawParticles(list);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    blending = false;
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
   }
 
   // Camera-facing quads, unlit and alpha-blended, in one draw per system.
   void DrawParticles(const DrawList& list) {
     if (list.particles.empty()) return;
-    Use(scene, list);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    SceneProgram& p = ProgramFor(nullptr, kTextured | kColored);
+    Use(p, list);
+    SetBlending(true);
     const Matrix4x4 identity(1.0f);
-    const glm::mat3 nm(1.0f);
-    glUniformMatrix4fv(scene.model, 1, GL_FALSE, &identity[0][0]);
-    glUniformMatrix3fv(scene.normalMat, 1, GL_FALSE, &nm[0][0]);
-    glUniform4f(scene.texST, 1, 1, 0, 0);
-    glUniform4f(scene.color, 1, 1, 1, 1);
-    glUniform1f(scene.lit, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, particleTex);
-    BindSceneVertices(particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particleVertices.size() * sizeof(SceneVertex)),
-                 list.particleVertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)),
-                 list.particleIndices.data(), GL_STREAM_DRAW);
+    if (!p.hasModel || p.lastModel != identity) {
+      const glm::mat3 nm(1.0f);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
+      p.lastModel = identity;
+      p.hasModel = true;
+    }
+    p.lastMaterial = nullptr;
+    glUniform4f(p.texST, 1, 1, 0, 0);
+    glUniform4f(p.color, 1, 1, 1, 1);
+    BindTexture(particleTex);
+    particleVbo.Upload(GL_ARRAY_BUFFER, list.particleVertices.data(),
+                       static_cast<GLsizeiptr>(list.particleVertices.size() * sizeof(SceneVertex)));
+    BindSceneVertices(particleVbo.id);
+    particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, list.particleIndices.data(),
+                       static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)));
+    boundEbo = particleEbo.id;
     for (const ParticleDraw& pd : list.particles) {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pd.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(pd.firstIndex) * sizeof(uint32_t)));
@@ -590,6 +896,7 @@ struct GlRenderer::Impl {
     if (const GlyphAtlas* atlas = list.glyphs;
         atlas && atlas->version() != glyphVersion && !atlas->coverage().empty()) {
       glBindTexture(GL_TEXTURE_2D, glyphs);
+      boundTexture = glyphs;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                    atlas->coverage().data());
@@ -611,32 +918,46 @@ struct GlRenderer::Impl {
     glUniform2f(uu.surface, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uu.tex, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)),
-                 list.uiVertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.uiIndices.size() * sizeof(uint32_t)),
-                 list.uiIndices.data(), GL_STREAM_DRAW);
+    uiVbo.Upload(GL_ARRAY_BUFFER, list.uiVertices.data(),
+                 static_cast<GLsizeiptr>(list.uiVertices.size() * sizeof(UiVertex)));
+    uiEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, list.uiIndices.data(),
+                 static_cast<GLsizeiptr>(list.uiIndices.size() * sizeof(uint32_t)));
+    boundVbo = uiVbo.id;
+    boundEbo = uiEbo.id;
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    int mode = -1;
+    bool scissor = false;
+    GLint box[4] = {-1, -1, -1, -1};
     for (const UiBatch& b : list.uiBatches) {
       // Clip rectangles are in design pixels; the scissor box is in surface pixels from the bottom.
       const float x0 = std::max(0.0f, b.clip.x * scale + off.x), y0 = std::max(0.0f, b.clip.y * scale + off.y);
       const float x1 = std::min(static_cast<float>(width), b.clip.xMax() * scale + off.x);
       const float y1 = std::min(static_cast<float>(height), b.clip.yMax() * scale + off.y);
       if (x1 <= x0 || y1 <= y0) continue;
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(std::floor(x0)), static_cast<GLint>(std::floor(height - y1)),
-                static_cast<GLsizei>(std::ceil(x1 - x0)), static_cast<GLsizei>(std::ceil(y1 - y0)));
+      if (!scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        scissor = true;
+      }
+      const GLint want[4] = {static_cast<GLint>(std::floor(x0)), static_cast<GLint>(std::floor(height - y1)),
+                             static_cast<GLint>(std::ceil(x1 - x0)), static_cast<GLint>(std::ceil(y1 - y0))};
+      if (std::memcmp(want, box, sizeof box) != 0) {
+        glScissor(want[0], want[1], want[2], want[3]);
+        std::memcpy(box, want, sizeof box);
+      }
       GLuint tex = white;
       if (b.image == UiImage::Glyphs)
         tex = glyphs;
       else if (b.image == UiImage::Texture)
         tex = TextureFor(b.texture);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glUniform1i(uu.mode, b.image == UiImage::Glyphs ? 1 : 0);
+      BindTexture(tex);
+      const int wantMode = b.image == UiImage::Glyphs ? 1 : 0;
+      if (wantMode != mode) {
+        glUniform1i(uu.mode, wantMode);
+        mode = wantMode;
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
@@ -656,7 +977,12 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   m.samples = std::max(1, std::min(samples, static_cast<int>(maxSamples)));
-  if (!BuildSceneProgram(m.scene, "", {}, why)) return false;
+  // The lit, textured scene program stands for them all: if it builds, they do.
+  SceneProgram& scene = m.ProgramFor(nullptr, kLit | kTextured | kColored);
+  if (scene.failed) {
+    why = scene.why;
+    return false;
+  }
   m.uiProgram = Link(k2dVs, k2dFs, why);
   if (!m.uiProgram) return false;
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -677,15 +1003,18 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
       p[3] = static_cast<uint8_t>(std::min(255.0f, a * 2.0f * 255.0f));
     }
   m.particleTex = Impl::MakeTexture(32, 32, GL_RGBA, dot.data(), true, false);
-  glGenBuffers(1, &m.uiVbo);
-  glGenBuffers(1, &m.uiEbo);
-  glGenBuffers(1, &m.particleVbo);
+  glGenBuffers(1, &m.uiVbo.id);
+  glGenBuffers(1, &m.uiEbo.id);
+  glGenBuffers(1, &m.particleVbo.id);
+  glGenBuffers(1, &m.particleEbo.id);
   return true;
 }
 
 void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
   Impl& m = *_impl;
   m.stats = RenderStats{};
+  // Others may have drawn with the context since the last frame: nothing bound is taken as known.
+  m.boundTexture = m.boundVbo = m.boundEbo = 0;
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const bool multisampled = m.BindMultisample(width, height);
