@@ -14,18 +14,20 @@ game="$build/vavuvirarudo"
 [[ -x "$game" ]] || { echo "no game at $game (build the release preset first)" >&2; exit 1; }
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# Software GL takes a thread per core by default; four shots at once share the machine better with few.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-3}"
 seed=7
 # name  frames  level  extra options
 shots=(
   "01_start 150 1"
   "02_run_first_door 420 1"
-  "03_part_pop 606 1"
+  "03_part_pop 612 1"
   "04_swim 1150 1"
   "05_settlement 1545 1"
   "06_climb 955 2"
   "07_fly 1300 3"
   "08_boxing 1010 4"
-  "09_fall 634 6 --bot worst"
+  "09_fall 612 6 --bot worst"
   "10_wide_9x21 420 1 --width 600 --height 1400"
 )
 run() {

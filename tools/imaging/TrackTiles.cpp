@@ -106,6 +106,15 @@ float Water(int x, int y) {
   return 0.84f + 0.1f * n + 0.12f * thread;
 }
 
+// Pads: one cushion per face (the boxes keep their own coordinates), bright
+// in the middle and rounding off darker toward the seams.
+float Pad(int x, int y) {
+  const float u = (static_cast<float>(x) + 0.5f) / N, v = (static_cast<float>(y) + 0.5f) / N;
+  const float edge = std::min({u, v, 1.0f - u, 1.0f - v});
+  const float k = std::clamp(edge / 0.22f, 0.0f, 1.0f);
+  return 0.62f + 0.38f * std::sqrt(k * (2.0f - k)) - 0.03f * Hash(x / 2, y / 2, 12);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,11 +124,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Resources" / "Textures" / "Track";
   std::filesystem::create_directories(dir);
-  const std::pair<const char*, float (*)(int, int)> tiles[] = {{"SandTile.png", Sand},
-                                                               {"RailTile.png", Rail},
-                                                               {"BlockTile.png", Blocks},
-                                                               {"RockTile.png", Rock},
-                                                               {"WaterTile.png", Water}};
+  const std::pair<const char*, float (*)(int, int)> tiles[] = {{"SandTile.png", Sand},    {"RailTile.png", Rail},
+                                                               {"BlockTile.png", Blocks}, {"RockTile.png", Rock},
+                                                               {"WaterTile.png", Water},  {"PadTile.png", Pad}};
   for (const auto& [name, fn] : tiles) {
     std::string png;
     if (!Make(fn)->EncodePng(png)) return 1;

@@ -61,12 +61,12 @@ engine::ParticleSystem* Bursts::Spawn(const BurstSpec& spec, const engine::Vecto
 
 BurstSpec Bursts::Puff(const engine::Color& colour) {
   BurstSpec s;
-  s.count = 24;
-  s.speedMin = 2.5f;
-  s.speedMax = 4.5f;
-  s.spread = 80.0f;
-  s.size = 0.28f;
-  s.lifetime = 0.55f;
+  s.count = 36;
+  s.speedMin = 3.0f;
+  s.speedMax = 5.5f;
+  s.spread = 95.0f;
+  s.size = 0.42f;
+  s.lifetime = 0.6f;
   s.gravity = 0.3f;
   const engine::Color light(std::min(1.0f, colour.r * 0.6f + 0.4f), std::min(1.0f, colour.g * 0.6f + 0.4f),
                             std::min(1.0f, colour.b * 0.6f + 0.4f), 1.0f);

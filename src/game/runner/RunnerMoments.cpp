@@ -1,5 +1,6 @@
 #include "game/runner/RunnerMoments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -64,7 +65,11 @@ engine::Color RunnerMoments::PartColour(const engine::SceneObject& part) {
                           static_cast<float>(sum[2] / weight / 255.0), 1.0f);
     it = cache.emplace(tex.get(), avg).first;
   }
-  return engine::Color(it->second.r * tint.r, it->second.g * tint.g, it->second.b * tint.b, 1.0f);
+  engine::Color c(it->second.r * tint.r, it->second.g * tint.g, it->second.b * tint.b, 1.0f);
+  // An average comes out muddy (spots and shading darken it): the hue at full brightness reads better.
+  const float top = std::max({c.r, c.g, c.b});
+  if (top > 1e-3f) c = engine::Color(c.r / top, c.g / top, c.b / top, 1.0f);
+  return c;
 }
 
 void RunnerMoments::OnPartChanged(body::MergePartName name) {
@@ -109,7 +114,7 @@ void RunnerMoments::UpdateSwim(float dt, body::BodyAnmType anm) {
       _splashIn += swimSplashEvery;
       // The kick behind the swimmer and the stroke beside it, in turn.
       const float side = Bursts::Range(-0.35f, 0.35f);
-      Bursts::Spawn(Bursts::Splash(0.3f), surface + engine::Vector3(side, 0, -0.5f), burstParent());
+      Bursts::Spawn(Bursts::Splash(0.4f), surface + engine::Vector3(side, 0, -0.5f), burstParent());
     }
   }
   _lastAnm = anm;

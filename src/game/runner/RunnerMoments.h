@@ -42,7 +42,8 @@ class RunnerMoments final : public engine::Behaviour {
   void Pop(const engine::Color& colour);
   bool popping() const { return _popLeft > 0; }
   // A part's own colour as it reads from afar: the average of its texture's
-  // opaque pixels times its material's colour (white without a renderer).
+  // opaque pixels times its material's colour, at full brightness (white
+  // without a renderer).
   static engine::Color PartColour(const engine::SceneObject& part);
 
   void ReadSettings(engine::Settings& settings) override;
