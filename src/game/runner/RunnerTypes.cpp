@@ -69,6 +69,7 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
+  Registry::RegisterComponent<WorldHeightPin>("WorldHeightPin");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
 
   RegisterWaterShader();
