@@ -5,6 +5,7 @@
 #include "game/runner/BuffData.h"
 #include "game/runner/Bursts.h"
 #include "game/runner/CamFollower.h"
+#include "game/runner/ClimbHolds.h"
 #include "game/runner/Compass.h"
 #include "game/runner/DoorFader.h"
 #include "game/runner/InputManager.h"
@@ -65,6 +66,7 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<RunnerMoments>("RunnerMoments");
   Registry::RegisterComponent<BurstLife>("BurstLife");
   Registry::RegisterComponent<KnockBlock>("KnockBlock");
+  Registry::RegisterComponent<ClimbHolds>("ClimbHolds");
   Registry::RegisterComponent<DoorFader>("DoorFader");
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
