@@ -17,11 +17,18 @@ float Bursts::Range(float lo, float hi) {
 engine::ParticleSystem* Bursts::Spawn(const BurstSpec& spec, const engine::Vector3& at, engine::Transform* parent) {
   engine::SceneObject* o = engine::SceneObject::Create("Burst", parent);
   o->transform().SetPosition(at);
-  auto* ps = o->AddComponent<engine::ParticleSystem>();
+  engine::ParticleSystem* ps = MakeSystem(*o, spec, spec.count);
+  Emit(*ps, spec, at);
+  o->AddComponent<BurstLife>();
+  return ps;
+}
+
+engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstSpec& spec, int capacity) {
+  auto* ps = o.AddComponent<engine::ParticleSystem>();
   ps->main.loop = false;
   ps->main.playOnAwake = false;
   ps->main.simulationSpace = engine::SimulationSpace::World;
-  ps->main.maxParticles = spec.count;
+  ps->main.maxParticles = capacity;
   ps->main.startLifetime = spec.lifetime;
   ps->main.startSize = spec.size;
   ps->main.gravityModifier = spec.gravity;
@@ -30,33 +37,36 @@ engine::ParticleSystem* Bursts::Spawn(const BurstSpec& spec, const engine::Vecto
   ps->shapeRadius = 0;
   ps->emissionRate = 0;
   ps->fadeColor = spec.fade;
-  ps->Emit(spec.count);
+  // The fade keeps each particle's own colour: only its alpha goes.
+  ps->endColor = engine::Color(1, 1, 1, 0);
+  return ps;
+}
+
+void Bursts::Emit(engine::ParticleSystem& ps, const BurstSpec& spec, const engine::Vector3& at) {
+  const int before = ps.particleCount();
+  ps.Emit(spec.count);
   // Directions in a cone around `up`: a tilt off the axis and a turn about it.
   const engine::Vector3 up = glm::normalize(spec.up);
   const engine::Vector3 side =
       glm::normalize(std::abs(up.y) < 0.9f ? glm::cross(up, engine::Vector3(0, 1, 0)) : glm::cross(up, {1, 0, 0}));
   const engine::Vector3 side2 = glm::cross(up, side);
-  std::vector<engine::Particle> parts(static_cast<size_t>(ps->particleCount()));
-  const int n = ps->GetParticles(parts.data(), static_cast<int>(parts.size()));
+  std::vector<engine::Particle> parts(static_cast<size_t>(ps.particleCount()));
+  const int n = ps.GetParticles(parts.data(), static_cast<int>(parts.size()));
   const float maxTilt = spec.spread * std::numbers::pi_v<float> / 180.0f;
-  for (int i = 0; i < n; ++i) {
+  for (int i = before; i < n; ++i) {
     engine::Particle& p = parts[static_cast<size_t>(i)];
     const float tilt = Range(0.0f, maxTilt), turn = Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     const engine::Vector3 dir = up * std::cos(tilt) + (side * std::cos(turn) + side2 * std::sin(turn)) * std::sin(tilt);
     p.position = at;
     p.velocity = dir * Range(spec.speedMin, spec.speedMax);
-    const engine::Color c =
-        spec.colours.empty() ? engine::Color::White() : spec.colours[static_cast<size_t>(i) % spec.colours.size()];
+    const engine::Color c = spec.colours.empty() ? engine::Color::White()
+                                                 : spec.colours[static_cast<size_t>(i - before) % spec.colours.size()];
     p.startColor = p.color = c;
     p.startSize = p.size = spec.size * Range(0.7f, 1.3f);
     // Lives a little apart, so a burst thins out instead of vanishing at once.
     p.startLifetime = p.remainingLifetime = spec.lifetime * Range(0.75f, 1.25f);
   }
-  ps->SetParticles(parts.data(), n);
-  ps->endColor = engine::Color(1, 1, 1, 0);
-  // The fade keeps each particle's own colour: only its alpha goes.
-  o->AddComponent<BurstLife>();
-  return ps;
+  ps.SetParticles(parts.data(), n);
 }
 
 BurstSpec Bursts::Puff(const engine::Color& colour) {

@@ -16,6 +16,7 @@
 
 namespace engine {
 class ParticleSystem;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
@@ -43,6 +44,10 @@ class Bursts {
   // root without one. Answers the burst's system.
   static engine::ParticleSystem* Spawn(const BurstSpec& spec, const engine::Vector3& at,
                                        engine::Transform* parent = nullptr);
+  // A system for particles of `spec` emitted later, `capacity` at most at once.
+  static engine::ParticleSystem* MakeSystem(engine::SceneObject& o, const BurstSpec& spec, int capacity);
+  // Adds the particles of `spec` to `ps`, all starting at `at`.
+  static void Emit(engine::ParticleSystem& ps, const BurstSpec& spec, const engine::Vector3& at);
   // The part-change puff in a part's colour.
   static BurstSpec Puff(const engine::Color& colour);
   // Water thrown up where a runner enters or swims (`strength` 1 for a full splash).

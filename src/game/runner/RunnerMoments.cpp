@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Material.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Settings.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
@@ -112,9 +113,17 @@ void RunnerMoments::UpdateSwim(float dt, body::BodyAnmType anm) {
     _splashIn -= dt;
     if (_splashIn <= 0) {
       _splashIn += swimSplashEvery;
-      // The kick behind the swimmer and the stroke beside it, in turn.
+      // The kick behind the swimmer and the stroke beside it, in turn, all in
+      // one wake per runner (one draw however long the swim).
+      const BurstSpec trail = Bursts::Splash(0.4f);
+      engine::ParticleSystem* wake = _wake.Get();
+      if (!wake) {
+        engine::SceneObject* o = engine::SceneObject::Create("Burst", burstParent());
+        wake = Bursts::MakeSystem(*o, trail, 64);
+        _wake = wake;
+      }
       const float side = Bursts::Range(-0.35f, 0.35f);
-      Bursts::Spawn(Bursts::Splash(0.4f), surface + engine::Vector3(side, 0, -0.5f), burstParent());
+      Bursts::Emit(*wake, trail, surface + engine::Vector3(side, 0, -0.5f));
     }
   }
   _lastAnm = anm;

@@ -17,8 +17,9 @@
 #include "game/body/MergePartName.h"
 
 namespace engine {
+class ParticleSystem;
 class Texture;
-}
+}  // namespace engine
 
 namespace runner {
 
@@ -63,6 +64,8 @@ class RunnerMoments final : public engine::Behaviour {
   static inline engine::ClassField<std::map<const engine::Texture*, engine::Color>> _texAverages;
 
   engine::Ref<Vavuvirarudo> _runner;
+  // The swimming trail's system, made at the first stroke (it lives under the level).
+  engine::Ref<engine::ParticleSystem> _wake;
   engine::Vector3 _restScale{1, 1, 1};
   float _popLeft = 0;
   body::BodyAnmType _lastAnm = body::BodyAnmType::NONE;

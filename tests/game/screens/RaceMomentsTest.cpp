@@ -111,12 +111,14 @@ TEST_F(RaceMomentsTest, LevelOnePopsAtEachPartSwimsUpToTheChestAndThrowsConfetti
   ASSERT_TRUE(chest && head);
   EXPECT_NEAR(chest->position().y, top, 0.05f);
   EXPECT_GT(head->position().y, top + 0.1f);
-  bool splash = false;
-  for (engine::ParticleSystem* ps : Bursts(*m)) {
-    const engine::Vector3 at = ps->transform().position();
-    const engine::Vector3 p = player->transform().position();
-    splash = splash || (std::abs(at.y - top) < 0.3f && std::hypot(at.x - p.x, at.z - p.z) < 2.0f);
-  }
+  // Water thrown up from the surface round the swimmer.
+  int splashes = 0;
+  const engine::Vector3 p = player->transform().position();
+  for (engine::ParticleSystem* ps : Bursts(*m))
+    for (const engine::Particle& q : ps->particles())
+      splashes += q.position.y > top - 0.2f && q.position.y < top + 1.2f &&
+                  std::hypot(q.position.x - p.x, q.position.z - p.z) < 2.0f;
+  const bool splash = splashes >= 5;
   EXPECT_TRUE(splash) << "no splash at the swimmer";
 
   // The win: confetti in many colours over the finish.
