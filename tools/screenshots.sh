@@ -3,6 +3,9 @@
 #   tools/screenshots.sh OUTDIR [BUILD_DIR]
 # Every shot is its own offscreen run from a fresh data folder, so a shot only
 # depends on the seed and its frame number; later levels start from a stored level.
+# The frames catch the moments of seed 7: the first door change, each section,
+# level 1's settlement with its confetti, and a fall (the worst doors at level 6's
+# gap) with its banner and splash. Extra options after the level replace the bot.
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -11,17 +14,21 @@ game="$build/vavuvirarudo"
 [[ -x "$game" ]] || { echo "no game at $game (build the release preset first)" >&2; exit 1; }
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# Software GL takes a thread per core by default; four shots at once share the machine better with few.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-3}"
 seed=7
 # name  frames  level  extra options
 shots=(
   "01_start 150 1"
-  "02_first_door 420 1"
-  "03_swim 1150 1"
-  "04_settlement 2600 1"
-  "05_climb 1250 2"
-  "06_fly 1500 3"
-  "07_boxing 1200 4"
-  "09_wide_9x21 420 1 --width 600 --height 1400"
+  "02_run_first_door 420 1"
+  "03_part_pop 612 1"
+  "04_swim 1150 1"
+  "05_settlement 1545 1"
+  "06_climb 955 2"
+  "07_fly 1300 3"
+  "08_boxing 1010 4"
+  "09_fall 612 6 --bot worst"
+  "10_wide_9x21 420 1 --width 600 --height 1400"
 )
 run() {
   local name=$1 frames=$2 level=$3
@@ -30,7 +37,9 @@ run() {
   data=$(mktemp -d)
   mkdir -p "$data"
   printf '{"int":{"LV":%s}}' "$level" >"$data/prefs.json"
-  "$game" --offscreen --msaa 4 --autoplay --seed "$seed" --data-dir "$data" --frames "$frames" \
+  local bot=(--autoplay)
+  [[ " $* " == *" --bot "* ]] && bot=()
+  "$game" --offscreen --msaa 4 "${bot[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \
     --screenshot "$out/$name.png" "$@" >/dev/null 2>"$out/$name.log" || echo "shot $name failed (see $out/$name.log)" >&2
   rm -rf "$data"
 }

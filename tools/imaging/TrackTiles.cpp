@@ -58,6 +58,63 @@ float Blocks(int x, int y) {
   return 0.9f + 0.08f * Hash(x / 3, y / 3, 4 + row);
 }
 
+// Rock: stones of a tiling cell pattern (the nearest of one point per cell,
+// wrapping at the edges) with dark cracks between them and a grain on each.
+float Rock(int x, int y) {
+  constexpr int kCells = 4, kCell = N / kCells;
+  float best = 1e9f, second = 1e9f;
+  int bestId = 0;
+  for (int cy = -1; cy <= kCells; ++cy)
+    for (int cx = -1; cx <= kCells; ++cx) {
+      const int wx = (cx + kCells) % kCells, wy = (cy + kCells) % kCells;
+      const float px = (static_cast<float>(cx) + 0.2f + 0.6f * Hash(wx, wy, 5)) * kCell;
+      const float py = (static_cast<float>(cy) + 0.2f + 0.6f * Hash(wx, wy, 6)) * kCell;
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - px, static_cast<float>(y) + 0.5f - py);
+      if (d < best) {
+        second = best;
+        best = d;
+        bestId = wy * kCells + wx;
+      } else if (d < second) {
+        second = d;
+      }
+    }
+  const float crack = std::clamp((second - best) / 2.5f, 0.0f, 1.0f);
+  const float stone = 0.8f + 0.14f * Hash(bestId, 0, 7) + 0.06f * Hash(x / 2, y / 2, 8);
+  // Lit from above: a stone is brighter toward its upper rim.
+  const float shade = 0.94f + 0.06f * std::clamp((best - 3.0f) / 10.0f, 0.0f, 1.0f);
+  return (0.45f + 0.55f * crack) * stone * shade;
+}
+
+// Water: soft blotches of smooth noise on a fine shimmer, so a pool shows no
+// regular grid; it repeats only every few units on the stretched surface.
+float Water(int x, int y) {
+  auto smooth = [](int xx, int yy, int cell, int seed) {
+    const int cells = N / cell;
+    const float fx = static_cast<float>(xx) / static_cast<float>(cell),
+                fy = static_cast<float>(yy) / static_cast<float>(cell);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    auto h = [&](int a, int b) { return Hash(a % cells, b % cells, seed); };
+    const float top = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
+    const float bottom = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+  };
+  const float n = 0.55f * smooth(x, y, 16, 9) + 0.3f * smooth(x, y, 8, 10) + 0.15f * smooth(x, y, 4, 11);
+  // Bright threads where the noise crosses the middle, like light on small waves.
+  const float thread = std::max(0.0f, 1.0f - std::abs(n - 0.5f) * 14.0f);
+  return 0.84f + 0.1f * n + 0.12f * thread;
+}
+
+// Pads: one cushion per face (the boxes keep their own coordinates), bright
+// in the middle and rounding off darker toward the seams.
+float Pad(int x, int y) {
+  const float u = (static_cast<float>(x) + 0.5f) / N, v = (static_cast<float>(y) + 0.5f) / N;
+  const float edge = std::min({u, v, 1.0f - u, 1.0f - v});
+  const float k = std::clamp(edge / 0.22f, 0.0f, 1.0f);
+  return 0.62f + 0.38f * std::sqrt(k * (2.0f - k)) - 0.03f * Hash(x / 2, y / 2, 12);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,8 +124,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Resources" / "Textures" / "Track";
   std::filesystem::create_directories(dir);
-  const std::pair<const char*, float (*)(int, int)> tiles[] = {
-      {"SandTile.png", Sand}, {"RailTile.png", Rail}, {"BlockTile.png", Blocks}};
+  const std::pair<const char*, float (*)(int, int)> tiles[] = {{"SandTile.png", Sand},    {"RailTile.png", Rail},
+                                                               {"BlockTile.png", Blocks}, {"RockTile.png", Rock},
+                                                               {"WaterTile.png", Water},  {"PadTile.png", Pad}};
   for (const auto& [name, fn] : tiles) {
     std::string png;
     if (!Make(fn)->EncodePng(png)) return 1;

@@ -3,14 +3,18 @@
 #include "engine/Registry.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/BuffData.h"
+#include "game/runner/Bursts.h"
 #include "game/runner/CamFollower.h"
+#include "game/runner/ClimbHolds.h"
 #include "game/runner/Compass.h"
 #include "game/runner/DoorFader.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/KnockBlock.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RoadMaker.h"
 #include "game/runner/RunnerLook.h"
+#include "game/runner/RunnerMoments.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/TrackEffects.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -59,10 +63,15 @@ void RegisterRunnerTypes() {
 
   Registry::RegisterComponent<CamFollower>("CamFollower");
   Registry::RegisterComponent<RunnerLook>("RunnerLook");
+  Registry::RegisterComponent<RunnerMoments>("RunnerMoments");
+  Registry::RegisterComponent<BurstLife>("BurstLife");
+  Registry::RegisterComponent<KnockBlock>("KnockBlock");
+  Registry::RegisterComponent<ClimbHolds>("ClimbHolds");
   Registry::RegisterComponent<DoorFader>("DoorFader");
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
+  Registry::RegisterComponent<WorldHeightPin>("WorldHeightPin");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
 
   RegisterWaterShader();

@@ -30,6 +30,14 @@ void FreeWorldMover::OnUpdate() {
   t.SetPosition(t.position() + direction * speed * engine::Time::deltaTime());
 }
 
+void WorldHeightPin::ReadSettings(engine::Settings& s) { s.Read("height", height); }
+
+void WorldHeightPin::OnStart() {
+  engine::Vector3 p = transform().position();
+  p.y = height;
+  transform().SetPosition(p);
+}
+
 void ParticleEndPosFixer::ReadSettings(engine::Settings& s) {
   s.Read("objEnd", objEnd);
   s.Read("posEnd", posEnd);

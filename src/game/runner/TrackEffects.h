@@ -1,6 +1,7 @@
 #pragma once
 // Small staging behaviours used inside level layouts: a billboard that faces
-// the camera, a constant-velocity mover, and particles homing on an end point.
+// the camera, a constant-velocity mover, a piece kept at a world height, and
+// particles homing on an end point.
 
 #include <vector>
 
@@ -36,6 +37,18 @@ class FreeWorldMover final : public engine::Behaviour {
 
  protected:
   void OnUpdate() override;
+};
+
+// Keeps its object at a world height whatever height its segment was laid
+// at: the sea under a gap stays at the sea's level on a raised stretch too.
+class WorldHeightPin final : public engine::Behaviour {
+ public:
+  float height = 0.0f;
+
+  void ReadSettings(engine::Settings& settings) override;
+
+ protected:
+  void OnStart() override;
 };
 
 // Each particle keeps its own motion in a frame that slides toward the end

@@ -13,6 +13,7 @@
 #include "game/runner/CamFollower.h"
 #include "game/runner/Compass.h"
 #include "game/runner/PartBuffTrigger.h"
+#include "game/runner/RunnerMoments.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
 #include "game/sound/SoundCache.h"
@@ -106,6 +107,7 @@ const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& 
 
 void Vavuvirarudo::ChangePart(MergePartName name) {
   if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->AddPart(name);
+  if (RunnerMoments* moments = sceneObject().GetComponent<RunnerMoments>()) moments->OnPartChanged(name);
   if (velTag == VelTags::PLAYER) sound::SoundCache::PlayPartPop();
   ValidateBuff();
 }

@@ -11,6 +11,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
+#include "game/runner/Bursts.h"
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
@@ -118,8 +119,24 @@ void VavuvirarudoManager::OnFrankEnd(const std::any&) {
   EndRecord(true);
   LevelWindows::CloseGaming();
   LevelWindows::OpenSettle();
-  sound::SoundCache::PlayFinish(playerPlace());
+  const int place = playerPlace();
+  sound::SoundCache::PlayFinish(place);
+  if (place == 1) ThrowConfetti();
   OnGamePass();
+}
+
+void VavuvirarudoManager::ThrowConfetti() {
+  const Vavuvirarudo* p = player();
+  if (!p) return;
+  // From both sides of the track just ahead, and from the middle a little further on.
+  const engine::Vector3 at = p->transform().position();
+  for (const engine::Vector3& off :
+       {engine::Vector3(-3.6f, 0.3f, 3.0f), engine::Vector3(3.6f, 0.3f, 3.0f), engine::Vector3(0.0f, 0.3f, 7.0f)}) {
+    BurstSpec spec = Bursts::Confetti();
+    // The side bursts lean in over the track.
+    spec.up = engine::Vector3(-off.x * 0.08f, 1.0f, 0.0f);
+    Bursts::Spawn(spec, at + off, levelRoot());
+  }
 }
 
 void VavuvirarudoManager::OnGamePass() {

@@ -109,6 +109,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   RaceRecord MakeRecord(bool finished) const;
   void EndRecord(bool finished);
   void ApplyTuning();
+  // Confetti thrown up round the player's runner when it wins the race.
+  void ThrowConfetti();
   void KeepRunnersApart();
   // A stored number outside 1..kMaxLevel, brought back into it with a log line.
   static int SaneLevel(int stored);

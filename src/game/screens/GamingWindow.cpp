@@ -10,6 +10,7 @@
 #include "toolkit/UIController.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UITimers.h"
+#include "toolkit/UITransition.h"
 #include "toolkit/UIWidgets.h"
 
 namespace screens {
@@ -60,7 +61,9 @@ void GamingWindow::OnInit() {
 }
 
 void GamingWindow::Tap() {
-  if (_uiPanel && _uiPanel->ctrlState) _uiPanel->ctrlState->SetSelectedIndex(1);
+  // A tap after a fall leaves the banner up until the level restarts.
+  if (_uiPanel && _uiPanel->ctrlState && _uiPanel->ctrlState->selectedIndex() != kFellPage)
+    _uiPanel->ctrlState->SetSelectedIndex(1);
   if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->OnGameStart();
 }
 
@@ -75,6 +78,12 @@ void GamingWindow::OnUpdate() {
 void GamingWindow::UpdateRaceView() {
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   if (!_uiPanel || !m) return;
+  const runner::Vavuvirarudo* player = m->player();
+  if (player && player->hasFallen() && _uiPanel->ctrlState && _uiPanel->ctrlState->selectedIndex() != kFellPage) {
+    // The fall's moment: the banner pops up and stays until the restart closes this screen.
+    _uiPanel->ctrlState->SetSelectedIndex(kFellPage);
+    if (toolkit::UITransition* t = _uiPanel->GetTransition("tlFell")) t->Play();
+  }
   const int place = m->raceStarted() ? m->playerPlace() : 0;
   // Set only when it changes: a new text is laid out again when next drawn.
   if (_uiPanel->lblPlace) {

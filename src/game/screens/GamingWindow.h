@@ -27,6 +27,8 @@ class GamingWindow final : public ui::WindowExtend {
   float deltaX = 0;
   // The drag of a full steering axis, in UI units.
   static constexpr float keyDragReach = 120.0f;
+  // The page of the state controller that shows the "fell" banner.
+  static constexpr int kFellPage = 2;
 
  protected:
   void OnInit() override;

@@ -46,7 +46,7 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
   }
   auto* g = UIGamingFrame::CreateInstance();
   ASSERT_TRUE(g->ctrlState && g->lblLevel);
-  EXPECT_EQ(g->ctrlState->pageCount(), 2);
+  EXPECT_EQ(g->ctrlState->pageCount(), 3);  // ready, racing, fell
   auto* s = UISettleFrame::CreateInstance();
   ASSERT_TRUE(s->btnNext && s->gpPosA && s->gpPosB && s->btnNext->lblNext);
   auto* p = UIPreloadFrame::CreateInstance();

@@ -1,0 +1,120 @@
+#include "game/runner/Bursts.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneObject.h"
+
+namespace runner {
+
+float Bursts::Range(float lo, float hi) {
+  std::uniform_real_distribution<float> d(lo, hi);
+  return d(rng.get());
+}
+
+engine::ParticleSystem* Bursts::Spawn(const BurstSpec& spec, const engine::Vector3& at, engine::Transform* parent) {
+  engine::SceneObject* o = engine::SceneObject::Create("Burst", parent);
+  o->transform().SetPosition(at);
+  engine::ParticleSystem* ps = MakeSystem(*o, spec, spec.count);
+  Emit(*ps, spec, at);
+  o->AddComponent<BurstLife>();
+  return ps;
+}
+
+engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstSpec& spec, int capacity) {
+  auto* ps = o.AddComponent<engine::ParticleSystem>();
+  ps->main.loop = false;
+  ps->main.playOnAwake = false;
+  ps->main.simulationSpace = engine::SimulationSpace::World;
+  ps->main.maxParticles = capacity;
+  ps->main.startLifetime = spec.lifetime;
+  ps->main.startSize = spec.size;
+  ps->main.gravityModifier = spec.gravity;
+  ps->main.startSpeed = 0;
+  // No shape radius: the system's own spread would draw on the engine's random source.
+  ps->shapeRadius = 0;
+  ps->emissionRate = 0;
+  ps->fadeColor = spec.fade;
+  // The fade keeps each particle's own colour: only its alpha goes.
+  ps->endColor = engine::Color(1, 1, 1, 0);
+  return ps;
+}
+
+void Bursts::Emit(engine::ParticleSystem& ps, const BurstSpec& spec, const engine::Vector3& at) {
+  const int before = ps.particleCount();
+  ps.Emit(spec.count);
+  // Directions in a cone around `up`: a tilt off the axis and a turn about it.
+  const engine::Vector3 up = glm::normalize(spec.up);
+  const engine::Vector3 side =
+      glm::normalize(std::abs(up.y) < 0.9f ? glm::cross(up, engine::Vector3(0, 1, 0)) : glm::cross(up, {1, 0, 0}));
+  const engine::Vector3 side2 = glm::cross(up, side);
+  std::vector<engine::Particle> parts(static_cast<size_t>(ps.particleCount()));
+  const int n = ps.GetParticles(parts.data(), static_cast<int>(parts.size()));
+  const float maxTilt = spec.spread * std::numbers::pi_v<float> / 180.0f;
+  for (int i = before; i < n; ++i) {
+    engine::Particle& p = parts[static_cast<size_t>(i)];
+    const float tilt = Range(0.0f, maxTilt), turn = Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const engine::Vector3 dir = up * std::cos(tilt) + (side * std::cos(turn) + side2 * std::sin(turn)) * std::sin(tilt);
+    p.position = at;
+    p.velocity = dir * Range(spec.speedMin, spec.speedMax);
+    const engine::Color c = spec.colours.empty() ? engine::Color::White()
+                                                 : spec.colours[static_cast<size_t>(i - before) % spec.colours.size()];
+    p.startColor = p.color = c;
+    p.startSize = p.size = spec.size * Range(0.7f, 1.3f);
+    // Lives a little apart, so a burst thins out instead of vanishing at once.
+    p.startLifetime = p.remainingLifetime = spec.lifetime * Range(0.75f, 1.25f);
+  }
+  ps.SetParticles(parts.data(), n);
+}
+
+BurstSpec Bursts::Puff(const engine::Color& colour) {
+  BurstSpec s;
+  s.count = 36;
+  s.speedMin = 3.0f;
+  s.speedMax = 5.5f;
+  s.spread = 95.0f;
+  s.size = 0.42f;
+  s.lifetime = 0.6f;
+  s.gravity = 0.3f;
+  const engine::Color light(std::min(1.0f, colour.r * 0.6f + 0.4f), std::min(1.0f, colour.g * 0.6f + 0.4f),
+                            std::min(1.0f, colour.b * 0.6f + 0.4f), 1.0f);
+  s.colours = {engine::Color(colour.r, colour.g, colour.b, 1.0f), light};
+  return s;
+}
+
+BurstSpec Bursts::Splash(float strength) {
+  BurstSpec s;
+  s.count = std::max(3, static_cast<int>(std::lround(22 * strength)));
+  s.speedMin = 1.5f + 1.5f * strength;
+  s.speedMax = 2.5f + 3.0f * strength;
+  s.spread = 35.0f;
+  s.size = 0.18f + 0.14f * strength;
+  s.lifetime = 0.5f + 0.3f * strength;
+  s.gravity = 1.0f;
+  s.colours = {engine::Color(1, 1, 1, 0.95f), engine::Color(0.75f, 0.9f, 1.0f, 0.9f)};
+  return s;
+}
+
+BurstSpec Bursts::Confetti() {
+  BurstSpec s;
+  s.count = 60;
+  s.speedMin = 6.0f;
+  s.speedMax = 10.0f;
+  s.spread = 30.0f;
+  s.size = 0.3f;
+  s.lifetime = 2.2f;
+  s.gravity = 0.35f;
+  s.fade = false;
+  s.colours = {{1.0f, 0.32f, 0.32f, 1},  {1.0f, 0.84f, 0.31f, 1},  {0.31f, 0.76f, 0.97f, 1},
+               {0.41f, 0.94f, 0.68f, 1}, {0.88f, 0.25f, 0.98f, 1}, {1.0f, 0.67f, 0.25f, 1}};
+  return s;
+}
+
+void BurstLife::OnLateUpdate() {
+  auto* ps = sceneObject().GetComponent<engine::ParticleSystem>();
+  if (!ps || (ps->particleCount() == 0 && !ps->isPlaying())) engine::Destroy(&sceneObject());
+}
+
+}  // namespace runner

@@ -1,0 +1,197 @@
+// The moments of a race a player should feel, in the real game scene played
+// by the bot on the manual clock: a part change pops and settles back, the
+// swimmers lie in the water up to the chest and splash, a win throws
+// confetti, the ring's blocks are knocked aside, and a fall tumbles, splashes
+// into the sea and shows the "fell" banner until the level restarts.
+
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "game/body/MergePartName.h"
+#include "game/body/VavuvirarudoCombiner.h"
+#include "game/runner/AutoPilot.h"
+#include "game/runner/KnockBlock.h"
+#include "game/runner/RunnerMoments.h"
+#include "game/runner/Vavuvirarudo.h"
+#include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/GamingWindow.h"
+#include "support/UIFixture.h"
+#include "toolkit/UIController.h"
+
+using runner::Vavuvirarudo;
+using runner::VavuvirarudoManager;
+
+namespace {
+
+class RaceMomentsTest : public testing_support::UIGameTest {
+ protected:
+  VavuvirarudoManager* Boot(int level, runner::BotStrategy strategy) {
+    engine::Prefs::SetInt("LV", level);
+    EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
+    StepUntil([] { return screens::GamingWindow::inst.get() != nullptr; }, 600);
+    engine::SceneObject* bot = engine::SceneObject::Create("Bot");
+    engine::Scenes::KeepAlive(*bot);
+    bot->AddComponent<runner::AutoPilot>()->strategy = strategy;
+    return VavuvirarudoManager::inst();
+  }
+
+  template <class F>
+  bool StepUntil(F done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+
+  static Vavuvirarudo* Player(VavuvirarudoManager& m) { return const_cast<Vavuvirarudo*>(m.player()); }
+
+  // The live bursts of the level in play.
+  static std::vector<engine::ParticleSystem*> Bursts(VavuvirarudoManager& m) {
+    std::vector<engine::ParticleSystem*> out;
+    if (!m.level()) return out;
+    for (engine::ParticleSystem* ps : m.level()->GetComponentsInChildren<engine::ParticleSystem>())
+      if (ps->sceneObject().name == "Burst" && ps->particleCount() > 0) out.push_back(ps);
+    return out;
+  }
+
+  // The top of the pool's water under the runner; NaN when it is not over a pool.
+  static float WaterTop(VavuvirarudoManager& m, const engine::Vector3& at) {
+    for (engine::MeshRenderer* r : m.level()->GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (r->sceneObject().name != "Water") continue;
+      const engine::Transform& t = r->transform();
+      if (std::abs(at.z - t.position().z) < t.lossyScale().z / 2) return t.position().y + t.lossyScale().y / 2;
+    }
+    return NAN;
+  }
+};
+
+bool SameColour(const engine::Color& a, const engine::Color& b) {
+  return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
+
+}  // namespace
+
+TEST_F(RaceMomentsTest, LevelOnePopsAtEachPartSwimsUpToTheChestAndThrowsConfettiAtTheWin) {
+  VavuvirarudoManager* m = Boot(1, runner::BotStrategy::BEST);
+  ASSERT_NE(m, nullptr);
+  Vavuvirarudo* player = Player(*m);
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->combiner(), nullptr);
+  engine::Transform& body = player->combiner()->transform();
+  const engine::Vector3 rest = body.localScale();
+
+  // The pop: the body swells at once, a puff in the part's own colour, and the scale comes back.
+  ASSERT_TRUE(StepUntil([&] { return !player->partsTaken().empty(); }, 60 * 30));
+  Step(3);
+  EXPECT_GT(body.localScale().x, rest.x * 1.1f);
+  const engine::Transform* part = body.Find(body::PartNameText(player->partsTaken().back().part));
+  ASSERT_NE(part, nullptr);
+  const engine::Color colour = runner::RunnerMoments::PartColour(part->sceneObject());
+  bool puffInColour = false;
+  for (engine::ParticleSystem* ps : Bursts(*m))
+    for (const engine::Particle& p : ps->particles()) puffInColour = puffInColour || SameColour(p.startColor, colour);
+  EXPECT_TRUE(puffInColour) << "no puff in the part's colour " << colour.r << ", " << colour.g << ", " << colour.b;
+  Step(30);
+  EXPECT_EQ(body.localScale(), rest);
+
+  // Swimming: lying in the water with the chest at the surface and the head above it, splashing.
+  ASSERT_TRUE(StepUntil([&] { return player->combiner()->typeAnm == body::BodyAnmType::SWIM; }, 60 * 30));
+  Step(45);
+  const float top = WaterTop(*m, player->transform().position());
+  ASSERT_FALSE(std::isnan(top));
+  const engine::Transform* chest = player->transform().FindDeep("Chest");
+  const engine::Transform* head = player->transform().FindDeep("Head");
+  ASSERT_TRUE(chest && head);
+  EXPECT_NEAR(chest->position().y, top, 0.05f);
+  EXPECT_GT(head->position().y, top + 0.1f);
+  // Water thrown up from the surface round the swimmer.
+  int splashes = 0;
+  const engine::Vector3 p = player->transform().position();
+  for (engine::ParticleSystem* ps : Bursts(*m))
+    for (const engine::Particle& q : ps->particles())
+      splashes += q.position.y > top - 0.2f && q.position.y < top + 1.2f &&
+                  std::hypot(q.position.x - p.x, q.position.z - p.z) < 2.0f;
+  const bool splash = splashes >= 5;
+  EXPECT_TRUE(splash) << "no splash at the swimmer";
+
+  // The win: confetti in many colours over the finish.
+  ASSERT_TRUE(StepUntil([&] { return m->levelEnded(); }, 60 * 60));
+  ASSERT_EQ(m->lastRecord().place, 1);
+  Step(10);
+  std::set<std::tuple<float, float, float>> colours;
+  for (engine::ParticleSystem* ps : Bursts(*m))
+    if (ps->particleCount() >= 30)
+      for (const engine::Particle& p : ps->particles())
+        colours.insert({p.startColor.r, p.startColor.g, p.startColor.b});
+  EXPECT_GE(colours.size(), 5u);
+}
+
+TEST_F(RaceMomentsTest, BoxersKnockTheRingsBlocksAsideAndTheyGo) {
+  VavuvirarudoManager* m = Boot(4, runner::BotStrategy::BEST);
+  ASSERT_NE(m, nullptr);
+  Vavuvirarudo* player = Player(*m);
+  ASSERT_NE(player, nullptr);
+  std::vector<runner::KnockBlock*> blocks = m->level()->GetComponentsInChildren<runner::KnockBlock>();
+  ASSERT_FALSE(blocks.empty());
+  float lastZ = -1e9f;
+  for (runner::KnockBlock* b : blocks) lastZ = std::max(lastZ, b->transform().position().z);
+  ASSERT_TRUE(StepUntil([&] { return player->transform().position().z > lastZ + 1; }, 60 * 60));
+  int knocked = 0;
+  for (runner::KnockBlock* b : blocks) {
+    if (!b->knocked()) continue;
+    ++knocked;
+  }
+  // Every runner boxes through a block of each row at least.
+  EXPECT_GE(knocked, 3);
+  Step(90);
+  for (runner::KnockBlock* b : blocks) EXPECT_EQ(b->sceneObject().activeSelf(), !b->knocked()) << b->sceneObject().name;
+}
+
+TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheRestart) {
+  VavuvirarudoManager* m = Boot(6, runner::BotStrategy::WORST);
+  ASSERT_NE(m, nullptr);
+  Vavuvirarudo* player = Player(*m);
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return player->hasFallen(); }, 60 * 40));
+  Step(2);
+  screens::GamingWindow* gaming = screens::GamingWindow::inst;
+  ASSERT_TRUE(gaming && gaming->panel() && gaming->panel()->ctrlState);
+  EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), screens::GamingWindow::kFellPage);
+  toolkit::UIObject* banner = gaming->panel()->GetChild("lblFell");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->visible());
+
+  // Head over heels, without the ground markers.
+  Step(20);
+  const engine::Quaternion turn = player->combiner()->transform().localRotation();
+  EXPECT_LT(std::abs(turn.w), std::cos(engine::Math::Deg2Rad * 30 / 2));
+  EXPECT_FALSE(player->transform().Find("Shadow")->sceneObject().activeSelf());
+  EXPECT_TRUE(StepUntil(
+      [&] {
+        for (engine::ParticleSystem* ps : Bursts(*m))
+          if (std::abs(ps->transform().position().y - (-7.0f)) < 0.01f) return true;
+        return false;
+      },
+      60))
+      << "no splash where the runner met the sea";
+
+  // The restart brings a fresh screen without the banner.
+  const engine::SceneObject* oldGroup = m->players();
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        return m->players() != oldGroup && screens::GamingWindow::inst && screens::GamingWindow::inst.get() != gaming;
+      },
+      60 * 5));
+  Step(2);
+  gaming = screens::GamingWindow::inst;
+  ASSERT_TRUE(gaming->panel() && gaming->panel()->ctrlState);
+  EXPECT_NE(gaming->panel()->ctrlState->selectedIndex(), screens::GamingWindow::kFellPage);
+  EXPECT_FALSE(gaming->panel()->GetChild("lblFell")->visible());
+}
