@@ -50,6 +50,15 @@ class EngineTest : public ::testing::Test {
   void TearDown() override;
   // Runs `frames` frames of `dt` seconds each.
   void Step(int frames = 1, float dt = 1.0f / 60.0f);
+  // Steps until `done` holds; false if it still does not after `maxFrames`.
+  template <class F>
+  bool StepUntil(F done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
   // Tears the engine down and starts a new one on the same data folder.
   void RestartEngine();
   virtual engine::EngineOptions Options();

@@ -32,18 +32,7 @@ using testing_support::UIGameTest;
 namespace {
 
 using testing_support::LocaleGuard;
-class BootTest : public UIGameTest {
- protected:
-  // Steps until `done` holds; false after `maxFrames`.
-  template <class F>
-  bool StepUntil(F done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-};
+using BootTest = UIGameTest;
 }  // namespace
 
 TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {

@@ -41,15 +41,6 @@ class RaceMomentsTest : public testing_support::UIGameTest {
     return VavuvirarudoManager::inst();
   }
 
-  template <class F>
-  bool StepUntil(F done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-
   static Vavuvirarudo* Player(VavuvirarudoManager& m) { return const_cast<Vavuvirarudo*>(m.player()); }
 
   // The live bursts of the level in play.
