@@ -29,7 +29,11 @@ namespace {
 
 // The scene's vertex shader; with SKINNED it deforms the mesh by its bones
 // (up to 32), the weights of each vertex in attributes 4 and 5, as
-// SkinnedMeshRenderer::SkinVertices does on the CPU.
+// SkinnedMeshRenderer::SkinVertices does on the CPU. With LIT it works out
+// the light's and the view's angle to the surface at each vertex, so a pixel
+// only turns them into the toon bands: on software GL, normalising and
+// lighting per pixel cost about three times all the rest of the frame. A
+// shader's feature (FEATURE) gets the world position and normal per pixel.
 const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,10 +43,17 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef FEATURE
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
+#ifdef LIT
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+out vec2 vFacing;  // the normal's cosine to the light and to the view, front side
+#endif
 #ifdef SKINNED
 layout(location = 4) in vec4 aBoneIndex;
 layout(location = 5) in vec4 aBoneWeight;
@@ -50,6 +61,7 @@ uniform mat4 uBones[32];
 uniform mat4 uUnweighted;
 #endif
 void main() {
+  vec3 normal;
 #ifdef SKINNED
   float total = dot(aBoneWeight, vec4(1.0));
   vec4 w;
@@ -57,16 +69,23 @@ void main() {
     mat4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
              uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
     w = vec4((s * vec4(aPos, 1.0)).xyz / total, 1.0);
-    vNormal = mat3(s) * aNormal;
+    normal = mat3(s) * aNormal;
   } else {
     w = uUnweighted * vec4(aPos, 1.0);
-    vNormal = mat3(uUnweighted) * aNormal;
+    normal = mat3(uUnweighted) * aNormal;
   }
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vNormal = uNormalMat * aNormal;
+  normal = uNormalMat * aNormal;
 #endif
+#ifdef FEATURE
+  vNormal = normal;
   vWorld = w.xyz;
+#endif
+#ifdef LIT
+  vec3 n = normalize(normal);
+  vFacing = vec2(dot(n, -uLightDir), dot(n, normalize(uCameraPos - w.xyz)));
+#endif
   // Mesh uvs count v from the bottom of the image, as content is authored;
   // textures store their first row at the top, so v is turned over here.
   vec2 uv = aUv * uTexST.xy + uTexST.zw;
@@ -80,16 +99,22 @@ void main() {
 // shader's own feature code (see ShaderInfo::featureGlsl), then main().
 const char* kSceneFsDeclarations = R"(
 precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef FEATURE
+in vec3 vNormal;
 in vec3 vWorld;
+#endif
+#ifdef LIT
+in vec2 vFacing;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
-uniform vec3 uLightDir;
+// The vertex shader reads these two as well; a uniform both stages declare has one precision.
+uniform highp vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
+uniform highp vec3 uCameraPos;
 uniform float uTime;
 out vec4 oColor;
 )";
@@ -113,19 +138,18 @@ void main() {
   vec3 rgb = base.rgb;
 #ifdef LIT
   {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, -uLightDir), 0.0);
+    // A back face seen (an open mesh) is lit as the side facing the camera.
+    vec2 facing = gl_FrontFacing ? vFacing : -vFacing;
+    float ndl = max(facing.x, 0.0);
     float band = smoothstep(0.0, 0.06, ndl) * 0.55 + smoothstep(0.42, 0.5, ndl) * 0.45;
-    vec3 v = normalize(uCameraPos - vWorld);
     // The rim brightens the outer band of rounded forms towards white, more on
     // the lit side, so runners stand off the track without a drawn outline.
-    float rim = smoothstep(0.55, 0.9, 1.0 - max(dot(n, v), 0.0)) * (0.18 + 0.22 * band);
+    float rim = smoothstep(0.55, 0.9, 1.0 - max(facing.y, 0.0)) * (0.18 + 0.22 * band);
     rgb = base.rgb * (uAmbient + uLightColor * band);
     rgb += rim * 0.5 * uLightColor * (0.35 + 0.65 * base.rgb);
   }
 #endif
-#ifdef SHADE_FEATURE
+#ifdef FEATURE
   rgb = ShadeFeature(rgb);
 #endif
   oColor = vec4(rgb, base.a);
@@ -135,9 +159,11 @@ void main() {
 // What a scene program is built for, as bits.
 enum SceneVariant : uint8_t { kLit = 1, kTextured = 2, kSkinned = 4, kColored = 8 };
 
-std::string SceneVertexSource(uint8_t variant) {
+std::string SceneVertexSource(uint8_t variant, bool feature) {
   std::string src = "#version 300 es\n";
   if (variant & kSkinned) src += "#define SKINNED\n";
+  if (variant & kLit) src += "#define LIT\n";
+  if (feature) src += "#define FEATURE\n";
   src += kSceneVs;
   return src;
 }
@@ -147,7 +173,7 @@ std::string SceneFragmentSource(const std::string& feature, uint8_t variant) {
   if (variant & kLit) src += "#define LIT\n";
   if (variant & kTextured) src += "#define TEXTURED\n";
   if (variant & kColored) src += "#define COLORED\n";
-  if (!feature.empty()) src += "#define SHADE_FEATURE\n";
+  if (!feature.empty()) src += "#define FEATURE\n";
   src += kSceneFsDeclarations;
   src += feature;
   src += kSceneFsMain;
@@ -269,7 +295,7 @@ struct SceneProgram {
 
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
                        uint8_t variant, std::string& why) {
-  const std::string vs = SceneVertexSource(variant), fs = SceneFragmentSource(feature, variant);
+  const std::string vs = SceneVertexSource(variant, !feature.empty()), fs = SceneFragmentSource(feature, variant);
   p.id = Link(vs.c_str(), fs.c_str(), why);
   p.variant = variant;
   p.feature = feature;
