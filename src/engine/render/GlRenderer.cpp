@@ -97,8 +97,12 @@ void main() {
 
 // The scene's fragment shader comes in three pieces: the declarations, a
 // shader's own feature code (see ShaderInfo::featureGlsl), then main().
+// Full precision: software GL takes medium precision as half floats, which
+// the processor has no arithmetic for, and converting every value back and
+// forth made the lit pixels about twice as dear. Full precision also matches
+// the vertex shader, which shares uLightDir and uCameraPos.
 const char* kSceneFsDeclarations = R"(
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 #ifdef FEATURE
@@ -110,11 +114,10 @@ in vec2 vFacing;
 #endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
-// The vertex shader reads these two as well; a uniform both stages declare has one precision.
-uniform highp vec3 uLightDir;
+uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform highp vec3 uCameraPos;
+uniform vec3 uCameraPos;
 uniform float uTime;
 out vec4 oColor;
 )";
@@ -199,7 +202,7 @@ void main() {
 
 // Mode 1 samples 8-bit glyph coverage as alpha; mode 0 is a colour image.
 const char* k2dFs = R"(#version 300 es
-precision mediump float;
+precision highp float;  // as the scene's: no half floats
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
