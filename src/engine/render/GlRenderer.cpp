@@ -57,7 +57,10 @@ out vec2 vFacing;  // the normal's cosine to the light and to the view, front si
 #ifdef SKINNED
 layout(location = 4) in vec4 aBoneIndex;
 layout(location = 5) in vec4 aBoneWeight;
-uniform mat4 uBones[32];
+// Each bone's matrix without its last row (always 0 0 0 1), stored as rows:
+// a vertex fetches three vectors per bone by a computed index, not four, and
+// on software GL those fetches are most of a skinned vertex's cost.
+uniform mat3x4 uBones[32];
 uniform mat4 uUnweighted;
 #endif
 void main() {
@@ -66,10 +69,10 @@ void main() {
   float total = dot(aBoneWeight, vec4(1.0));
   vec4 w;
   if (total > 0.0) {
-    mat4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
-             uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
-    w = vec4((s * vec4(aPos, 1.0)).xyz / total, 1.0);
-    normal = mat3(s) * aNormal;
+    mat3x4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+               uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
+    w = vec4((vec4(aPos, 1.0) * s) / total, 1.0);
+    normal = vec4(aNormal, 0.0) * s;
   } else {
     w = uUnweighted * vec4(aPos, 1.0);
     normal = mat3(uUnweighted) * aNormal;
@@ -376,6 +379,7 @@ struct GlRenderer::Impl {
   std::vector<SceneVertex> scratch;
   std::vector<uint32_t> indexScratch;
   std::vector<float> weightScratch;
+  std::vector<float> boneRows;             // a skin's bone matrices as uBones takes them
   std::vector<const GpuMesh*> drawMeshes;  // the GPU mesh of each of the list's draws
   std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
   // What the context has bound now, so a draw changes only what differs.
@@ -836,7 +840,13 @@ struct GlRenderer::Impl {
       Use(p, list);
       if (gpuSkin && p.lastSkin != skin) {
         p.lastSkin = skin;
-        glUniformMatrix4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, &skin->bones[0][0][0]);
+        // The top three rows of each matrix, one after the other (a column of uBones each).
+        boneRows.resize(skin->bones.size() * 12);
+        for (size_t b = 0; b < skin->bones.size(); ++b)
+          for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+              boneRows[b * 12 + static_cast<size_t>(row * 4 + col)] = skin->bones[b][col][row];
+        glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, boneRows.data());
         glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
       }
       float det = 1.0f;
