@@ -105,7 +105,25 @@ void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>
   }
 }
 
-void ExtractMeshes(DrawList& list, const Vector3& camPos) {
+// Below this radius on screen, in pixels, a mesh with a far stand-in is drawn
+// as that: a sphere of 10 segments is then within 2.5 pixels of a round one.
+constexpr float kFarMeshPixels = 48.0f;
+
+// The mesh to draw for a renderer: its far stand-in where the bounds' sphere
+// looks smaller than kFarMeshPixels from the camera.
+const std::shared_ptr<Mesh>& MeshAtDistance(const std::shared_ptr<Mesh>& mesh, const Vector3& min, const Vector3& max,
+                                            const Matrix4x4& model, const Vector3& camPos, float pixelsAtUnit) {
+  const std::shared_ptr<Mesh>* far = mesh->farMesh();
+  if (!far) return mesh;
+  const glm::mat3 a(model);
+  const float scale = std::sqrt(std::max({glm::dot(a[0], a[0]), glm::dot(a[1], a[1]), glm::dot(a[2], a[2])}));
+  const float radius = glm::length(max - min) * 0.5f * scale;
+  const Vector3 centre = Vector3(model * Vector4((min + max) * 0.5f, 1.0f));
+  const float distance = glm::length(centre - camPos);
+  return distance > radius && radius * pixelsAtUnit < kFarMeshPixels * distance ? *far : mesh;
+}
+
+void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
   // Skinning scratch, kept from frame to frame like the list's own storage.
   static std::vector<Vector3> skinPos, skinNor;
   const ViewPlanes view(list.camera.viewProj);
@@ -117,7 +135,8 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos) {
       const Matrix4x4& model = mr->transform().localToWorldMatrix();
       Vector3 min, max;
       mr->mesh->CurrentBounds(min, max);
-      if (view.MayShow(min, max, model)) AddMeshDraws(list, *r, mr->mesh, -1, model, camPos);
+      if (view.MayShow(min, max, model))
+        AddMeshDraws(list, *r, MeshAtDistance(mr->mesh, min, max, model, camPos, pixelsAtUnit), -1, model, camPos);
     } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
       if (skins == list.skins.size()) list.skins.emplace_back();
@@ -295,7 +314,8 @@ void ExtractDrawList(DrawList& list, int width, int height) {
   if (cam) list.camera.background = cam->backgroundColor;
   if (cam && Engine::Exists()) {
     list.hasCamera = true;
-    list.camera.viewProj = cam->projectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->viewMatrix();
+    const Matrix4x4 proj = cam->projectionMatrix(static_cast<float>(width) / std::max(1, height));
+    list.camera.viewProj = proj * cam->viewMatrix();
     list.camera.position = cam->transform().position();
     list.camera.right = cam->transform().right();
     list.camera.up = cam->transform().up();
@@ -307,7 +327,8 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     } else {
       list.light.direction = glm::normalize(Vector3(0.3f, -1.0f, 0.6f));
     }
-    ExtractMeshes(list, list.camera.position);
+    // How many pixels one unit across spans at one unit ahead.
+    ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
   } else {
     list.skins.clear();

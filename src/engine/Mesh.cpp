@@ -367,7 +367,12 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(std::string_view path) {
   if (path == "Meshes/Cube") return Cube();
   if (path == "Meshes/Quad") return Quad();
   if (path == "Meshes/Plane") return Plane();
-  if (path == "Meshes/Sphere") return Sphere();
+  if (path == "Meshes/Sphere") {
+    // Islands, hills and clouds are spheres, most of them far off and small.
+    auto sphere = Sphere();
+    sphere->SetFarMesh(Sphere(10, 7));
+    return sphere;
+  }
   if (path == "Meshes/Cylinder") return Cylinder();
   if (path == "Meshes/Capsule") return Capsule();
   return nullptr;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -68,6 +69,17 @@ class Mesh final : public Asset {
   // Bumped by the caller (or the loaders) after changing the arrays, so backends re-upload.
   uint64_t version() const { return _version; }
   void MarkChanged() { ++_version; }
+  // A coarser stand-in for the mesh where it covers few pixels (the built-in
+  // sphere has one): software GL shades and sets up every vertex on the
+  // drawing thread. It needs as many submeshes; it stands in only while this
+  // mesh is at the version it was given at, so a mesh changed since draws itself.
+  void SetFarMesh(std::shared_ptr<Mesh> far) {
+    _farMesh = std::move(far);
+    _farVersion = _version;
+  }
+  const std::shared_ptr<Mesh>* farMesh() const {
+    return _farMesh && _farVersion == _version && _farMesh->submeshes.size() == submeshes.size() ? &_farMesh : nullptr;
+  }
 
   static std::shared_ptr<Mesh> FromText(const std::string& text, const std::string& fileName);
   std::string ToText() const;  // the file format above (used by the generators)
@@ -86,6 +98,8 @@ class Mesh final : public Asset {
   mutable Vector3 _boundsMin{0}, _boundsMax{0};
   uint64_t _version = 1;
   mutable uint64_t _boundsVersion = 0;  // the version the bounds were taken at
+  std::shared_ptr<Mesh> _farMesh;
+  uint64_t _farVersion = 0;
 };
 
 }  // namespace engine

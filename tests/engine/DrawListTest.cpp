@@ -104,6 +104,47 @@ TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOut) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Ahead", "EdgeOverlap", "Grown"}));
 }
 
+TEST_F(DrawListTest, AMeshSmallOnScreenIsDrawnAsItsFarStandIn) {
+  AddCamera();  // 320 pixels high, 60 degrees: a unit sphere 100 ahead is a few pixels across
+  const std::shared_ptr<Mesh> sphere = Mesh::BuiltIn("Meshes/Sphere");
+  ASSERT_NE(sphere->farMesh(), nullptr);
+  const std::shared_ptr<Mesh> far = *sphere->farMesh();
+  EXPECT_LT(far->vertexCount(), sphere->vertexCount());
+  struct Case {
+    const char* name;
+    float z, scale;
+    bool far;
+  };
+  const Case cases[] = {
+      {"Near", 3, 1, false},
+      {"Small", 100, 1, true},
+      {"LargeFarOff", 100, 40, false},  // a big body keeps its own mesh at any distance
+  };
+  for (const Case& c : cases) {
+    auto* r = AddQuad(c.name, c.z, "Toon");
+    r->mesh = sphere;
+    r->transform().SetLocalScale(Vector3(c.scale));
+  }
+  // A mesh changed since it got the stand-in shows its own vertices.
+  auto* changed = AddQuad("Changed", 100, "Toon");
+  changed->mesh = Mesh::BuiltIn("Meshes/Sphere");
+  for (Vector3& v : changed->mesh->vertices) v.y *= 0.5f;
+  changed->mesh->MarkChanged();
+  const DrawList list = Extract();
+  ASSERT_EQ(list.meshes.size(), 4u);
+  for (const MeshDraw& d : list.meshes) {
+    const std::string name = d.material->name;
+    SCOPED_TRACE(name);
+    if (name == "Changed") {
+      EXPECT_EQ(d.mesh, changed->mesh);
+    } else {
+      const bool wantFar =
+          std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return name == c.name; })->far;
+      EXPECT_EQ(d.mesh, wantFar ? far : sphere);
+    }
+  }
+}
+
 TEST_F(DrawListTest, WithoutACameraOnlyTheBackgroundAndTheTwoDimensionalLayerRemain) {
   AddQuad("Quad", 2, "Toon");
   struct Recorder : Behaviour {

@@ -29,7 +29,11 @@ namespace {
 
 // The scene's vertex shader; with SKINNED it deforms the mesh by its bones
 // (up to 32), the weights of each vertex in attributes 4 and 5, as
-// SkinnedMeshRenderer::SkinVertices does on the CPU.
+// SkinnedMeshRenderer::SkinVertices does on the CPU. With LIT it works out
+// the light's and the view's angle to the surface at each vertex, so a pixel
+// only turns them into the toon bands: on software GL, normalising and
+// lighting per pixel cost about three times all the rest of the frame. A
+// shader's feature (FEATURE) gets the world position and normal per pixel.
 const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,34 +43,52 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef FEATURE
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
+#ifdef LIT
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+out vec2 vFacing;  // the normal's cosine to the light and to the view, front side
+#endif
 #ifdef SKINNED
 layout(location = 4) in vec4 aBoneIndex;
 layout(location = 5) in vec4 aBoneWeight;
-uniform mat4 uBones[32];
+// Each bone's matrix without its last row (always 0 0 0 1), stored as rows:
+// a vertex fetches three vectors per bone by a computed index, not four, and
+// on software GL those fetches are most of a skinned vertex's cost.
+uniform mat3x4 uBones[32];
 uniform mat4 uUnweighted;
 #endif
 void main() {
+  vec3 normal;
 #ifdef SKINNED
   float total = dot(aBoneWeight, vec4(1.0));
   vec4 w;
   if (total > 0.0) {
-    mat4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
-             uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
-    w = vec4((s * vec4(aPos, 1.0)).xyz / total, 1.0);
-    vNormal = mat3(s) * aNormal;
+    mat3x4 s = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+               uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
+    w = vec4((vec4(aPos, 1.0) * s) / total, 1.0);
+    normal = vec4(aNormal, 0.0) * s;
   } else {
     w = uUnweighted * vec4(aPos, 1.0);
-    vNormal = mat3(uUnweighted) * aNormal;
+    normal = mat3(uUnweighted) * aNormal;
   }
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vNormal = uNormalMat * aNormal;
+  normal = uNormalMat * aNormal;
 #endif
+#ifdef FEATURE
+  vNormal = normal;
   vWorld = w.xyz;
+#endif
+#ifdef LIT
+  vec3 n = normalize(normal);
+  vFacing = vec2(dot(n, -uLightDir), dot(n, normalize(uCameraPos - w.xyz)));
+#endif
   // Mesh uvs count v from the bottom of the image, as content is authored;
   // textures store their first row at the top, so v is turned over here.
   vec2 uv = aUv * uTexST.xy + uTexST.zw;
@@ -78,12 +100,21 @@ void main() {
 
 // The scene's fragment shader comes in three pieces: the declarations, a
 // shader's own feature code (see ShaderInfo::featureGlsl), then main().
+// Full precision: software GL takes medium precision as half floats, which
+// the processor has no arithmetic for, and converting every value back and
+// forth made the lit pixels about twice as dear. Full precision also matches
+// the vertex shader, which shares uLightDir and uCameraPos.
 const char* kSceneFsDeclarations = R"(
-precision mediump float;
-in vec3 vNormal;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef FEATURE
+in vec3 vNormal;
 in vec3 vWorld;
+#endif
+#ifdef LIT
+in vec2 vFacing;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
@@ -113,19 +144,18 @@ void main() {
   vec3 rgb = base.rgb;
 #ifdef LIT
   {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, -uLightDir), 0.0);
+    // A back face seen (an open mesh) is lit as the side facing the camera.
+    vec2 facing = gl_FrontFacing ? vFacing : -vFacing;
+    float ndl = max(facing.x, 0.0);
     float band = smoothstep(0.0, 0.06, ndl) * 0.55 + smoothstep(0.42, 0.5, ndl) * 0.45;
-    vec3 v = normalize(uCameraPos - vWorld);
     // The rim brightens the outer band of rounded forms towards white, more on
     // the lit side, so runners stand off the track without a drawn outline.
-    float rim = smoothstep(0.55, 0.9, 1.0 - max(dot(n, v), 0.0)) * (0.18 + 0.22 * band);
+    float rim = smoothstep(0.55, 0.9, 1.0 - max(facing.y, 0.0)) * (0.18 + 0.22 * band);
     rgb = base.rgb * (uAmbient + uLightColor * band);
     rgb += rim * 0.5 * uLightColor * (0.35 + 0.65 * base.rgb);
   }
 #endif
-#ifdef SHADE_FEATURE
+#ifdef FEATURE
   rgb = ShadeFeature(rgb);
 #endif
   oColor = vec4(rgb, base.a);
@@ -135,9 +165,11 @@ void main() {
 // What a scene program is built for, as bits.
 enum SceneVariant : uint8_t { kLit = 1, kTextured = 2, kSkinned = 4, kColored = 8 };
 
-std::string SceneVertexSource(uint8_t variant) {
+std::string SceneVertexSource(uint8_t variant, bool feature) {
   std::string src = "#version 300 es\n";
   if (variant & kSkinned) src += "#define SKINNED\n";
+  if (variant & kLit) src += "#define LIT\n";
+  if (feature) src += "#define FEATURE\n";
   src += kSceneVs;
   return src;
 }
@@ -147,7 +179,7 @@ std::string SceneFragmentSource(const std::string& feature, uint8_t variant) {
   if (variant & kLit) src += "#define LIT\n";
   if (variant & kTextured) src += "#define TEXTURED\n";
   if (variant & kColored) src += "#define COLORED\n";
-  if (!feature.empty()) src += "#define SHADE_FEATURE\n";
+  if (!feature.empty()) src += "#define FEATURE\n";
   src += kSceneFsDeclarations;
   src += feature;
   src += kSceneFsMain;
@@ -173,7 +205,7 @@ void main() {
 
 // Mode 1 samples 8-bit glyph coverage as alpha; mode 0 is a colour image.
 const char* k2dFs = R"(#version 300 es
-precision mediump float;
+precision highp float;  // as the scene's: no half floats
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -269,7 +301,7 @@ struct SceneProgram {
 
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
                        uint8_t variant, std::string& why) {
-  const std::string vs = SceneVertexSource(variant), fs = SceneFragmentSource(feature, variant);
+  const std::string vs = SceneVertexSource(variant, !feature.empty()), fs = SceneFragmentSource(feature, variant);
   p.id = Link(vs.c_str(), fs.c_str(), why);
   p.variant = variant;
   p.feature = feature;
@@ -347,6 +379,7 @@ struct GlRenderer::Impl {
   std::vector<SceneVertex> scratch;
   std::vector<uint32_t> indexScratch;
   std::vector<float> weightScratch;
+  std::vector<float> boneRows;             // a skin's bone matrices as uBones takes them
   std::vector<const GpuMesh*> drawMeshes;  // the GPU mesh of each of the list's draws
   std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
   // What the context has bound now, so a draw changes only what differs.
@@ -807,7 +840,13 @@ struct GlRenderer::Impl {
       Use(p, list);
       if (gpuSkin && p.lastSkin != skin) {
         p.lastSkin = skin;
-        glUniformMatrix4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, &skin->bones[0][0][0]);
+        // The top three rows of each matrix, one after the other (a column of uBones each).
+        boneRows.resize(skin->bones.size() * 12);
+        for (size_t b = 0; b < skin->bones.size(); ++b)
+          for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+              boneRows[b * 12 + static_cast<size_t>(row * 4 + col)] = skin->bones[b][col][row];
+        glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, boneRows.data());
         glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
       }
       float det = 1.0f;
