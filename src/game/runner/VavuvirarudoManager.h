@@ -109,6 +109,7 @@ class VavuvirarudoManager final : public engine::Behaviour {
   RaceRecord MakeRecord(bool finished) const;
   void EndRecord(bool finished);
   void ApplyTuning();
+  void PrebuildRunnersParts();
   void KeepRunnersApart();
   // A stored number outside 1..kMaxLevel, brought back into it with a log line.
   static int SaneLevel(int stored);
