@@ -343,7 +343,11 @@ void Animator::EnsureParameters() {
 }
 
 void Animator::OnCreate() {
-  if (_controller && _state < 0) StartState(_controller->defaultState, 0);
+  if (!_controller) return;
+  if (_state < 0) StartState(_controller->defaultState, 0);
+  // Every state's bones are found now, while the object is built, so the
+  // first time a state plays (perhaps mid-race) it allocates nothing.
+  for (size_t i = 0; i < _controller->states.size(); ++i) BindingOf(static_cast<int>(i));
 }
 void Animator::OnEnable() { LiveAnimators().push_back(this); }
 void Animator::OnDisable() { std::erase(LiveAnimators(), this); }

@@ -206,8 +206,10 @@ void PhysicsWorld::Step() {
     targets.clear();
     self.sceneObject().GetComponents(targets);
     for (Behaviour* b : targets) {
-      Ref<Behaviour> keep(b);
-      if (!keep || !other.isActiveAndEnabled()) return;
+      // Destruction is deferred to the end of the frame, so a handler killed by
+      // an earlier one is still in memory and reads as dead (checked directly:
+      // a Ref here would give every door's handler a lifeline on first touch).
+      if (b->IsDead() || !other.isActiveAndEnabled()) return;
       Engine::Current().DeliverTrigger(*b, other);
     }
   };

@@ -85,10 +85,17 @@ void PartJointsSyncer::SyncPair(const std::string& nameBuoy, const std::string& 
 
 const PartArmatureJoint* PartJointsSyncer::FetchJointInfo(const std::string& nameJoint, const std::string& cacheKey,
                                                           MergePartBase* anchorPart, const std::string& nameAnchor) {
-  if (auto it = _dictPairCached.find(cacheKey); it != _dictPairCached.end()) return &it->second;
+  const std::string& anchor = nameAnchor.empty() ? nameJoint : nameAnchor;
+  if (auto it = _dictPairCached.find(cacheKey); it != _dictPairCached.end()) {
+    CachedJoint& entry = it->second;
+    if (entry.generation == _cacheGeneration) return &entry.pair;
+    if (!GenJointInfo(nameJoint, anchor, anchorPart, entry.pair)) return nullptr;
+    entry.generation = _cacheGeneration;
+    return &entry.pair;
+  }
   PartArmatureJoint pair;
-  if (!GenJointInfo(nameJoint, nameAnchor.empty() ? nameJoint : nameAnchor, anchorPart, pair)) return nullptr;
-  return &_dictPairCached.emplace(cacheKey, std::move(pair)).first->second;
+  if (!GenJointInfo(nameJoint, anchor, anchorPart, pair)) return nullptr;
+  return &_dictPairCached.emplace(cacheKey, CachedJoint{std::move(pair), _cacheGeneration}).first->second.pair;
 }
 
 bool PartJointsSyncer::GenJointInfo(const std::string& nameJoint, const std::string& nameAnchor,
@@ -104,14 +111,19 @@ bool PartJointsSyncer::GenJointInfo(const std::string& nameJoint, const std::str
 }
 
 void PartJointsSyncer::InvalidateCache() {
-  _dictPairCached.clear();
   ++_cacheGeneration;
   _planValid = false;
 }
 
 const PartArmatureJoint* PartJointsSyncer::CachedPair(const std::string& key) const {
   auto it = _dictPairCached.find(key);
-  return it == _dictPairCached.end() ? nullptr : &it->second;
+  return it == _dictPairCached.end() || it->second.generation != _cacheGeneration ? nullptr : &it->second.pair;
+}
+
+size_t PartJointsSyncer::cachedPairCount() const {
+  size_t n = 0;
+  for (const auto& [key, entry] : _dictPairCached) n += entry.generation == _cacheGeneration;
+  return n;
 }
 
 // --- animated -------------------------------------------------------------------
