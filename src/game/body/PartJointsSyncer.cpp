@@ -20,6 +20,12 @@ const std::string kWingsSocket = "SocketSpine";
 void PartJointsSyncer::ReadSettings(engine::Settings& s) {
   s.Read("partType", type, MergePartTypeTexts());
   s.Read("anchors", anchors);
+  // Room for the plan and its key while the part is built, so a part built
+  // ahead and first shown mid-race syncs without allocating.
+  const size_t keySize = 1 + static_cast<size_t>(MergePartType::MAX) + anchors.size() + 4;
+  _planKey.reserve(keySize);
+  _keyScratch.reserve(keySize);
+  _plan.reserve(32);
 }
 
 void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
@@ -32,9 +38,26 @@ void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const 
 
 bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
 
+bool PartJointsSyncer::PlanHolds(MergePartCombiner& holder) {
+  // The key of FillPlanKey and PlanInputs, compared as it is read instead of
+  // built anew: this runs for every part of every body each frame.
+  if (!_planValid || _planKey.empty()) return false;
+  size_t i = 0;
+  auto same = [&](const void* p) { return i < _planKey.size() && _planKey[i++] == p; };
+  if (!same(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)))) return false;
+  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
+    if (!same(holder.FetchAnchorPart(static_cast<MergePartType>(t)))) return false;
+  for (auto& info : anchors)
+    if (!same(info.get())) return false;
+  _keyScratch.clear();
+  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - i) return false;
+  for (const void* p : _keyScratch)
+    if (!same(p)) return false;
+  return true;
+}
+
 void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
-  FillPlanKey(holder, _keyScratch);
-  if (PlanInputs(_keyScratch) && _planValid && _keyScratch == _planKey) {
+  if (PlanHolds(holder)) {
     for (const PartArmatureJoint* pair : _plan) {
       engine::Transform* buoy = pair->buoy.Get();
       engine::Transform* anchor = pair->anchor.Get();
@@ -128,7 +151,11 @@ size_t PartJointsSyncer::cachedPairCount() const {
 
 // --- animated -------------------------------------------------------------------
 
-void AnmPartJointsSyncer::OnCreate() { _anmCurPart = sceneObject().GetComponent<engine::Animator>(); }
+void AnmPartJointsSyncer::OnCreate() {
+  _anmCurPart = sceneObject().GetComponent<engine::Animator>();
+  _clipInfos.reserve(2);
+  _keyBuffer.reserve(64);
+}
 
 void AnmPartJointsSyncer::ValidateCurClipsName() {
   engine::Animator* anm = _anmCurPart.Get();

@@ -75,6 +75,8 @@ class PartJointsSyncer : public engine::Behaviour {
 
  private:
   void FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key);
+  // Whether the pairs of the last full sync still hold (its key unchanged).
+  bool PlanHolds(MergePartCombiner& holder);
 
   // The pairs of the last full sync in their order, valid for _planKey.
   std::vector<const PartArmatureJoint*> _plan;
