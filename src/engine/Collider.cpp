@@ -13,7 +13,10 @@ void Collider::ReadSettings(Settings& s) {
   s.Read("center", center);
 }
 
-void Collider::OnEnable() { Engine::Current().physics().Add(*this); }
+void Collider::OnEnable() {
+  lifeline();  // made now: the world refers to its colliders at their first contact, mid-race
+  Engine::Current().physics().Add(*this);
+}
 void Collider::OnDisable() { Engine::Current().physics().Remove(*this); }
 
 void BoxCollider::ReadSettings(Settings& s) {
