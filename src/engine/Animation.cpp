@@ -104,7 +104,7 @@ Quaternion BoneCurve::SampleRotation(float t, uint32_t& hint) const {
 Quaternion BoneCurve::BlendKeys(size_t i, float a) const {
   // The spherical blend of rotations[i] and rotations[i + 1], step for step
   // as glm::slerp computes it, so the result is the same to the bit.
-  if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+  PrepareBlends();
   RotationSpan& s = _spans[i];
   const Quaternion& x = rotations[i];
   const Quaternion& y = rotations[i + 1];
@@ -343,7 +343,11 @@ void Animator::EnsureParameters() {
 }
 
 void Animator::OnCreate() {
-  if (_controller && _state < 0) StartState(_controller->defaultState, 0);
+  if (!_controller) return;
+  if (_state < 0) StartState(_controller->defaultState, 0);
+  // Every state's bones are found now, while the object is built, so the
+  // first time a state plays (perhaps mid-race) it allocates nothing.
+  for (size_t i = 0; i < _controller->states.size(); ++i) BindingOf(static_cast<int>(i));
 }
 void Animator::OnEnable() { LiveAnimators().push_back(this); }
 void Animator::OnDisable() { std::erase(LiveAnimators(), this); }
@@ -447,6 +451,7 @@ Animator::Binding& Animator::BindingOf(int state) {
       for (size_t i = 0; i < clip->curves.size(); ++i) {
         const std::string& path = clip->curves[i].path;
         b.targets[i] = path.empty() ? &transform() : transform().Find(path);
+        clip->curves[i].PrepareBlends();
       }
     }
   }

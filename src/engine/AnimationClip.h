@@ -37,6 +37,11 @@ struct BoneCurve {
   // instead of a search per curve per frame.
   Vector3 SampleVector(float t, uint32_t& hint) const;
   Quaternion SampleRotation(float t, uint32_t& hint) const;
+  // Makes room for the blends' cached spans ahead of the first sample (an
+  // animator does so when it is built, so a clip first played mid-race allocates nothing).
+  void PrepareBlends() const {
+    if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+  }
 
  private:
   // What a spherical blend between two rotation keys computes before it

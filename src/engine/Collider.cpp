@@ -13,7 +13,10 @@ void Collider::ReadSettings(Settings& s) {
   s.Read("center", center);
 }
 
-void Collider::OnEnable() { Engine::Current().physics().Add(*this); }
+void Collider::OnEnable() {
+  lifeline();  // made now: the world refers to its colliders at their first contact, mid-race
+  Engine::Current().physics().Add(*this);
+}
 void Collider::OnDisable() { Engine::Current().physics().Remove(*this); }
 
 void BoxCollider::ReadSettings(Settings& s) {
@@ -206,8 +209,10 @@ void PhysicsWorld::Step() {
     targets.clear();
     self.sceneObject().GetComponents(targets);
     for (Behaviour* b : targets) {
-      Ref<Behaviour> keep(b);
-      if (!keep || !other.isActiveAndEnabled()) return;
+      // Destruction is deferred to the end of the frame, so a handler killed by
+      // an earlier one is still in memory and reads as dead (checked directly:
+      // a Ref here would give every door's handler a lifeline on first touch).
+      if (b->IsDead() || !other.isActiveAndEnabled()) return;
       Engine::Current().DeliverTrigger(*b, other);
     }
   };

@@ -149,27 +149,7 @@ void Transform::SetParent(Transform* newParent, Placement placement) {
   _owner->RefreshActiveInHierarchy();
 }
 
-void Transform::SetLocalPosition(const Vector3& p) {
-  _localPosition = p;
-  MarkWorldDirty();
-}
-void Transform::SetLocalRotation(Quaternion q) {
-  _localRotation = glm::normalize(q);
-  MarkWorldDirty();
-}
-void Transform::SetLocalScale(const Vector3& s) {
-  _localScale = s;
-  MarkWorldDirty();
-}
-void Transform::SetLocalPositionAndRotation(const Vector3& p, Quaternion q) {
-  _localPosition = p;
-  _localRotation = glm::normalize(q);
-  MarkWorldDirty();
-}
-
-void Transform::MarkWorldDirty() {
-  // A dirty transform always has dirty descendants, so the walk can stop early.
-  if (_worldDirty) return;
+void Transform::MarkSubtreeDirty() {
   _worldDirty = true;
   _inverseDirty = true;
   for (auto& c : _children) c->transform().MarkWorldDirty();

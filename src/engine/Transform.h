@@ -50,11 +50,26 @@ class Transform {
   const Quaternion& localRotation() const { return _localRotation; }
   const Vector3& localScale() const { return _localScale; }
   Vector3 localEulerAngles() const { return EulerFromQuaternion(_localRotation); }
-  void SetLocalPosition(const Vector3& p);
-  void SetLocalRotation(Quaternion q);  // by value: a rotation just computed stays in registers
+  // Defined here: an animator sets thousands of bones a frame, and a call
+  // boundary would pass the rotation through memory it then reads back whole.
+  void SetLocalPosition(const Vector3& p) {
+    _localPosition = p;
+    MarkWorldDirty();
+  }
+  void SetLocalRotation(const Quaternion& q) {
+    _localRotation = glm::normalize(q);
+    MarkWorldDirty();
+  }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
-  void SetLocalScale(const Vector3& s);
-  void SetLocalPositionAndRotation(const Vector3& p, Quaternion q);
+  void SetLocalScale(const Vector3& s) {
+    _localScale = s;
+    MarkWorldDirty();
+  }
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+    MarkWorldDirty();
+  }
 
   // --- world placement ---
   // Inline, so reading a placement that is up to date costs no call.
@@ -113,7 +128,11 @@ class Transform {
 
  private:
   friend class Scene;
-  void MarkWorldDirty();
+  // A dirty transform always has dirty descendants, so the walk can stop early.
+  void MarkWorldDirty() {
+    if (!_worldDirty) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
   void UpdateWorld() const;
 
   SceneObject* _owner;

@@ -1,5 +1,6 @@
 #include "toolkit/Events.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace toolkit {
@@ -34,14 +35,19 @@ bool EventListener::Call(UIObject* sender, std::any data) {
 }
 
 void EventListener::Call(EventContext& context) {
-  // Handlers removed during the dispatch are skipped; handlers added are not called this time.
-  auto snapshot = _handlers;
-  for (auto& h : snapshot) {
-    bool stillThere = false;
-    for (auto& x : _handlers)
-      if (x.handle == h.handle) stillThere = true;
-    if (!stillThere) continue;
-    (*h.callback)(context);
+  // Handlers removed during the dispatch are skipped; handlers added are not
+  // called this time. Handles only grow and the list keeps its order, so the
+  // next handler is the first one past the last called, found again after each
+  // call: no copy of the list per dispatch.
+  const int last = _next - 1;
+  int after = 0;
+  for (;;) {
+    auto it = std::upper_bound(_handlers.begin(), _handlers.end(), after,
+                               [](int h, const Handler& x) { return h < x.handle; });
+    if (it == _handlers.end() || it->handle > last) return;
+    after = it->handle;
+    const std::shared_ptr<EventCallback> callback = it->callback;  // alive while it runs, even if removed
+    (*callback)(context);
   }
 }
 

@@ -41,8 +41,9 @@ struct EventContext {
 
 using EventCallback = std::function<void(EventContext&)>;
 
-// One kind of event on one object. Dispatch runs over a snapshot, so a handler
-// may add or remove handlers (itself included) safely.
+// One kind of event on one object. A handler may add or remove handlers
+// (itself included) while it runs: the removed ones are not called any more,
+// the added ones from the next dispatch on.
 class EventListener {
  public:
   EventListener() = default;

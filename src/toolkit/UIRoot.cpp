@@ -187,7 +187,12 @@ void UIRoot::ProcessPointer(PointerPhase phase, Vector2 p, int touchId) {
     }
     case PointerPhase::Move: {
       if (!_pointerDown) return;
-      for (auto& c : std::vector<engine::Ref<UIObject>>(_captures)) {
+      // A copy, as handlers may change the captures; its storage is kept for
+      // the next move (a nested dispatch finds the spare empty and makes its own).
+      std::vector<engine::Ref<UIObject>> captures;
+      captures.swap(_captureScratch);
+      captures.assign(_captures.begin(), _captures.end());
+      for (auto& c : captures) {
         UIObject* o = c.Get();
         if (!o || o->isDisposed()) continue;
         EventContext ctx;
@@ -196,17 +201,24 @@ void UIRoot::ProcessPointer(PointerPhase phase, Vector2 p, int touchId) {
         ctx.inputEvent = &input;
         o->onTouchMove.Call(ctx);
       }
+      captures.clear();
+      _captureScratch.swap(captures);
       break;
     }
     case PointerPhase::Up: {
       if (!_pointerDown) return;
       _pointerDown = false;
-      auto captures = std::move(_captures);
-      _captures.clear();
+      // The captures move out (the list is left empty, on the spare storage).
+      std::vector<engine::Ref<UIObject>> captures;
+      captures.swap(_captureScratch);
+      captures.clear();
+      captures.swap(_captures);
       UIObject* begin = _beginTarget.Get();
       if (begin && begin->isDisposed()) begin = nullptr;
       // End goes to the begin target's chain, and to captures outside that chain.
       std::vector<UIObject*> chain;
+      chain.swap(_chainScratch);
+      chain.clear();
       for (UIObject* o = begin; o && o != this; o = o->parent()) chain.push_back(o);
       if (begin) Bubble(&UIObject::onTouchEnd, begin, input, false);
       for (auto& c : captures) {
@@ -218,6 +230,9 @@ void UIRoot::ProcessPointer(PointerPhase phase, Vector2 p, int touchId) {
         ctx.inputEvent = &input;
         o->onTouchEnd.Call(ctx);
       }
+      captures.clear();
+      _captureScratch.swap(captures);
+      _chainScratch.swap(chain);
       // A click is a release over the object the touch began on (or inside it).
       begin = _beginTarget.Get();
       _beginTarget.Reset();

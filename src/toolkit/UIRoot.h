@@ -93,6 +93,9 @@ class UIRoot final : public UIComponent {
   engine::Vector2 _lastPointer{0, 0};
   engine::Ref<UIObject> _beginTarget;
   std::vector<engine::Ref<UIObject>> _captures;
+  // Spare storage for the per-event copies, so steering by dragging allocates nothing.
+  std::vector<engine::Ref<UIObject>> _captureScratch;
+  std::vector<UIObject*> _chainScratch;
   std::vector<std::shared_ptr<UIAudioClip>> _played;
 };
 

@@ -95,6 +95,28 @@ TEST_F(ToolkitTest, TouchCaptureKeepsMovesAndEndWithTheCapturer) {
   EXPECT_EQ(got, (std::vector<std::string>{"begin", "end", "click@window"}));  // clicks bubble
 }
 
+TEST_F(ToolkitTest, HandlersChangedDuringADispatchAreSkippedOrWaitForTheNext) {
+  EventListener ev("onClick");
+  std::vector<int> calls;
+  int second = 0, self = 0;
+  ev.Add([&](EventContext&) {
+    calls.push_back(1);
+    ev.Remove(second);
+    ev.Add([&](EventContext&) { calls.push_back(4); });
+  });
+  second = ev.Add([&](EventContext&) { calls.push_back(2); });
+  self = ev.Add([&](EventContext&) {
+    calls.push_back(3);
+    ev.Remove(self);  // its own callable stays alive to the end of this call
+    calls.push_back(30);
+  });
+  ev.Call(nullptr);
+  EXPECT_EQ(calls, (std::vector<int>{1, 3, 30}));
+  calls.clear();
+  ev.Call(nullptr);
+  EXPECT_EQ(calls, (std::vector<int>{1, 4}));  // the handler added by the first, and the one it adds now waits
+}
+
 TEST_F(ToolkitTest, TimersAndTweensRunOnTheUnscaledClock) {
   root();
   engine::Time::SetTimeScale(0);  // the game paused: the UI keeps going

@@ -31,6 +31,14 @@ MergePartBase* DynamicPartCombiner::GenPart(const std::shared_ptr<engine::Templa
   return it->second->GetComponent<MergePartBase>();
 }
 
+void DynamicPartCombiner::PrebuildPart(const std::shared_ptr<engine::Template>& tpl) {
+  if (!tpl) return;
+  if (auto it = _dictPartObjs.find(tpl->instanceId()); it != _dictPartObjs.end() && it->second) return;
+  GenPart(tpl);
+  if (auto it = _dictPartObjs.find(tpl->instanceId()); it != _dictPartObjs.end() && it->second)
+    it->second->SetActive(false);
+}
+
 void DynamicPartCombiner::HidePart(const std::string& path) {
   auto id = _dictPath2InstId.find(path);
   if (id == _dictPath2InstId.end()) return;

@@ -1,7 +1,8 @@
 #pragma once
 // A combiner that spawns its part objects on demand from templates, once per
 // template, and reuses them for ever after (so swapping parts during a run
-// allocates only the first time).
+// allocates only the first time). A level builds ahead the parts its doors can
+// give (PrebuildPart), so a swap mid-race allocates nothing.
 
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ class DynamicPartCombiner : public MergePartCombiner {
   void HidePart(const std::string& path);
   // The part object for a template, spawned under the root on first use.
   MergePartBase* GenPart(const std::shared_ptr<engine::Template>& tpl);
+  // Spawns the part object for a template ahead of its use, hidden (inactive)
+  // until a part change shows it; a part spawned already is left as it is.
+  void PrebuildPart(const std::shared_ptr<engine::Template>& tpl);
   void CachePathId(const std::string& path, int instId) { _dictPath2InstId[path] = instId; }
   int spawnedCount() const { return static_cast<int>(_dictPartObjs.size()); }
 

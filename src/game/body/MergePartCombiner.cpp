@@ -25,7 +25,8 @@ void MergePartCombiner::OnLateUpdate() { SyncAllJoints(); }
 
 void MergePartCombiner::CollectBodyAnms() {
   arrBodyAnms.clear();
-  std::vector<BodyPartAnm*> found;
+  std::vector<BodyPartAnm*>& found = _foundAnms;
+  found.clear();
   sceneObject().GetComponentsInChildren(found, false);
   for (BodyPartAnm* a : found) arrBodyAnms.emplace_back(a);
 }

@@ -50,6 +50,9 @@ class MergePartCombiner : public engine::Behaviour {
   void OnCreate() override;
   void OnUpdate() override;
   void OnLateUpdate() override;
+
+ private:
+  std::vector<BodyPartAnm*> _foundAnms;  // kept, so collecting at a part change allocates nothing
 };
 
 }  // namespace body

@@ -20,6 +20,12 @@ const std::string kWingsSocket = "SocketSpine";
 void PartJointsSyncer::ReadSettings(engine::Settings& s) {
   s.Read("partType", type, MergePartTypeTexts());
   s.Read("anchors", anchors);
+  // Room for the plan and its key while the part is built, so a part built
+  // ahead and first shown mid-race syncs without allocating.
+  const size_t keySize = 1 + static_cast<size_t>(MergePartType::MAX) + anchors.size() + 4;
+  _planKey.reserve(keySize);
+  _keyScratch.reserve(keySize);
+  _plan.reserve(32);
 }
 
 void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
@@ -32,9 +38,26 @@ void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const 
 
 bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
 
+bool PartJointsSyncer::PlanHolds(MergePartCombiner& holder) {
+  // The key of FillPlanKey and PlanInputs, compared as it is read instead of
+  // built anew: this runs for every part of every body each frame.
+  if (!_planValid || _planKey.empty()) return false;
+  size_t i = 0;
+  auto same = [&](const void* p) { return i < _planKey.size() && _planKey[i++] == p; };
+  if (!same(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)))) return false;
+  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
+    if (!same(holder.FetchAnchorPart(static_cast<MergePartType>(t)))) return false;
+  for (auto& info : anchors)
+    if (!same(info.get())) return false;
+  _keyScratch.clear();
+  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - i) return false;
+  for (const void* p : _keyScratch)
+    if (!same(p)) return false;
+  return true;
+}
+
 void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
-  FillPlanKey(holder, _keyScratch);
-  if (PlanInputs(_keyScratch) && _planValid && _keyScratch == _planKey) {
+  if (PlanHolds(holder)) {
     for (const PartArmatureJoint* pair : _plan) {
       engine::Transform* buoy = pair->buoy.Get();
       engine::Transform* anchor = pair->anchor.Get();
@@ -85,10 +108,17 @@ void PartJointsSyncer::SyncPair(const std::string& nameBuoy, const std::string& 
 
 const PartArmatureJoint* PartJointsSyncer::FetchJointInfo(const std::string& nameJoint, const std::string& cacheKey,
                                                           MergePartBase* anchorPart, const std::string& nameAnchor) {
-  if (auto it = _dictPairCached.find(cacheKey); it != _dictPairCached.end()) return &it->second;
+  const std::string& anchor = nameAnchor.empty() ? nameJoint : nameAnchor;
+  if (auto it = _dictPairCached.find(cacheKey); it != _dictPairCached.end()) {
+    CachedJoint& entry = it->second;
+    if (entry.generation == _cacheGeneration) return &entry.pair;
+    if (!GenJointInfo(nameJoint, anchor, anchorPart, entry.pair)) return nullptr;
+    entry.generation = _cacheGeneration;
+    return &entry.pair;
+  }
   PartArmatureJoint pair;
-  if (!GenJointInfo(nameJoint, nameAnchor.empty() ? nameJoint : nameAnchor, anchorPart, pair)) return nullptr;
-  return &_dictPairCached.emplace(cacheKey, std::move(pair)).first->second;
+  if (!GenJointInfo(nameJoint, anchor, anchorPart, pair)) return nullptr;
+  return &_dictPairCached.emplace(cacheKey, CachedJoint{std::move(pair), _cacheGeneration}).first->second.pair;
 }
 
 bool PartJointsSyncer::GenJointInfo(const std::string& nameJoint, const std::string& nameAnchor,
@@ -104,19 +134,28 @@ bool PartJointsSyncer::GenJointInfo(const std::string& nameJoint, const std::str
 }
 
 void PartJointsSyncer::InvalidateCache() {
-  _dictPairCached.clear();
   ++_cacheGeneration;
   _planValid = false;
 }
 
 const PartArmatureJoint* PartJointsSyncer::CachedPair(const std::string& key) const {
   auto it = _dictPairCached.find(key);
-  return it == _dictPairCached.end() ? nullptr : &it->second;
+  return it == _dictPairCached.end() || it->second.generation != _cacheGeneration ? nullptr : &it->second.pair;
+}
+
+size_t PartJointsSyncer::cachedPairCount() const {
+  size_t n = 0;
+  for (const auto& [key, entry] : _dictPairCached) n += entry.generation == _cacheGeneration;
+  return n;
 }
 
 // --- animated -------------------------------------------------------------------
 
-void AnmPartJointsSyncer::OnCreate() { _anmCurPart = sceneObject().GetComponent<engine::Animator>(); }
+void AnmPartJointsSyncer::OnCreate() {
+  _anmCurPart = sceneObject().GetComponent<engine::Animator>();
+  _clipInfos.reserve(2);
+  _keyBuffer.reserve(64);
+}
 
 void AnmPartJointsSyncer::ValidateCurClipsName() {
   engine::Animator* anm = _anmCurPart.Get();

@@ -54,7 +54,7 @@ class PartJointsSyncer : public engine::Behaviour {
 
   // For tools and tests: the cached pair under a key (null when none) and the cache size.
   const PartArmatureJoint* CachedPair(const std::string& cacheKey) const;
-  size_t cachedPairCount() const { return _dictPairCached.size(); }
+  size_t cachedPairCount() const;
 
   void ReadSettings(engine::Settings& settings) override;
 
@@ -64,10 +64,19 @@ class PartJointsSyncer : public engine::Behaviour {
   // the full sync this frame answers false.
   virtual bool PlanInputs(std::vector<const void*>& key);
 
-  std::unordered_map<std::string, PartArmatureJoint> _dictPairCached;
+  // A pair with the cache generation it was found in: emptying the cache only
+  // moves the generation on, so finding the pairs again reuses the entries
+  // (a part change mid-race allocates nothing).
+  struct CachedJoint {
+    PartArmatureJoint pair;
+    uint64_t generation = 0;
+  };
+  std::unordered_map<std::string, CachedJoint> _dictPairCached;
 
  private:
   void FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key);
+  // Whether the pairs of the last full sync still hold (its key unchanged).
+  bool PlanHolds(MergePartCombiner& holder);
 
   // The pairs of the last full sync in their order, valid for _planKey.
   std::vector<const PartArmatureJoint*> _plan;

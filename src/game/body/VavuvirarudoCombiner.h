@@ -24,6 +24,9 @@ class VavuvirarudoCombiner final : public DynamicPartCombiner {
   using DynamicPartCombiner::AddPart;
   // A name without a template in the catalogue adds nothing.
   void AddPart(MergePartName name);
+  using DynamicPartCombiner::PrebuildPart;
+  // Spawns that part hidden, ahead of a door giving it (nothing without a template).
+  void PrebuildPart(MergePartName name);
   // The process-wide bonus (multi 0.5, delta 0) when a direct child named
   // after one of the parts is combined; null otherwise (an empty list included).
   const SpeedBuff* FetchBestMatchPartBuff(const std::vector<MergePartName>& arrBestMatchPart) const;

@@ -54,6 +54,13 @@ void AIAutoDoorCompass::ReadSettings(engine::Settings& s) {
   s.Read("sight", sight);
 }
 
+void AIAutoDoorCompass::OnCreate() {
+  FlatTgtCompass::OnCreate();
+  // Room for a wide row, so the first rows of a race allocate nothing.
+  _row.reserve(16);
+  _suited.reserve(16);
+}
+
 void AIAutoDoorCompass::OnUpdate() {
   if (isMoveUp) {
     target = nullptr;
@@ -71,7 +78,8 @@ void AIAutoDoorCompass::OnUpdate() {
   const float rowZ = row.front()->transform().position().z;
   if (std::abs(rowZ - _rowZ) <= 1.0f) return;
   _rowZ = rowZ;
-  std::vector<VavuvirarudoPartDoor*> suited;
+  std::vector<VavuvirarudoPartDoor*>& suited = _suited;
+  suited.clear();
   for (VavuvirarudoPartDoor* d : row)
     if (TrackSight::DoorSuits(*d, pos.y)) suited.push_back(d);
   const bool pickSuited = !suited.empty() && engine::Random::Range(0.0f, 1.0f) < skill;

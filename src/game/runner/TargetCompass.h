@@ -54,6 +54,7 @@ class AIAutoDoorCompass final : public FlatTgtCompass {
   static engine::Transform* FetchNearFlatDoors(float curZ);
 
  protected:
+  void OnCreate() override;
   void OnUpdate() override;
 
  private:
@@ -63,6 +64,7 @@ class AIAutoDoorCompass final : public FlatTgtCompass {
   float _rowZ = -1e9f;
   // The row in sight, kept from frame to frame so looking ahead allocates nothing.
   std::vector<VavuvirarudoPartDoor*> _row;
+  std::vector<VavuvirarudoPartDoor*> _suited;
 };
 
 }  // namespace runner

@@ -37,6 +37,7 @@ void Vavuvirarudo::ReadSettings(engine::Settings& s) {
 
 void Vavuvirarudo::OnCreate() {
   VelTagger::OnCreate();
+  _partsTaken.reserve(32);  // more doors than a race has rows, so taking one never allocates
   engine::SceneObject& o = sceneObject();
   _mover = o.GetComponent<Voyager>();
   _compass = o.GetComponent<RudderCompassBase>();

@@ -11,6 +11,8 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
+#include "game/body/BuffData.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/Bursts.h"
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
@@ -98,6 +100,7 @@ void VavuvirarudoManager::InitGame() {
   if (_objLv)
     for (EndTrigger* e : _objLv->GetComponentsInChildren<EndTrigger>()) _endZ = e->transform().position().z;
   if (_endZ - _startZ < 1) _endZ = _startZ + 1;
+  PrebuildRunnersParts();
   ApplyTuning();
   LevelWindows::OpenGaming();
   sound::SoundCache::PlayRaceMusic();
@@ -256,6 +259,20 @@ void VavuvirarudoManager::EndRecord(bool finished) {
   _raceClockOn = false;
   _lastRecord = MakeRecord(finished);
   if (*calleeRaceEnded) (*calleeRaceEnded)(_lastRecord);
+}
+
+// Every runner gets the parts the level's doors can give built now, hidden, so
+// taking a door mid-race only swaps objects (no template build, no allocation).
+void VavuvirarudoManager::PrebuildRunnersParts() {
+  if (!_objLv) return;
+  std::vector<body::MergePartName> names;
+  for (PartBuffTrigger* door : _objLv->GetComponentsInChildren<PartBuffTrigger>(true))
+    if (door->buffData && std::find(names.begin(), names.end(), door->buffData->namePart) == names.end())
+      names.push_back(door->buffData->namePart);
+  for (auto& ref : _arrFranks)
+    if (Vavuvirarudo* r = ref.Get())
+      if (body::VavuvirarudoCombiner* c = r->combiner())
+        for (body::MergePartName n : names) c->PrebuildPart(n);
 }
 
 void VavuvirarudoManager::ApplyTuning() {

@@ -111,6 +111,7 @@ class VavuvirarudoManager final : public engine::Behaviour {
   void ApplyTuning();
   // Confetti thrown up round the player's runner when it wins the race.
   void ThrowConfetti();
+  void PrebuildRunnersParts();
   void KeepRunnersApart();
   // A stored number outside 1..kMaxLevel, brought back into it with a log line.
   static int SaneLevel(int stored);

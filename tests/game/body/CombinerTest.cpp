@@ -117,6 +117,30 @@ TEST_F(CombinerTest, ReAddingThePartInItsSlotOnlyReactivatesIt) {
   EXPECT_EQ(combiner->spawnedCount(), 2);
 }
 
+TEST_F(CombinerTest, PrebuiltPartsWaitHiddenUntilAddedAndAreNotSpawnedAgain) {
+  Add("Parts/Body");
+  auto headTpl = engine::Resources::Load<engine::Template>("Parts/Head");
+  combiner->PrebuildPart(headTpl);
+  combiner->PrebuildPart(headTpl);  // once only
+  ASSERT_EQ(combiner->spawnedCount(), 2);
+  engine::Transform* t = root->transform().Find(headTpl->objectName());
+  ASSERT_TRUE(t);
+  MergePartBase* head = t->sceneObject().GetComponent<MergePartBase>();
+  EXPECT_FALSE(t->sceneObject().activeSelf());
+  EXPECT_FALSE(head->isCombined());
+  EXPECT_FALSE(combiner->head);
+  EXPECT_EQ(faders.count("Head"), 0u);
+
+  EXPECT_EQ(Add("Parts/Head"), head);
+  EXPECT_TRUE(t->sceneObject().activeSelf());
+  EXPECT_TRUE(head->isCombined());
+  EXPECT_EQ(combiner->head.Get(), head);
+  EXPECT_EQ(combiner->spawnedCount(), 2);
+  // A part shown already is left as it is.
+  combiner->PrebuildPart(headTpl);
+  EXPECT_TRUE(t->sceneObject().activeSelf());
+}
+
 TEST_F(CombinerTest, AttachedPartsAreListedOnceInFirstAddedOrder) {
   Add("Parts/Body");
   combiner->typeAnm = BodyAnmType::RUN;

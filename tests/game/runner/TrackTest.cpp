@@ -7,6 +7,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "game/runner/CamFollower.h"
+#include "game/runner/DoorFader.h"
 #include "game/runner/RoadMaker.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/TrackEffects.h"
@@ -102,6 +103,47 @@ TEST_F(TrackTest, DoorStyleDressesFrameAndInsideAndTheIconGetsItsOwnMaterial) {
   Step();
   EXPECT_EQ(renderer(c, "Left")->sharedMaterial(), style->matBorder);
   EXPECT_EQ(renderer(c, "Inner")->sharedMaterial(), nullptr);
+}
+
+TEST_F(TrackTest, PassedDoorFadesThroughCopiesMadeAheadAndLeavesTheSharedMaterialsAlone) {
+  engine::SceneObject* door = Build(R"({"name": "Door", "transform": {"position": [0, 0, 10]}, "components": [
+      {"type": "VavuvirarudoPartDoor", "buffData": "Buffs/Part_Rhino_Head", "_styleDoor": "DoorStyles/Red",
+       "_iconRender": "#Icon:MeshRenderer", "_arrBorders": ["#Left:MeshRenderer"]},
+      {"type": "DoorFader", "fadeDistance": 2, "minAlpha": 0.2}],
+    "children": [
+      {"name": "Left", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Cube"}]},
+      {"name": "Icon", "components": [{"type": "MeshRenderer", "mesh": "Meshes/Quad",
+                                        "material": "Materials/TrackDoorIcon"}]}]})");
+  engine::SceneObject* cam = Build(R"({"name": "Cam", "components": [{"type": "CamFollower"}]})");
+  engine::SceneObject* player = Build(R"({"name": "P"})");
+  cam->GetComponent<CamFollower>()->player = player->transform();
+  auto renderer = [&](const char* child) {
+    return door->transform().Find(child)->sceneObject().GetComponent<engine::MeshRenderer>();
+  };
+  Step(2);
+  const auto border = door->GetComponent<VavuvirarudoPartDoor>()->_styleDoor->matBorder;
+  const std::string borderShader = border->shader();
+  const float borderAlpha = border->color().a;
+  const auto icon = renderer("Icon")->sharedMaterial();
+  // Ahead of the runner the door draws as dressed.
+  EXPECT_EQ(renderer("Left")->sharedMaterial(), border);
+  EXPECT_FALSE(renderer("Left")->hasInstanceMaterial());
+
+  player->transform().SetPosition({0, 0, 11});  // half way through the fade
+  Step();
+  auto left = renderer("Left")->sharedMaterial();
+  EXPECT_NE(left, border);
+  EXPECT_TRUE(renderer("Left")->hasInstanceMaterial());
+  EXPECT_EQ(left->shader(), DoorFader::kFadeShader);
+  EXPECT_NEAR(left->color().a, 0.6f * borderAlpha, 1e-5f);
+  EXPECT_EQ(renderer("Icon")->sharedMaterial(), icon);  // the icon fades its own copy
+  EXPECT_EQ(border->shader(), borderShader);
+  EXPECT_EQ(border->color().a, borderAlpha);
+
+  player->transform().SetPosition({0, 0, 30});
+  Step();
+  EXPECT_EQ(renderer("Left")->sharedMaterial(), left);
+  EXPECT_NEAR(left->color().a, 0.2f * borderAlpha, 1e-5f);
 }
 
 // Segments of a known size; the cliff rises by its own height.
