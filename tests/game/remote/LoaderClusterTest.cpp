@@ -64,8 +64,13 @@ TEST_F(LoaderClusterTest, CallbacksForOneAddressShareOneTransferInRegistrationOr
   ASSERT_TRUE(Await([&] { return _heard.size() >= 4; }));
   Settle();
   ASSERT_EQ(_heard.size(), 4u);
-  EXPECT_EQ(_heard[2], std::make_pair(std::string("first"), B("picture-bytes")));
-  EXPECT_EQ(_heard[3], std::make_pair(std::string("second"), B("picture-bytes")));
+  // /pic may end before the second busy transfer does; only the order of its own callbacks is fixed.
+  std::vector<std::pair<std::string, Bytes>> pic;
+  for (const auto& h : _heard)
+    if (h.first != "busy") pic.push_back(h);
+  ASSERT_EQ(pic.size(), 2u);
+  EXPECT_EQ(pic[0], std::make_pair(std::string("first"), B("picture-bytes")));
+  EXPECT_EQ(pic[1], std::make_pair(std::string("second"), B("picture-bytes")));
   EXPECT_EQ(_server.Count("/pic"), 1);
 }
 
