@@ -14,63 +14,64 @@ float Bursts::Range(float lo, float hi) {
   return d(rng.get());
 }
 
-engine::ParticleSystem* Bursts::Spawn(const BurstSpec& spec, const engine::Vector3& at, engine::Transform* parent) {
+engine::ParticleSystem* Bursts::Spawn(const BurstRecipe& recipe, const engine::Vector3& at, engine::Transform* parent) {
   engine::SceneObject* o = engine::SceneObject::Create("Burst", parent);
   o->transform().SetPosition(at);
-  engine::ParticleSystem* ps = MakeSystem(*o, spec, spec.count);
-  Emit(*ps, spec, at);
+  engine::ParticleSystem* ps = MakeSystem(*o, recipe, recipe.count);
+  Emit(*ps, recipe, at);
   o->AddComponent<BurstLife>();
   return ps;
 }
 
-engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstSpec& spec, int capacity) {
+engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstRecipe& recipe, int capacity) {
   auto* ps = o.AddComponent<engine::ParticleSystem>();
   ps->main.loop = false;
   ps->main.playOnAwake = false;
   ps->main.simulationSpace = engine::SimulationSpace::World;
   ps->main.maxParticles = capacity;
-  ps->main.startLifetime = spec.lifetime;
-  ps->main.startSize = spec.size;
-  ps->main.gravityModifier = spec.gravity;
+  ps->main.startLifetime = recipe.lifetime;
+  ps->main.startSize = recipe.size;
+  ps->main.gravityModifier = recipe.gravity;
   ps->main.startSpeed = 0;
   // No shape radius: the system's own spread would draw on the engine's random source.
   ps->shapeRadius = 0;
   ps->emissionRate = 0;
-  ps->fadeColor = spec.fade;
+  ps->fadeColor = recipe.fade;
   // The fade keeps each particle's own colour: only its alpha goes.
   ps->endColor = engine::Color(1, 1, 1, 0);
   return ps;
 }
 
-void Bursts::Emit(engine::ParticleSystem& ps, const BurstSpec& spec, const engine::Vector3& at) {
+void Bursts::Emit(engine::ParticleSystem& ps, const BurstRecipe& recipe, const engine::Vector3& at) {
   const int before = ps.particleCount();
-  ps.Emit(spec.count);
+  ps.Emit(recipe.count);
   // Directions in a cone around `up`: a tilt off the axis and a turn about it.
-  const engine::Vector3 up = glm::normalize(spec.up);
+  const engine::Vector3 up = glm::normalize(recipe.up);
   const engine::Vector3 side =
       glm::normalize(std::abs(up.y) < 0.9f ? glm::cross(up, engine::Vector3(0, 1, 0)) : glm::cross(up, {1, 0, 0}));
   const engine::Vector3 side2 = glm::cross(up, side);
   std::vector<engine::Particle> parts(static_cast<size_t>(ps.particleCount()));
   const int n = ps.GetParticles(parts.data(), static_cast<int>(parts.size()));
-  const float maxTilt = spec.spread * std::numbers::pi_v<float> / 180.0f;
+  const float maxTilt = recipe.spread * std::numbers::pi_v<float> / 180.0f;
   for (int i = before; i < n; ++i) {
     engine::Particle& p = parts[static_cast<size_t>(i)];
     const float tilt = Range(0.0f, maxTilt), turn = Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     const engine::Vector3 dir = up * std::cos(tilt) + (side * std::cos(turn) + side2 * std::sin(turn)) * std::sin(tilt);
     p.position = at;
-    p.velocity = dir * Range(spec.speedMin, spec.speedMax);
-    const engine::Color c = spec.colours.empty() ? engine::Color::White()
-                                                 : spec.colours[static_cast<size_t>(i - before) % spec.colours.size()];
+    p.velocity = dir * Range(recipe.speedMin, recipe.speedMax);
+    const engine::Color c = recipe.colours.empty()
+                                ? engine::Color::White()
+                                : recipe.colours[static_cast<size_t>(i - before) % recipe.colours.size()];
     p.startColor = p.color = c;
-    p.startSize = p.size = spec.size * Range(0.7f, 1.3f);
+    p.startSize = p.size = recipe.size * Range(0.7f, 1.3f);
     // Lives a little apart, so a burst thins out instead of vanishing at once.
-    p.startLifetime = p.remainingLifetime = spec.lifetime * Range(0.75f, 1.25f);
+    p.startLifetime = p.remainingLifetime = recipe.lifetime * Range(0.75f, 1.25f);
   }
   ps.SetParticles(parts.data(), n);
 }
 
-BurstSpec Bursts::Puff(const engine::Color& colour) {
-  BurstSpec s;
+BurstRecipe Bursts::Puff(const engine::Color& colour) {
+  BurstRecipe s;
   s.count = 36;
   s.speedMin = 3.0f;
   s.speedMax = 5.5f;
@@ -84,8 +85,8 @@ BurstSpec Bursts::Puff(const engine::Color& colour) {
   return s;
 }
 
-BurstSpec Bursts::Splash(float strength) {
-  BurstSpec s;
+BurstRecipe Bursts::Splash(float strength) {
+  BurstRecipe s;
   s.count = std::max(3, static_cast<int>(std::lround(22 * strength)));
   s.speedMin = 1.5f + 1.5f * strength;
   s.speedMax = 2.5f + 3.0f * strength;
@@ -97,8 +98,8 @@ BurstSpec Bursts::Splash(float strength) {
   return s;
 }
 
-BurstSpec Bursts::Confetti() {
-  BurstSpec s;
+BurstRecipe Bursts::Confetti() {
+  BurstRecipe s;
   s.count = 60;
   s.speedMin = 6.0f;
   s.speedMax = 10.0f;

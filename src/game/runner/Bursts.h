@@ -22,7 +22,7 @@ class Transform;
 
 namespace runner {
 
-struct BurstSpec {
+struct BurstRecipe {
   int count = 20;
   // Speeds are drawn from [speedMin, speedMax] in a cone of `spread` degrees around `up`.
   float speedMin = 2.0f, speedMax = 4.0f;
@@ -39,21 +39,21 @@ struct BurstSpec {
 
 class Bursts {
  public:
-  // Emits `spec` at a world position; the burst lives under `parent` (the
+  // Emits `recipe` at a world position; the burst lives under `parent` (the
   // level, so a rebuilt level takes leftovers with it), or at the scene's
   // root without one. Answers the burst's system.
-  static engine::ParticleSystem* Spawn(const BurstSpec& spec, const engine::Vector3& at,
+  static engine::ParticleSystem* Spawn(const BurstRecipe& recipe, const engine::Vector3& at,
                                        engine::Transform* parent = nullptr);
-  // A system for particles of `spec` emitted later, `capacity` at most at once.
-  static engine::ParticleSystem* MakeSystem(engine::SceneObject& o, const BurstSpec& spec, int capacity);
-  // Adds the particles of `spec` to `ps`, all starting at `at`.
-  static void Emit(engine::ParticleSystem& ps, const BurstSpec& spec, const engine::Vector3& at);
+  // A system for particles of `recipe` emitted later, `capacity` at most at once.
+  static engine::ParticleSystem* MakeSystem(engine::SceneObject& o, const BurstRecipe& recipe, int capacity);
+  // Adds the particles of `recipe` to `ps`, all starting at `at`.
+  static void Emit(engine::ParticleSystem& ps, const BurstRecipe& recipe, const engine::Vector3& at);
   // The part-change puff in a part's colour.
-  static BurstSpec Puff(const engine::Color& colour);
+  static BurstRecipe Puff(const engine::Color& colour);
   // Water thrown up where a runner enters or swims (`strength` 1 for a full splash).
-  static BurstSpec Splash(float strength);
+  static BurstRecipe Splash(float strength);
   // Paper in many colours thrown up at the finish.
-  static BurstSpec Confetti();
+  static BurstRecipe Confetti();
 
   static inline engine::ClassField<std::minstd_rand> rng{std::minstd_rand(0x5eed)};
   static float Range(float lo, float hi);

@@ -28,7 +28,7 @@ void KnockBlock::Knock(const engine::Vector3& from) {
   side = std::abs(side) < 0.05f ? (p.x >= 0 ? 1.0f : -1.0f) : side / std::abs(side);
   _velocity = engine::Vector3(side * knockSpeed * 0.6f, lift, knockSpeed);
   _spinAxis = glm::normalize(engine::Vector3(1.0f, 0.0f, -side * 0.6f));
-  BurstSpec puff = Bursts::Puff(engine::Color(1.0f, 0.95f, 0.8f, 1));
+  BurstRecipe puff = Bursts::Puff(engine::Color(1.0f, 0.95f, 0.8f, 1));
   puff.count = 10;
   puff.up = engine::Vector3(0, 0.4f, -1.0f);
   VavuvirarudoManager* m = VavuvirarudoManager::inst();

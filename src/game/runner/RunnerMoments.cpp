@@ -115,7 +115,7 @@ void RunnerMoments::UpdateSwim(float dt, body::BodyAnmType anm) {
       _splashIn += swimSplashEvery;
       // The kick behind the swimmer and the stroke beside it, in turn, all in
       // one wake per runner (one draw however long the swim).
-      const BurstSpec trail = Bursts::Splash(0.4f);
+      const BurstRecipe trail = Bursts::Splash(0.4f);
       engine::ParticleSystem* wake = _wake.Get();
       if (!wake) {
         engine::SceneObject* o = engine::SceneObject::Create("Burst", burstParent());

@@ -135,10 +135,10 @@ void VavuvirarudoManager::ThrowConfetti() {
   const engine::Vector3 at = p->transform().position();
   for (const engine::Vector3& off :
        {engine::Vector3(-3.6f, 0.3f, 3.0f), engine::Vector3(3.6f, 0.3f, 3.0f), engine::Vector3(0.0f, 0.3f, 7.0f)}) {
-    BurstSpec spec = Bursts::Confetti();
+    BurstRecipe recipe = Bursts::Confetti();
     // The side bursts lean in over the track.
-    spec.up = engine::Vector3(-off.x * 0.08f, 1.0f, 0.0f);
-    Bursts::Spawn(spec, at + off, levelRoot());
+    recipe.up = engine::Vector3(-off.x * 0.08f, 1.0f, 0.0f);
+    Bursts::Spawn(recipe, at + off, levelRoot());
   }
 }
 
