@@ -12,6 +12,7 @@
 #include "engine/platform/SdlBackend.h"
 #include "support/EngineFixture.h"
 #include "support/NeedsDriver.h"
+#include "support/SdlEvents.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -42,19 +43,7 @@ class SdlInputTest : public EngineTest {
     Step();
     return open;
   }
-  static void Mouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-  }
+  static void Mouse(Uint32 type, int x, int y) { testing_support::PushMouse(type, x, y); }
   static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};
     e.type = type;
@@ -100,17 +89,12 @@ TEST_F(SdlInputTest, FingersBecomeTouchesAndKeysBecomeKeys) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(90, 240));
 
-  SDL_Event k{};
-  k.type = SDL_KEYDOWN;
-  k.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&k);
-  k.key.keysym.sym = SDLK_d;
-  SDL_PushEvent(&k);
+  testing_support::PushKey(SDLK_ESCAPE, true);
+  testing_support::PushKey(SDLK_d, true);
   Frame();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
-  k.type = SDL_KEYUP;
-  SDL_PushEvent(&k);
+  testing_support::PushKey(SDLK_d, false);
   Frame();
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
 }
@@ -123,12 +107,8 @@ struct PauseLog : Behaviour {
 TEST_F(SdlInputTest, MinimisingPausesUntilRestoredAndClosingEndsTheRun) {
   auto* log = SceneObject::Create("Log")->AddComponent<PauseLog>();
   Step();
-  SDL_Event w{};
-  w.type = SDL_WINDOWEVENT;
-  w.window.event = SDL_WINDOWEVENT_MINIMIZED;
-  SDL_PushEvent(&w);
-  w.window.event = SDL_WINDOWEVENT_RESTORED;
-  SDL_PushEvent(&w);
+  testing_support::PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  testing_support::PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
   EXPECT_TRUE(Frame());
   EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
   EXPECT_FALSE(_engine->paused());
@@ -140,19 +120,8 @@ TEST_F(SdlInputTest, MinimisingPausesUntilRestoredAndClosingEndsTheRun) {
 }
 
 TEST_F(SdlInputTest, ControllerButtonsAndStickAndUnplugging) {
-  auto button = [](Uint8 b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = b;
-    SDL_PushEvent(&e);
-  };
-  auto axis = [](Uint8 a, Sint16 v) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = a;
-    e.caxis.value = v;
-    SDL_PushEvent(&e);
-  };
+  const auto button = testing_support::PushPadButton;
+  const auto axis = testing_support::PushPadAxis;
   button(SDL_CONTROLLER_BUTTON_A, true);
   button(SDL_CONTROLLER_BUTTON_START, true);
   axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
@@ -179,21 +148,14 @@ TEST_F(SdlInputTest, ControllerButtonsAndStickAndUnplugging) {
 
 TEST_F(SdlInputTest, F11AndAltEnterToggleFullScreenWithoutATap) {
   Screen::SetFullScreen(false);
-  SDL_Event k{};
-  k.type = SDL_KEYDOWN;
-  k.key.keysym.sym = SDLK_RETURN;
-  k.key.keysym.mod = KMOD_LALT;
-  SDL_PushEvent(&k);
+  testing_support::PushKey(SDLK_RETURN, true, KMOD_LALT);
   Frame();
   EXPECT_TRUE(Screen::fullScreen());
   EXPECT_FALSE(Input::GetButton("Submit"));
-  k.key.keysym.sym = SDLK_F11;
-  k.key.keysym.mod = KMOD_NONE;
-  SDL_PushEvent(&k);
+  testing_support::PushKey(SDLK_F11, true);
   Frame();
   EXPECT_FALSE(Screen::fullScreen());
-  k.key.keysym.sym = SDLK_RETURN;  // Enter alone is the tap
-  SDL_PushEvent(&k);
+  testing_support::PushKey(SDLK_RETURN, true);  // Enter alone is the tap
   Frame();
   EXPECT_FALSE(Screen::fullScreen());
   EXPECT_TRUE(Input::GetButtonDown("Submit"));
@@ -202,15 +164,11 @@ TEST_F(SdlInputTest, F11AndAltEnterToggleFullScreenWithoutATap) {
 TEST_F(SdlInputTest, LosingTheFocusPausesTheApplicationUntilItComesBack) {
   auto* log = SceneObject::Create("Log")->AddComponent<PauseLog>();
   Step();
-  SDL_Event w{};
-  w.type = SDL_WINDOWEVENT;
-  w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  SDL_PushEvent(&w);
+  testing_support::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   Frame();
   EXPECT_TRUE(_engine->paused());
   Frame();  // frames go on: the window is still in sight
-  w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  SDL_PushEvent(&w);
+  testing_support::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   Frame();
   EXPECT_FALSE(_engine->paused());
   EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));

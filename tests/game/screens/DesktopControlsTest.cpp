@@ -18,6 +18,7 @@
 #include "game/screens/SettleWindow.h"
 #include "game/sound/SoundTool.h"
 #include "support/NeedsDriver.h"
+#include "support/SdlEvents.h"
 #include "support/UIFixture.h"
 #include "toolkit/UIComponent.h"
 #include "toolkit/UIController.h"
@@ -62,50 +63,20 @@ class DesktopControlsTest : public testing_support::UIGameTest {
     return done();
   }
 
-  static void Key(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
+  static void Key(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) { testing_support::PushKey(sym, down, mod); }
   static void Press(SDL_Keycode sym) {
     Key(sym, true);
     Key(sym, false);
   }
-  static void PadButton(Uint8 button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = button;
-    SDL_PushEvent(&e);
-  }
+  static void PadButton(Uint8 button, bool down) { testing_support::PushPadButton(button, down); }
   static void Stick(float x) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    e.caxis.value = static_cast<Sint16>(x * 32767);
-    SDL_PushEvent(&e);
+    testing_support::PushPadAxis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * 32767));
   }
+  // Design coordinates (720 x 1280) to the window's pixels.
   static void Mouse(Uint32 type, float designX, float designY) {
-    SDL_Event e{};
-    e.type = type;
-    const int x = static_cast<int>(designX * kW / 720), y = static_cast<int>(designY * kH / 1280);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    testing_support::PushMouse(type, static_cast<int>(designX * kW / 720), static_cast<int>(designY * kH / 1280));
   }
-  static void WindowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    SDL_PushEvent(&e);
-  }
+  static void WindowEvent(Uint8 event) { testing_support::PushWindowEvent(event); }
   // A click with the mouse on a pause-panel button, at its middle.
   void Click(const char* button) {
     toolkit::UIObject* b = PanelButton(button);
