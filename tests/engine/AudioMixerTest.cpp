@@ -13,7 +13,10 @@
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSource.h"
 #include "support/EngineFixture.h"
+#include "support/MixerProbe.h"
 
+using testing_support::Peak;
+using testing_support::RenderMix;
 using namespace engine;
 using testing_support::EngineTest;
 
@@ -159,39 +162,23 @@ TEST_F(AudioMixerTest, OutputDevicePullsTheMixOnItsThread) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<float> RenderFrames(int frames) {
-  std::vector<float> out(static_cast<size_t>(frames) * 2, 1.0f);  // Render clears it
-  AudioMixer::Render(out.data(), frames);
-  return out;
-}
-
-float Peak(const std::vector<float>& s) {
-  float p = 0;
-  for (float v : s) p = std::max(p, std::abs(v));
-  return p;
-}
-
 TEST_F(AudioMixerTest, TheLimiterKeepsABurstUnderFullScaleAndLeavesQuietSoundAlone) {
   // Quiet sound passes untouched.
   const int quiet = AudioMixer::Play({Constant(0.3f, 4800), nullptr, 1, 1, false, false});
-  for (float v : RenderFrames(480)) EXPECT_FLOAT_EQ(v, 0.3f);
+  for (float v : RenderMix(480)) EXPECT_FLOAT_EQ(v, 0.3f);
   AudioMixer::Stop(quiet);
   // 32 different loud effects at once, with a full-scale square wave among them.
   std::vector<float> square(4800 * 2);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 100) % 2 ? 1.0f : -1.0f;
   AudioMixer::Play({AudioClip::FromSamples(square, "square"), nullptr, 1, 1, false, false});
   for (int i = 0; i < 31; ++i) AudioMixer::Play({Constant(0.9f, 4800), nullptr, 1, 1, false, false});
-  const auto burst = RenderFrames(4800);
+  const auto burst = RenderMix(4800);
   EXPECT_LE(Peak(burst), AudioMixer::kCeiling + 1e-6f);
   EXPECT_GT(Peak(burst), 0.8f);  // turned down, not silenced
   // After the burst the gain recovers.
   AudioMixer::Play({Constant(0.3f, 48000), nullptr, 1, 1, false, false});
-  RenderFrames(24000);
-  EXPECT_NEAR(RenderFrames(1)[0], 0.3f, 0.01f);
+  RenderMix(24000);
+  EXPECT_NEAR(RenderMix(1)[0], 0.3f, 0.01f);
 }
 
 TEST_F(AudioMixerTest, OneClipSoundsOnAFewVoicesAtMostAndTheOldestGivesWay) {
@@ -201,8 +188,8 @@ TEST_F(AudioMixerTest, OneClipSoundsOnAFewVoicesAtMostAndTheOldestGivesWay) {
   AudioMixer::Play({b, nullptr, 1, 1, false, false});
   EXPECT_EQ(AudioMixer::voiceCount(), AudioMixer::kDefaultVoicesPerClip + 1);
   EXPECT_FALSE(AudioMixer::IsPlaying(first));
-  RenderFrames(AudioClip::kSampleRate / 50);  // the stolen voices' fades are over
-  EXPECT_NEAR(RenderFrames(1)[0], 0.05f * (AudioMixer::kDefaultVoicesPerClip + 1), 1e-5);
+  RenderMix(AudioClip::kSampleRate / 50);  // the stolen voices' fades are over
+  EXPECT_NEAR(RenderMix(1)[0], 0.05f * (AudioMixer::kDefaultVoicesPerClip + 1), 1e-5);
   AudioMixer::SetVoicesPerClip(1);
   AudioMixer::Play({a, nullptr, 1, 1, false, false});
   EXPECT_EQ(AudioMixer::voiceCount(), 2);
@@ -211,31 +198,31 @@ TEST_F(AudioMixerTest, OneClipSoundsOnAFewVoicesAtMostAndTheOldestGivesWay) {
 TEST_F(AudioMixerTest, StopsAndPausesFadeInsteadOfCutting) {
   const int fade = static_cast<int>(AudioMixer::kClickFade * AudioClip::kSampleRate);
   const int loop = AudioMixer::Play({Constant(0.5f, 1000), nullptr, 1, 1, true, false});
-  RenderFrames(100);
+  RenderMix(100);
   AudioMixer::SetPaused(loop, true);
   EXPECT_TRUE(AudioMixer::IsPaused(loop));
-  auto out = RenderFrames(fade + 10);
+  auto out = RenderMix(fade + 10);
   // A ramp down: no step between neighbours larger than the fade's own.
   for (int i = 1; i < fade + 10; ++i) EXPECT_LE(std::abs(out[i * 2] - out[i * 2 - 2]), 0.5f / fade * 1.01f);
   EXPECT_EQ(out[(fade + 5) * 2], 0.0f);
   const float held = AudioMixer::Time(loop);
-  RenderFrames(500);
+  RenderMix(500);
   EXPECT_FLOAT_EQ(AudioMixer::Time(loop), held);  // paused in place
   EXPECT_TRUE(AudioMixer::SoundingClips().empty());
   AudioMixer::SetPaused(loop, false);
-  out = RenderFrames(fade + 10);
+  out = RenderMix(fade + 10);
   EXPECT_LT(out[0], 0.01f);
   EXPECT_FLOAT_EQ(out[(fade + 5) * 2], 0.5f);
   // A stop with a fade: counted as stopped at once, heard fading, then gone.
   AudioMixer::Stop(loop, 0.01f);
   EXPECT_FALSE(AudioMixer::IsPlaying(loop));
   EXPECT_EQ(AudioMixer::voiceCount(), 0);
-  out = RenderFrames(480);
+  out = RenderMix(480);
   EXPECT_GT(out[2], 0.4f);
   EXPECT_EQ(out[479 * 2], 0.0f);
   // A voice that fades in starts from silence.
   AudioMixer::Play({Constant(0.5f, 4800), nullptr, 1, 1, false, false, 0.01f});
-  out = RenderFrames(480);
+  out = RenderMix(480);
   EXPECT_LT(out[0], 0.01f);
   EXPECT_NEAR(out[479 * 2], 0.5f, 0.01f);
 }

@@ -18,24 +18,14 @@
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
+#include "support/MixerProbe.h"
 
+using testing_support::AnySounding;
+using testing_support::Sounding;
 using namespace runner;
 using sound::SoundCache;
 
 namespace {
-
-bool Sounding(const SoundCache::Clip& clip) {
-  if (!clip) return false;
-  for (const auto& c : engine::AudioMixer::SoundingClips())
-    if (c == clip) return true;
-  return false;
-}
-
-bool AnySounding(const std::vector<SoundCache::Clip>& clips) {
-  for (const auto& c : clips)
-    if (Sounding(c)) return true;
-  return false;
-}
 
 using RaceSoundsTest = runner_test::RunnerTest;
 

@@ -12,8 +12,13 @@
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundDirector.h"
 #include "game/sound/SoundTool.h"
+#include "support/MixerProbe.h"
 #include "support/UIFixture.h"
 
+using testing_support::AnySounding;
+using testing_support::Peak;
+using testing_support::RenderMix;
+using testing_support::Sounding;
 using namespace sound;
 using engine::AudioMixer;
 using testing_support::UIGameTest;
@@ -21,30 +26,6 @@ using testing_support::UIGameTest;
 namespace {
 
 constexpr int kFrame = engine::AudioClip::kSampleRate / 60;  // one game frame of sound
-
-std::vector<float> Render(int frames) {
-  std::vector<float> out(static_cast<size_t>(frames) * 2);
-  AudioMixer::Render(out.data(), frames);
-  return out;
-}
-
-float Peak(const std::vector<float>& s) {
-  float p = 0;
-  for (float v : s) p = std::max(p, std::abs(v));
-  return p;
-}
-
-bool Sounding(const SoundCache::Clip& clip) {
-  for (const auto& c : AudioMixer::SoundingClips())
-    if (c == clip) return true;
-  return false;
-}
-
-bool AnySounding(const std::vector<SoundCache::Clip>& clips) {
-  for (const auto& c : clips)
-    if (Sounding(c)) return true;
-  return false;
-}
 
 class GameSoundsTest : public UIGameTest {
  protected:
@@ -93,7 +74,7 @@ TEST_F(GameSoundsTest, EveryRaceEventIsHeardInTheNextBuffer) {
     AudioMixer::StopAll();
     c.event();
     EXPECT_TRUE(Sounding(c.expected));
-    EXPECT_GT(Peak(Render(kFrame)), 0.001f);
+    EXPECT_GT(Peak(RenderMix(kFrame)), 0.001f);
   }
   // The finish turns the music to the settlement's track.
   EXPECT_EQ(SoundTool::inst().musicSource()->clip, SoundCache::bgmSettle.get());
@@ -122,7 +103,7 @@ TEST_F(GameSoundsTest, MotionSoundsKeepTheirBeatAndEndWithTheMotion) {
   SoundCache::SetMotion(Motion::RUN);
   EXPECT_FALSE(AnySounding(gusts));  // fading out, no longer counted
   Step(30);
-  EXPECT_EQ(Peak(Render(kFrame)), 0.0f);
+  EXPECT_EQ(Peak(RenderMix(kFrame)), 0.0f);
   // With the effects muted the motion makes no sound.
   SoundTool::inst().SetSfxMute(true);
   SoundCache::SetMotion(Motion::BOXING);
@@ -145,9 +126,9 @@ TEST_F(GameSoundsTest, MusicLoopsWithoutAGapOrAClick) {
     SoundTool::inst().PlayBGM(clip, 1.0f);
     SoundTool::inst().musicSource()->SetTime(clip->length() - 0.05f);
     const float gain = SoundTool::inst().musicMixer() ? SoundTool::inst().musicMixer()->gain() : 1.0f;
-    Render(1);  // past the start's click fade
+    RenderMix(1);  // past the start's click fade
     const int start = static_cast<int>(std::lround(SoundTool::inst().musicSource()->time() * 48000));
-    const auto out = Render(4800);
+    const auto out = RenderMix(4800);
     for (int i = 0; i < 4800; i += 7) {
       const int at = (start + i) % n;
       ASSERT_NEAR(out[i * 2], s[at * 2] * gain, 2e-3) << "frame " << i;
@@ -167,44 +148,44 @@ TEST_F(GameSoundsTest, MusicLoopsWithoutAGapOrAClick) {
 TEST_F(GameSoundsTest, MutingSilencesAtOnceAndPausingHoldsInPlace) {
   SoundTool& tool = SoundTool::inst();
   SoundCache::PlayRaceMusic();
-  Render(kFrame * 20);  // the music has come in
+  RenderMix(kFrame * 20);  // the music has come in
   tool.PlayEffect(SoundCache::fall);
-  EXPECT_GT(Peak(Render(kFrame)), 0.01f);
+  EXPECT_GT(Peak(RenderMix(kFrame)), 0.01f);
   tool.SetMusicMute(true);
   tool.SetSfxMute(true);
-  EXPECT_EQ(Peak(Render(kFrame)), 0.0f);
+  EXPECT_EQ(Peak(RenderMix(kFrame)), 0.0f);
   tool.SetMusicMute(false);
-  EXPECT_GT(Peak(Render(kFrame)), 0.005f);
+  EXPECT_GT(Peak(RenderMix(kFrame)), 0.005f);
   tool.SetSfxMute(false);
 
   // The game's pause holds the music where it is; a click on a pause screen is heard.
   tool.PauseAll();
-  Render(kFrame);
+  RenderMix(kFrame);
   const float held = tool.musicSource()->time();
-  EXPECT_EQ(Peak(Render(kFrame * 10)), 0.0f);
+  EXPECT_EQ(Peak(RenderMix(kFrame * 10)), 0.0f);
   EXPECT_FLOAT_EQ(tool.musicSource()->time(), held);
   tool.PlayEffect(SoundCache::partPop);
-  EXPECT_GT(Peak(Render(kFrame)), 0.01f);
+  EXPECT_GT(Peak(RenderMix(kFrame)), 0.01f);
   // Minimised while paused: resuming the game alone does not bring the sound back.
   engine::Engine::Current().SetPaused(true);
   tool.ResumeAll();
   EXPECT_TRUE(tool.paused());
   engine::Engine::Current().SetPaused(false);
   EXPECT_FALSE(tool.paused());
-  Render(kFrame);
+  RenderMix(kFrame);
   EXPECT_GT(tool.musicSource()->time(), held);
-  EXPECT_GT(Peak(Render(kFrame)), 0.005f);
+  EXPECT_GT(Peak(RenderMix(kFrame)), 0.005f);
 
   // The music's own pause resumes where it stopped, not from the top.
-  Render(kFrame * 30);
+  RenderMix(kFrame * 30);
   tool.PauseBGM();
-  Render(kFrame);
+  RenderMix(kFrame);
   const float at = tool.musicSource()->time();
   EXPECT_GT(at, 0.5f);
-  Render(kFrame * 10);
+  RenderMix(kFrame * 10);
   tool.UnPauseBGM();
   EXPECT_FLOAT_EQ(tool.musicSource()->time(), at);
-  EXPECT_GT(Peak(Render(kFrame)), 0.005f);
+  EXPECT_GT(Peak(RenderMix(kFrame)), 0.005f);
 }
 
 TEST_F(GameSoundsTest, ABurstOfThirtyTwoEffectsOverTheMusicNeverReachesFullScale) {
@@ -216,7 +197,7 @@ TEST_F(GameSoundsTest, ABurstOfThirtyTwoEffectsOverTheMusicNeverReachesFullScale
   for (const auto& w : SoundCache::swim.get()) all.push_back(w);
   for (int i = 0; i < 32; ++i) SoundTool::inst().PlayEffect(all[static_cast<size_t>(i) % all.size()], 1.0f);
   float peak = 0;
-  for (int i = 0; i < 60; ++i) peak = std::max(peak, Peak(Render(kFrame)));
+  for (int i = 0; i < 60; ++i) peak = std::max(peak, Peak(RenderMix(kFrame)));
   EXPECT_LE(peak, AudioMixer::kCeiling + 1e-6f);
   EXPECT_GT(peak, 0.5f);
 }
