@@ -138,10 +138,13 @@ void BM_TriggerStep50MovingAmong500(benchmark::State& state) {
   }
   PhysicsWorld& world = engine->physics();
   world.Step();
+  const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) {
     for (auto* m : movers) m->transform().Translate({0, 0, 0.16f});
     world.Step();
   }
+  state.counters["allocs_per_step"] = static_cast<double>(bench_support::AllocationCount() - before) /
+                                      static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetLabel("one physics step (target < 0.2 ms)");
 }
 BENCHMARK(BM_TriggerStep50MovingAmong500)->Unit(benchmark::kMicrosecond);

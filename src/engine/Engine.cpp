@@ -124,6 +124,18 @@ void Engine::RunFrameHook() {
   const size_t n = list.runs.size();
   for (size_t i = 0; i < n; ++i) {
     const HookRun r = list.runs[i];
+    if (r.target && r.end == r.begin + 1) {
+      // A lone behaviour called through its address (most of a race's
+      // behaviours are of a type of their own): one call, not two.
+      if (Behaviour* b = entries[r.begin]) {
+        try {
+          r.target(b);
+        } catch (...) {
+          FrameHooks::Failed(*b, FrameHooks::kHookNames[H]);
+        }
+      }
+      continue;
+    }
     r.run(entries, r.begin, r.end, r.target);
   }
 }

@@ -320,22 +320,29 @@ TEST_F(LifecycleTest, MixedTypesKeepJoiningOrderWhenBehavioursLeaveMidPass) {
 TEST_F(LifecycleTest, ExceptionMidRunIsLoggedAndTheRunGoesOn) {
   Registry::RegisterComponent<PublicProbe>("PublicProbe");
   Registry::RegisterComponent<HiddenProbe>("HiddenProbe");
+  using Make = ProbeBase* (*)(SceneObject&);
+  const Make named = [](SceneObject& o) -> ProbeBase* { return o.AddComponent<PublicProbe>(); };
+  const Make hidden = [](SceneObject& o) -> ProbeBase* { return o.AddComponent<HiddenProbe>(); };
+  const Make untyped = [](SceneObject& o) {
+    return static_cast<ProbeBase*>(o.AddComponent(std::make_unique<PublicProbe>()));
+  };
+  // The middle one throws: within a run of its type, or alone between others.
   struct Case {
     const char* type;
-    std::function<ProbeBase*(SceneObject&)> make;
+    Make make[3];
   };
   const Case cases[] = {
-      {"PublicProbe", [](SceneObject& o) { return o.AddComponent<PublicProbe>(); }},
-      {"HiddenProbe", [](SceneObject& o) { return o.AddComponent<HiddenProbe>(); }},
-      {"PublicProbe",
-       [](SceneObject& o) { return static_cast<ProbeBase*>(o.AddComponent(std::make_unique<PublicProbe>())); }},
+      {"PublicProbe", {named, named, named}},
+      {"HiddenProbe", {hidden, hidden, hidden}},
+      {"PublicProbe", {untyped, untyped, untyped}},
+      {"HiddenProbe", {named, hidden, named}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(testing::PrintToString(&c - cases));
     auto* obj = SceneObject::Create("Run");
     ProbeBase* run[3];
     for (int i = 0; i < 3; ++i) {
-      run[i] = c.make(*obj);
+      run[i] = c.make[i](*obj);
       run[i]->id = std::to_string(i);
     }
     run[1]->onUpdate = [] { throw std::runtime_error("boom"); };
