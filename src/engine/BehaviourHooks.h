@@ -37,7 +37,7 @@ class FrameHooks {
  public:
   using Target = void (*)(Behaviour*);
   // Calls hook H of every non-null entries[i], begin <= i < end. `target` is
-  // the function the generic run calls (null: through the virtual table).
+  // the function the generic run calls for each (null for the direct runs).
   using Run = void (*)(Behaviour* const* entries, size_t begin, size_t end, Target target);
 
   using Table = FrameHookTable;
@@ -137,7 +137,6 @@ class FrameHooks {
 
   template <int H>
   static void GenericRun(Behaviour* const* entries, size_t begin, size_t end, Target target) {
-    if (!target) target = &CallVirtual<H>;
     auto call = [target](Behaviour* b) {
       if (!b) return;
       try {
@@ -181,7 +180,7 @@ FrameHooks::Target FrameHooks::TargetFor(Behaviour& b) {
 #pragma GCC diagnostic pop
 #else
   (void)b;
-  return nullptr;
+  return &CallVirtual<H>;
 #endif
 }
 
