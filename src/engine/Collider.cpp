@@ -128,8 +128,7 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
-  for (const Slot& s : _slots)
-    if (s.collider == &c) return;
+  if (std::find(_colliders.begin(), _colliders.end(), &c) != _colliders.end()) return;
   _slots.push_back({&c, &c.sceneObject().transform(), 0, false, c._isSphere, c.isTrigger, c.center, Vector3(0),
                     Vector3(0), Vector3(0)});
   _colliders.push_back(&c);
