@@ -26,6 +26,19 @@ class Empty final : public Behaviour {
   void OnLateUpdate() override {}
 };
 
+// Hooks with a little work, named by the engine (the friend line), so each
+// run of them is one loop with the bodies inlined.
+class Counting final : public Behaviour {
+  friend engine::FrameHooks;
+
+ public:
+  int updates = 0;
+
+ protected:
+  void OnUpdate() override { ++updates; }
+  void OnLateUpdate() override { updates += 2; }
+};
+
 class Tuned final : public Behaviour {
  public:
   float speed = 0;
@@ -51,20 +64,33 @@ struct BenchEngine {
   Engine* operator->() const { return engine.get(); }
 };
 
-void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
+template <class B>
+void FrameWith10kBehaviours(benchmark::State& state) {
   BenchEngine engine;
   for (int i = 0; i < 100; ++i) {
     auto* o = SceneObject::Create("Group" + std::to_string(i));
-    for (int j = 0; j < 100; ++j) o->AddComponent<Empty>();
+    for (int j = 0; j < 100; ++j) o->AddComponent<B>();
   }
   engine->Step(1.0f / 60.0f);
   const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) engine->Step(1.0f / 60.0f);
   state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+// Overrides the engine cannot name (protected, as most game behaviours have
+// them): each is called through its address.
+void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
+  FrameWith10kBehaviours<Empty>(state);
   state.SetLabel("10,000 behaviours, one frame (target < 0.5 ms)");
 }
 BENCHMARK(BM_FrameWith10kEmptyBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWith10kNamedHookBehaviours(benchmark::State& state) {
+  FrameWith10kBehaviours<Counting>(state);
+  state.SetLabel("10,000 behaviours whose hooks the engine calls by name, one frame");
+}
+BENCHMARK(BM_FrameWith10kNamedHookBehaviours)->Unit(benchmark::kMicrosecond);
 
 void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
   BenchEngine engine;
@@ -112,10 +138,13 @@ void BM_TriggerStep50MovingAmong500(benchmark::State& state) {
   }
   PhysicsWorld& world = engine->physics();
   world.Step();
+  const uint64_t before = bench_support::AllocationCount();
   for (auto _ : state) {
     for (auto* m : movers) m->transform().Translate({0, 0, 0.16f});
     world.Step();
   }
+  state.counters["allocs_per_step"] = static_cast<double>(bench_support::AllocationCount() - before) /
+                                      static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.SetLabel("one physics step (target < 0.2 ms)");
 }
 BENCHMARK(BM_TriggerStep50MovingAmong500)->Unit(benchmark::kMicrosecond);

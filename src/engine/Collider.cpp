@@ -1,6 +1,7 @@
 #include "engine/Collider.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -42,18 +43,6 @@ void BoxCollider::UpdateWorldShape() {
 }
 
 SphereCollider::SphereCollider() { _isSphere = true; }
-
-void Collider::RefreshWorldShape() {
-  const uint32_t version = sceneObject().transform().worldVersion();
-  const Vector3 size = _isSphere ? Vector3(static_cast<const SphereCollider*>(this)->radius)
-                                 : static_cast<const BoxCollider*>(this)->size;
-  if (_shapeValid && version == _shapeVersion && center == _shapeCenter && size == _shapeSize) return;
-  UpdateWorldShape();
-  _shapeValid = true;
-  _shapeVersion = version;
-  _shapeCenter = center;
-  _shapeSize = size;
-}
 
 void SphereCollider::ReadSettings(Settings& s) {
   Collider::ReadSettings(s);
@@ -139,58 +128,90 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
-  if (std::find(_colliders.begin(), _colliders.end(), &c) == _colliders.end()) _colliders.push_back(&c);
+  if (std::find(_colliders.begin(), _colliders.end(), &c) != _colliders.end()) return;
+  _slots.push_back({&c, &c.sceneObject().transform(), 0, false, c._isSphere, c.isTrigger, c.center, Vector3(0),
+                    Vector3(0), Vector3(0)});
+  _colliders.push_back(&c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
+  std::erase_if(_slots, [&c](const Slot& s) { return s.collider == &c; });
   std::erase(_colliders, &c);
   // Forget its contacts, so enabling it again inside a volume is a new begin.
   const uint64_t id = static_cast<uint32_t>(c.instanceId());
   std::erase_if(_touching, [id](uint64_t k) { return (k >> 32) == id || (k & 0xffffffffu) == id; });
 }
 
+namespace {
+// Equal bits are equal values; the few equal values with other bits (+0 and
+// -0) only cost a needless recomputation of the same shape.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+}  // namespace
+
+void PhysicsWorld::Recompute(Slot& s, uint32_t version, const Vector3& size) {
+  Collider& c = *s.collider;
+  c.UpdateWorldShape();
+  s.valid = true;
+  s.version = version;
+  s.center = c.center;
+  s.size = size;
+  s.min = c._min;
+  s.max = c._max;
+}
+
+inline void PhysicsWorld::Refresh(Slot& s) {
+  const Collider& c = *s.collider;
+  const uint32_t version = s.transform->worldVersion();
+  const Vector3 size =
+      s.sphere ? Vector3(static_cast<const SphereCollider&>(c).radius) : static_cast<const BoxCollider&>(c).size;
+  s.trigger = c.isTrigger;
+  if (!s.valid || version != s.version || !SameBits(c.center, s.center) || !SameBits(size, s.size))
+    Recompute(s, version, size);
+}
+
 void PhysicsWorld::Step() {
-  if (_colliders.empty()) return;
+  if (_slots.empty()) return;
+  for (Slot& s : _slots) Refresh(s);
   Vector3 lo(INFINITY), hi(-INFINITY);
-  for (Collider* c : _colliders) {
-    c->RefreshWorldShape();
-    lo = glm::min(lo, c->_min);
-    hi = glm::max(hi, c->_max);
+  for (const Slot& s : _slots) {
+    lo = glm::min(lo, s.min);
+    hi = glm::max(hi, s.max);
   }
 
   // Sweep along the axis on which the colliders spread most.
   const Vector3 spread = hi - lo;
   const int axis = spread.z >= spread.x && spread.z >= spread.y ? 2 : (spread.x >= spread.y ? 0 : 1);
-  _proxies.resize(_colliders.size());
-  for (size_t i = 0; i < _colliders.size(); ++i) {
-    Collider* c = _colliders[i];
-    _proxies[i] = {c->_min[axis], c->_max[axis], c, &c->sceneObject(), c->isTrigger};
-  }
   // Insertion sort: the order barely changes between steps.
-  for (size_t i = 1; i < _proxies.size(); ++i) {
-    if (!(_proxies[i - 1].lo > _proxies[i].lo)) continue;
-    const Proxy p = _proxies[i];
+  const size_t n = _slots.size();
+  bool moved = false;
+  for (size_t i = 1; i < n; ++i) {
+    if (!(_slots[i - 1].min[axis] > _slots[i].min[axis])) continue;
+    const Slot p = _slots[i];
     size_t j = i;
-    while (j > 0 && _proxies[j - 1].lo > p.lo) {
-      _proxies[j] = _proxies[j - 1];
+    while (j > 0 && _slots[j - 1].min[axis] > p.min[axis]) {
+      _slots[j] = _slots[j - 1];
       --j;
     }
-    _proxies[j] = p;
+    _slots[j] = p;
+    moved = true;
   }
-  for (size_t i = 0; i < _proxies.size(); ++i) _colliders[i] = _proxies[i].collider;
+  if (moved)
+    for (size_t i = 0; i < n; ++i) _colliders[i] = _slots[i].collider;
+  // The sweep reads each slot's extent on the axis from one dense array.
+  _extents.resize(n);
+  for (size_t i = 0; i < n; ++i) _extents[i] = {_slots[i].min[axis], _slots[i].max[axis]};
 
   _scratch.clear();
   _begins.clear();
-  const size_t n = _proxies.size();
   for (size_t i = 0; i < n; ++i) {
-    const Proxy& pa = _proxies[i];
-    for (size_t j = i + 1; j < n; ++j) {
-      const Proxy& pb = _proxies[j];
-      if (pb.lo > pa.hi) break;
-      if (!pa.trigger && !pb.trigger) continue;
-      if (pa.owner == pb.owner) continue;
-      Collider* a = pa.collider;
-      Collider* b = pb.collider;
+    const float end = _extents[i].hi;
+    for (size_t j = i + 1; j < n && !(_extents[j].lo > end); ++j) {
+      const Slot& sa = _slots[i];
+      const Slot& sb = _slots[j];
+      if (!sa.trigger && !sb.trigger) continue;
+      if (sa.transform == sb.transform) continue;  // one object
+      Collider* a = sa.collider;
+      Collider* b = sb.collider;
       if (!Overlaps(*a, *b)) continue;
       const uint64_t key = PairKey(*a, *b);
       _scratch.push_back(key);

@@ -16,19 +16,6 @@ namespace engine {
 class Collider : public Behaviour {
  public:
   Collider() { _receivesFrameHooks = false; }
-  bool isTrigger = false;
-  Vector3 center{0, 0, 0};
-
- private:
-  friend class PhysicsWorld;
-  // What the world shape was last computed from, right after what the step
-  // compares it with, so a resting collider is checked on few cache lines.
-  bool _shapeValid = false;
-  uint32_t _shapeVersion = 0;
-  Vector3 _shapeCenter{0};
-  Vector3 _shapeSize{0};
-
- public:
   void ReadSettings(Settings& settings) override;
 
   // World-space bounds, refreshed by the physics step.
@@ -40,10 +27,8 @@ class Collider : public Behaviour {
   void OnDisable() final;
 
   friend class PhysicsWorld;
+  // Computes the world shape from the placement, the centre and the size.
   virtual void UpdateWorldShape() = 0;
-  // Recomputes the world shape only when the placement, the centre or the
-  // size changed since the last step: resting triggers cost a comparison.
-  void RefreshWorldShape();
   Vector3 _min{0}, _max{0};
   // Oriented box (boxes) or centre and radius (spheres), in world space.
   Vector3 _worldCenter{0};
@@ -51,6 +36,12 @@ class Collider : public Behaviour {
   Vector3 _halfExtents{0};
   float _radius = 0;
   bool _isSphere = false;
+
+ public:
+  // Last, so that with the size or radius of the concrete type right after
+  // them, what the step checks of a resting collider lies together.
+  bool isTrigger = false;
+  Vector3 center{0, 0, 0};
 };
 
 class BoxCollider final : public Collider {
@@ -86,17 +77,31 @@ class PhysicsWorld {
   static bool Overlaps(const Collider& a, const Collider& b);
 
  private:
-  // A collider's place on the sweep axis, with what the sweep tests before
-  // it looks at the collider itself, in one contiguous array.
-  struct Proxy {
-    float lo, hi;
+  // One enabled collider, in sweep order: what the step reads of it without
+  // touching the collider itself, and what its world shape was computed from,
+  // so a resting collider costs a look at its transform's version, its
+  // centre and its size.
+  struct Slot {
     Collider* collider;
-    const SceneObject* owner;
+    const Transform* transform;  // its object's (one transform per object)
+    uint32_t version;
+    bool valid;
+    bool sphere;
     bool trigger;
+    Vector3 center, size;
+    Vector3 min, max;
   };
-  std::vector<Collider*> _colliders;  // in sweep order from the last step
-  std::vector<Proxy> _proxies;
-  std::vector<uint64_t> _touching;  // sorted pairs of instance ids
+  // Brings a slot's shape up to date with its collider.
+  static void Refresh(Slot& s);
+  static void Recompute(Slot& s, uint32_t version, const Vector3& size);
+  struct Extent {
+    float lo, hi;
+  };
+
+  std::vector<Slot> _slots;
+  std::vector<Collider*> _colliders;  // the slots' colliders, in the same order
+  std::vector<Extent> _extents;       // the slots' extents on this step's sweep axis
+  std::vector<uint64_t> _touching;    // sorted pairs of instance ids
   std::vector<uint64_t> _scratch;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _begins;
   std::vector<Behaviour*> _targets;

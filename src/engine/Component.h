@@ -13,6 +13,8 @@ class SceneObject;
 class Transform;
 class Settings;
 class Collider;
+class FrameHooks;
+struct FrameHookTable;
 
 class Component : public Object {
  public:
@@ -74,6 +76,7 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend class FrameHooks;
   // The per-frame hooks (OnFixedUpdate, OnUpdate, OnLateUpdate, OnGui, in the
   // order of a frame). Their own bodies here only tell the engine that the
   // behaviour does not override them, and the engine stops calling them, so a
@@ -87,7 +90,8 @@ class Behaviour : public Component {
   virtual void OnGui() { NotOverridden(GuiHook); }
   void NotOverridden(FrameHook hook);
 
-  uint8_t _unusedHooks = 0;  // a bit per FrameHook found not overridden
+  const FrameHookTable* _hookTable = nullptr;  // its type's, when it was made with its type at hand
+  uint8_t _unusedHooks = 0;                    // a bit per FrameHook found (or known) not overridden
   int _hookSlots[kFrameHookCount] = {-1, -1, -1, -1};
   bool _enabled = true;
   bool _created = false;

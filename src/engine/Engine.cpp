@@ -85,7 +85,10 @@ Engine::~Engine() {
     while (!s->roots().empty()) DestroyNow(*s->roots().back());
   _graveyard.clear();
   _live.clear();
-  for (HookList& list : _hooks) list.entries.clear();
+  for (HookList& list : _hooks) {
+    list.entries.clear();
+    list.runs.clear();
+  }
   _joining.clear();
   WebRequest::AbortAll();
   Prefs::Close();
@@ -112,53 +115,38 @@ void Engine::ForEachLive(Hook hook) {
     if (Behaviour* b = _live[i]) hook(*b);
 }
 
-// The frame hook H of a behaviour, through its virtual table.
 template <int H>
-void Engine::CallFrameHook(Behaviour* b) {
-  if constexpr (H == Behaviour::FixedUpdateHook)
-    b->OnFixedUpdate();
-  else if constexpr (H == Behaviour::UpdateHook)
-    b->OnUpdate();
-  else if constexpr (H == Behaviour::LateUpdateHook)
-    b->OnLateUpdate();
-  else
-    b->OnGui();
-}
-
-// The function that hook H of this behaviour runs. Where the compiler can
-// name the override itself, a pass calls it straight away and reads nothing
-// of the behaviour; elsewhere the call goes through the virtual table.
-template <int H>
-void (*Engine::FrameHookFunction(Behaviour& b))(Behaviour*) {
-#if defined(__GNUC__) && !defined(__clang__)
-  using Hook = void (Behaviour::*)();
-  Hook hook = nullptr;
-  if constexpr (H == Behaviour::FixedUpdateHook)
-    hook = &Behaviour::OnFixedUpdate;
-  else if constexpr (H == Behaviour::UpdateHook)
-    hook = &Behaviour::OnUpdate;
-  else if constexpr (H == Behaviour::LateUpdateHook)
-    hook = &Behaviour::OnLateUpdate;
-  else
-    hook = &Behaviour::OnGui;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  return reinterpret_cast<void (*)(Behaviour*)>(b.*hook);
-#pragma GCC diagnostic pop
-#else
-  (void)b;
-  return &CallFrameHook<H>;
-#endif
-}
-
-template <int H>
-void Engine::RunFrameHook(const char* name) {
-  // New behaviours join at the start step, so the size is fixed for this pass.
+void Engine::RunFrameHook() {
+  // New behaviours join at the start step, so the lists are fixed for this
+  // pass; a behaviour leaving during it only leaves a hole.
   HookList& list = _hooks[H];
-  const size_t n = list.entries.size();
+  Behaviour* const* entries = list.entries.data();
+  const size_t n = list.runs.size();
   for (size_t i = 0; i < n; ++i) {
-    const HookEntry e = list.entries[i];
-    if (e.behaviour) SafeCall(*e.behaviour, name, [&] { e.call(e.behaviour); });
+    const HookRun r = list.runs[i];
+    if (r.target && r.end == r.begin + 1) {
+      // A lone behaviour called through its address (most of a race's
+      // behaviours are of a type of their own): one call, not two.
+      if (Behaviour* b = entries[r.begin]) {
+        try {
+          r.target(b);
+        } catch (...) {
+          FrameHooks::Failed(*b, FrameHooks::kHookNames[H]);
+        }
+      }
+      continue;
+    }
+    r.run(entries, r.begin, r.end, r.target);
+  }
+}
+
+void FrameHooks::Failed(Behaviour& b, const char* hook) noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("{}.{}: {}", BehaviourTypeName(b), hook, e.what()));
+  } catch (...) {
+    Log::Exception(fmt::format("{}.{}: unknown exception", BehaviourTypeName(b), hook));
   }
 }
 
@@ -166,7 +154,7 @@ void Engine::DropFrameHook(Behaviour& b, int hook) {
   int& slot = b._hookSlots[hook];
   if (slot < 0) return;
   HookList& list = _hooks[hook];
-  list.entries[static_cast<size_t>(slot)].behaviour = nullptr;
+  list.entries[static_cast<size_t>(slot)] = nullptr;
   ++list.holes;
   slot = -1;
 }
@@ -191,11 +179,11 @@ void Engine::Step(float dt) {
   FixedSteps(t.deltaTime);
   StartStep();
   RunPhase(FramePhase::BeforeUpdate);
-  RunFrameHook<Behaviour::UpdateHook>("OnUpdate");
+  RunFrameHook<Behaviour::UpdateHook>();
   RunPhase(FramePhase::AfterUpdate);
-  RunFrameHook<Behaviour::LateUpdateHook>("OnLateUpdate");
+  RunFrameHook<Behaviour::LateUpdateHook>();
   RunPhase(FramePhase::AfterLateUpdate);
-  RunFrameHook<Behaviour::GuiHook>("OnGui");
+  RunFrameHook<Behaviour::GuiHook>();
   RunPhase(FramePhase::Render);
   EndOfFrame();
   _inFrame = false;
@@ -210,7 +198,7 @@ void Engine::FixedSteps(float scaledDt) {
     _fixedAccumulator -= t.fixedDeltaTime;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    RunFrameHook<Behaviour::FixedUpdateHook>("OnFixedUpdate");
+    RunFrameHook<Behaviour::FixedUpdateHook>();
     _physics->Step();
     t.inFixedStep = false;
     t.deltaTime = frameDelta;
@@ -357,8 +345,43 @@ template <int H>
 void Engine::JoinFrameHook(Behaviour& b) {
   if (b._unusedHooks & (1u << H)) return;
   HookList& list = _hooks[H];
-  b._hookSlots[H] = static_cast<int>(list.entries.size());
-  list.entries.push_back({&b, FrameHookFunction<H>(b)});
+  const auto at = static_cast<uint32_t>(list.entries.size());
+  b._hookSlots[H] = static_cast<int>(at);
+  list.entries.push_back(&b);
+  const FrameHooks::Run run = FrameHooks::RunFor<H>(b);
+  const FrameHooks::Target target = FrameHooks::TargetFor<H>(b);
+  if (!list.runs.empty()) {
+    HookRun& last = list.runs.back();
+    if (last.end == at && last.run == run && last.target == target) {
+      last.end = at + 1;
+      return;
+    }
+  }
+  list.runs.push_back({at, at + 1, run, target});
+}
+
+void Engine::CompactHookList(HookList& list, int hook) {
+  // Entries close up in order; runs keep their entries, and two that meet
+  // with the same call join.
+  uint32_t w = 0;
+  size_t runs = 0;
+  for (const HookRun& r : list.runs) {
+    const uint32_t begin = w;
+    for (uint32_t i = r.begin; i < r.end; ++i)
+      if (Behaviour* b = list.entries[i]) {
+        b->_hookSlots[hook] = static_cast<int>(w);
+        list.entries[w++] = b;
+      }
+    if (w == begin) continue;
+    if (runs > 0 && list.runs[runs - 1].run == r.run && list.runs[runs - 1].target == r.target) {
+      list.runs[runs - 1].end = w;
+    } else {
+      list.runs[runs++] = {begin, w, r.run, r.target};
+    }
+  }
+  list.entries.resize(w);
+  list.runs.resize(runs);
+  list.holes = 0;
 }
 
 void Engine::StartStep() {
@@ -511,18 +534,8 @@ void Engine::EndOfFrame() {
     _live.resize(w);
     _holes = 0;
   }
-  for (int h = 0; h < kFrameHooks; ++h) {
-    HookList& list = _hooks[h];
-    if (list.holes == 0) continue;
-    size_t w = 0;
-    for (const HookEntry& e : list.entries)
-      if (e.behaviour) {
-        e.behaviour->_hookSlots[h] = static_cast<int>(w);
-        list.entries[w++] = e;
-      }
-    list.entries.resize(w);
-    list.holes = 0;
-  }
+  for (int h = 0; h < kFrameHooks; ++h)
+    if (_hooks[h].holes > 0) CompactHookList(_hooks[h], h);
   RunPhase(FramePhase::EndOfFrame);
   if (Prefs::dirty()) Prefs::SaveInBackground();
 }

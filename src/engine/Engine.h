@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BehaviourHooks.h"
 #include "engine/ComponentIndex.h"
 #include "engine/Lifecycle.h"
 #include "engine/Object.h"
@@ -106,13 +107,9 @@ class Engine final : public Lifecycle {
   template <class Hook>
   void ForEachLive(Hook hook);
   template <int H>
-  void RunFrameHook(const char* name);
+  void RunFrameHook();
   template <int H>
   void JoinFrameHook(Behaviour& b);
-  template <int H>
-  static void CallFrameHook(Behaviour* b);
-  template <int H>
-  static void (*FrameHookFunction(Behaviour& b))(Behaviour*);
   void RunPhase(FramePhase phase);
   void StartStep();
   void FixedSteps(float scaledDt);
@@ -137,17 +134,21 @@ class Engine final : public Lifecycle {
   std::vector<Behaviour*> _joinBatch;  // the batch joining now
   size_t _holes = 0;
   // One list per per-frame hook, of the live behaviours that override it, in
-  // joining order (holes are null). Each entry carries the function to call,
-  // so a pass reads one array and touches a behaviour only to run its hook.
-  struct HookEntry {
-    Behaviour* behaviour;
-    void (*call)(Behaviour*);
+  // joining order (holes are null), cut into runs of consecutive entries
+  // called the same way (see FrameHooks): a pass is one call per run, and
+  // touches a behaviour only to run its hook.
+  struct HookRun {
+    uint32_t begin, end;
+    FrameHooks::Run run;
+    FrameHooks::Target target;
   };
   struct HookList {
-    std::vector<HookEntry> entries;
+    std::vector<Behaviour*> entries;
+    std::vector<HookRun> runs;
     size_t holes = 0;
   };
   static constexpr int kFrameHooks = 4;
+  static void CompactHookList(HookList& list, int hook);
   HookList _hooks[kFrameHooks];
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame

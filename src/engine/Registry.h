@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+
+#include "engine/BehaviourHooks.h"
 
 namespace engine {
 
@@ -21,7 +24,11 @@ class Registry {
 
   template <class T>
   static void RegisterComponent(const std::string& name) {
-    AddComponent(name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+    AddComponent(name, typeid(T), [] {
+      auto made = std::make_unique<T>();
+      if constexpr (std::is_base_of_v<Behaviour, T>) FrameHooks::Bind<T>(*made);
+      return std::unique_ptr<Component>(std::move(made));
+    });
   }
   template <class T>
   static void RegisterAsset(const std::string& name) {

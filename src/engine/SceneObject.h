@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/BehaviourHooks.h"
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
@@ -36,7 +37,9 @@ class SceneObject final : public Object {
   // --- components ---
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Behaviour, T>) FrameHooks::Bind<T>(*made);
+    return static_cast<T*>(AddComponent(std::move(made)));
   }
   Component* AddComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }

@@ -1,5 +1,6 @@
 // The frame order of behaviour hooks, deferred destruction and fault isolation.
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/Engine.h"
@@ -63,6 +64,40 @@ class LateToo final : public UpdatesOnly {
   void OnLateUpdate() override {
     if (g_events) g_events->push_back(id + ":late");
   }
+};
+
+// The same hooks called the three ways a pass can call them: by name (public
+// overrides, or the friend line) and by address (protected overrides).
+class ProbeBase : public Behaviour {
+ public:
+  std::string id;
+  std::function<void()> onUpdate;
+
+ protected:
+  void Note(const char* what) {
+    if (g_events) g_events->push_back(id + ":" + what);
+  }
+  void Update() {
+    Note("update");
+    if (onUpdate) onUpdate();
+  }
+};
+class PublicProbe final : public ProbeBase {
+ public:
+  void OnUpdate() override { Update(); }
+  void OnLateUpdate() override { Note("late"); }
+};
+class HiddenProbe final : public ProbeBase {
+ protected:
+  void OnUpdate() override { Update(); }
+  void OnLateUpdate() override { Note("late"); }
+};
+class FriendProbe final : public ProbeBase {
+  friend FrameHooks;
+
+ protected:
+  void OnUpdate() override { Update(); }
+  void OnLateUpdate() override { Note("late"); }
 };
 
 class LifecycleTest : public EngineTest {
@@ -232,6 +267,94 @@ TEST_F(LifecycleTest, PhaseCallbacksRunBetweenUpdateAndLateUpdate) {
   events.clear();
   Step();
   EXPECT_EQ(events, (std::vector<std::string>{"r:update", "animate", "r:late"}));
+}
+
+TEST_F(LifecycleTest, MixedTypesKeepJoiningOrderWhenBehavioursLeaveMidPass) {
+  auto* obj = SceneObject::Create("A");
+  auto add = [&](ProbeBase* p, const char* id) {
+    p->id = id;
+    return p;
+  };
+  ProbeBase* p1 = add(obj->AddComponent<PublicProbe>(), "p1");
+  ProbeBase* p2 = add(obj->AddComponent<PublicProbe>(), "p2");
+  ProbeBase* h1 = add(obj->AddComponent<HiddenProbe>(), "h1");
+  ProbeBase* h2 = add(obj->AddComponent<HiddenProbe>(), "h2");
+  // Made without its type at hand: called through its virtual table.
+  ProbeBase* u1 = add(static_cast<ProbeBase*>(obj->AddComponent(std::make_unique<PublicProbe>())), "u1");
+  ProbeBase* f1 = add(obj->AddComponent<FriendProbe>(), "f1");
+  add(obj->AddComponent<PublicProbe>(), "p3");
+  Step();
+  auto frame = [&] {
+    events.clear();
+    Step();
+    return events;
+  };
+  using Events = std::vector<std::string>;
+
+  // A later entry of the same run and the first of the next run leave mid-pass.
+  p1->onUpdate = [&] {
+    p2->SetEnabled(false);
+    DestroyImmediate(h1);
+  };
+  EXPECT_EQ(frame(), (Events{"p1:update", "h2:update", "u1:update", "f1:update", "p3:update", "p1:late", "h2:late",
+                             "u1:late", "f1:late", "p3:late"}));
+  p1->onUpdate = nullptr;
+
+  // Back again it runs last; the middle runs leave at the end of the frame,
+  // after their last calls, and the runs either side of them close up.
+  p2->SetEnabled(true);
+  h2->onUpdate = [&] {
+    Destroy(u1);
+    Destroy(f1);
+  };
+  EXPECT_EQ(frame(), (Events{"p1:update", "h2:update", "u1:update", "f1:update", "p3:update", "p2:update", "p1:late",
+                             "h2:late", "u1:late", "f1:late", "p3:late", "p2:late"}));
+  h2->onUpdate = nullptr;
+  Destroy(h2);
+  frame();
+  add(obj->AddComponent<HiddenProbe>(), "h3");
+  EXPECT_EQ(frame(),
+            (Events{"p1:update", "p3:update", "p2:update", "h3:update", "p1:late", "p3:late", "p2:late", "h3:late"}));
+}
+
+TEST_F(LifecycleTest, ExceptionMidRunIsLoggedAndTheRunGoesOn) {
+  Registry::RegisterComponent<PublicProbe>("PublicProbe");
+  Registry::RegisterComponent<HiddenProbe>("HiddenProbe");
+  using Make = ProbeBase* (*)(SceneObject&);
+  const Make named = [](SceneObject& o) -> ProbeBase* { return o.AddComponent<PublicProbe>(); };
+  const Make hidden = [](SceneObject& o) -> ProbeBase* { return o.AddComponent<HiddenProbe>(); };
+  const Make untyped = [](SceneObject& o) {
+    return static_cast<ProbeBase*>(o.AddComponent(std::make_unique<PublicProbe>()));
+  };
+  // The middle one throws: within a run of its type, or alone between others.
+  struct Case {
+    const char* type;
+    Make make[3];
+  };
+  const Case cases[] = {
+      {"PublicProbe", {named, named, named}},
+      {"HiddenProbe", {hidden, hidden, hidden}},
+      {"PublicProbe", {untyped, untyped, untyped}},
+      {"HiddenProbe", {named, hidden, named}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(&c - cases));
+    auto* obj = SceneObject::Create("Run");
+    ProbeBase* run[3];
+    for (int i = 0; i < 3; ++i) {
+      run[i] = c.make[i](*obj);
+      run[i]->id = std::to_string(i);
+    }
+    run[1]->onUpdate = [] { throw std::runtime_error("boom"); };
+    Step();
+    events.clear();
+    _log->Clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"0:update", "1:update", "2:update", "0:late", "1:late", "2:late"}));
+    EXPECT_TRUE(_log->Contains(std::string(c.type) + ".OnUpdate: boom", LogLevel::Exception));
+    EXPECT_EQ(_log->Count(LogLevel::Exception), 1);
+    DestroyImmediate(obj);
+  }
 }
 
 }  // namespace
