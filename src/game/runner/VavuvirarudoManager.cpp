@@ -29,6 +29,7 @@ namespace runner {
 namespace {
 engine::Ref<VavuvirarudoManager> g_manager;
 constexpr const char* kPrefLevel = "LV";
+constexpr int kPreparedBursts = 18;
 }  // namespace
 
 VavuvirarudoManager* VavuvirarudoManager::inst() { return g_manager.Get(); }
@@ -101,6 +102,10 @@ void VavuvirarudoManager::InitGame() {
     for (EndTrigger* e : _objLv->GetComponentsInChildren<EndTrigger>()) _endZ = e->transform().position().z;
   if (_endZ - _startZ < 1) _endZ = _startZ + 1;
   PrebuildRunnersParts();
+  // Enough bursts for the race's busiest second (five runners changing parts
+  // and splashing at once) and the swimmers' trails, made now so the race
+  // itself makes none.
+  Bursts::Prepare(levelRoot(), kPreparedBursts);
   ApplyTuning();
   LevelWindows::OpenGaming();
   sound::SoundCache::PlayRaceMusic();
