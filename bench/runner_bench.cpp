@@ -1,6 +1,8 @@
 // One simulated frame of a full race: the game scene with its five runners,
 // a level's doors and triggers, steered by the player bot, headless, with the
-// settlement screens between races (which allocate) counted in.
+// settlement screens between races (which allocate) counted in. The
+// allocations are also reported apart: of the frames within a race, and of
+// the others (a race's last frame, settlement, the next level's start).
 
 #include <benchmark/benchmark.h>
 
@@ -59,24 +61,29 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   int levels = 0;
   bool ended = false;
-  // Allocations of frames during a race and of the others (settlement and the
-  // next level's start), counted apart: only the race's should be none.
+  // Allocations of frames within a race (it runs before and after the frame)
+  // and of the others (the finish, settlement and the next level's start),
+  // counted apart: only the race's should be none.
   uint64_t raceAllocs = 0, otherAllocs = 0;
   int64_t raceFrames = 0, otherFrames = 0;
-  for (auto _ : state) {
+  auto racing = [] {
     runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
-    const bool racing = m && m->raceStarted() && !m->levelEnded();
+    return m && m->raceStarted() && !m->levelEnded();
+  };
+  for (auto _ : state) {
+    const bool wasRacing = racing();
     const uint64_t before = bench_support::AllocationCount();
-    if (racing) {
+    if (wasRacing) {
       bench_support::AllocationTraceScope trace;
       game.engine->Step(1.0f / 60);
     } else {
       game.engine->Step(1.0f / 60);
     }
-    (racing ? raceAllocs : otherAllocs) += bench_support::AllocationCount() - before;
-    ++(racing ? raceFrames : otherFrames);
+    const bool within = wasRacing && racing();
+    (within ? raceAllocs : otherAllocs) += bench_support::AllocationCount() - before;
+    ++(within ? raceFrames : otherFrames);
     // The bot presses next at each settlement, so races follow one another.
-    m = runner::VavuvirarudoManager::inst();
+    runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
     if (m && m->levelEnded() && !ended) ++levels;
     ended = m && m->levelEnded();
   }

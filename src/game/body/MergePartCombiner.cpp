@@ -19,7 +19,14 @@ void MergePartCombiner::ReadSettings(engine::Settings& s) {
   s.Read("typeAnm", typeAnm, BodyAnmTypeTexts());
 }
 
-void MergePartCombiner::OnCreate() { CollectBodyAnms(); }
+void MergePartCombiner::OnCreate() {
+  // Room for a body's worth of parts and drivers, so a part change mid-race does not grow the lists.
+  constexpr size_t kRoom = 16;
+  arrAttached.reserve(kRoom);
+  arrBodyAnms.reserve(kRoom);
+  _foundAnms.reserve(kRoom);
+  CollectBodyAnms();
+}
 void MergePartCombiner::OnUpdate() { ChangeAnm(); }
 void MergePartCombiner::OnLateUpdate() { SyncAllJoints(); }
 

@@ -1,6 +1,7 @@
 #include "game/body/PartJointsSyncer.h"
 
 #include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "game/body/MergePartBase.h"
@@ -26,6 +27,22 @@ void PartJointsSyncer::ReadSettings(engine::Settings& s) {
   _planKey.reserve(keySize);
   _keyScratch.reserve(keySize);
   _plan.reserve(32);
+}
+
+void PartJointsSyncer::OnCreate() { PrepareCache(); }
+
+void PartJointsSyncer::PrepareEntry(const std::string& cacheKey, const std::string& nameBuoy) {
+  auto [it, fresh] = _dictPairCached.try_emplace(cacheKey);
+  if (!fresh) return;
+  it->second.generation = kNotFound;
+  it->second.pair.name = nameBuoy;  // the name a found pair gets, so finding it writes no new text
+}
+
+void PartJointsSyncer::PrepareCache() {
+  for (auto& info : anchors)
+    if (info)
+      for (auto& chain : info->lstInfos)
+        for (auto& name : chain.arrNameOfBuoys) PrepareEntry(name, name);
 }
 
 void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
@@ -155,6 +172,43 @@ void AnmPartJointsSyncer::OnCreate() {
   _anmCurPart = sceneObject().GetComponent<engine::Animator>();
   _clipInfos.reserve(2);
   _keyBuffer.reserve(64);
+  _curAnmClipName.reserve(32);
+  PartJointsSyncer::OnCreate();
+}
+
+void AnmPartJointsSyncer::PrepareChains(std::vector<const std::string*>* buoys) {
+  // Keys as GenAnmacheKey makes them: a chain is used while its clip plays.
+  for (auto& info : anchors)
+    if (info)
+      for (auto& chain : info->lstInfos)
+        for (auto& name : chain.arrNameOfBuoys) {
+          PrepareEntry(chain.nameAnm + '_' + name, name);
+          if (buoys) buoys->push_back(&name);
+        }
+}
+
+void AnmPartJointsSyncer::PrepareCache() { PrepareChains(nullptr); }
+
+void BodyJointsSyncer::PrepareCache() {
+  std::vector<const std::string*> buoys;
+  PrepareChains(&buoys);
+  // The body bones' kinds are looked up (and remembered) now too.
+  for (const std::string* name : buoys) FetchJoint2Type(*name);
+}
+
+void WingsJointsSyncer::PrepareCache() {
+  // The wings bone under every clip the part's animator can play.
+  const engine::Animator* anm = _anmCurPart.Get();
+  const auto controller = anm ? anm->controller() : nullptr;
+  if (!controller) return;
+  for (const auto& state : controller->states)
+    if (state.clip) PrepareEntry(state.clip->name + '_' + kWingsBone, kWingsBone);
+}
+
+void Fixed2BodyJointsSyncer::PrepareCache() {
+  for (auto& info : anchors)
+    if (info)
+      for (auto& [first, second] : info->FixedPairs()) PrepareEntry(first, first);
 }
 
 void AnmPartJointsSyncer::ValidateCurClipsName() {

@@ -59,6 +59,12 @@ class PartJointsSyncer : public engine::Behaviour {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void OnCreate() override;
+  // Makes a cache entry, not found yet, for every pair this kind may look up,
+  // so finding a pair mid-race (a part first shown there) allocates nothing.
+  virtual void PrepareCache();
+  void PrepareEntry(const std::string& cacheKey, const std::string& nameBuoy);
+
   // What the pairs of a full sync depend on beyond the anchor parts and the
   // anchors: the animated kinds add the playing clip. A kind that must run
   // the full sync this frame answers false.
@@ -71,6 +77,8 @@ class PartJointsSyncer : public engine::Behaviour {
     PartArmatureJoint pair;
     uint64_t generation = 0;
   };
+  // The generation of a prepared entry whose pair was never found.
+  static constexpr uint64_t kNotFound = ~uint64_t{0};
   std::unordered_map<std::string, CachedJoint> _dictPairCached;
 
  private:
@@ -101,6 +109,8 @@ class AnmPartJointsSyncer : public PartJointsSyncer {
 
  protected:
   void OnCreate() override;
+  void PrepareCache() override;
+  void PrepareChains(std::vector<const std::string*>* buoys);
 
   bool PlanInputs(std::vector<const void*>& key) override;
 
@@ -128,6 +138,7 @@ class BodyJointsSyncer final : public AnmPartJointsSyncer {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void PrepareCache() override;
   bool PlanInputs(std::vector<const void*>& key) override;
 
  private:
@@ -138,11 +149,17 @@ class BodyJointsSyncer final : public AnmPartJointsSyncer {
 class WingsJointsSyncer final : public AnmPartJointsSyncer {
  public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+
+ protected:
+  void PrepareCache() override;
 };
 
 class Fixed2BodyJointsSyncer final : public PartJointsSyncer {
  public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+
+ protected:
+  void PrepareCache() override;
 };
 
 }  // namespace body
