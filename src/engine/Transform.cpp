@@ -220,6 +220,26 @@ void Transform::SetPositionAndRotation(const Vector3& p, Quaternion q) {
     SetLocalPositionAndRotation(p, q);
 }
 
+void Transform::SetPoseFrom(const Transform& target) {
+  if (target._worldDirty) target.UpdateWorld();
+  const Vector3 p(target._world[3]);
+  const Quaternion q = target._worldRotation;
+  if (_parent) {
+    const Transform& parent = *_parent;
+    if (parent._worldDirty) parent.UpdateWorld();
+    const Quaternion toLocal = glm::conjugate(parent._worldRotation);
+    // InverseTransformPoint, written out.
+    _localPosition = parent._worldUniform ? toLocal * (p - Vector3(parent._world[3])) / parent._worldUniformScale
+                                          : Vector3(parent.WorldInverse() * Vector4(p, 1.0f));
+    _localRotation = glm::normalize(toLocal * q);
+  } else {
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+  }
+  _localScale = target._localScale;
+  MarkWorldDirty();
+}
+
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   UpdateWorld();

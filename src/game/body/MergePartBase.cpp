@@ -28,6 +28,10 @@ void MergePartBase::SyncAnchorInfo(MergePartCombiner& combiner) {
   if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncJoints(combiner);
 }
 
+void MergePartBase::SyncAnchorInfo(MergePartCombiner& combiner, const MergePartCombiner::AnchorParts& anchors) {
+  if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncJoints(combiner, anchors);
+}
+
 const std::string& MergePartBase::ArmatureNameRemapping(const std::string& name) const {
   const PartJointsSyncer* s = _jointSyncer.Get();
   if (!s || s->anchors.empty()) return name;

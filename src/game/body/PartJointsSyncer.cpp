@@ -45,25 +45,24 @@ void PartJointsSyncer::PrepareCache() {
         for (auto& name : chain.arrNameOfBuoys) PrepareEntry(name, name);
 }
 
-void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
+void PartJointsSyncer::FillPlanKey(const MergePartCombiner::AnchorParts& anchorParts, std::vector<const void*>& key) {
   key.clear();
   key.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)));
-  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
-    key.push_back(holder.FetchAnchorPart(static_cast<MergePartType>(t)));
+  for (MergePartBase* part : anchorParts) key.push_back(part);
   for (auto& info : anchors) key.push_back(info.get());
 }
 
 bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
 
-bool PartJointsSyncer::PlanHolds(MergePartCombiner& holder) {
+bool PartJointsSyncer::PlanHolds(const MergePartCombiner::AnchorParts& anchorParts) {
   // The key of FillPlanKey and PlanInputs, compared as it is read instead of
   // built anew: this runs for every part of every body each frame.
   if (!_planValid || _planKey.empty()) return false;
   size_t i = 0;
   auto same = [&](const void* p) { return i < _planKey.size() && _planKey[i++] == p; };
   if (!same(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)))) return false;
-  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
-    if (!same(holder.FetchAnchorPart(static_cast<MergePartType>(t)))) return false;
+  for (MergePartBase* part : anchorParts)
+    if (!same(part)) return false;
   for (auto& info : anchors)
     if (!same(info.get())) return false;
   _keyScratch.clear();
@@ -73,8 +72,10 @@ bool PartJointsSyncer::PlanHolds(MergePartCombiner& holder) {
   return true;
 }
 
-void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
-  if (PlanHolds(holder)) {
+void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) { SyncJoints(holder, holder.FetchAnchorParts()); }
+
+void PartJointsSyncer::SyncJoints(MergePartCombiner& holder, const MergePartCombiner::AnchorParts& anchorParts) {
+  if (PlanHolds(anchorParts)) {
     for (const PartArmatureJoint* pair : _plan) {
       engine::Transform* buoy = pair->buoy.Get();
       engine::Transform* anchor = pair->anchor.Get();
@@ -91,8 +92,9 @@ void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
   // A pair not found yet is searched for again next frame, so such a sync is not kept.
   _planValid = _planComplete;
   if (_planValid) {
-    // The key as it stands after the sync (which may have emptied the cache).
-    FillPlanKey(holder, _planKey);
+    // The key as it stands after the sync (which may have emptied the cache;
+    // it changes no part, so the anchor parts are the same).
+    FillPlanKey(anchorParts, _planKey);
     _planValid = PlanInputs(_planKey);
   }
 }
@@ -227,10 +229,7 @@ void AnmPartJointsSyncer::ValidateCurClipsName() {
 bool AnmPartJointsSyncer::PlanInputs(std::vector<const void*>& key) {
   engine::Animator* anm = _anmCurPart.Get();
   key.push_back(anm);
-  if (anm) {
-    anm->GetCurrentAnimatorClipInfo(0, _clipInfos);
-    key.push_back(_clipInfos.empty() ? nullptr : _clipInfos[0].clip);
-  }
+  if (anm) key.push_back(anm->currentClip());
   return true;
 }
 

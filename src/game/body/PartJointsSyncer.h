@@ -19,12 +19,12 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "game/body/BodyPartArmatureJointInfo.h"
+#include "game/body/MergePartCombiner.h"
 #include "game/body/MergePartName.h"
 
 namespace body {
 
 class MergePartBase;
-class MergePartCombiner;
 
 class PartJointsSyncer : public engine::Behaviour {
  public:
@@ -39,6 +39,8 @@ class PartJointsSyncer : public engine::Behaviour {
   // changed (the playing clip, the anchor parts, the anchors, the pair
   // cache), else a full SyncAnchorInfo that finds them anew.
   void SyncJoints(MergePartCombiner& holder);
+  // The same with the holder's anchor parts fetched already (MergePartCombiner::FetchAnchorParts).
+  void SyncJoints(MergePartCombiner& holder, const MergePartCombiner::AnchorParts& anchorParts);
   virtual void SyncAnchorInfo(MergePartCombiner& holder);
   virtual void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo);
   void SyncPair(const std::string& nameBuoy, const std::string& cacheKey, MergePartBase* anchorPart,
@@ -82,9 +84,9 @@ class PartJointsSyncer : public engine::Behaviour {
   std::unordered_map<std::string, CachedJoint> _dictPairCached;
 
  private:
-  void FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key);
+  void FillPlanKey(const MergePartCombiner::AnchorParts& anchorParts, std::vector<const void*>& key);
   // Whether the pairs of the last full sync still hold (its key unchanged).
-  bool PlanHolds(MergePartCombiner& holder);
+  bool PlanHolds(const MergePartCombiner::AnchorParts& anchorParts);
 
   // The pairs of the last full sync in their order, valid for _planKey.
   std::vector<const PartArmatureJoint*> _plan;
