@@ -60,6 +60,8 @@ Quaternion BoneCurve::SampleRotation(float t) const {
   return glm::slerp(rotations[i], rotations[i + 1], f);
 }
 
+void BoneCurve::MakeSpans() const { _spans.assign(rotations.size(), RotationSpan{}); }
+
 void BoneCurve::MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y) {
   s.made = true;
   s.from = x;

@@ -60,7 +60,7 @@ struct BoneCurve {
   // Makes room for the blends' cached spans ahead of the first sample (an
   // animator does so when it is built, so a clip first played mid-race allocates nothing).
   void PrepareBlends() const {
-    if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+    if (_spans.size() != rotations.size()) MakeSpans();
   }
 
  private:
@@ -112,6 +112,7 @@ struct BoneCurve {
     return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
   }
   static void MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y);
+  void MakeSpans() const;
 };
 
 class AnimationClip final : public Asset {
