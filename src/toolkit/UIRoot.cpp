@@ -32,6 +32,9 @@ UIRoot::UIRoot() {
   name = "UIRoot";
   opaque = false;
   _onStage = true;
+  // Room for a few capturing objects and their per-event copies, so the first drags allocate nothing.
+  _captures.reserve(4);
+  _captureScratch.reserve(4);
 }
 
 UIRoot::~UIRoot() = default;
