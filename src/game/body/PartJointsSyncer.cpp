@@ -1,5 +1,8 @@
 #include "game/body/PartJointsSyncer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/SceneObject.h"
@@ -57,19 +60,17 @@ bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
 bool PartJointsSyncer::PlanHolds(const MergePartCombiner::AnchorParts& anchorParts) {
   // The key of FillPlanKey and PlanInputs, compared as it is read instead of
   // built anew: this runs for every part of every body each frame.
-  if (!_planValid || _planKey.empty()) return false;
-  size_t i = 0;
-  auto same = [&](const void* p) { return i < _planKey.size() && _planKey[i++] == p; };
-  if (!same(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)))) return false;
-  for (MergePartBase* part : anchorParts)
-    if (!same(part)) return false;
-  for (auto& info : anchors)
-    if (!same(info.get())) return false;
+  const size_t fixed = 1 + anchorParts.size() + anchors.size();
+  if (!_planValid || _planKey.size() < fixed) return false;
+  const void* const* key = _planKey.data();
+  if (key[0] != reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration))) return false;
+  for (size_t t = 0; t < anchorParts.size(); ++t)
+    if (key[1 + t] != anchorParts[t]) return false;
+  for (size_t a = 0; a < anchors.size(); ++a)
+    if (key[1 + anchorParts.size() + a] != anchors[a].get()) return false;
   _keyScratch.clear();
-  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - i) return false;
-  for (const void* p : _keyScratch)
-    if (!same(p)) return false;
-  return true;
+  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - fixed) return false;
+  return std::equal(_keyScratch.begin(), _keyScratch.end(), _planKey.begin() + static_cast<std::ptrdiff_t>(fixed));
 }
 
 void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) { SyncJoints(holder, holder.FetchAnchorParts()); }
