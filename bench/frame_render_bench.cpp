@@ -118,7 +118,10 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Draws draws) {
     const uint64_t allocs = bench_support::AllocationCount();
     const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
-    frame();
+    {
+      bench_support::AllocationTraceScope trace;
+      frame();
+    }
     const auto t1 = std::chrono::steady_clock::now();
     r.mainCpuMs += ThreadCpuMs() - cpu0;
     r.allocations += bench_support::AllocationCount() - allocs;

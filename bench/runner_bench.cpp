@@ -1,6 +1,8 @@
 // One simulated frame of a full race: the game scene with its five runners,
 // a level's doors and triggers, steered by the player bot, headless, with the
-// settlement screens between races (which allocate) counted in.
+// settlement screens between races (which allocate) counted in. The
+// allocations are also reported apart: of the frames within a race, and of
+// the others (a race's last frame, settlement, the next level's start).
 
 #include <benchmark/benchmark.h>
 
@@ -59,18 +61,44 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   int levels = 0;
   bool ended = false;
-  const uint64_t before = bench_support::AllocationCount();
+  // Allocations of frames within a race (it runs before and after the frame)
+  // and of the others (the finish, settlement and the next level's start),
+  // counted apart: only the race's should be none.
+  uint64_t raceAllocs = 0, otherAllocs = 0;
+  int64_t raceFrames = 0, otherFrames = 0;
+  auto racing = [] {
+    runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+    return m && m->raceStarted() && !m->levelEnded();
+  };
   for (auto _ : state) {
-    game.engine->Step(1.0f / 60);
+    const bool wasRacing = racing();
+    const uint64_t before = bench_support::AllocationCount();
+    if (wasRacing) {
+      bench_support::AllocationTraceScope trace;
+      game.engine->Step(1.0f / 60);
+    } else {
+      game.engine->Step(1.0f / 60);
+    }
+    const bool within = wasRacing && racing();
+    (within ? raceAllocs : otherAllocs) += bench_support::AllocationCount() - before;
+    ++(within ? raceFrames : otherFrames);
     // The bot presses next at each settlement, so races follow one another.
-    if (game.manager->levelEnded() && !ended) ++levels;
-    ended = game.manager->levelEnded();
+    runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+    if (m && m->levelEnded() && !ended) ++levels;
+    ended = m && m->levelEnded();
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) /
-                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["runners"] = static_cast<double>(game.manager->franks().size());
+  auto per = [](uint64_t n, int64_t frames) {
+    return static_cast<double>(n) / static_cast<double>(std::max<int64_t>(1, frames));
+  };
+  state.counters["allocs_per_frame"] = per(raceAllocs + otherAllocs, raceFrames + otherFrames);
+  state.counters["race_allocs_per_frame"] = per(raceAllocs, raceFrames);
+  state.counters["between_allocs_per_frame"] = per(otherAllocs, otherFrames);
+  state.counters["race_frames"] = static_cast<double>(raceFrames);
+  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) {
+    state.counters["runners"] = static_cast<double>(m->franks().size());
+    state.counters["level"] = m->gameLv();
+  }
   state.counters["levels_finished"] = levels;
-  state.counters["level"] = game.manager->gameLv();
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

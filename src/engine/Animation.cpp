@@ -25,9 +25,7 @@ using json = nlohmann::json;
 
 // --- clips -------------------------------------------------------------------
 
-namespace {
-// Index of the last key at or before t, and the blend toward the next one.
-void Locate(const std::vector<float>& times, float t, size_t& i, float& f) {
+void BoneCurve::Locate(const std::vector<float>& times, float t, size_t& i, float& f) {
   if (times.size() < 2 || t <= times.front()) {
     i = 0;
     f = 0;
@@ -44,90 +42,41 @@ void Locate(const std::vector<float>& times, float t, size_t& i, float& f) {
   f = span > 0 ? (t - times[i]) / span : 0.0f;
 }
 
-// Locate, trying the hinted key and the one after it before searching. Both
-// give the one key with times[i] <= t < times[i + 1], so the result is the same.
-void LocateFrom(const std::vector<float>& times, float t, uint32_t& hint, size_t& i, float& f) {
-  const size_t n = times.size();
-  if (n >= 2 && t > times.front() && t < times.back()) {
-    for (size_t k = hint; k < hint + 2u && k + 1 < n; ++k)
-      if (times[k] <= t && t < times[k + 1]) {
-        i = k;
-        hint = static_cast<uint32_t>(k);
-        const float span = times[k + 1] - times[k];
-        f = span > 0 ? (t - times[k]) / span : 0.0f;
-        return;
-      }
-  }
-  Locate(times, t, i, f);
-  hint = static_cast<uint32_t>(i);
-}
-
-template <class Find>
-Vector3 SampleVectorWith(const BoneCurve& c, Find find) {
-  if (c.values.empty()) return Vector3(0);
-  size_t i;
-  float f;
-  find(i, f);
-  if (f == 0 || i + 1 >= c.values.size()) return c.values[std::min(i, c.values.size() - 1)];
-  return c.values[i] + (c.values[i + 1] - c.values[i]) * f;
-}
-
-template <class Find>
-Quaternion SampleRotationWith(const BoneCurve& c, Find find) {
-  if (c.rotations.empty()) return Quaternion(1, 0, 0, 0);
-  size_t i;
-  float f;
-  find(i, f);
-  if (f == 0 || i + 1 >= c.rotations.size()) return c.rotations[std::min(i, c.rotations.size() - 1)];
-  return glm::slerp(c.rotations[i], c.rotations[i + 1], f);
-}
-}  // namespace
-
 Vector3 BoneCurve::SampleVector(float t) const {
-  return SampleVectorWith(*this, [&](size_t& i, float& f) { Locate(times, t, i, f); });
+  if (values.empty()) return Vector3(0);
+  size_t i;
+  float f;
+  Locate(times, t, i, f);
+  if (f == 0 || i + 1 >= values.size()) return values[std::min(i, values.size() - 1)];
+  return values[i] + (values[i + 1] - values[i]) * f;
 }
+
 Quaternion BoneCurve::SampleRotation(float t) const {
-  return SampleRotationWith(*this, [&](size_t& i, float& f) { Locate(times, t, i, f); });
-}
-Vector3 BoneCurve::SampleVector(float t, uint32_t& hint) const {
-  return SampleVectorWith(*this, [&](size_t& i, float& f) { LocateFrom(times, t, hint, i, f); });
-}
-Quaternion BoneCurve::SampleRotation(float t, uint32_t& hint) const {
   if (rotations.empty()) return Quaternion(1, 0, 0, 0);
   size_t i;
   float f;
-  LocateFrom(times, t, hint, i, f);
+  Locate(times, t, i, f);
   if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
-  return BlendKeys(i, f);
+  return glm::slerp(rotations[i], rotations[i + 1], f);
 }
 
-Quaternion BoneCurve::BlendKeys(size_t i, float a) const {
-  // The spherical blend of rotations[i] and rotations[i + 1], step for step
-  // as glm::slerp computes it, so the result is the same to the bit.
-  PrepareBlends();
-  RotationSpan& s = _spans[i];
-  const Quaternion& x = rotations[i];
-  const Quaternion& y = rotations[i + 1];
-  if (!(s.made && s.from == x && s.to == y)) {
-    s.made = true;
-    s.from = x;
-    s.to = y;
-    s.toNear = y;
-    float cosTheta = glm::dot(x, y);
-    if (cosTheta < 0.0f) {
-      s.toNear = -y;
-      cosTheta = -cosTheta;
-    }
-    s.linear = cosTheta > 1.0f - glm::epsilon<float>();
-    if (!s.linear) {
-      s.angle = std::acos(cosTheta);
-      s.sinAngle = std::sin(s.angle);
-    }
+void BoneCurve::MakeSpans() const { _spans.assign(rotations.size(), RotationSpan{}); }
+
+void BoneCurve::MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y) {
+  s.made = true;
+  s.from = x;
+  s.to = y;
+  s.toNear = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.0f) {
+    s.toNear = -y;
+    cosTheta = -cosTheta;
   }
-  const Quaternion& z = s.toNear;
-  if (s.linear)
-    return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
-  return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
+  s.linear = cosTheta > 1.0f - glm::epsilon<float>();
+  if (!s.linear) {
+    s.angle = std::acos(cosTheta);
+    s.sinAngle = std::sin(s.angle);
+  }
 }
 
 float AnimationClip::LocalTime(float time) const {
@@ -327,6 +276,7 @@ void Animator::ReadSettings(Settings& s) {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   _controller = std::move(controller);
+  _transitionsSettled = false;
   _params.clear();
   _bindings.clear();
   _state = -1;
@@ -340,6 +290,7 @@ void Animator::EnsureParameters() {
   if (!_controller || _params.size() == _controller->parameters.size()) return;
   _params.resize(_controller->parameters.size());
   for (size_t i = 0; i < _params.size(); ++i) _params[i] = _controller->parameters[i].defaultValue;
+  _transitionsSettled = false;
 }
 
 void Animator::OnCreate() {
@@ -357,6 +308,7 @@ void Animator::SetBool(std::string_view name, bool value) {
   const int i = _controller->FindParameter(name);
   if (i < 0) return;
   EnsureParameters();
+  if (static_cast<bool>(_params[static_cast<size_t>(i)]) != value) _transitionsSettled = false;
   _params[static_cast<size_t>(i)] = value;
   ++_writes;
 }
@@ -392,6 +344,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 void Animator::StartState(int state, float time) {
   _state = state;
   _time = time;
+  _transitionsSettled = false;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
@@ -413,6 +366,11 @@ void Animator::GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInf
   if (st.clip) out.push_back({st.clip.get(), 1.0f});
 }
 
+const AnimationClip* Animator::currentClip() const {
+  if (!_controller || _state < 0) return nullptr;
+  return _controller->states[static_cast<size_t>(_state)].clip.get();
+}
+
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
   std::vector<AnimatorClipInfo> out;
   GetCurrentAnimatorClipInfo(layer, out);
@@ -420,6 +378,7 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
 }
 
 void Animator::EvaluateTransitions() {
+  if (_transitionsSettled) return;
   for (const auto& t : _controller->transitions) {
     if (t.to == _state) continue;
     if (t.from >= 0 && t.from != _state) continue;
@@ -437,6 +396,7 @@ void Animator::EvaluateTransitions() {
     StartState(t.to, 0);
     return;
   }
+  _transitionsSettled = true;
 }
 
 Animator::Binding& Animator::BindingOf(int state) {

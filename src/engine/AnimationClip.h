@@ -10,6 +10,9 @@
 // Each key is [time in seconds, x, y, z]; rotations are Euler degrees in the
 // engine's order. A clip's name is its file name unless "name" says otherwise.
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,13 +37,30 @@ struct BoneCurve {
   Quaternion SampleRotation(float t) const;
   // The same, starting the key search at `hint` (the key found last time,
   // updated): a clip played forward finds its key in one or two steps
-  // instead of a search per curve per frame.
-  Vector3 SampleVector(float t, uint32_t& hint) const;
-  Quaternion SampleRotation(float t, uint32_t& hint) const;
+  // instead of a search per curve per frame. Defined here and always inlined,
+  // so an animator's loop over its curves keeps the samples in registers (a
+  // call returns a rotation in two halves that the caller stores and reads
+  // back whole, and the read stalls on the stores).
+  [[gnu::always_inline]] Vector3 SampleVector(float t, uint32_t& hint) const {
+    if (values.empty()) return Vector3(0);
+    size_t i;
+    float f;
+    LocateFrom(times, t, hint, i, f);
+    if (f == 0 || i + 1 >= values.size()) return values[std::min(i, values.size() - 1)];
+    return values[i] + (values[i + 1] - values[i]) * f;
+  }
+  [[gnu::always_inline]] Quaternion SampleRotation(float t, uint32_t& hint) const {
+    if (rotations.empty()) return Quaternion(1, 0, 0, 0);
+    size_t i;
+    float f;
+    LocateFrom(times, t, hint, i, f);
+    if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
+    return BlendKeys(i, f);
+  }
   // Makes room for the blends' cached spans ahead of the first sample (an
   // animator does so when it is built, so a clip first played mid-race allocates nothing).
   void PrepareBlends() const {
-    if (_spans.size() != rotations.size()) _spans.assign(rotations.size(), RotationSpan{});
+    if (_spans.size() != rotations.size()) MakeSpans();
   }
 
  private:
@@ -56,7 +76,43 @@ struct BoneCurve {
     bool made = false;
   };
   mutable std::vector<RotationSpan> _spans;
-  Quaternion BlendKeys(size_t i, float f) const;
+
+  // Index of the last key at or before t, and the blend toward the next one.
+  static void Locate(const std::vector<float>& times, float t, size_t& i, float& f);
+  // Locate, trying the hinted key and the one after it before searching. Both
+  // give the one key with times[i] <= t < times[i + 1], so the result is the same.
+  [[gnu::always_inline]] static void LocateFrom(const std::vector<float>& times, float t, uint32_t& hint, size_t& i,
+                                                float& f) {
+    const size_t n = times.size();
+    if (n >= 2 && t > times.front() && t < times.back()) {
+      for (size_t k = hint; k < hint + 2u && k + 1 < n; ++k)
+        if (times[k] <= t && t < times[k + 1]) {
+          i = k;
+          hint = static_cast<uint32_t>(k);
+          const float span = times[k + 1] - times[k];
+          f = span > 0 ? (t - times[k]) / span : 0.0f;
+          return;
+        }
+    }
+    Locate(times, t, i, f);
+    hint = static_cast<uint32_t>(i);
+  }
+
+  [[gnu::always_inline]] Quaternion BlendKeys(size_t i, float a) const {
+    // The spherical blend of rotations[i] and rotations[i + 1], step for step
+    // as glm::slerp computes it, so the result is the same to the bit.
+    PrepareBlends();
+    RotationSpan& s = _spans[i];
+    const Quaternion& x = rotations[i];
+    const Quaternion& y = rotations[i + 1];
+    if (!(s.made && s.from == x && s.to == y)) MakeSpan(s, x, y);
+    const Quaternion& z = s.toNear;
+    if (s.linear)
+      return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+    return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
+  }
+  static void MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y);
+  void MakeSpans() const;
 };
 
 class AnimationClip final : public Asset {

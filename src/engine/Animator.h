@@ -60,6 +60,9 @@ class Animator final : public Behaviour {
   // or a state without a clip). Fills `out` so callers can reuse the storage.
   void GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const;
   std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer = 0) const;
+  // The clip of layer 0's current state (what GetCurrentAnimatorClipInfo
+  // lists first); null while there is none.
+  const AnimationClip* currentClip() const;
   bool isInTransition() const { return _fadeDuration > 0 && _fadeTime < _fadeDuration; }
 
   // Advances by `dt` seconds of game time and poses the bones (the engine calls
@@ -97,6 +100,9 @@ class Animator final : public Behaviour {
   float _fadeTime = 0.0f;
   float _fadeDuration = 0.0f;
   long _writes = 0;
+  // No transition passed with the current state and parameters: none can
+  // until one of them changes, so a frame skips the test.
+  bool _transitionsSettled = false;
 };
 
 void RegisterAnimationTypes();

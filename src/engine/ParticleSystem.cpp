@@ -1,6 +1,7 @@
 #include "engine/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -25,6 +26,16 @@ void ParticleSystem::ReadSettings(Settings& s) {
   s.Read("endColor", endColor);
   s.Read("fadeColor", fadeColor);
   main.maxParticles = std::max(0, main.maxParticles);
+  // Every particle lives its start lifetime, so a steady emitter holds about
+  // rate x lifetime at once: room for that now, so a system that first plays
+  // mid-race does not grow its storage then.
+  if (emissionRate > 0 && main.startLifetime > 0)
+    Reserve(static_cast<int>(std::min(static_cast<double>(main.maxParticles),
+                                      std::ceil(static_cast<double>(emissionRate) * main.startLifetime) + 2.0)));
+}
+
+void ParticleSystem::Reserve(int count) {
+  if (count > 0) _particles.reserve(static_cast<size_t>(count));
 }
 
 void ParticleSystem::OnEnable() {

@@ -4,6 +4,7 @@
 // particles can be read and written back, so behaviours can steer them. The
 // drawing backend shows each particle as a camera-facing quad.
 
+#include <span>
 #include <vector>
 
 #include "engine/Component.h"
@@ -62,6 +63,11 @@ class ParticleSystem final : public Behaviour {
   // removed (as writing back fewer particles means).
   void SetParticles(const Particle* in, int count);
   const std::vector<Particle>& particles() const { return _particles; }
+  // The live particles to change in place: the same as reading them all out
+  // and writing them all back, without the copy.
+  std::span<Particle> particlesInPlace() { return _particles; }
+  // Room for `count` live particles, so emitting up to that many allocates nothing.
+  void Reserve(int count);
   // Advances by `dt` seconds; called every frame while the behaviour is live.
   void Simulate(float dt);
 

@@ -90,6 +90,12 @@ class Transform {
   void SetRotation(Quaternion q);
   void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
   void SetPositionAndRotation(const Vector3& p, Quaternion q);
+  // Puts this transform on `target`: the target's world position and
+  // rotation, and its local scale. The same, to the bit, as
+  // SetPositionAndRotation(target.position(), target.rotation()) then
+  // SetLocalScale(target.localScale()), in one step that passes no placement
+  // through a call (what joint syncing does thousands of times a frame).
+  void SetPoseFrom(const Transform& target);
 
   Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
   Vector3 right() const { return rotation() * Vector3(1, 0, 0); }

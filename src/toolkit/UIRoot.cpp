@@ -32,6 +32,9 @@ UIRoot::UIRoot() {
   name = "UIRoot";
   opaque = false;
   _onStage = true;
+  // Room for a few capturing objects and their per-event copies, so the first drags allocate nothing.
+  _captures.reserve(4);
+  _captureScratch.reserve(4);
 }
 
 UIRoot::~UIRoot() = default;
@@ -156,7 +159,11 @@ void UIRoot::Bubble(EventListener UIObject::*event, UIObject* from, InputEvent& 
   EventContext ctx;
   ctx.initiator = from;
   ctx.inputEvent = &input;
+  // On spare storage kept from event to event (a nested dispatch finds the
+  // spare empty and makes its own), so a tap allocates nothing.
   std::vector<engine::Ref<UIObject>> chain;
+  chain.swap(_bubbleScratch);
+  chain.clear();
   for (UIObject* o = from; o && o != this; o = o->parent()) chain.emplace_back(o);
   for (auto& ref : chain) {
     UIObject* o = ref.Get();
@@ -168,6 +175,8 @@ void UIRoot::Bubble(EventListener UIObject::*event, UIObject* from, InputEvent& 
     if (collectCapture && ctx.captureRequested()) AddTouchMonitor(input.touchId, o);
     if (ctx.stopped()) break;
   }
+  chain.clear();
+  if (chain.capacity() > _bubbleScratch.capacity()) _bubbleScratch.swap(chain);
 }
 
 void UIRoot::ProcessPointer(PointerPhase phase, Vector2 p, int touchId) {

@@ -96,6 +96,7 @@ class UIRoot final : public UIComponent {
   // Spare storage for the per-event copies, so steering by dragging allocates nothing.
   std::vector<engine::Ref<UIObject>> _captureScratch;
   std::vector<UIObject*> _chainScratch;
+  std::vector<engine::Ref<UIObject>> _bubbleScratch;
   std::vector<std::shared_ptr<UIAudioClip>> _played;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -115,8 +116,12 @@ std::optional<Ease> EaseFromName(std::string_view name) {
 // --- tweens -------------------------------------------------------------------
 
 struct TweenState {
+  // Float tweens use getter and setter; int tweens their own pair, so no
+  // wrapper (which would allocate) stands between.
   std::function<float()> getter;
   std::function<void(float)> setter;
+  std::function<int()> intGetter;
+  std::function<void(int)> intSetter;
   bool isInt = false;
   float start = 0, end = 0;
   double duration = 0, delay = 0, elapsed = 0;
@@ -124,24 +129,40 @@ struct TweenState {
   bool started = false;
   bool dead = false;
   std::function<void()> onComplete, onUpdate;
+  // Moves on each time the storage starts another tween, so the handles of
+  // the one before read it as finished.
+  uint32_t generation = 0;
 
+  float Read() const {
+    if (isInt) return intGetter ? static_cast<float>(intGetter()) : 0.0f;
+    return getter ? getter() : 0.0f;
+  }
   void Write(float fraction) {
     float v = start + (end - start) * Evaluate(ease, fraction);
     if (fraction >= 1.0f) v = end;
-    if (isInt) v = std::round(v);
-    if (setter) setter(v);
+    if (isInt) {
+      v = std::round(v);
+      if (intSetter) intSetter(static_cast<int>(v));
+    } else if (setter) {
+      setter(v);
+    }
   }
 };
 
 namespace {
 struct Driver {
   std::vector<std::shared_ptr<TweenState>> tweens;
+  // Storage of finished tweens, for the next ones.
+  std::vector<std::shared_ptr<TweenState>> spare;
   std::weak_ptr<int> engineToken;  // expires with the engine that drives the tweens
 };
 Driver& driver() {
   static Driver d;
   return d;
 }
+
+// No more spare storage is kept than this: a burst of tweens once does not hold memory for ever.
+constexpr size_t kMaxSpare = 512;
 
 // Hooks the tween step into the current engine's frame once per engine. The
 // phase callback owns a token; when that engine is gone the token expires and
@@ -150,16 +171,41 @@ void EnsureDriven() {
   Driver& d = driver();
   if (!d.engineToken.expired() || !engine::Engine::Exists()) return;
   d.tweens.clear();
+  d.spare.clear();
   auto token = std::make_shared<int>(0);
   d.engineToken = token;
   engine::Engine::Current().AddPhaseCallback(engine::FramePhase::BeforeUpdate,
                                              [token] { Tweens::Update(engine::Time::deltaTime()); });
 }
 
-TweenHandle Add(const std::shared_ptr<TweenState>& s) {
+// Storage for a new tween, as fresh as a new one: spare storage where there is some.
+std::shared_ptr<TweenState> NewState() {
   EnsureDriven();
-  driver().tweens.push_back(s);
-  return TweenHandle(s);
+  auto& spare = driver().spare;
+  if (spare.empty()) return std::make_shared<TweenState>();
+  std::shared_ptr<TweenState> s = std::move(spare.back());
+  spare.pop_back();
+  const uint32_t generation = s->generation + 1;
+  s->getter = nullptr;
+  s->setter = nullptr;
+  s->intGetter = nullptr;
+  s->intSetter = nullptr;
+  s->onComplete = nullptr;
+  s->onUpdate = nullptr;
+  s->isInt = false;
+  s->start = s->end = 0;
+  s->duration = s->delay = s->elapsed = 0;
+  s->ease = Ease::Unset;
+  s->started = false;
+  s->dead = false;
+  s->generation = generation;
+  return s;
+}
+
+TweenHandle Add(std::shared_ptr<TweenState> s) {
+  TweenHandle h(s, s->generation);
+  driver().tweens.push_back(std::move(s));
+  return h;
 }
 
 void Finish(TweenState& s) {
@@ -170,54 +216,57 @@ void Finish(TweenState& s) {
 }  // namespace
 
 TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
-  auto s = std::make_shared<TweenState>();
+  auto s = NewState();
   s->getter = std::move(getter);
   s->setter = std::move(setter);
   s->end = endValue;
   s->duration = std::max(0.0f, duration);
-  return Add(s);
+  return Add(std::move(s));
 }
 
 TweenHandle To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration) {
-  auto s = std::make_shared<TweenState>();
+  auto s = NewState();
   s->isInt = true;
-  s->getter = [g = std::move(getter)] { return g ? static_cast<float>(g()) : 0.0f; };
-  s->setter = [st = std::move(setter)](float v) {
-    if (st) st(static_cast<int>(v));
-  };
+  s->intGetter = std::move(getter);
+  s->intSetter = std::move(setter);
   s->end = static_cast<float>(endValue);
   s->duration = std::max(0.0f, duration);
-  return Add(s);
+  return Add(std::move(s));
+}
+
+std::shared_ptr<TweenState> TweenHandle::Lock() const {
+  auto s = _state.lock();
+  return s && s->generation == _generation ? s : nullptr;
 }
 
 bool TweenHandle::IsActive() const {
-  auto s = _state.lock();
+  auto s = Lock();
   return s && !s->dead;
 }
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-  if (auto s = _state.lock(); s && !s->dead && !s->started) s->delay = std::max(0.0f, seconds);
+  if (auto s = Lock(); s && !s->dead && !s->started) s->delay = std::max(0.0f, seconds);
   return *this;
 }
 TweenHandle& TweenHandle::SetEase(Ease ease) {
-  if (auto s = _state.lock()) s->ease = ease;
+  if (auto s = Lock()) s->ease = ease;
   return *this;
 }
 TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
-  if (auto s = _state.lock()) s->onComplete = std::move(callback);
+  if (auto s = Lock()) s->onComplete = std::move(callback);
   return *this;
 }
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> callback) {
-  if (auto s = _state.lock()) s->onUpdate = std::move(callback);
+  if (auto s = Lock()) s->onUpdate = std::move(callback);
   return *this;
 }
 void TweenHandle::Kill(bool complete) {
-  auto s = _state.lock();
+  auto s = Lock();
   if (!s || s->dead) return;
   if (!complete) {
     s->dead = true;
     return;
   }
-  if (!s->started && s->getter) s->start = s->getter();
+  if (!s->started) s->start = s->Read();
   s->started = true;
   s->Write(1.0f);
   Finish(*s);
@@ -239,7 +288,7 @@ void Tweens::Update(float dt) {
       step -= s->delay;
       s->delay = 0;
       s->started = true;
-      s->start = s->getter ? s->getter() : 0.0f;
+      s->start = s->Read();
     }
     s->elapsed += step;
     // A hair of tolerance, so 24 steps of 1/60 s finish a 0.4 s tween.
@@ -251,7 +300,28 @@ void Tweens::Update(float dt) {
       s->onUpdate();
     }
   }
-  std::erase_if(list, [](const std::shared_ptr<TweenState>& s) { return s->dead; });
+  // Finished tweens leave the list; their storage is kept for the next ones
+  // where nothing else holds it (a callback may still run in it otherwise).
+  auto& spare = driver().spare;
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]->dead) {
+      if (kept != i) list[kept] = std::move(list[i]);
+      ++kept;
+    } else if (list[i].use_count() == 1 && spare.size() < kMaxSpare) {
+      spare.push_back(std::move(list[i]));
+    }
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+void Tweens::Reserve(int count) {
+  EnsureDriven();
+  Driver& d = driver();
+  const size_t want = static_cast<size_t>(std::clamp(count, 0, static_cast<int>(kMaxSpare)));
+  if (d.tweens.capacity() < d.tweens.size() + want) d.tweens.reserve(d.tweens.size() + want);
+  if (d.spare.capacity() < kMaxSpare) d.spare.reserve(kMaxSpare);
+  while (d.spare.size() < want) d.spare.push_back(std::make_shared<TweenState>());
 }
 
 int Tweens::activeCount() {

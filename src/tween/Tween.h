@@ -5,7 +5,12 @@
 // curve. All tweens advance once per frame in the engine's BeforeUpdate phase
 // (installed with the first tween of each engine); callbacks run on the main
 // thread inside that step.
+//
+// A finished tween's storage is kept for the next one, so tweens started over
+// and over (a part's fade at every door) allocate nothing once enough have
+// run, or once Tweens::Reserve made room ahead.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,7 +25,8 @@ struct TweenState;
 class TweenHandle {
  public:
   TweenHandle() = default;
-  explicit TweenHandle(std::weak_ptr<TweenState> state) : _state(std::move(state)) {}
+  TweenHandle(std::weak_ptr<TweenState> state, uint32_t generation)
+      : _state(std::move(state)), _generation(generation) {}
 
   bool IsActive() const;
   TweenHandle& SetDelay(float seconds);
@@ -34,7 +40,12 @@ class TweenHandle {
   void Kill(bool complete = false);
 
  private:
+  // The tween while it is still the one this handle started (its storage may
+  // since serve another).
+  std::shared_ptr<TweenState> Lock() const;
+
   std::weak_ptr<TweenState> _state;
+  uint32_t _generation = 0;
 };
 
 TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration);
@@ -46,6 +57,8 @@ class Tweens {
   static void Update(float dt);
   static int activeCount();
   static void KillAll();
+  // Makes room for `count` tweens running at once, so starting them allocates nothing.
+  static void Reserve(int count);
 };
 
 }  // namespace tween

@@ -124,4 +124,33 @@ TEST_F(TransformTest, WorldToLocalMatchesTheMatrixUnderEveryKindOfScale) {
   }
 }
 
+TEST_F(TransformTest, PoseCopyIsTheSameToTheBitAsSettingPlacementAndScale) {
+  // Under a parent of every kind of scale, and at the scene's root.
+  const Vector3 scales[] = {{1, 1, 1}, {1.5f, 1.5f, 1.5f}, {1, 3, 0.5f}};
+  for (const Vector3& scale : scales) {
+    SCOPED_TRACE(testing::Message() << "parent scale " << scale.x << "," << scale.y << "," << scale.z);
+    auto* target = SceneObject::Create("Target");
+    target->transform().SetLocalPosition({0.3f, 1.7f, -2.1f});
+    target->transform().SetLocalEulerAngles({12, -47, 81});
+    target->transform().SetLocalScale({0.9f, 1.1f, 1.3f});
+    auto* parent = SceneObject::Create("Parent");
+    parent->transform().SetLocalPosition({-4, 0.25f, 9});
+    parent->transform().SetLocalEulerAngles({-33, 18, 4});
+    parent->transform().SetLocalScale(scale);
+    for (Transform* under : {&parent->transform(), static_cast<Transform*>(nullptr)}) {
+      auto* a = SceneObject::Create("A", under);
+      auto* b = SceneObject::Create("B", under);
+      a->transform().SetPositionAndRotation(target->transform().position(), target->transform().rotation());
+      a->transform().SetLocalScale(target->transform().localScale());
+      b->transform().SetPoseFrom(target->transform());
+      EXPECT_EQ(b->transform().localPosition(), a->transform().localPosition());
+      EXPECT_EQ(b->transform().localRotation(), a->transform().localRotation());
+      EXPECT_EQ(b->transform().localScale(), a->transform().localScale());
+      EXPECT_EQ(b->transform().localToWorldMatrix(), a->transform().localToWorldMatrix());
+    }
+    DestroyImmediate(parent);
+    DestroyImmediate(target);
+  }
+}
+
 }  // namespace

@@ -92,6 +92,25 @@ TEST_F(TweenTest, TweensStartedInACallbackRunFromTheNextFrame) {
   EXPECT_FLOAT_EQ(b, 1.0f);
 }
 
+TEST_F(TweenTest, AFinishedTweensHandleNeverReachesTheTweenThatReusesItsStorage) {
+  tween::Tweens::Reserve(1);
+  float a = 0, b = 0;
+  auto first = tween::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 0.0f);
+  Step(1);
+  ASSERT_FLOAT_EQ(a, 1.0f);
+  // Started after the first has gone, so it may run in the first's storage.
+  auto second = tween::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+  EXPECT_FALSE(first.IsActive());
+  EXPECT_TRUE(second.IsActive());
+  first.Kill(true);  // must not finish the second
+  first.SetDelay(5.0f).SetEase(Ease::InExpo).OnComplete([&] { b = -1; });
+  Step(2, 0.25f);
+  EXPECT_NEAR(b, 0.5f, 1e-5f);
+  Step(2, 0.25f);
+  EXPECT_FLOAT_EQ(b, 1.0f);
+  EXPECT_FALSE(second.IsActive());
+}
+
 TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
   const auto& names = tween::EaseNames();
   ASSERT_EQ(names.size(), 32u);

@@ -20,7 +20,12 @@ const char* BodyPartAnm::OwnParameter(BodyAnmType type) {
   }
 }
 
-void BodyPartAnm::OnCreate() { _anmPart = sceneObject().GetComponent<engine::Animator>(); }
+void BodyPartAnm::OnCreate() {
+  _anmPart = sceneObject().GetComponent<engine::Animator>();
+  // The combiner lists the driver when its part is put in, perhaps mid-race:
+  // the lifeline that reference needs is made now, with the part.
+  (void)lifeline();
+}
 
 void BodyPartAnm::JoinState(BodyAnmType type) {
   if (type == _typeAnm) return;

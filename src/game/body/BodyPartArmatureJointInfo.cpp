@@ -28,19 +28,28 @@ void BodyPartArmatureJointInfo::ReadSettings(engine::Settings& s) {
   s.Read("anchorTgtType", anchorTgtType, MergePartTypeTexts());
   s.ReadRecords("lstInfos", lstInfos);
   s.Read("_strRemappingArmatureJointPair", _strRemappingArmatureJointPair);
+  // Both lookups are built with the asset, not when a part first uses them mid-race.
+  _remapBuilt = _pairsBuilt = false;
+  _dictRemapping.clear();
+  _pairs.clear();
+  BuildRemapping();
+  (void)FixedPairs();
+}
+
+void BodyPartArmatureJointInfo::BuildRemapping() const {
+  if (_remapBuilt) return;
+  _remapBuilt = true;
+  for (auto item : Split(_strRemappingArmatureJointPair, ',')) {
+    auto fields = Split(item, '-');
+    if (fields.size() < 2) continue;
+    _dictRemapping[std::string(fields[1])] = std::string(fields[0]);
+  }
 }
 
 const std::string& BodyPartArmatureJointInfo::FetchRemappingName(const BodyPartArmatureJointInfo* info,
                                                                  const std::string& name) {
   if (!info || info->_strRemappingArmatureJointPair.empty()) return name;
-  if (!info->_remapBuilt) {
-    info->_remapBuilt = true;
-    for (auto item : Split(info->_strRemappingArmatureJointPair, ',')) {
-      auto fields = Split(item, '-');
-      if (fields.size() < 2) continue;
-      info->_dictRemapping[std::string(fields[1])] = std::string(fields[0]);
-    }
-  }
+  info->BuildRemapping();
   auto it = info->_dictRemapping.find(name);
   return it == info->_dictRemapping.end() ? name : it->second;
 }

@@ -46,6 +46,8 @@ class BodyPartArmatureJointInfo final : public engine::Asset {
   void ReadSettings(engine::Settings& settings) override;
 
  private:
+  void BuildRemapping() const;
+
   mutable bool _remapBuilt = false;
   mutable std::unordered_map<std::string, std::string> _dictRemapping;
   mutable bool _pairsBuilt = false;

@@ -34,7 +34,11 @@ MergePartBase* DynamicPartCombiner::GenPart(const std::shared_ptr<engine::Templa
 void DynamicPartCombiner::PrebuildPart(const std::shared_ptr<engine::Template>& tpl) {
   if (!tpl) return;
   if (auto it = _dictPartObjs.find(tpl->instanceId()); it != _dictPartObjs.end() && it->second) return;
-  GenPart(tpl);
+  MergePartBase* part = GenPart(tpl);
+  // Its fader is made while the part is still active (a fader drives the
+  // part's active renderer), so the door that gives the part mid-race only
+  // starts the fade.
+  if (part) part->InitFader();
   if (auto it = _dictPartObjs.find(tpl->instanceId()); it != _dictPartObjs.end() && it->second)
     it->second->SetActive(false);
 }

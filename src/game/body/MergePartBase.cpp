@@ -3,13 +3,21 @@
 #include <cmath>
 
 #include "engine/Animator.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "game/body/BodyPartAnm.h"
 #include "game/body/PartJointsSyncer.h"
 
 namespace body {
 
-void MergePartBase::OnCreate() { _jointSyncer = sceneObject().GetComponent<PartJointsSyncer>(); }
+void MergePartBase::OnCreate() {
+  _jointSyncer = sceneObject().GetComponent<PartJointsSyncer>();
+  // The combiner refers to a part only once it is put in, perhaps mid-race:
+  // the part's lifeline is made now, with the part, and so is the engine's
+  // lookup of parts that a fade-out's report goes through (see OnHide).
+  (void)lifeline();
+  engine::Scenes::ForEachObjectOfType<MergePartBase>([](MergePartBase&) {}, true);
+}
 
 MergePartType MergePartBase::typePart() const {
   const PartJointsSyncer* s = _jointSyncer.Get();
@@ -18,6 +26,10 @@ MergePartType MergePartBase::typePart() const {
 
 void MergePartBase::SyncAnchorInfo(MergePartCombiner& combiner) {
   if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncJoints(combiner);
+}
+
+void MergePartBase::SyncAnchorInfo(MergePartCombiner& combiner, const MergePartCombiner::AnchorParts& anchors) {
+  if (PartJointsSyncer* s = _jointSyncer.Get()) s->SyncJoints(combiner, anchors);
 }
 
 const std::string& MergePartBase::ArmatureNameRemapping(const std::string& name) const {
@@ -47,10 +59,16 @@ void MergePartBase::OnHide() {
     return;
   }
   // A part shown again before its fade-out reports must stay: the report then
-  // finds it combined and leaves it active.
-  engine::Ref<MergePartBase> self(this);
-  _fader->OnFadeOut([self] {
-    MergePartBase* part = self.Get();
+  // finds it combined and leaves it active. The report holds the part's
+  // address and identity only (a reference would make it allocate) and finds
+  // the part again among those not destroyed.
+  _fader->OnFadeOut([self = this, id = instanceId()] {
+    MergePartBase* part = nullptr;
+    engine::Scenes::ForEachObjectOfType<MergePartBase>(
+        [&](MergePartBase& p) {
+          if (&p == self && p.instanceId() == id) part = &p;
+        },
+        true);
     if (part && !part->isCombined()) part->DelayHide();
   });
 }

@@ -9,13 +9,13 @@
 
 #include "engine/Component.h"
 #include "game/body/BodyAnmType.h"
+#include "game/body/MergePartCombiner.h"
 #include "game/body/MergePartName.h"
 #include "game/body_effects/IPartFader.h"
 
 namespace body {
 
 class BodyPartAnm;
-class MergePartCombiner;
 class PartJointsSyncer;
 
 class MergePartBase : public engine::Behaviour {
@@ -31,6 +31,8 @@ class MergePartBase : public engine::Behaviour {
   body_effects::IPartFader* fader() const { return _fader.get(); }
 
   void SyncAnchorInfo(MergePartCombiner& combiner);
+  // The same with the combiner's anchor parts fetched already (MergePartCombiner::FetchAnchorParts).
+  void SyncAnchorInfo(MergePartCombiner& combiner, const MergePartCombiner::AnchorParts& anchors);
   // This part's bone standing for the body bone `name` (its first joint-info asset's pairs).
   const std::string& ArmatureNameRemapping(const std::string& name) const;
   void Active();

@@ -19,7 +19,14 @@ void MergePartCombiner::ReadSettings(engine::Settings& s) {
   s.Read("typeAnm", typeAnm, BodyAnmTypeTexts());
 }
 
-void MergePartCombiner::OnCreate() { CollectBodyAnms(); }
+void MergePartCombiner::OnCreate() {
+  // Room for a body's worth of parts and drivers, so a part change mid-race does not grow the lists.
+  constexpr size_t kRoom = 16;
+  arrAttached.reserve(kRoom);
+  arrBodyAnms.reserve(kRoom);
+  _foundAnms.reserve(kRoom);
+  CollectBodyAnms();
+}
 void MergePartCombiner::OnUpdate() { ChangeAnm(); }
 void MergePartCombiner::OnLateUpdate() { SyncAllJoints(); }
 
@@ -37,10 +44,18 @@ void MergePartCombiner::ChangeAnm() {
 }
 
 void MergePartCombiner::SyncAllJoints() {
+  // A sync moves bones only, so the anchor parts hold for every part of it.
+  const AnchorParts anchors = FetchAnchorParts();
   for (MergePartBase* p : {body.Get(), arms.Get(), head.Get(), legs.Get()})
-    if (p) p->SyncAnchorInfo(*this);
+    if (p) p->SyncAnchorInfo(*this, anchors);
   for (size_t i = 0; i < arrAttached.size(); ++i)
-    if (MergePartBase* p = arrAttached[i].Get()) p->SyncAnchorInfo(*this);
+    if (MergePartBase* p = arrAttached[i].Get()) p->SyncAnchorInfo(*this, anchors);
+}
+
+MergePartCombiner::AnchorParts MergePartCombiner::FetchAnchorParts() const {
+  AnchorParts parts{};
+  for (size_t t = 0; t < parts.size(); ++t) parts[t] = FetchAnchorPart(static_cast<MergePartType>(t));
+  return parts;
 }
 
 MergePartBase* MergePartCombiner::FetchAnchorPart(MergePartType type) const {

@@ -5,6 +5,7 @@
 // the skeletons. Part objects are children of the combiner's root; the
 // combiner only activates and deactivates them, it never destroys them.
 
+#include <array>
 #include <vector>
 
 #include "engine/Component.h"
@@ -32,6 +33,9 @@ class MergePartCombiner : public engine::Behaviour {
 
   // The part a bone chain of that kind hangs on: the slot, or the first attached part of the type.
   virtual MergePartBase* FetchAnchorPart(MergePartType type) const;
+  // FetchAnchorPart of every kind, fetched once for a whole sync of the body's parts.
+  using AnchorParts = std::array<MergePartBase*, static_cast<size_t>(MergePartType::MAX)>;
+  AnchorParts FetchAnchorParts() const;
   // Puts a part into the body, replacing the slot's occupant or joining the attached list.
   virtual void ChangePart(MergePartBase* part);
   // The replaced part (null for none, and for parts that join the attached list).

@@ -1,6 +1,10 @@
 #include "game/body/PartJointsSyncer.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "game/body/MergePartBase.h"
@@ -28,36 +32,51 @@ void PartJointsSyncer::ReadSettings(engine::Settings& s) {
   _plan.reserve(32);
 }
 
-void PartJointsSyncer::FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key) {
+void PartJointsSyncer::OnCreate() { PrepareCache(); }
+
+void PartJointsSyncer::PrepareEntry(const std::string& cacheKey, const std::string& nameBuoy) {
+  auto [it, fresh] = _dictPairCached.try_emplace(cacheKey);
+  if (!fresh) return;
+  it->second.generation = kNotFound;
+  it->second.pair.name = nameBuoy;  // the name a found pair gets, so finding it writes no new text
+}
+
+void PartJointsSyncer::PrepareCache() {
+  for (auto& info : anchors)
+    if (info)
+      for (auto& chain : info->lstInfos)
+        for (auto& name : chain.arrNameOfBuoys) PrepareEntry(name, name);
+}
+
+void PartJointsSyncer::FillPlanKey(const MergePartCombiner::AnchorParts& anchorParts, std::vector<const void*>& key) {
   key.clear();
   key.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)));
-  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
-    key.push_back(holder.FetchAnchorPart(static_cast<MergePartType>(t)));
+  for (MergePartBase* part : anchorParts) key.push_back(part);
   for (auto& info : anchors) key.push_back(info.get());
 }
 
 bool PartJointsSyncer::PlanInputs(std::vector<const void*>&) { return true; }
 
-bool PartJointsSyncer::PlanHolds(MergePartCombiner& holder) {
+bool PartJointsSyncer::PlanHolds(const MergePartCombiner::AnchorParts& anchorParts) {
   // The key of FillPlanKey and PlanInputs, compared as it is read instead of
   // built anew: this runs for every part of every body each frame.
-  if (!_planValid || _planKey.empty()) return false;
-  size_t i = 0;
-  auto same = [&](const void* p) { return i < _planKey.size() && _planKey[i++] == p; };
-  if (!same(reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration)))) return false;
-  for (int t = 0; t < static_cast<int>(MergePartType::MAX); ++t)
-    if (!same(holder.FetchAnchorPart(static_cast<MergePartType>(t)))) return false;
-  for (auto& info : anchors)
-    if (!same(info.get())) return false;
+  const size_t fixed = 1 + anchorParts.size() + anchors.size();
+  if (!_planValid || _planKey.size() < fixed) return false;
+  const void* const* key = _planKey.data();
+  if (key[0] != reinterpret_cast<const void*>(static_cast<uintptr_t>(_cacheGeneration))) return false;
+  for (size_t t = 0; t < anchorParts.size(); ++t)
+    if (key[1 + t] != anchorParts[t]) return false;
+  for (size_t a = 0; a < anchors.size(); ++a)
+    if (key[1 + anchorParts.size() + a] != anchors[a].get()) return false;
   _keyScratch.clear();
-  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - i) return false;
-  for (const void* p : _keyScratch)
-    if (!same(p)) return false;
-  return true;
+  if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - fixed) return false;
+  return std::equal(_keyScratch.begin(), _keyScratch.end(), _planKey.begin() + static_cast<std::ptrdiff_t>(fixed));
 }
 
-void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
-  if (PlanHolds(holder)) {
+void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) { SyncJoints(holder, holder.FetchAnchorParts()); }
+
+void PartJointsSyncer::SyncJoints(MergePartCombiner& holder, const MergePartCombiner::AnchorParts& anchorParts) {
+  if (PlanHolds(anchorParts)) {
     for (const PartArmatureJoint* pair : _plan) {
       engine::Transform* buoy = pair->buoy.Get();
       engine::Transform* anchor = pair->anchor.Get();
@@ -74,8 +93,9 @@ void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) {
   // A pair not found yet is searched for again next frame, so such a sync is not kept.
   _planValid = _planComplete;
   if (_planValid) {
-    // The key as it stands after the sync (which may have emptied the cache).
-    FillPlanKey(holder, _planKey);
+    // The key as it stands after the sync (which may have emptied the cache;
+    // it changes no part, so the anchor parts are the same).
+    FillPlanKey(anchorParts, _planKey);
     _planValid = PlanInputs(_planKey);
   }
 }
@@ -155,6 +175,43 @@ void AnmPartJointsSyncer::OnCreate() {
   _anmCurPart = sceneObject().GetComponent<engine::Animator>();
   _clipInfos.reserve(2);
   _keyBuffer.reserve(64);
+  _curAnmClipName.reserve(32);
+  PartJointsSyncer::OnCreate();
+}
+
+void AnmPartJointsSyncer::PrepareChains(std::vector<const std::string*>* buoys) {
+  // Keys as GenAnmacheKey makes them: a chain is used while its clip plays.
+  for (auto& info : anchors)
+    if (info)
+      for (auto& chain : info->lstInfos)
+        for (auto& name : chain.arrNameOfBuoys) {
+          PrepareEntry(chain.nameAnm + '_' + name, name);
+          if (buoys) buoys->push_back(&name);
+        }
+}
+
+void AnmPartJointsSyncer::PrepareCache() { PrepareChains(nullptr); }
+
+void BodyJointsSyncer::PrepareCache() {
+  std::vector<const std::string*> buoys;
+  PrepareChains(&buoys);
+  // The body bones' kinds are looked up (and remembered) now too.
+  for (const std::string* name : buoys) FetchJoint2Type(*name);
+}
+
+void WingsJointsSyncer::PrepareCache() {
+  // The wings bone under every clip the part's animator can play.
+  const engine::Animator* anm = _anmCurPart.Get();
+  const auto controller = anm ? anm->controller() : nullptr;
+  if (!controller) return;
+  for (const auto& state : controller->states)
+    if (state.clip) PrepareEntry(state.clip->name + '_' + kWingsBone, kWingsBone);
+}
+
+void Fixed2BodyJointsSyncer::PrepareCache() {
+  for (auto& info : anchors)
+    if (info)
+      for (auto& [first, second] : info->FixedPairs()) PrepareEntry(first, first);
 }
 
 void AnmPartJointsSyncer::ValidateCurClipsName() {
@@ -173,10 +230,7 @@ void AnmPartJointsSyncer::ValidateCurClipsName() {
 bool AnmPartJointsSyncer::PlanInputs(std::vector<const void*>& key) {
   engine::Animator* anm = _anmCurPart.Get();
   key.push_back(anm);
-  if (anm) {
-    anm->GetCurrentAnimatorClipInfo(0, _clipInfos);
-    key.push_back(_clipInfos.empty() ? nullptr : _clipInfos[0].clip);
-  }
+  if (anm) key.push_back(anm->currentClip());
   return true;
 }
 

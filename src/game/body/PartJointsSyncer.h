@@ -19,12 +19,12 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "game/body/BodyPartArmatureJointInfo.h"
+#include "game/body/MergePartCombiner.h"
 #include "game/body/MergePartName.h"
 
 namespace body {
 
 class MergePartBase;
-class MergePartCombiner;
 
 class PartJointsSyncer : public engine::Behaviour {
  public:
@@ -39,6 +39,8 @@ class PartJointsSyncer : public engine::Behaviour {
   // changed (the playing clip, the anchor parts, the anchors, the pair
   // cache), else a full SyncAnchorInfo that finds them anew.
   void SyncJoints(MergePartCombiner& holder);
+  // The same with the holder's anchor parts fetched already (MergePartCombiner::FetchAnchorParts).
+  void SyncJoints(MergePartCombiner& holder, const MergePartCombiner::AnchorParts& anchorParts);
   virtual void SyncAnchorInfo(MergePartCombiner& holder);
   virtual void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo);
   void SyncPair(const std::string& nameBuoy, const std::string& cacheKey, MergePartBase* anchorPart,
@@ -59,6 +61,12 @@ class PartJointsSyncer : public engine::Behaviour {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void OnCreate() override;
+  // Makes a cache entry, not found yet, for every pair this kind may look up,
+  // so finding a pair mid-race (a part first shown there) allocates nothing.
+  virtual void PrepareCache();
+  void PrepareEntry(const std::string& cacheKey, const std::string& nameBuoy);
+
   // What the pairs of a full sync depend on beyond the anchor parts and the
   // anchors: the animated kinds add the playing clip. A kind that must run
   // the full sync this frame answers false.
@@ -71,12 +79,14 @@ class PartJointsSyncer : public engine::Behaviour {
     PartArmatureJoint pair;
     uint64_t generation = 0;
   };
+  // The generation of a prepared entry whose pair was never found.
+  static constexpr uint64_t kNotFound = ~uint64_t{0};
   std::unordered_map<std::string, CachedJoint> _dictPairCached;
 
  private:
-  void FillPlanKey(MergePartCombiner& holder, std::vector<const void*>& key);
+  void FillPlanKey(const MergePartCombiner::AnchorParts& anchorParts, std::vector<const void*>& key);
   // Whether the pairs of the last full sync still hold (its key unchanged).
-  bool PlanHolds(MergePartCombiner& holder);
+  bool PlanHolds(const MergePartCombiner::AnchorParts& anchorParts);
 
   // The pairs of the last full sync in their order, valid for _planKey.
   std::vector<const PartArmatureJoint*> _plan;
@@ -101,6 +111,8 @@ class AnmPartJointsSyncer : public PartJointsSyncer {
 
  protected:
   void OnCreate() override;
+  void PrepareCache() override;
+  void PrepareChains(std::vector<const std::string*>* buoys);
 
   bool PlanInputs(std::vector<const void*>& key) override;
 
@@ -128,6 +140,7 @@ class BodyJointsSyncer final : public AnmPartJointsSyncer {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void PrepareCache() override;
   bool PlanInputs(std::vector<const void*>& key) override;
 
  private:
@@ -138,11 +151,17 @@ class BodyJointsSyncer final : public AnmPartJointsSyncer {
 class WingsJointsSyncer final : public AnmPartJointsSyncer {
  public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+
+ protected:
+  void PrepareCache() override;
 };
 
 class Fixed2BodyJointsSyncer final : public PartJointsSyncer {
  public:
   void SyncSingleAnchor(MergePartCombiner& holder, const BodyPartArmatureJointInfo& anchorInfo) override;
+
+ protected:
+  void PrepareCache() override;
 };
 
 }  // namespace body

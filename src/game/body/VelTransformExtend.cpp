@@ -9,10 +9,7 @@ namespace body {
 
 using engine::Transform;
 
-void VelTransformExtend::SyncGlobal(Transform& source, const Transform& target) {
-  source.SetPositionAndRotation(target.position(), target.rotation());
-  source.SetLocalScale(target.localScale());
-}
+void VelTransformExtend::SyncGlobal(Transform& source, const Transform& target) { source.SetPoseFrom(target); }
 
 void VelTransformExtend::AglinScale(Transform& tfObj, const Transform& tfTgt) {
   Transform* parent = tfObj.parent();

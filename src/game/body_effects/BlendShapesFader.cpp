@@ -50,23 +50,25 @@ std::unique_ptr<BlendShapeTwenner> BlendShapeTwenner::Gen(engine::SkinnedMeshRen
   return t;
 }
 
+float BlendShapeTwenner::Weight() const {
+  engine::SkinnedMeshRenderer* r = _render.Get();
+  return r && _factor ? r->GetBlendShapeWeight(_factor->idx) : 0.0f;
+}
+
+void BlendShapeTwenner::SetWeight(float weight) {
+  if (engine::SkinnedMeshRenderer* r = _render.Get(); r && _factor) r->SetBlendShapeWeight(_factor->idx, weight);
+}
+
 void BlendShapeTwenner::Play(bool reverse) {
   _tlTweener.Kill();
   engine::SkinnedMeshRenderer* render = _render.Get();
   if (!render || !_factor) return;
   const BlendShapeFactor& f = *_factor;
   render->SetBlendShapeWeight(f.idx, reverse ? f.range.y : f.range.x);
-  engine::Ref<engine::SkinnedMeshRenderer> ref = _render;
-  const int idx = f.idx;
-  _tlTweener = tween::To(
-                   [ref, idx] {
-                     auto* r = ref.Get();
-                     return r ? r->GetBlendShapeWeight(idx) : 0.0f;
-                   },
-                   [ref, idx](float v) {
-                     if (auto* r = ref.Get()) r->SetBlendShapeWeight(idx, v);
-                   },
-                   reverse ? f.range.x : f.range.y, f.duration)
+  // The getter and setter hold only this twenner (which kills the tween when
+  // it goes), so they fit in the tween without an allocation.
+  _tlTweener = tween::To([this] { return Weight(); }, [this](float v) { SetWeight(v); },
+                         reverse ? f.range.x : f.range.y, f.duration)
                    .SetDelay(reverse ? f.delays.x : f.delays.y)
                    .SetEase(f.ease);
 }
@@ -80,9 +82,25 @@ void BlendShapeTwenner::Dispose() {
 // --- the fader -------------------------------------------------------------------
 
 void BlendShapesFader::Init(engine::SkinnedMeshRenderer* render, std::shared_ptr<BlendShapesFaderInfo> info) {
+  for (auto& t : _lstTweener) t->Dispose();
+  _lstTweener.clear();
   _renderSkin = render;
   infoFader = std::move(info);
   InitMaxFadeTime();
+  MakeTweeners();
+  if (render && infoFader)
+    // The renderer's weight list takes its full size now, not at the first fade.
+    for (auto& f : infoFader->arrFactors) render->SetBlendShapeWeight(f.idx, render->GetBlendShapeWeight(f.idx));
+  *_allTweenRoom -= _tweenRoom;
+  _tweenRoom = infoFader ? static_cast<int>(infoFader->arrFactors.size()) + 1 : 0;
+  *_allTweenRoom += _tweenRoom;
+  tween::Tweens::Reserve(*_allTweenRoom);
+}
+
+void BlendShapesFader::MakeTweeners() {
+  if (!_lstTweener.empty() || !_renderSkin || !infoFader) return;
+  _lstTweener.reserve(infoFader->arrFactors.size());
+  for (auto& f : infoFader->arrFactors) _lstTweener.push_back(BlendShapeTwenner::Gen(_renderSkin.Get(), f));
 }
 
 void BlendShapesFader::InitMaxFadeTime() {
@@ -94,8 +112,7 @@ void BlendShapesFader::InitMaxFadeTime() {
 
 void BlendShapesFader::Play(bool reverse) {
   if (!_renderSkin || !infoFader) return;
-  if (_lstTweener.empty())
-    for (auto& f : infoFader->arrFactors) _lstTweener.push_back(BlendShapeTwenner::Gen(_renderSkin.Get(), f));
+  MakeTweeners();
   for (auto& t : _lstTweener) t->Play(reverse);
 }
 
@@ -111,12 +128,10 @@ void BlendShapesFader::OnFadeOut(std::function<void()> onCompete) {
     if (onCompete) onCompete();
     return;
   }
-  auto counter = std::make_shared<int>(0);
-  _hideTimer = tween::To([counter] { return *counter; }, [counter](int v) { *counter = v; }, 1, _maxFaderTime)
+  // A tween that drives nothing, as a timer: its completion is the report.
+  _hideTimer = tween::To(std::function<float()>(), std::function<void(float)>(), 1.0f, _maxFaderTime)
                    .SetEase(tween::Ease::Linear)
-                   .OnComplete([cb = std::move(onCompete)] {
-                     if (cb) cb();
-                   });
+                   .OnComplete(std::move(onCompete));
 }
 
 void BlendShapesFader::OnDestroy() {
@@ -125,6 +140,8 @@ void BlendShapesFader::OnDestroy() {
   _hideTimer.Kill();
   _renderSkin = nullptr;
   infoFader = nullptr;
+  *_allTweenRoom -= _tweenRoom;
+  _tweenRoom = 0;
 }
 
 // --- the generator -------------------------------------------------------------------

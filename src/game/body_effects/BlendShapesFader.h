@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/SkinnedMeshRenderer.h"
@@ -33,6 +34,12 @@ class BlendShapesFaderInfo final : public engine::Asset {
 // Drives one blend shape of one renderer.
 class BlendShapeTwenner {
  public:
+  BlendShapeTwenner() = default;
+  // Its tween reaches the renderer through it, so the tween goes with it.
+  ~BlendShapeTwenner() { _tlTweener.Kill(); }
+  BlendShapeTwenner(const BlendShapeTwenner&) = delete;
+  BlendShapeTwenner& operator=(const BlendShapeTwenner&) = delete;
+
   static std::unique_ptr<BlendShapeTwenner> Gen(engine::SkinnedMeshRenderer* render, const BlendShapeFactor& factor);
   // Showing (reverse true) snaps to the hidden weight and eases to the shown
   // one after the show delay; hiding does the opposite.
@@ -41,6 +48,9 @@ class BlendShapeTwenner {
   bool isPlaying() const { return _tlTweener.IsActive(); }
 
  private:
+  float Weight() const;
+  void SetWeight(float weight);
+
   tween::TweenHandle _tlTweener;
   engine::Ref<engine::SkinnedMeshRenderer> _render;
   const BlendShapeFactor* _factor = nullptr;  // owned by the settings asset, which outlives the fader
@@ -52,6 +62,8 @@ class BlendShapesFader final : public engine::Behaviour, public IPartFader {
 
   std::shared_ptr<BlendShapesFaderInfo> infoFader;
 
+  // Makes the shapes' drivers and the room their tweens need now (the fader
+  // is made with its part), so fading the part later allocates nothing.
   void Init(engine::SkinnedMeshRenderer* render, std::shared_ptr<BlendShapesFaderInfo> info);
   void OnFadeIn() override;
   // Reports after the shortest factor's span (its larger delay plus its
@@ -67,10 +79,16 @@ class BlendShapesFader final : public engine::Behaviour, public IPartFader {
   void OnDestroy() override;
 
  private:
+  void MakeTweeners();
+
   engine::Ref<engine::SkinnedMeshRenderer> _renderSkin;
   std::vector<std::unique_ptr<BlendShapeTwenner>> _lstTweener;
   float _maxFaderTime = 3.4028235e38f;
   tween::TweenHandle _hideTimer;
+  // The tweens this fader may run at once (one per shape and the hide timer),
+  // and those of every live fader, for which room is kept.
+  int _tweenRoom = 0;
+  static inline engine::ClassField<int> _allTweenRoom{0};
 };
 
 // The scene's blend-shape fader generator: a part gets the settings whose

@@ -45,6 +45,13 @@ void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("strategy", strategy, {"BEST", "STILL", "WORST", "RANDOM"});
 }
 
+void AutoPilot::OnCreate() {
+  // Room for a wide row, and the engine's lookup of sections made now (a
+  // look that finds nothing), so the looks ahead during a race allocate nothing.
+  _row.reserve(16);
+  (void)TrackSight::NextSection(INFINITY, 0.0f);
+}
+
 Vavuvirarudo* AutoPilot::FindPlayer() const {
   VavuvirarudoManager* m = VavuvirarudoManager::inst();
   if (!m) return nullptr;

@@ -47,6 +47,7 @@ class AutoPilot final : public engine::Behaviour {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void OnCreate() override;
   void OnUpdate() override;
 
  private:

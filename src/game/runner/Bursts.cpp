@@ -1,7 +1,9 @@
 #include "game/runner/Bursts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
@@ -14,19 +16,72 @@ float Bursts::Range(float lo, float hi) {
   return d(rng.get());
 }
 
-engine::ParticleSystem* Bursts::Spawn(const BurstRecipe& recipe, const engine::Vector3& at, engine::Transform* parent) {
+engine::SceneObject& Bursts::NewBurst(engine::Transform* parent) {
   engine::SceneObject* o = engine::SceneObject::Create("Burst", parent);
-  o->transform().SetPosition(at);
-  engine::ParticleSystem* ps = MakeSystem(*o, recipe, recipe.count);
-  Emit(*ps, recipe, at);
   o->AddComponent<BurstLife>();
+  return *o;
+}
+
+engine::ParticleSystem* Bursts::TakeRested(engine::Transform* parent) {
+  auto& rested = *_rested;
+  for (size_t i = rested.size(); i-- > 0;) {
+    engine::ParticleSystem* ps = rested[i].Get();
+    if (ps && ps->transform().parent() != parent) continue;
+    rested.erase(rested.begin() + static_cast<std::ptrdiff_t>(i));
+    if (ps) return ps;
+  }
+  return nullptr;
+}
+
+void Bursts::Rest(engine::ParticleSystem& ps) {
+  ps.sceneObject().SetActive(false);
+  _rested->push_back(&ps);
+}
+
+void Bursts::Prepare(engine::Transform* parent, int count) {
+  // Bursts of a level that is gone went with it.
+  std::erase_if(*_rested, [](const engine::Ref<engine::ParticleSystem>& r) { return !r; });
+  _rested->reserve(_rested->size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    engine::SceneObject& o = NewBurst(parent);
+    engine::ParticleSystem* ps = MakeSystem(o, BurstRecipe{}, kRestedCapacity);
+    ps->Reserve(kRestedCapacity);
+    Rest(*ps);
+  }
+}
+
+engine::ParticleSystem* Bursts::Keep(const BurstRecipe& recipe, engine::Transform* parent, int capacity) {
+  engine::ParticleSystem* ps = TakeRested(parent);
+  if (!ps) return MakeSystem(*engine::SceneObject::Create("Burst", parent), recipe, capacity);
+  // It never rests again, so no later burst takes it up while it is in use.
+  if (auto* life = ps->sceneObject().GetComponent<BurstLife>()) life->SetEnabled(false);
+  ps->sceneObject().SetActive(true);
+  return MakeSystem(ps->sceneObject(), recipe, capacity);
+}
+
+engine::ParticleSystem* Bursts::Spawn(const BurstRecipe& recipe, const engine::Vector3& at, engine::Transform* parent) {
+  engine::ParticleSystem* ps = TakeRested(parent);
+  if (ps) {
+    ps->sceneObject().SetActive(true);
+    ps->transform().SetPosition(at);
+    MakeSystem(ps->sceneObject(), recipe, recipe.count);
+  } else {
+    engine::SceneObject& o = NewBurst(parent);
+    o.transform().SetPosition(at);
+    ps = MakeSystem(o, recipe, recipe.count);
+  }
+  Emit(*ps, recipe, at);
   return ps;
 }
 
 engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstRecipe& recipe, int capacity) {
-  auto* ps = o.AddComponent<engine::ParticleSystem>();
+  auto* ps = o.GetComponent<engine::ParticleSystem>();
+  if (!ps) ps = o.AddComponent<engine::ParticleSystem>();
   ps->main.loop = false;
   ps->main.playOnAwake = false;
+  // Adding the system played it (as systems play on waking); a burst emits
+  // only by hand, and rests once its particles are gone.
+  ps->Stop();
   ps->main.simulationSpace = engine::SimulationSpace::World;
   ps->main.maxParticles = capacity;
   ps->main.startLifetime = recipe.lifetime;
@@ -39,6 +94,7 @@ engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstRe
   ps->fadeColor = recipe.fade;
   // The fade keeps each particle's own colour: only its alpha goes.
   ps->endColor = engine::Color(1, 1, 1, 0);
+  ps->Reserve(capacity);
   return ps;
 }
 
@@ -50,8 +106,8 @@ void Bursts::Emit(engine::ParticleSystem& ps, const BurstRecipe& recipe, const e
   const engine::Vector3 side =
       glm::normalize(std::abs(up.y) < 0.9f ? glm::cross(up, engine::Vector3(0, 1, 0)) : glm::cross(up, {1, 0, 0}));
   const engine::Vector3 side2 = glm::cross(up, side);
-  std::vector<engine::Particle> parts(static_cast<size_t>(ps.particleCount()));
-  const int n = ps.GetParticles(parts.data(), static_cast<int>(parts.size()));
+  const std::span<engine::Particle> parts = ps.particlesInPlace();
+  const int n = static_cast<int>(parts.size());
   const float maxTilt = recipe.spread * std::numbers::pi_v<float> / 180.0f;
   for (int i = before; i < n; ++i) {
     engine::Particle& p = parts[static_cast<size_t>(i)];
@@ -67,7 +123,6 @@ void Bursts::Emit(engine::ParticleSystem& ps, const BurstRecipe& recipe, const e
     // Lives a little apart, so a burst thins out instead of vanishing at once.
     p.startLifetime = p.remainingLifetime = recipe.lifetime * Range(0.75f, 1.25f);
   }
-  ps.SetParticles(parts.data(), n);
 }
 
 BurstRecipe Bursts::Puff(const engine::Color& colour) {
@@ -115,7 +170,10 @@ BurstRecipe Bursts::Confetti() {
 
 void BurstLife::OnLateUpdate() {
   auto* ps = sceneObject().GetComponent<engine::ParticleSystem>();
-  if (!ps || (ps->particleCount() == 0 && !ps->isPlaying())) engine::Destroy(&sceneObject());
+  if (!ps)
+    engine::Destroy(&sceneObject());
+  else if (ps->particleCount() == 0 && !ps->isPlaying())
+    Bursts::Rest(*ps);
 }
 
 }  // namespace runner

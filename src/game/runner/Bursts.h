@@ -1,12 +1,17 @@
 #pragma once
 // One-shot particle bursts for the race's moments: the puff of a part
 // change, the spray of a splash, confetti at the finish. Each burst is an
-// object of its own that removes itself once its last particle has died.
-// Bursts draw on a random source of their own, so the look of a moment
-// never changes what the seeded race does (door choices draw on the
-// engine's source).
+// object of its own; once its last particle has died it rests, hidden, until
+// a later burst under the same parent takes it up again, so a moment in the
+// middle of a race makes no object (and allocates nothing) while rested
+// bursts are at hand. Bursts draw on a random source of their own, so the
+// look of a moment never changes what the seeded race does (door choices
+// draw on the engine's source).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -22,6 +27,25 @@ class Transform;
 
 namespace runner {
 
+// A burst's colours, held in the recipe itself (a recipe is made for every
+// splash and puff, so it should not allocate). Up to kMax; more are dropped.
+class BurstColours {
+ public:
+  static constexpr size_t kMax = 8;
+  BurstColours() = default;
+  BurstColours(std::initializer_list<engine::Color> colours) {
+    for (const engine::Color& c : colours)
+      if (_count < kMax) _items[_count++] = c;
+  }
+  size_t size() const { return _count; }
+  bool empty() const { return _count == 0; }
+  const engine::Color& operator[](size_t i) const { return _items[i]; }
+
+ private:
+  std::array<engine::Color, kMax> _items{};
+  size_t _count = 0;
+};
+
 struct BurstRecipe {
   int count = 20;
   // Speeds are drawn from [speedMin, speedMax] in a cone of `spread` degrees around `up`.
@@ -32,7 +56,7 @@ struct BurstRecipe {
   float lifetime = 0.6f;
   float gravity = 0.6f;  // factor on the world's gravity
   // Particles take one of these colours, fading out toward the end of their life.
-  std::vector<engine::Color> colours{engine::Color::White()};
+  BurstColours colours{engine::Color::White()};
   // Fade to clear over the life (true), or keep the colour to the end.
   bool fade = true;
 };
@@ -44,6 +68,13 @@ class Bursts {
   // root without one. Answers the burst's system.
   static engine::ParticleSystem* Spawn(const BurstRecipe& recipe, const engine::Vector3& at,
                                        engine::Transform* parent = nullptr);
+  // Makes `count` rested bursts under `parent` ahead of time (with the level),
+  // each with room for kRestedCapacity particles.
+  static void Prepare(engine::Transform* parent, int count);
+  static constexpr int kRestedCapacity = 64;
+  // A burst object that stays (a swimmer's trail, emitted into by hand): a
+  // rested burst taken up for good where there is one, else a new object.
+  static engine::ParticleSystem* Keep(const BurstRecipe& recipe, engine::Transform* parent, int capacity);
   // A system for particles of `recipe` emitted later, `capacity` at most at once.
   static engine::ParticleSystem* MakeSystem(engine::SceneObject& o, const BurstRecipe& recipe, int capacity);
   // Adds the particles of `recipe` to `ps`, all starting at `at`.
@@ -57,9 +88,19 @@ class Bursts {
 
   static inline engine::ClassField<std::minstd_rand> rng{std::minstd_rand(0x5eed)};
   static float Range(float lo, float hi);
+
+ private:
+  friend class BurstLife;
+  static engine::SceneObject& NewBurst(engine::Transform* parent);
+  // A rested burst under `parent`, taken out of the rest list (null when none).
+  static engine::ParticleSystem* TakeRested(engine::Transform* parent);
+  static void Rest(engine::ParticleSystem& ps);
+  // Systems of finished bursts, hidden; a destroyed one reads as null and is dropped.
+  static inline engine::ClassField<std::vector<engine::Ref<engine::ParticleSystem>>> _rested;
 };
 
-// Removes its object once the burst's particles are all gone.
+// Rests its burst (hides it for the next one to take up) once the burst's
+// particles are all gone; removes its object when it has no system.
 class BurstLife final : public engine::Behaviour {
  protected:
   void OnLateUpdate() override;

@@ -118,8 +118,7 @@ void RunnerMoments::UpdateSwim(float dt, body::BodyAnmType anm) {
       const BurstRecipe trail = Bursts::Splash(0.4f);
       engine::ParticleSystem* wake = _wake.Get();
       if (!wake) {
-        engine::SceneObject* o = engine::SceneObject::Create("Burst", burstParent());
-        wake = Bursts::MakeSystem(*o, trail, 64);
+        wake = Bursts::Keep(trail, burstParent(), 64);
         _wake = wake;
       }
       const float side = Bursts::Range(-0.35f, 0.35f);

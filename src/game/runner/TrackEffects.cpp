@@ -1,5 +1,7 @@
 #include "game/runner/TrackEffects.h"
 
+#include <span>
+
 #include "engine/Camera.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
@@ -47,10 +49,7 @@ void ParticleEndPosFixer::ReadSettings(engine::Settings& s) {
 
 void ParticleEndPosFixer::OnCreate() {
   _tgtPs = sceneObject().GetComponent<engine::ParticleSystem>();
-  if (engine::ParticleSystem* ps = _tgtPs.Get()) {
-    _arrParticle.resize(static_cast<size_t>(ps->main.maxParticles));
-    ps->main.simulationSpace = engine::SimulationSpace::World;
-  }
+  if (engine::ParticleSystem* ps = _tgtPs.Get()) ps->main.simulationSpace = engine::SimulationSpace::World;
 }
 
 void ParticleEndPosFixer::OnFixedUpdate() { FixParticles(engine::Time::fixedDeltaTime()); }
@@ -58,12 +57,12 @@ void ParticleEndPosFixer::OnFixedUpdate() { FixParticles(engine::Time::fixedDelt
 void ParticleEndPosFixer::FixParticles(float fixedDt) {
   engine::ParticleSystem* ps = _tgtPs.Get();
   if (!ps || !ps->isPlaying()) return;
-  if (_arrParticle.size() < static_cast<size_t>(ps->main.maxParticles))
-    _arrParticle.resize(static_cast<size_t>(ps->main.maxParticles));
-  _cntCurParticles = ps->GetParticles(_arrParticle.data(), static_cast<int>(_arrParticle.size()));
+  // The particles are steered where they live: every door does this every step.
+  const std::span<engine::Particle> particles = ps->particlesInPlace();
+  _cntCurParticles = static_cast<int>(particles.size());
   const engine::Vector3 e = objEnd ? objEnd->transform().position() : posEnd;
   for (int i = 0; i < _cntCurParticles; ++i) {
-    engine::Particle& p = _arrParticle[static_cast<size_t>(i)];
+    engine::Particle& p = particles[static_cast<size_t>(i)];
     const float L = p.startLifetime - timeDelay;
     const float r = p.remainingLifetime;
     // With no time left to home (timeDelay at least the lifetime) nothing moves.
@@ -77,7 +76,6 @@ void ParticleEndPosFixer::FixParticles(float fixedDt) {
     p.position = own + (e - own) * t;
     p.angularVelocity = engine::Vector3(0, 0, 0);
   }
-  ps->SetParticles(_arrParticle.data(), _cntCurParticles);
 }
 
 }  // namespace runner

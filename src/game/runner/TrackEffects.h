@@ -75,7 +75,6 @@ class ParticleEndPosFixer final : public engine::Behaviour {
 
  private:
   engine::Ref<engine::ParticleSystem> _tgtPs;
-  std::vector<engine::Particle> _arrParticle;
   int _cntCurParticles = 0;
 };
 

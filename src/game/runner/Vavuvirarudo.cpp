@@ -43,6 +43,8 @@ void Vavuvirarudo::OnCreate() {
   _compass = o.GetComponent<RudderCompassBase>();
   _clder = o.GetComponent<engine::Collider>();
   if (_clder) _clder->SetEnabled(false);
+  // The gravity of a fall, off until one comes (a fall mid-race then adds nothing).
+  if (!o.GetComponent<FallingDown>()) o.AddComponent<FallingDown>()->SetEnabled(false);
   if (!_mover || !_compass || !_clder || !_combiner)
     engine::Log::Error(fmt::format("Vavuvirarudo: runner '{}' lacks its {}", transform().Path(),
                                    !_mover     ? "mover (Voyager)"

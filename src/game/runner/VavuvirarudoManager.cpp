@@ -17,6 +17,7 @@
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/RunnerMoments.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
@@ -29,6 +30,7 @@ namespace runner {
 namespace {
 engine::Ref<VavuvirarudoManager> g_manager;
 constexpr const char* kPrefLevel = "LV";
+constexpr int kPreparedBursts = 18;
 }  // namespace
 
 VavuvirarudoManager* VavuvirarudoManager::inst() { return g_manager.Get(); }
@@ -63,6 +65,7 @@ void VavuvirarudoManager::InitGame() {
   if (engine::SceneObject* old = _objPlayers.Get()) engine::Destroy(old);
   _objPlayers = nullptr;
   _arrFranks.clear();
+  _arrivals.reserve(8);
   if (!prefPlayers) {
     engine::Log::Error("VavuvirarudoManager: no runners' group template (prefPlayers)");
   } else if (engine::SceneObject* group = engine::Instantiate(prefPlayers)) {
@@ -101,6 +104,12 @@ void VavuvirarudoManager::InitGame() {
     for (EndTrigger* e : _objLv->GetComponentsInChildren<EndTrigger>()) _endZ = e->transform().position().z;
   if (_endZ - _startZ < 1) _endZ = _startZ + 1;
   PrebuildRunnersParts();
+  // Made with the level (and going with it), so a fall mid-race makes no object.
+  _fallMarker = _objLv ? engine::SceneObject::Create("FallMarker", levelRoot()) : nullptr;
+  // Enough bursts for the race's busiest second (five runners changing parts
+  // and splashing at once) and the swimmers' trails, made now so the race
+  // itself makes none.
+  Bursts::Prepare(levelRoot(), kPreparedBursts);
   ApplyTuning();
   LevelWindows::OpenGaming();
   sound::SoundCache::PlayRaceMusic();
@@ -172,7 +181,13 @@ void VavuvirarudoManager::RetryLevel() {
 
 void VavuvirarudoManager::OnRunnerArrived(const Vavuvirarudo& runner) {
   if (!_raceStarted || runner.hasFallen()) return;
-  _arrivals.emplace(&runner, _raceTime);
+  if (!ArrivalOf(&runner)) _arrivals.emplace_back(&runner, _raceTime);
+}
+
+const float* VavuvirarudoManager::ArrivalOf(const Vavuvirarudo* runner) const {
+  for (const auto& [r, time] : _arrivals)
+    if (r == runner) return &time;
+  return nullptr;
 }
 
 const Vavuvirarudo* VavuvirarudoManager::player() const {
@@ -184,9 +199,9 @@ const Vavuvirarudo* VavuvirarudoManager::player() const {
 RaceEntry VavuvirarudoManager::EntryOf(size_t runner) const {
   RaceEntry e;
   if (const Vavuvirarudo* v = _arrFranks[runner].Get()) {
-    auto it = _arrivals.find(v);
-    e.finished = it != _arrivals.end();
-    e.finishTime = e.finished ? it->second : 0;
+    const float* arrival = ArrivalOf(v);
+    e.finished = arrival != nullptr;
+    e.finishTime = arrival ? *arrival : 0;
     e.fallen = v->hasFallen();
     e.progress = v->transform().position().z - _startZ;
   } else {
@@ -216,7 +231,7 @@ int VavuvirarudoManager::playerPlace() const {
 }
 
 float VavuvirarudoManager::Progress(const Vavuvirarudo& runner) const {
-  if (_arrivals.count(&runner)) return 1.0f;
+  if (ArrivalOf(&runner)) return 1.0f;
   return engine::Math::Clamp01((runner.transform().position().z - _startZ) / (_endZ - _startZ));
 }
 
@@ -272,7 +287,12 @@ void VavuvirarudoManager::PrebuildRunnersParts() {
   for (auto& ref : _arrFranks)
     if (Vavuvirarudo* r = ref.Get())
       if (body::VavuvirarudoCombiner* c = r->combiner())
-        for (body::MergePartName n : names) c->PrebuildPart(n);
+        for (body::MergePartName n : names) {
+          c->PrebuildPart(n);
+          // The colour of the part's pop is worked out now too.
+          if (engine::Transform* part = c->transform().Find(body::PartNameText(n)))
+            (void)RunnerMoments::PartColour(part->sceneObject());
+        }
 }
 
 void VavuvirarudoManager::ApplyTuning() {

@@ -8,8 +8,8 @@
 
 #include <any>
 #include <functional>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/ClassState.h"
@@ -75,6 +75,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   engine::SceneObject* players() const { return _objPlayers.Get(); }
   engine::SceneObject* level() const { return _objLv.Get(); }
   engine::Transform* levelRoot() const { return _objLv ? &_objLv->transform() : nullptr; }
+  // An empty object of the level, where the player's camera holds once the player's runner falls.
+  engine::SceneObject* fallMarker() const { return _fallMarker.Get(); }
   bool raceStarted() const { return _raceStarted; }
   bool levelEnded() const { return _levelEnded; }
 
@@ -102,7 +104,11 @@ class VavuvirarudoManager final : public engine::Behaviour {
   bool _restartWhenClosed = false;
   float _raceTime = 0;
   bool _raceClockOn = false;
-  std::map<const Vavuvirarudo*, float> _arrivals;
+  // Race times of the runners that have arrived, in arriving order (a list
+  // kept from race to race, so an arrival allocates nothing).
+  std::vector<std::pair<const Vavuvirarudo*, float>> _arrivals;
+  engine::Ref<engine::SceneObject> _fallMarker;
+  const float* ArrivalOf(const Vavuvirarudo* runner) const;
   float _startZ = 0, _endZ = 1;
   RaceRecord _lastRecord;
 

@@ -37,13 +37,18 @@ void ZoomBuffTrigger::FixPos(engine::Transform& tlTarget) const {
 }
 
 void FallZoomBuffTrigger::MakeFall(engine::SceneObject& obj) {
-  obj.AddComponent<FallingDown>();
+  // A runner carries its gravity from the start, switched off until it falls.
+  if (auto* fall = obj.GetComponent<FallingDown>(); fall && !fall->enabled())
+    fall->SetEnabled(true);
+  else
+    obj.AddComponent<FallingDown>();
   CamFollower* cam = CamFollower::inst();
   if (cam && cam->player.Get() == &obj.transform()) {
     // A fixed marker where the runner fell, so the camera holds its place.
     // It lives under the level layout, so it goes when the next level is built.
     VavuvirarudoManager* m = VavuvirarudoManager::inst();
-    engine::SceneObject* marker = engine::SceneObject::Create("FallMarker", m ? m->levelRoot() : nullptr);
+    engine::SceneObject* marker = m ? m->fallMarker() : nullptr;
+    if (!marker) marker = engine::SceneObject::Create("FallMarker", m ? m->levelRoot() : nullptr);
     marker->transform().SetPositionAndRotation(obj.transform().position(), obj.transform().rotation());
     cam->player = marker->transform();
   }

@@ -129,11 +129,16 @@ TEST_F(CombinerTest, PrebuiltPartsWaitHiddenUntilAddedAndAreNotSpawnedAgain) {
   EXPECT_FALSE(t->sceneObject().activeSelf());
   EXPECT_FALSE(head->isCombined());
   EXPECT_FALSE(combiner->head);
-  EXPECT_EQ(faders.count("Head"), 0u);
+  // Its transition is made with it (so a door giving it mid-race only starts the fade), not yet played.
+  ASSERT_EQ(faders.count("Head"), 1u);
+  const std::shared_ptr<RecordingFader> headFader = faders["Head"];
+  EXPECT_EQ(headFader->fadeIns + headFader->fadeOuts, 0);
 
   EXPECT_EQ(Add("Parts/Head"), head);
   EXPECT_TRUE(t->sceneObject().activeSelf());
   EXPECT_TRUE(head->isCombined());
+  EXPECT_EQ(faders["Head"], headFader);  // the same transition, shown
+  EXPECT_EQ(headFader->fadeIns, 1);
   EXPECT_EQ(combiner->head.Get(), head);
   EXPECT_EQ(combiner->spawnedCount(), 2);
   // A part shown already is left as it is.
