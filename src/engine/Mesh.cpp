@@ -125,11 +125,11 @@ json Flat(const std::vector<V>& list, int n) {
 }
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
-  json j;
-  if (!ParseJsonText(text, file, j)) return nullptr;
+namespace {
+// One mesh record; `err` tells the first problem (empty: not a record at all).
+// A far stand-in is a record of its own inside it, one level deep.
+std::shared_ptr<Mesh> MeshFromJson(const json& j, bool mayHaveFar, std::string& err) {
   auto m = std::make_shared<Mesh>();
-  std::string err;
   bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) &&
             ReadVecs<3>(j, "normals", m->normals, err) && ReadVecs<2>(j, "uv", m->uv, err) &&
             ReadVecs<4>(j, "colors", m->colors, err);
@@ -184,13 +184,41 @@ std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string&
       }
     }
   }
+  if (ok && j.contains("closed")) {
+    if (j["closed"].is_boolean()) {
+      m->closed = j["closed"].get<bool>();
+    } else {
+      ok = false;
+      err = "/closed: should be true or false";
+    }
+  }
   if (ok && m->normals.empty() && !m->vertices.empty()) m->RecalculateNormals();
   if (ok && !m->Validate(&err)) ok = false;
-  if (!ok) {
-    Log::Error(fmt::format("{}: not a usable mesh: {}", file, err.empty() ? "should be a record" : err));
-    return nullptr;
+  if (ok && j.contains("far")) {
+    std::shared_ptr<Mesh> far = mayHaveFar ? MeshFromJson(j["far"], false, err) : nullptr;
+    if (!far) {
+      ok = false;
+      err = !mayHaveFar ? "/far: a far stand-in has none of its own"
+                        : "/far" + (err.empty() ? std::string(": should be a record") : err);
+    } else if (far->submeshes.size() != m->submeshes.size()) {
+      ok = false;
+      err = "/far: should have as many submeshes as the mesh";
+    } else {
+      m->SetFarMesh(std::move(far));
+    }
   }
+  if (!ok) return nullptr;
   m->RecalculateBounds();
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
+  json j;
+  if (!ParseJsonText(text, file, j)) return nullptr;
+  std::string err;
+  std::shared_ptr<Mesh> m = MeshFromJson(j, true, err);
+  if (!m) Log::Error(fmt::format("{}: not a usable mesh: {}", file, err.empty() ? "should be a record" : err));
   return m;
 }
 
@@ -229,6 +257,8 @@ std::string Mesh::ToText() const {
     }
     j["blendShapes"] = a;
   }
+  if (closed) j["closed"] = true;
+  if (const std::shared_ptr<Mesh>* far = farMesh()) j["far"] = json::parse((*far)->ToText());
   return j.dump();
 }
 

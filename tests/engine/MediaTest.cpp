@@ -181,6 +181,30 @@ TEST_F(MediaTest, BuiltInMeshesAreResources) {
   EXPECT_EQ(plane->boundsMax() - plane->boundsMin(), Vector3(10, 0, 10));
 }
 
+TEST_F(MediaTest, AMeshFileKeepsItsClosedMarkAndItsFarStandIn) {
+  auto box = Mesh::Cube();
+  auto coarse = Mesh::Cube();
+  coarse->submeshes[0].resize(6);  // two triangles are enough to tell it apart
+  box->SetFarMesh(coarse);
+  auto back = Mesh::FromText(box->ToText(), "mem");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->closed);
+  ASSERT_NE(back->farMesh(), nullptr);
+  EXPECT_EQ((*back->farMesh())->submeshes[0].size(), 6u);
+  EXPECT_FALSE(Mesh::FromText(Mesh::Quad()->ToText(), "mem")->closed);  // open unless marked
+
+  const std::string tri = R"("vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,1,2]])";
+  for (const std::string& bad : {
+           R"({"type":"Mesh",)" + tri + R"(,"closed":1})",
+           R"({"type":"Mesh",)" + tri + R"(,"far":{"vertices":[0,0,0],"submeshes":[[],[]]}})",  // other submeshes
+           R"({"type":"Mesh",)" + tri + R"(,"far":{)" + tri + R"(,"far":{)" + tri + "}}}",      // a far of a far
+           R"({"type":"Mesh",)" + tri + R"(,"far":[1,2]})",
+       }) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Mesh::FromText(bad, "mem"), nullptr);
+  }
+}
+
 TEST_F(MediaTest, SkinningFollowsBonesAndBlendShapes) {
   auto mesh = std::make_shared<Mesh>();
   mesh->vertices = {{0, 0, 0}, {0, 1, 0}};
