@@ -291,10 +291,18 @@ std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
                          static_cast<float>(r) / static_cast<float>(rows - 1));
     }
   const uint32_t stride = static_cast<uint32_t>(segments + 1);
+  // Triangles of no area (at a pole, or between the doubled rows of a hard
+  // edge) show nothing, yet drawing sets each one up: they are left out.
+  auto add = [&m](uint32_t i, uint32_t j, uint32_t k) {
+    const auto& v = m->vertices;
+    if (glm::length(glm::cross(v[j] - v[i], v[k] - v[i])) > 1e-9f)
+      m->submeshes[0].insert(m->submeshes[0].end(), {i, j, k});
+  };
   for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(rows); ++r)
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       const uint32_t a = r * stride + s, b = a + 1, c = a + stride, d = c + 1;
-      m->submeshes[0].insert(m->submeshes[0].end(), {a, c, b, b, c, d});
+      add(a, c, b);
+      add(b, c, d);
     }
   m->RecalculateNormals();
   // Every profile runs from the axis back to the axis, so the surface is closed.
