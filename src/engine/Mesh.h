@@ -11,8 +11,8 @@
 // "closed" marks a closed surface wound outward (see `closed`); "far" holds a
 // coarser stand-in for where the mesh covers few pixels (see SetFarMesh), with
 // as many submeshes and, for a skinned mesh, weights for the same bind poses.
-// The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder",
-// "Meshes/Capsule" and "Meshes/Plane" need no file.
+// The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Dome",
+// "Meshes/Cylinder", "Meshes/Capsule" and "Meshes/Plane" need no file.
 
 #include <array>
 #include <cstdint>
@@ -95,6 +95,10 @@ class Mesh final : public Asset {
   static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 12);
   static std::shared_ptr<Mesh> Cylinder(int segments = 16);                // height 2, radius 0.5
   static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 8);  // height 2, radius 0.5
+  // The upper half of Sphere(segments, rings) (rings even), its vertices and
+  // normals just as the sphere's, closed by a flat base at y = 0: an island
+  // whose lower half lies under the sea.
+  static std::shared_ptr<Mesh> Dome(int segments = 16, int rings = 12);
   // The built-in shape for a resource path such as "Meshes/Cube"; null for others.
   static std::shared_ptr<Mesh> BuiltIn(std::string_view resourcePath);
 
