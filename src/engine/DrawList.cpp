@@ -178,8 +178,14 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       }
       Matrix4x4 at(1.0f);
       at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
+      const size_t firstDraw = list.meshes.size();
       AddMeshDraws(list, *r, SkinMeshAtDistance(sr->sharedMesh, skin, Vector3(at[3]), camPos, pixelsAtUnit),
                    static_cast<int>(skins), at, camPos);
+      // A mirroring bone turns the skin's winding over, and it is drawn with
+      // an identity model that cannot tell: such a skin keeps its back faces.
+      const Matrix4x4& deform = skin.bones.empty() ? sr->transform().localToWorldMatrix() : skin.bones[0];
+      if (glm::determinant(glm::mat3(deform)) < 0)
+        for (size_t i = firstDraw; i < list.meshes.size(); ++i) list.meshes[i].closed = false;
       ++skins;
     }
   }

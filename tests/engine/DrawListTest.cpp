@@ -247,17 +247,20 @@ TEST_F(DrawListTest, ASkinSmallOnScreenIsDrawnAsItsFarStandInWhileItsBonesDeform
     bool shapeAtWork;
     bool farWeighted;
     bool wantFar;
+    float scaleX = 1;  // -1 mirrors it: its back faces must stay
   };
   const Case cases[] = {
       {"Near", 3, false, true, false},
       {"Small", 200, false, true, true},
       {"SmallShaped", 200, true, true, false},  // deformed from its own vertices before drawing
       {"SmallWeightless", 200, false, false, false},
+      {"NearMirrored", 3, false, true, false, -1},
   };
   std::map<std::string, std::shared_ptr<Mesh>> meshes;
   for (const Case& c : cases) {
     auto* bone = SceneObject::Create(std::string(c.name) + "Bone");
     bone->transform().SetPosition({0, 0, c.z});
+    bone->transform().SetLocalScale({c.scaleX, 1, 1});
     auto* skinned = SceneObject::Create(c.name)->AddComponent<SkinnedMeshRenderer>();
     skinned->sharedMesh = skinnable();
     skinned->sharedMesh->SetFarMesh(c.farWeighted ? far : weightless);
@@ -277,7 +280,7 @@ TEST_F(DrawListTest, ASkinSmallOnScreenIsDrawnAsItsFarStandInWhileItsBonesDeform
                                 [&](const MeshDraw& m) { return m.material->name == c.name; });
     ASSERT_NE(d, list.meshes.end());
     EXPECT_EQ(d->mesh, c.wantFar ? far : meshes[c.name]);
-    EXPECT_TRUE(d->closed);
+    EXPECT_EQ(d->closed, c.scaleX > 0);
   }
 }
 
