@@ -1,7 +1,7 @@
 // Whole frames of a race drawn offscreen at 720 x 1280: logic, animation,
 // skinning and drawing with the machine's GL (software GL in CI). Reports the
 // median and 99th-percentile frame, the main thread's CPU time, heap
-// allocations and draws per frame, and the peak resident memory; start-up to a
+// allocations, draws and triangles per frame, and the peak resident memory; start-up to a
 // level ready for the tap is measured separately. With VAVU_BENCH_SHOT=<file.png> the last frame is written there,
 // to look at. Every run boots its own engine in its own temporary folder.
 
@@ -77,6 +77,7 @@ struct RaceFrames {
   double mainCpuMs = 0;  // CPU time of the calling thread only: what no raster thread shares
   uint64_t allocations = 0;
   int64_t draws = 0;
+  int64_t triangles = 0;  // sent to the vertex stage, before back faces are culled
   bool stuck = false;
 };
 
@@ -96,10 +97,10 @@ void Report(benchmark::State& state, RaceFrames& r) {
 constexpr int kMaxFramesBetweenRaces = 3000;
 
 // Times one frame per iteration. Only frames of a race in progress are timed
-// (with their heap allocations and, when drawn, their draws); the settlement
-// screens between races run untimed.
-template <class Frame, class Draws>
-RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Draws draws) {
+// (with their heap allocations and, when drawn, their draws and triangles);
+// the settlement screens between races run untimed.
+template <class Frame, class Stats>
+RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats) {
   RaceFrames r;
   r.ms.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -125,7 +126,9 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Draws draws) {
     const auto t1 = std::chrono::steady_clock::now();
     r.mainCpuMs += ThreadCpuMs() - cpu0;
     r.allocations += bench_support::AllocationCount() - allocs;
-    r.draws += draws();
+    const engine::RenderStats drawn = stats();
+    r.draws += drawn.drawCalls;
+    r.triangles += drawn.triangles;
     r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   if (r.stuck) state.SkipWithError("the game did not come back to a race");
@@ -156,10 +159,11 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     eng.SetPlatform(nullptr);
     return;
   }
-  RaceFrames r = TimeRaceFrames(state, frame, [&] { return backend->renderStats()->drawCalls; });
+  RaceFrames r = TimeRaceFrames(state, frame, [&] { return *backend->renderStats(); });
   if (!r.ms.empty()) {
     state.counters["draws_per_frame"] = static_cast<double>(r.draws) / static_cast<double>(r.ms.size());
-    state.counters["triangles"] = backend->renderStats()->triangles;
+    state.counters["triangles_per_frame"] = static_cast<double>(r.triangles) / static_cast<double>(r.ms.size());
+    state.counters["triangles"] = backend->renderStats()->triangles;  // of the last frame
     state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
   }
   Report(state, r);
@@ -197,7 +201,7 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
     eng.SetPlatform(nullptr);
     return;
   }
-  RaceFrames r = TimeRaceFrames(state, frame, [] { return 0; });
+  RaceFrames r = TimeRaceFrames(state, frame, [] { return engine::RenderStats{}; });
   Report(state, r);
   eng.SetPlatform(nullptr);
 }

@@ -123,6 +123,31 @@ const std::shared_ptr<Mesh>& MeshAtDistance(const std::shared_ptr<Mesh>& mesh, c
   return distance > radius && radius * pixelsAtUnit < kFarMeshPixels * distance ? *far : mesh;
 }
 
+// A skin deformed while drawn may be drawn as its mesh's far stand-in where
+// the mesh's bounds, at the scale its first bone gives them, look smaller
+// than this radius in pixels. A body part is a few pieces of a runner: at
+// this size its largest piece keeps within a pixel of its round outline.
+constexpr float kFarSkinPixels = 40.0f;
+
+// The mesh to draw a skin with: its far stand-in where it looks small and the
+// stand-in can be deformed by the same bones (weights for every vertex, the
+// same bind poses); the skin's own mesh otherwise, and always where it is
+// deformed before drawing (from the mesh's own vertices, blend shapes and all).
+const std::shared_ptr<Mesh>& SkinMeshAtDistance(const std::shared_ptr<Mesh>& mesh, const SkinDraw& skin,
+                                                const Vector3& at, const Vector3& camPos, float pixelsAtUnit) {
+  const std::shared_ptr<Mesh>* far = mesh->farMesh();
+  if (!far || skin.bones.empty()) return mesh;
+  const Mesh& f = **far;
+  if (f.boneWeights.size() != f.vertices.size() || f.bindposes.size() != mesh->bindposes.size()) return mesh;
+  Vector3 min, max;
+  mesh->CurrentBounds(min, max);
+  const glm::mat3 a(skin.bones[0]);
+  const float scale = std::sqrt(std::max({glm::dot(a[0], a[0]), glm::dot(a[1], a[1]), glm::dot(a[2], a[2])}));
+  const float radius = glm::length(max - min) * 0.5f * scale;
+  const float distance = glm::length(at - camPos);
+  return distance > radius && radius * pixelsAtUnit < kFarSkinPixels * distance ? *far : mesh;
+}
+
 void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
   // Skinning scratch, kept from frame to frame like the list's own storage.
   static std::vector<Vector3> skinPos, skinNor;
@@ -153,7 +178,14 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       }
       Matrix4x4 at(1.0f);
       at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
-      AddMeshDraws(list, *r, sr->sharedMesh, static_cast<int>(skins), at, camPos);
+      const size_t firstDraw = list.meshes.size();
+      AddMeshDraws(list, *r, SkinMeshAtDistance(sr->sharedMesh, skin, Vector3(at[3]), camPos, pixelsAtUnit),
+                   static_cast<int>(skins), at, camPos);
+      // A mirroring bone turns the skin's winding over, and it is drawn with
+      // an identity model that cannot tell: such a skin keeps its back faces.
+      const Matrix4x4& deform = skin.bones.empty() ? sr->transform().localToWorldMatrix() : skin.bones[0];
+      if (glm::determinant(glm::mat3(deform)) < 0)
+        for (size_t i = firstDraw; i < list.meshes.size(); ++i) list.meshes[i].closed = false;
       ++skins;
     }
   }

@@ -125,11 +125,11 @@ json Flat(const std::vector<V>& list, int n) {
 }
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
-  json j;
-  if (!ParseJsonText(text, file, j)) return nullptr;
+namespace {
+// One mesh record; `err` tells the first problem (empty: not a record at all).
+// A far stand-in is a record of its own inside it, one level deep.
+std::shared_ptr<Mesh> MeshFromJson(const json& j, bool mayHaveFar, std::string& err) {
   auto m = std::make_shared<Mesh>();
-  std::string err;
   bool ok = j.is_object() && ReadVecs<3>(j, "vertices", m->vertices, err) &&
             ReadVecs<3>(j, "normals", m->normals, err) && ReadVecs<2>(j, "uv", m->uv, err) &&
             ReadVecs<4>(j, "colors", m->colors, err);
@@ -184,13 +184,41 @@ std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string&
       }
     }
   }
+  if (ok && j.contains("closed")) {
+    if (j["closed"].is_boolean()) {
+      m->closed = j["closed"].get<bool>();
+    } else {
+      ok = false;
+      err = "/closed: should be true or false";
+    }
+  }
   if (ok && m->normals.empty() && !m->vertices.empty()) m->RecalculateNormals();
   if (ok && !m->Validate(&err)) ok = false;
-  if (!ok) {
-    Log::Error(fmt::format("{}: not a usable mesh: {}", file, err.empty() ? "should be a record" : err));
-    return nullptr;
+  if (ok && j.contains("far")) {
+    std::shared_ptr<Mesh> far = mayHaveFar ? MeshFromJson(j["far"], false, err) : nullptr;
+    if (!far) {
+      ok = false;
+      err = !mayHaveFar ? "/far: a far stand-in has none of its own"
+                        : "/far" + (err.empty() ? std::string(": should be a record") : err);
+    } else if (far->submeshes.size() != m->submeshes.size()) {
+      ok = false;
+      err = "/far: should have as many submeshes as the mesh";
+    } else {
+      m->SetFarMesh(std::move(far));
+    }
   }
+  if (!ok) return nullptr;
   m->RecalculateBounds();
+  return m;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
+  json j;
+  if (!ParseJsonText(text, file, j)) return nullptr;
+  std::string err;
+  std::shared_ptr<Mesh> m = MeshFromJson(j, true, err);
+  if (!m) Log::Error(fmt::format("{}: not a usable mesh: {}", file, err.empty() ? "should be a record" : err));
   return m;
 }
 
@@ -229,6 +257,8 @@ std::string Mesh::ToText() const {
     }
     j["blendShapes"] = a;
   }
+  if (closed) j["closed"] = true;
+  if (const std::shared_ptr<Mesh>* far = farMesh()) j["far"] = json::parse((*far)->ToText());
   return j.dump();
 }
 
@@ -261,10 +291,18 @@ std::shared_ptr<Mesh> Lathe(const std::vector<Vector2>& profile, int segments) {
                          static_cast<float>(r) / static_cast<float>(rows - 1));
     }
   const uint32_t stride = static_cast<uint32_t>(segments + 1);
+  // Triangles of no area (at a pole, or between the doubled rows of a hard
+  // edge) show nothing, yet drawing sets each one up: they are left out.
+  auto add = [&m](uint32_t i, uint32_t j, uint32_t k) {
+    const auto& v = m->vertices;
+    if (glm::length(glm::cross(v[j] - v[i], v[k] - v[i])) > 1e-6f)
+      m->submeshes[0].insert(m->submeshes[0].end(), {i, j, k});
+  };
   for (uint32_t r = 0; r + 1 < static_cast<uint32_t>(rows); ++r)
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       const uint32_t a = r * stride + s, b = a + 1, c = a + stride, d = c + 1;
-      m->submeshes[0].insert(m->submeshes[0].end(), {a, c, b, b, c, d});
+      add(a, c, b);
+      add(b, c, d);
     }
   m->RecalculateNormals();
   // Every profile runs from the axis back to the axis, so the surface is closed.
@@ -363,6 +401,41 @@ std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
   return Lathe(profile, segments);
 }
 
+std::shared_ptr<Mesh> Mesh::Dome(int segments, int rings) {
+  const std::shared_ptr<Mesh> sphere = Sphere(segments, rings);
+  auto m = std::make_shared<Mesh>();
+  m->submeshes.emplace_back();
+  // The sphere's rows from the equator up, with the normals they have on the
+  // whole sphere, so the dome shades as the sphere's upper half does.
+  const uint32_t stride = static_cast<uint32_t>(segments + 1);
+  const uint32_t first = static_cast<uint32_t>(rings / 2) * stride;
+  for (uint32_t i = first; i < sphere->vertices.size(); ++i) {
+    m->vertices.push_back(sphere->vertices[i]);
+    m->normals.push_back(sphere->normals[i]);
+    m->uv.push_back(sphere->uv[i]);
+  }
+  for (size_t i = 0; i + 2 < sphere->submeshes[0].size(); i += 3) {
+    const uint32_t a = sphere->submeshes[0][i], b = sphere->submeshes[0][i + 1], c = sphere->submeshes[0][i + 2];
+    if (a >= first && b >= first && c >= first)
+      m->submeshes[0].insert(m->submeshes[0].end(), {a - first, b - first, c - first});
+  }
+  // The base: a fan around its centre, facing down.
+  const uint32_t centre = static_cast<uint32_t>(m->vertices.size());
+  m->vertices.emplace_back(0, 0, 0);
+  m->normals.emplace_back(0, -1, 0);
+  m->uv.emplace_back(0.5f, 0.5f);
+  for (uint32_t s = 0; s <= static_cast<uint32_t>(segments); ++s) {
+    m->vertices.push_back(sphere->vertices[first + s]);
+    m->normals.emplace_back(0, -1, 0);
+    m->uv.emplace_back(0.5f, 0.5f);
+  }
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+    m->submeshes[0].insert(m->submeshes[0].end(), {centre, centre + 1 + s, centre + 2 + s});
+  m->closed = true;
+  m->RecalculateBounds();
+  return m;
+}
+
 std::shared_ptr<Mesh> Mesh::BuiltIn(std::string_view path) {
   if (path == "Meshes/Cube") return Cube();
   if (path == "Meshes/Quad") return Quad();
@@ -372,6 +445,14 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(std::string_view path) {
     auto sphere = Sphere();
     sphere->SetFarMesh(Sphere(10, 7));
     return sphere;
+  }
+  if (path == "Meshes/Dome") {
+    // Its bounds are lower than the sphere's, so it turns to the stand-in
+    // nearer: a stand-in of 12 segments strays from round no more there than
+    // the sphere's does where it turns.
+    auto dome = Dome();
+    dome->SetFarMesh(Dome(12, 8));
+    return dome;
   }
   if (path == "Meshes/Cylinder") return Cylinder();
   if (path == "Meshes/Capsule") return Capsule();

@@ -7,9 +7,12 @@
 //   {"type":"Mesh","vertices":[x,y,z,...],"normals":[...],"uv":[u,v,...],"colors":[r,g,b,a,...],
 //    "submeshes":[[i0,i1,i2,...]],"boneIndices":[4 per vertex],"boneWeights":[4 per vertex],
 //    "bindposes":[16 per bone, column-major],"blendShapes":[{"name":"Shrink","deltaVertices":[...],
-//    "deltaNormals":[...]}]}
-// The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder",
-// "Meshes/Capsule" and "Meshes/Plane" need no file.
+//    "deltaNormals":[...]}],"closed":true,"far":{...a mesh record...}}
+// "closed" marks a closed surface wound outward (see `closed`); "far" holds a
+// coarser stand-in for where the mesh covers few pixels (see SetFarMesh), with
+// as many submeshes and, for a skinned mesh, weights for the same bind poses.
+// The built-in shapes "Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Dome",
+// "Meshes/Cylinder", "Meshes/Capsule" and "Meshes/Plane" need no file.
 
 #include <array>
 #include <cstdint>
@@ -48,8 +51,9 @@ class Mesh final : public Asset {
   std::vector<BoneWeight> boneWeights;
   std::vector<Matrix4x4> bindposes;
   std::vector<BlendShape> blendShapes;
-  // A closed surface whose inside never shows (the built-in solids), so a
-  // backend may skip the faces turned away from the camera.
+  // A closed surface whose inside never shows (the built-in solids, the
+  // generated body parts), its faces wound counter-clockwise seen from
+  // outside, so a backend may skip the faces turned away from the camera.
   bool closed = false;
 
   int vertexCount() const { return static_cast<int>(vertices.size()); }
@@ -70,7 +74,7 @@ class Mesh final : public Asset {
   uint64_t version() const { return _version; }
   void MarkChanged() { ++_version; }
   // A coarser stand-in for the mesh where it covers few pixels (the built-in
-  // sphere has one): software GL shades and sets up every vertex on the
+  // sphere and the generated body parts have one): software GL shades and sets up every vertex on the
   // drawing thread. It needs as many submeshes; it stands in only while this
   // mesh is at the version it was given at, so a mesh changed since draws itself.
   void SetFarMesh(std::shared_ptr<Mesh> far) {
@@ -91,6 +95,10 @@ class Mesh final : public Asset {
   static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 12);
   static std::shared_ptr<Mesh> Cylinder(int segments = 16);                // height 2, radius 0.5
   static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 8);  // height 2, radius 0.5
+  // The upper half of Sphere(segments, rings) (rings even), its vertices and
+  // normals just as the sphere's, closed by a flat base at y = 0: an island
+  // whose lower half lies under the sea.
+  static std::shared_ptr<Mesh> Dome(int segments = 16, int rings = 12);
   // The built-in shape for a resource path such as "Meshes/Cube"; null for others.
   static std::shared_ptr<Mesh> BuiltIn(std::string_view resourcePath);
 

@@ -2,6 +2,7 @@
 // it holds and in which order, skins, particle quads and the 2D batches.
 
 #include <algorithm>
+#include <map>
 
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
@@ -226,6 +227,61 @@ TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
   ExtractDrawList(again, 180, 320);
   EXPECT_TRUE(again.skins.empty());
   EXPECT_EQ(again.meshes.size(), 1u);
+}
+
+TEST_F(DrawListTest, ASkinSmallOnScreenIsDrawnAsItsFarStandInWhileItsBonesDeformIt) {
+  AddCamera();  // a unit box 200 ahead is a pixel or two across, 3 ahead many dozen
+  auto skinnable = [] {
+    auto m = Mesh::Cube();
+    m->boneWeights.assign(m->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    m->bindposes = {Matrix4x4(1.0f)};
+    m->blendShapes.push_back({"Up", std::vector<Vector3>(m->vertices.size(), Vector3(0, 1, 0)), {}});
+    return m;
+  };
+  auto far = skinnable();
+  far->blendShapes.clear();
+  auto weightless = Mesh::Cube();  // a stand-in the bones cannot deform
+  struct Case {
+    const char* name;
+    float z;
+    bool shapeAtWork;
+    bool farWeighted;
+    bool wantFar;
+    float scaleX = 1;  // -1 mirrors it: its back faces must stay
+  };
+  const Case cases[] = {
+      {"Near", 3, false, true, false},
+      {"Small", 200, false, true, true},
+      {"SmallShaped", 200, true, true, false},  // deformed from its own vertices before drawing
+      {"SmallWeightless", 200, false, false, false},
+      {"NearMirrored", 3, false, true, false, -1},
+  };
+  std::map<std::string, std::shared_ptr<Mesh>> meshes;
+  for (const Case& c : cases) {
+    auto* bone = SceneObject::Create(std::string(c.name) + "Bone");
+    bone->transform().SetPosition({0, 0, c.z});
+    bone->transform().SetLocalScale({c.scaleX, 1, 1});
+    auto* skinned = SceneObject::Create(c.name)->AddComponent<SkinnedMeshRenderer>();
+    skinned->sharedMesh = skinnable();
+    skinned->sharedMesh->SetFarMesh(c.farWeighted ? far : weightless);
+    skinned->bones = {Ref<Transform>(&bone->transform())};
+    skinned->rootBone = Ref<Transform>(&bone->transform());
+    auto m = std::make_shared<Material>("Toon");
+    m->name = c.name;
+    skinned->SetSharedMaterial(m);
+    if (c.shapeAtWork) skinned->SetBlendShapeWeight(0, 50);
+    meshes[c.name] = skinned->sharedMesh;
+  }
+  const DrawList list = Extract();
+  ASSERT_EQ(list.meshes.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto d = std::find_if(list.meshes.begin(), list.meshes.end(),
+                                [&](const MeshDraw& m) { return m.material->name == c.name; });
+    ASSERT_NE(d, list.meshes.end());
+    EXPECT_EQ(d->mesh, c.wantFar ? far : meshes[c.name]);
+    EXPECT_EQ(d->closed, c.scaleX > 0);
+  }
 }
 
 TEST_F(DrawListTest, TwoDimensionalCommandsMergeIntoBatchesByImageAndClip) {

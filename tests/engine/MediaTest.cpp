@@ -161,8 +161,8 @@ TEST_F(MediaTest, RendererMaterialIsAPrivateCopyOfTheSharedOne) {
 }
 
 TEST_F(MediaTest, BuiltInMeshesAreResources) {
-  for (const char* name :
-       {"Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Cylinder", "Meshes/Capsule", "Meshes/Plane"}) {
+  for (const char* name : {"Meshes/Cube", "Meshes/Quad", "Meshes/Sphere", "Meshes/Dome", "Meshes/Cylinder",
+                           "Meshes/Capsule", "Meshes/Plane"}) {
     auto m = Resources::Load<Mesh>(name);
     ASSERT_TRUE(m) << name;
     std::string why;
@@ -179,6 +179,62 @@ TEST_F(MediaTest, BuiltInMeshesAreResources) {
   EXPECT_LT(n.z, 0);
   auto plane = Resources::Load<Mesh>("Meshes/Plane");
   EXPECT_EQ(plane->boundsMax() - plane->boundsMin(), Vector3(10, 0, 10));
+}
+
+// An island's dome stands in for a sphere whose lower half is under the sea:
+// what shows must shade as the sphere did, and the dome must be closed.
+TEST_F(MediaTest, TheDomeIsTheSpheresUpperHalfClosedByABase) {
+  const auto sphere = Mesh::Sphere(16, 12), dome = Mesh::Dome(16, 12);
+  const size_t equator = 6 * 17;  // the first vertex of the sphere's middle row
+  const size_t side = sphere->vertices.size() - equator;
+  ASSERT_GT(dome->vertices.size(), side);
+  for (size_t i = 0; i < dome->vertices.size(); ++i)
+    if (i < side) {
+      EXPECT_EQ(dome->vertices[i], sphere->vertices[i + equator]) << i;
+      EXPECT_EQ(dome->normals[i], sphere->normals[i + equator]) << i;
+    } else {  // the base
+      EXPECT_EQ(dome->vertices[i].y, 0) << i;
+      EXPECT_EQ(dome->normals[i], Vector3(0, -1, 0)) << i;
+    }
+  // Closed (the faces' area vectors cancel) and wound outward: half the sphere's volume.
+  auto measure = [](const Mesh& m, Vector3& area) {
+    float volume = 0;
+    const auto& t = m.submeshes[0];
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+      const Vector3 a = m.vertices[t[i]], b = m.vertices[t[i + 1]], c = m.vertices[t[i + 2]];
+      area += glm::cross(b - a, c - a);
+      volume += glm::dot(a, glm::cross(b, c)) / 6;
+    }
+    return volume;
+  };
+  Vector3 area(0), sphereArea(0);
+  EXPECT_NEAR(measure(*dome, area), measure(*sphere, sphereArea) / 2, 1e-4f);
+  EXPECT_LT(glm::length(area), 1e-4f);
+  EXPECT_TRUE(dome->closed);
+}
+
+TEST_F(MediaTest, AMeshFileKeepsItsClosedMarkAndItsFarStandIn) {
+  auto box = Mesh::Cube();
+  auto coarse = Mesh::Cube();
+  coarse->submeshes[0].resize(6);  // two triangles are enough to tell it apart
+  box->SetFarMesh(coarse);
+  auto back = Mesh::FromText(box->ToText(), "mem");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->closed);
+  ASSERT_NE(back->farMesh(), nullptr);
+  EXPECT_EQ((*back->farMesh())->submeshes[0].size(), 6u);
+  EXPECT_FALSE(Mesh::FromText(Mesh::Quad()->ToText(), "mem")->closed);  // open unless marked
+
+  const std::string tri = R"("vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,1,2]])";
+  for (const std::string& bad : {
+           R"({"type":"Mesh",)" + tri + R"(,"closed":1})",
+           R"({"type":"Mesh",)" + tri + R"(,"far":{"vertices":[0,0,0],"submeshes":[[],[]]}})",  // other submeshes
+           R"({"type":"Mesh",)" + tri + R"(,"far":{)" + tri + R"(,"far":{)" + tri + "}}}",      // a far of a far
+           R"({"type":"Mesh",)" + tri + R"(,"far":[1,2]})",
+       }) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Mesh::FromText(bad, "mem"), nullptr);
+  }
 }
 
 TEST_F(MediaTest, SkinningFollowsBonesAndBlendShapes) {

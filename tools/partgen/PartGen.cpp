@@ -1,6 +1,7 @@
 // Writes the body-part content below an assets folder:
 //   Resources/Prefabs/Parts/<Name>.json      the part template (skeleton, behaviours)
-//   Resources/Meshes/Parts/<Name>.json       rigidly skinned mesh with "Shrink" and "Squash" shapes
+//   Resources/Meshes/Parts/<Name>.json       rigidly skinned closed mesh with "Shrink" and "Squash" shapes
+//                                            and a coarser far stand-in
 //   Resources/Textures/Parts/<Name>.png      the painted main texture
 //   Resources/Materials/Parts/<Name>.json    the part's material
 //   Resources/Animations/<Name>/*.json       clips for every locomotion state and the controller
@@ -115,20 +116,26 @@ UnitPiece Lathe(const std::vector<engine::Vector2>& profile, int segments, float
 // Segments around a piece by its cross-section, rows along it by its
 // length: small pieces (eyes, claws, feathers) need few, the big round ones
 // more, so a whole body stays within its vertex budget.
-int SegmentsFor(Vector3 size) {
+// The far stand-in of a part has fewer segments and rings: where a whole
+// part is a few dozen pixels across, its largest piece then strays from the
+// round one by about half a pixel. A rounded box keeps its segments, which
+// its tight corners need.
+int SegmentsFor(Vector3 size, bool far) {
   // The mean width: a flat piece (a feather, an ear) needs fewer than a round one as wide.
   const float cross = (size.x + size.z) / 2;
+  if (far) return cross < 0.11f ? 6 : cross < 0.3f ? 10 : 12;
   return cross < 0.11f ? 8 : cross < 0.3f ? 12 : 16;
 }
-int RingsFor(Vector3 size) {
+int RingsFor(Vector3 size, bool far) {
   const float m = std::max({size.x, size.y, size.z});
+  if (far) return m < 0.09f ? 3 : m < 0.22f ? 4 : 5;
   return m < 0.09f ? 4 : m < 0.22f ? 6 : 7;
 }
 
-UnitPiece Unit(const PieceDef& piece) {
+UnitPiece Unit(const PieceDef& piece, bool far) {
   using engine::Vector2;
-  const int seg = SegmentsFor(piece.size);
-  const int rings = RingsFor(piece.size);  // per half turn of a round profile
+  const int seg = SegmentsFor(piece.size, far && piece.shape != Shape::RoundBox);
+  const int rings = RingsFor(piece.size, far);  // per half turn of a round profile
   std::vector<Vector2> prof;
   auto arc = [&](float r0, float y0, float ry, float from, float to, int steps, float rx) {
     for (int i = 0; i <= steps; ++i) {
@@ -185,15 +192,19 @@ UnitPiece Unit(const PieceDef& piece) {
   return {};
 }
 
-std::unique_ptr<Mesh> BuildMesh(const PartDef& p) {
+// The part's mesh, or with `far` its coarser stand-in (without blend shapes:
+// a part with a shape at work is deformed on the CPU, from the full mesh).
+// Every piece is a closed surface wound outward, so the mesh is marked closed.
+std::unique_ptr<Mesh> BuildMesh(const PartDef& p, bool far) {
   auto owned = std::make_unique<Mesh>();
   Mesh& mesh = *owned;
   mesh.submeshes.emplace_back();
+  mesh.closed = true;
   const auto bind = BindMatrices(p);
   for (auto& b : bind) mesh.bindposes.push_back(glm::inverse(b));
   engine::BlendShape shrink{"Shrink", {}, {}}, squash{"Squash", {}, {}};
   for (const PieceDef& piece : p.pieces) {
-    const UnitPiece unit = Unit(piece);
+    const UnitPiece unit = Unit(piece, far);
     const Matrix4x4 place = bind[static_cast<size_t>(piece.bone)] * glm::translate(Matrix4x4(1.0f), piece.center) *
                             glm::mat4_cast(engine::QuaternionFromEuler(piece.euler)) *
                             glm::scale(Matrix4x4(1.0f), piece.size);
@@ -227,9 +238,16 @@ std::unique_ptr<Mesh> BuildMesh(const PartDef& p) {
       shrink.deltaVertices.push_back((origin - v) * 0.97f);
       squash.deltaVertices.push_back(Vector3(0, (origin.y - v.y) * 0.7f, 0));
     }
-    for (uint32_t idx : unit.indices) mesh.submeshes[0].push_back(base + idx);
+    // The rows at a pole and the doubled rows of a hard edge give triangles
+    // of no area: they show nothing, yet the drawing sets each one up.
+    for (size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
+      const uint32_t a = unit.indices[i], b = unit.indices[i + 1], c = unit.indices[i + 2];
+      if (glm::length(glm::cross(unit.vertices[b] - unit.vertices[a], unit.vertices[c] - unit.vertices[a])) < 1e-7f)
+        continue;
+      mesh.submeshes[0].insert(mesh.submeshes[0].end(), {base + a, base + b, base + c});
+    }
   }
-  mesh.blendShapes = {shrink, squash};
+  if (!far) mesh.blendShapes = {shrink, squash};
   return owned;
 }
 
@@ -350,12 +368,14 @@ int main(int argc, char** argv) {
   std::string names;
   for (const PartDef& p : AllParts()) {
     names += (names.empty() ? "" : ",") + p.name;
-    auto mesh = BuildMesh(p);
+    auto mesh = BuildMesh(p, false);
+    std::shared_ptr<Mesh> far = BuildMesh(p, true);
     std::string why;
-    if (!mesh->Validate(&why)) {
+    if (!mesh->Validate(&why) || !far->Validate(&why)) {
       std::cerr << p.name << ": " << why << "\n";
       return 1;
     }
+    mesh->SetFarMesh(far);
     WriteText(res / "Meshes/Parts" / (p.name + ".json"), mesh->ToText());
     engine::Texture tex(64, 64, {255, 255, 255, 255});
     if (p.paint) p.paint(tex);

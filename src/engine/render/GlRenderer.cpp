@@ -542,6 +542,9 @@ struct GlRenderer::Impl {
     g.bytes = static_cast<int64_t>(scratch.size() * sizeof(SceneVertex) + all.size() * sizeof(uint32_t));
     UploadWeights(*mesh, g);
     ++stats.meshUploads;
+    // The far stand-in goes up with it, so a mesh turning to it mid-race
+    // costs no upload then (the map keeps `g` where it is).
+    if (const std::shared_ptr<Mesh>* far = mesh->farMesh()) MeshFor(*far);
     return &g;
   }
 

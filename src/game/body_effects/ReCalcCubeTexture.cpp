@@ -29,6 +29,7 @@ engine::Mesh* ReCalcCubeTexture::GetMesh() {
     copy->boneWeights = shared.boneWeights;
     copy->bindposes = shared.bindposes;
     copy->blendShapes = shared.blendShapes;
+    copy->closed = shared.closed;  // new uvs leave the box as closed as it was
     copy->RecalculateBounds();
     renderer->mesh = copy;
     _ownMesh = true;

@@ -28,8 +28,16 @@ void ClimbHolds::ReadSettings(engine::Settings& s) {
 }
 
 std::shared_ptr<engine::Mesh> ClimbHolds::BuildMesh() const {
-  const std::shared_ptr<engine::Mesh> lump = engine::Mesh::Sphere(10, 6);
+  std::shared_ptr<engine::Mesh> m = BuildMesh(*engine::Mesh::Sphere(10, 6));
+  // Seen from afar, where the whole wall is a few dozen pixels across and a
+  // hold two or three, coarser lumps show the same.
+  m->SetFarMesh(BuildMesh(*engine::Mesh::Sphere(6, 4)));
+  return m;
+}
+
+std::shared_ptr<engine::Mesh> ClimbHolds::BuildMesh(const engine::Mesh& lump) const {
   auto m = std::make_shared<engine::Mesh>();
+  m->closed = true;  // lumps of a sphere each
   m->submeshes.emplace_back();
   const float cellW = width / static_cast<float>(std::max(1, columns));
   const float cellH = height / static_cast<float>(std::max(1, rows));
@@ -44,14 +52,14 @@ std::shared_ptr<engine::Mesh> ClimbHolds::BuildMesh() const {
       const engine::Color colour =
           colours.empty() ? engine::Color::White() : colours[static_cast<size_t>(k * 7 + row) % colours.size()];
       const uint32_t base = static_cast<uint32_t>(m->vertices.size());
-      for (size_t v = 0; v < lump->vertices.size(); ++v) {
-        m->vertices.push_back(centre + turn * (lump->vertices[v] * size));
+      for (size_t v = 0; v < lump.vertices.size(); ++v) {
+        m->vertices.push_back(centre + turn * (lump.vertices[v] * size));
         // Normals of a stretched sphere: scaled by the inverse of the stretch.
-        m->normals.push_back(glm::normalize(turn * (lump->normals[v] / size)));
-        m->uv.push_back(lump->uv.empty() ? engine::Vector2(0.5f, 0.5f) : lump->uv[v]);
+        m->normals.push_back(glm::normalize(turn * (lump.normals[v] / size)));
+        m->uv.push_back(lump.uv.empty() ? engine::Vector2(0.5f, 0.5f) : lump.uv[v]);
         m->colors.push_back(colour);
       }
-      for (uint32_t i : lump->submeshes[0]) m->submeshes[0].push_back(base + i);
+      for (uint32_t i : lump.submeshes[0]) m->submeshes[0].push_back(base + i);
     }
   m->RecalculateBounds();
   return m;

@@ -30,13 +30,18 @@ class ClimbHolds final : public engine::Behaviour {
   std::vector<engine::Color> colours{
       {0.95f, 0.26f, 0.21f, 1}, {1.0f, 0.8f, 0.16f, 1}, {0.3f, 0.78f, 0.31f, 1}, {0.16f, 0.55f, 0.95f, 1}};
 
-  // The holds' mesh for these settings: the same settings give the same wall.
+  // The holds' mesh for these settings, with a coarser far stand-in: the
+  // same settings give the same wall.
   std::shared_ptr<engine::Mesh> BuildMesh() const;
 
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
   void OnCreate() override;
+
+ private:
+  // The holds as lumps of that mesh (a unit sphere).
+  std::shared_ptr<engine::Mesh> BuildMesh(const engine::Mesh& lump) const;
 };
 
 }  // namespace runner

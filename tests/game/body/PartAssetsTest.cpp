@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
@@ -183,6 +184,13 @@ TEST_F(PartAssetsTest, EveryPieceIsWoundOutwardWithUnitNormalsThatFollowItsFaces
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
       root[top(tris[t + 1])] = top(tris[t]);
       root[top(tris[t + 2])] = top(tris[t]);
+    }
+    // A hard edge is two rows of vertices on one spot, with no triangle
+    // between them: vertices on one spot belong to one piece.
+    std::map<std::tuple<float, float, float>, uint32_t> spot;
+    for (uint32_t k = 0; k < v.size(); ++k) {
+      const auto [it, fresh] = spot.emplace(std::make_tuple(v[k].x, v[k].y, v[k].z), k);
+      if (!fresh) root[top(k)] = top(it->second);
     }
     std::map<uint32_t, engine::Vector3> centre;
     std::map<uint32_t, int> count;
