@@ -272,14 +272,25 @@ void SdlBackend::StartRenderThread() {
   _thread = std::make_unique<RenderThread>();
   SDL_Window* window = _sdl->window;
   SDL_GLContext context = _sdl->context;
-  const bool started =
-      _thread->Start({[window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
-                      [this](int slot) { Draw(*_frames[slot]); }, [window] { SDL_GL_MakeCurrent(window, nullptr); }});
-  if (started) return;
+  std::string why;  // written on the thread before Start returns
+  RenderThread::Hooks hooks;
+  hooks.enter = [window, context, &why] {
+    if (SDL_GL_MakeCurrent(window, context) == 0) return true;
+    why = SDL_GetError();
+    // SDL keeps a thread's current context and error in storage of its own,
+    // freed by itself only at the end of threads it started.
+    SDL_TLSCleanup();
+    return false;
+  };
+  hooks.draw = [this](int slot) { Draw(*_frames[slot]); };
+  hooks.leave = [window] {
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_TLSCleanup();
+  };
+  if (_thread->Start(std::move(hooks))) return;
   _thread.reset();
   SDL_GL_MakeCurrent(window, context);
-  Log::Warning(
-      fmt::format("Drawing on the main thread: the GL context cannot move to a render thread ({})", SDL_GetError()));
+  Log::Warning(fmt::format("Drawing on the main thread: the GL context cannot move to a render thread ({})", why));
 }
 
 void SdlBackend::WaitForDrawing() {
