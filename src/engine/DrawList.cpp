@@ -79,6 +79,24 @@ struct ViewPlanes {
 
 // --- mesh and skin draws ---------------------------------------------------------
 
+// Skins beyond this frame's wait among the spares with their buffers, so a
+// renderer coming back to view costs no allocation.
+void GrowSkins(DrawList& list) {
+  if (list.spareSkins.empty()) {
+    list.skins.emplace_back();
+    return;
+  }
+  list.skins.push_back(std::move(list.spareSkins.back()));
+  list.spareSkins.pop_back();
+}
+
+void ShrinkSkins(DrawList& list, size_t count) {
+  while (list.skins.size() > count) {
+    list.spareSkins.push_back(std::move(list.skins.back()));
+    list.skins.pop_back();
+  }
+}
+
 void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, int skin,
                   const Matrix4x4& model, const Vector3& camPos) {
   const auto& mats = r.sharedMaterials();
@@ -139,7 +157,7 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
         AddMeshDraws(list, *r, MeshAtDistance(mr->mesh, min, max, model, camPos, pixelsAtUnit), -1, model, camPos);
     } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
-      if (skins == list.skins.size()) list.skins.emplace_back();
+      if (skins == list.skins.size()) GrowSkins(list);
       SkinDraw& skin = list.skins[skins];
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
@@ -157,7 +175,7 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       ++skins;
     }
   }
-  list.skins.resize(skins);
+  ShrinkSkins(list, skins);
   // Ties keep the order of extraction; a plain sort on that order as the last
   // key needs no buffer, unlike a stable one.
   for (size_t i = 0; i < list.meshes.size(); ++i) list.meshes[i].order = static_cast<uint32_t>(i);
@@ -331,7 +349,7 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
   } else {
-    list.skins.clear();
+    ShrinkSkins(list, 0);
   }
   ExtractUi(list);
 }

@@ -160,6 +160,7 @@ struct DrawList {
   // are left out.
   std::vector<MeshDraw> meshes;
   std::vector<SkinDraw> skins;
+  std::vector<SkinDraw> spareSkins;  // storage of skins not drawn this frame, reused first
   // Camera-facing quads, unlit and alpha-blended, drawn after the meshes.
   std::vector<SceneVertex> particleVertices;
   std::vector<uint32_t> particleIndices;

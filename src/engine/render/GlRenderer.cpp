@@ -275,8 +275,6 @@ struct GpuMesh {
   int64_t bytes = 0;                                     // vertex and index buffers together
 };
 
-struct MaterialState;
-
 // A scene program: one variant, plain or with one shader's feature built in.
 // It remembers the uniforms it was last given, so draws set only what changed.
 struct SceneProgram {
@@ -294,7 +292,9 @@ struct SceneProgram {
   int frameSet = -1;      // the frame whose camera, light and time it holds
   bool hasModel = false;  // whether `lastModel` is what uModel holds
   Matrix4x4 lastModel{1.0f};
-  const MaterialState* lastMaterial = nullptr;  // whose colour, scale and properties it holds
+  // The material whose colour, scale and properties it holds (null: none).
+  const Material* lastMaterial = nullptr;
+  int lastMaterialId = -1;
   uint64_t lastMaterialVersion = 0;
   const SkinDraw* lastSkin = nullptr;  // whose bones it holds this frame
 };
@@ -320,17 +320,6 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
     p.uniforms.emplace_back(U(u.property.c_str()), u.kind == ShaderUniform::Kind::Float);
   return true;
 }
-
-// What a draw needs of its material, read once per material version instead
-// of looking properties up by name on every draw.
-struct MaterialState {
-  int instanceId = -1;  // with the version, tells a material from a new one at the same address
-  uint64_t version = 0;
-  Color color;
-  Vector4 texST{1, 1, 0, 0};
-  const Texture* texture = nullptr;  // the main texture, when it shows (a key: the list holds it)
-  std::vector<Vector4> uniforms;     // the feature's own properties, in the shader's order
-};
 
 // Whether a cache entry was made for this very object, not merely one at the
 // same address: compared without touching the counts.
@@ -379,8 +368,9 @@ struct GlRenderer::Impl {
   StreamBuffer uiVbo, uiEbo, particleVbo, particleEbo;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Material*, MaterialState> materials;
-  std::unordered_map<int, StreamBuffer> skinnedVbos;  // by renderer instance id
+  // The buffers of skins deformed before drawing, one for each of a list's
+  // skins (refilled every frame).
+  std::vector<StreamBuffer> skinSlots;
   std::vector<SceneVertex> scratch;
   std::vector<uint32_t> indexScratch;
   std::vector<float> weightScratch;
@@ -404,7 +394,7 @@ struct GlRenderer::Impl {
       glDeleteBuffers(1, &m.ebo);
       if (m.weights) glDeleteBuffers(1, &m.weights);
     }
-    for (auto& [k, b] : skinnedVbos) glDeleteBuffers(1, &b.id);
+    for (StreamBuffer& b : skinSlots) glDeleteBuffers(1, &b.id);
     GLuint tex[3] = {white, glyphs, particleTex};
     glDeleteTextures(3, tex);
     GLuint buf[4] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id};
@@ -643,23 +633,6 @@ struct GlRenderer::Impl {
     glUniform1i(p.tex, 0);
   }
 
-  // What the draw needs of its material, taken again only when it changed.
-  MaterialState& MaterialFor(const DrawList& list, const DrawLook& look) {
-    // Addresses are reused as materials come and go; a long run would keep
-    // the entries of every address seen, so the cache starts over when large.
-    if (materials.size() > 4096) materials.clear();
-    MaterialState& s = materials[look.material];
-    if (s.instanceId == look.instanceId && s.version == look.version) return s;
-    s.instanceId = look.instanceId;
-    s.version = look.version;
-    s.color = look.color;
-    s.texST = look.texST;
-    s.texture = look.texture.get();
-    const auto first = list.lookUniforms.begin() + look.firstUniform;
-    s.uniforms.assign(first, first + look.uniformCount);
-    return s;
-  }
-
   // --- the 3D pass -----------------------------------------------------------------
 
   void BindSceneVertices(GLuint vbo) {
@@ -742,7 +715,8 @@ struct GlRenderer::Impl {
         skinVbos.push_back(0);  // deformed while drawn
         continue;
       }
-      StreamBuffer& b = skinnedVbos[skin.rendererId];
+      if (skinVbos.size() >= skinSlots.size()) skinSlots.resize(skinVbos.size() + 1);
+      StreamBuffer& b = skinSlots[skinVbos.size()];
       if (!b.id) glGenBuffers(1, &b.id);
       b.Upload(GL_ARRAY_BUFFER, skin.vertices.data(),
                static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)));
@@ -807,9 +781,8 @@ struct GlRenderer::Impl {
       BindIndices(gm->ebo);
       if (d.look < 0) continue;
       const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
-      MaterialState& ms = MaterialFor(list, look);
       const uint8_t variant =
-          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (ms.texture ? kTextured : 0) |
+          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (look.texture ? kTextured : 0) |
                                (gpuSkin ? kSkinned : 0) | (gm->colored ? kColored : 0));
       SceneProgram& p = ProgramFor(d.shader, variant);
       Use(p, list);
@@ -836,21 +809,25 @@ struct GlRenderer::Impl {
       }
       // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
       SetCulling(d.closed && !d.transparent, det < 0);
-      if (p.lastMaterial != &ms || p.lastMaterialVersion != ms.version) {
-        p.lastMaterial = &ms;
-        p.lastMaterialVersion = ms.version;
-        glUniform4f(p.texST, ms.texST.x, ms.texST.y, ms.texST.z, ms.texST.w);
-        glUniform4f(p.color, ms.color.r, ms.color.g, ms.color.b, ms.color.a);
+      // The same material at the same version has the same values.
+      if (p.lastMaterial != look.material || p.lastMaterialId != look.instanceId ||
+          p.lastMaterialVersion != look.version) {
+        p.lastMaterial = look.material;
+        p.lastMaterialId = look.instanceId;
+        p.lastMaterialVersion = look.version;
+        glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
+        glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
+        const Vector4* values = list.lookUniforms.data() + look.firstUniform;
         // A plain program standing in for a feature that does not build has none of its uniforms.
-        for (size_t u = 0; u < p.uniforms.size() && u < ms.uniforms.size(); ++u) {
+        for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
           const auto [loc, isFloat] = p.uniforms[u];
           if (isFloat)
-            glUniform1f(loc, ms.uniforms[u].x);
+            glUniform1f(loc, values[u].x);
           else
-            glUniform4fv(loc, 1, &ms.uniforms[u].x);
+            glUniform4fv(loc, 1, &values[u].x);
         }
       }
-      if (ms.texture) BindTexture(TextureFor(look.texture));
+      if (look.texture) BindTexture(TextureFor(look.texture));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       ++stats.drawCalls;

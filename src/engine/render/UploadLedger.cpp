@@ -90,7 +90,7 @@ int UploadLedger::LookFor(DrawList& list, const Material& m, const ShaderInfo* s
     const Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
     l.values.texST = Vector4(st.x, st.y, off.x, off.y);
     std::shared_ptr<Texture> tex = m.mainTexture();
-    l.values.texture = Shows(tex) ? std::move(tex) : nullptr;
+    l.texture = Shows(tex) ? tex : nullptr;
     l.shader = shader;
     l.uniforms.clear();
     if (shader)
@@ -105,14 +105,17 @@ int UploadLedger::LookFor(DrawList& list, const Material& m, const ShaderInfo* s
         }
       }
   }
-  // Pixels may change without the material's version moving.
-  if (l.values.texture) SendTexture(list, l.values.texture);
   l.frame = _frame;
   l.index = static_cast<int>(list.looks.size());
   l.values.firstUniform = static_cast<uint32_t>(list.lookUniforms.size());
   l.values.uniformCount = static_cast<uint32_t>(l.uniforms.size());
   list.lookUniforms.insert(list.lookUniforms.end(), l.uniforms.begin(), l.uniforms.end());
   list.looks.push_back(l.values);
+  // The material holds its texture while its version stands.
+  DrawLook& look = list.looks.back();
+  look.texture = l.texture.lock();
+  // Pixels may change without the material's version moving.
+  if (look.texture) SendTexture(list, look.texture);
   return l.index;
 }
 
@@ -189,10 +192,10 @@ void UploadLedger::SendGlyphs(DrawList& list) {
 void UploadLedger::Prune() {
   std::erase_if(_meshes, [](const auto& kv) { return kv.second.source.expired(); });
   std::erase_if(_textures, [](const auto& kv) { return kv.second.source.expired(); });
-  // Materials and shaders not drawn for a while are read afresh if they come back.
-  const uint64_t old = _frame > 120 ? _frame - 120 : 0;
-  std::erase_if(_looks, [old](const auto& kv) { return kv.second.frame < old; });
-  std::erase_if(_shaders, [old](const auto& kv) { return kv.second.frame < old; });
+  // Addresses are reused as materials come and go, so their entries mostly
+  // serve again; a long run would keep every address seen, so the record
+  // starts over when large. Shaders live as long as the process.
+  if (_looks.size() > 4096) _looks.clear();
 }
 
 }  // namespace engine

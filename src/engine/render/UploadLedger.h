@@ -37,7 +37,8 @@ class UploadLedger {
   };
   // A material's values as last read, reused while its version stands.
   struct Look {
-    DrawLook values;
+    DrawLook values;                 // without the texture, which it only watches
+    std::weak_ptr<Texture> texture;  // the main texture, when it shows
     std::vector<Vector4> uniforms;
     const ShaderInfo* shader = nullptr;  // the shader copy the uniforms were read for
     uint64_t frame = 0;                  // the last list that used it
