@@ -159,6 +159,8 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
       if (skins == list.skins.size()) GrowSkins(list);
       SkinDraw& skin = list.skins[skins];
+      // Room for the most bones drawn, once: slots pass from renderer to renderer.
+      if (skin.bones.capacity() < kMaxDrawnBones) skin.bones.reserve(kMaxDrawnBones);
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
       // model; its root bone stands for it when sorting by distance.
