@@ -248,6 +248,7 @@ SdlBackend::~SdlBackend() {
     SDL_GL_MakeCurrent(_sdl->window, _sdl->context);
   }
   _thread.reset();
+  DropFence();
   _renderer.reset();
   if (_sdl) {
     for (auto& [id, pad] : _sdl->pads) SDL_GameControllerClose(pad);
@@ -283,7 +284,8 @@ void SdlBackend::StartRenderThread() {
     return false;
   };
   hooks.draw = [this](int slot) { Draw(*_frames[slot]); };
-  hooks.leave = [window] {
+  hooks.leave = [this, window] {
+    DropFence();
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_TLSCleanup();
   };
@@ -291,6 +293,13 @@ void SdlBackend::StartRenderThread() {
   _thread.reset();
   SDL_GL_MakeCurrent(window, context);
   Log::Warning(fmt::format("Drawing on the main thread: the GL context cannot move to a render thread ({})", why));
+}
+
+// On the thread that holds the context.
+void SdlBackend::DropFence() {
+  if (!_fence) return;
+  glDeleteSync(static_cast<GLsync>(_fence));
+  _fence = nullptr;
 }
 
 void SdlBackend::WaitForDrawing() {
@@ -303,13 +312,22 @@ void SdlBackend::Draw(Frame& f) {
   _renderer->RenderFrame(f.list, f.width, f.height);
   f.shotRead = f.shot && _renderer->ReadPixels(f.width, f.height, *f.image);
   f.stats = _renderer->stats();
-  // An offscreen surface has nothing to swap, so nothing would ever push the
-  // queued drawing through: finish it here, which also keeps the driver from
-  // holding every frame's buffers and makes frame times honest.
-  if (_offscreen)
-    glFinish();
-  else
+  if (!_offscreen) {
     SDL_GL_SwapWindow(_sdl->window);
+    return;
+  }
+  // An offscreen surface has nothing to swap, so nothing would ever push the
+  // queued drawing through: it is flushed here, and the frame before waited
+  // for, so the driver rasterises one frame while the next is being set up
+  // but never holds more than that (and frame times stay honest).
+  glFlush();
+  GLsync previous = static_cast<GLsync>(_fence);
+  _fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (previous) {
+    glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+    glDeleteSync(previous);
+  }
+  if (!_fence) glFinish();  // no fences: wait for this one instead
 }
 
 // Back on the scene's thread, once the frame is drawn.

@@ -49,6 +49,7 @@ class SdlBackend final : public Backend {
   void Collect(Frame& f);
   void StartRenderThread();
   void WaitForDrawing();
+  void DropFence();
   void ToggleFullScreen();
   void ApplyFullScreen();
   void NotePlacement();
@@ -63,6 +64,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<Frame> _frames[2];
   int _next = 0;  // the slot the next Present fills
   std::unique_ptr<RenderThread> _thread;
+  void* _fence = nullptr;               // the offscreen frame before's end (a GLsync), on the drawing thread
   std::unique_ptr<RenderStats> _stats;  // of the last frame collected, on the scene's thread
   bool _offscreen = false;
   bool _audioOpened = false;
