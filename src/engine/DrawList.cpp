@@ -79,6 +79,24 @@ struct ViewPlanes {
 
 // --- mesh and skin draws ---------------------------------------------------------
 
+// Skins beyond this frame's wait among the spares with their buffers, so a
+// renderer coming back to view costs no allocation.
+void GrowSkins(DrawList& list) {
+  if (list.spareSkins.empty()) {
+    list.skins.emplace_back();
+    return;
+  }
+  list.skins.push_back(std::move(list.spareSkins.back()));
+  list.spareSkins.pop_back();
+}
+
+void ShrinkSkins(DrawList& list, size_t count) {
+  while (list.skins.size() > count) {
+    list.spareSkins.push_back(std::move(list.skins.back()));
+    list.skins.pop_back();
+  }
+}
+
 void AddMeshDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, int skin,
                   const Matrix4x4& model, const Vector3& camPos) {
   const auto& mats = r.sharedMaterials();
@@ -164,8 +182,10 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
         AddMeshDraws(list, *r, MeshAtDistance(mr->mesh, min, max, model, camPos, pixelsAtUnit), -1, model, camPos);
     } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sr->sharedMesh || sr->sharedMesh->vertices.empty()) continue;
-      if (skins == list.skins.size()) list.skins.emplace_back();
+      if (skins == list.skins.size()) GrowSkins(list);
       SkinDraw& skin = list.skins[skins];
+      // Room for the most bones drawn, once: slots pass from renderer to renderer.
+      if (skin.bones.capacity() < kMaxDrawnBones) skin.bones.reserve(kMaxDrawnBones);
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
       // model; its root bone stands for it when sorting by distance.
@@ -189,7 +209,7 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       ++skins;
     }
   }
-  list.skins.resize(skins);
+  ShrinkSkins(list, skins);
   // Ties keep the order of extraction; a plain sort on that order as the last
   // key needs no buffer, unlike a stable one.
   for (size_t i = 0; i < list.meshes.size(); ++i) list.meshes[i].order = static_cast<uint32_t>(i);
@@ -211,12 +231,76 @@ void CollectParticles(SceneObject& o, std::vector<ParticleSystem*>& out) {
   for (auto& ch : o.transform().children()) CollectParticles(*ch, out);
 }
 
+// Where a particle system stands in a walk of the scenes (the active scene's
+// roots, then the kept ones, each depth first, an object's components before
+// its children): systems found through the engine's index are put in that
+// order, so they blend over each other as a walk would have drawn them.
+struct WalkPlace {
+  static constexpr int kMaxDepth = 30;
+  static constexpr uint32_t kChild = 1u << 16;  // children come after every component of their parent
+  uint32_t at[kMaxDepth + 2];
+  int length = 0;
+  bool operator<(const WalkPlace& o) const {
+    return std::lexicographical_compare(at, at + length, o.at, o.at + o.length);
+  }
+};
+
+template <class Owners, class T>
+uint32_t PlaceIn(const Owners& owners, const T* item) {
+  for (size_t i = 0; i < owners.size(); ++i)
+    if (owners[i].get() == item) return static_cast<uint32_t>(i);
+  return 0;
+}
+
+enum class Placed { Yes, OtherScene, TooDeep };
+
+Placed PlaceOf(const ParticleSystem& ps, const Scene* const scenes[2], WalkPlace& place) {
+  const SceneObject* chain[WalkPlace::kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = &ps.transform(); t; t = t->parent()) {
+    if (depth == WalkPlace::kMaxDepth) return Placed::TooDeep;
+    chain[depth++] = &t->sceneObject();
+  }
+  const Scene* scene = chain[depth - 1]->scene();
+  if (scene != scenes[0] && scene != scenes[1]) return Placed::OtherScene;
+  place.length = 0;
+  place.at[place.length++] = scene == scenes[0] ? 0 : 1;
+  place.at[place.length++] = PlaceIn(scene->roots(), chain[depth - 1]);
+  for (int i = depth - 2; i >= 0; --i)
+    place.at[place.length++] = WalkPlace::kChild + PlaceIn(chain[i + 1]->transform().children(), chain[i]);
+  place.at[place.length++] = PlaceIn(chain[0]->components(), static_cast<const Component*>(&ps));
+  return Placed::Yes;
+}
+
+// The systems with particles to draw, in the order of a walk of the scenes.
+// They are found through the engine's index of live components; a walk of
+// every object casting each component costs far more.
+void FindParticleSystems(std::vector<ParticleSystem*>& out) {
+  static std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
+  found.clear();
+  Engine& e = Engine::Current();
+  const Scene* scenes[2] = {&e.activeScene(), &e.keepAliveScene()};
+  bool placed = true;
+  e.components(false).ForEach<ParticleSystem>([&](ParticleSystem& p) {
+    if (!placed || !p.isActiveAndEnabled() || p.particleCount() == 0) return;
+    WalkPlace place;
+    const Placed how = PlaceOf(p, scenes, place);
+    if (how == Placed::Yes) found.emplace_back(place, &p);
+    if (how == Placed::TooDeep) placed = false;  // walk instead
+  });
+  if (!placed) {
+    for (const Scene* s : scenes)
+      for (auto& root : s->roots()) CollectParticles(*root, out);
+    return;
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [place, p] : found) out.push_back(p);
+}
+
 void ExtractParticles(DrawList& list) {
   static std::vector<ParticleSystem*> systems;
   systems.clear();
-  Engine& e = Engine::Current();
-  for (Scene* s : {&e.activeScene(), &e.keepAliveScene()})
-    for (auto& root : s->roots()) CollectParticles(*root, systems);
+  FindParticleSystems(systems);
   const Vector3 right = list.camera.right, up = list.camera.up;
   for (ParticleSystem* ps : systems) {
     const bool local = ps->main.simulationSpace == SimulationSpace::Local;
@@ -363,7 +447,7 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
   } else {
-    list.skins.clear();
+    ShrinkSkins(list, 0);
   }
   ExtractUi(list);
 }

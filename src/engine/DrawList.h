@@ -6,7 +6,11 @@
 // drawn can be inspected without a GL context.
 //
 // Pointers and shared meshes in the list are valid until the scene next
-// changes, i.e. for the frame it was extracted for.
+// changes, i.e. for the frame it was extracted for. A list prepared for
+// drawing (UploadLedger::Prepare) also carries copies of every material value
+// and of every mesh, texture and glyph change the frame shows, so it can be
+// drawn on another thread while the scene moves on: the drawing side then
+// reads nothing of the scene but the identities of the shared objects held.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +18,7 @@
 
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
@@ -57,6 +62,7 @@ struct MeshDraw {
   int submesh = 0;
   const Material* material = nullptr;
   const ShaderInfo* shader = nullptr;  // null: an unknown shader, drawn as the lit default
+  int look = -1;                       // index into DrawList::looks once prepared
   Matrix4x4 model{1.0f};
   int skin = -1;  // index into DrawList::skins, or -1 for the mesh's own vertices
   int queue = 2000;
@@ -104,6 +110,46 @@ struct UiBatch {
   uint32_t indexCount = 0;
 };
 
+// A material's values as a draw reads them, copied when the list is prepared.
+struct DrawLook {
+  const Material* material = nullptr;  // only a key: never read on the drawing side
+  int instanceId = -1;                 // with the version, tells a material from a new one at the same address
+  uint64_t version = 0;
+  Color color;
+  Vector4 texST{1, 1, 0, 0};
+  std::shared_ptr<Texture> texture;  // the main texture, when it shows
+  uint32_t firstUniform = 0;         // the shader feature's own properties in DrawList::lookUniforms
+  uint32_t uniformCount = 0;
+};
+
+// A mesh as the GPU takes it: interleaved vertices, the indices of every
+// submesh one after the other (triangles out of range dropped), and the bone
+// indices and weights (eight floats a vertex) when it is skinned while drawn.
+struct MeshUpload {
+  std::shared_ptr<Mesh> mesh;  // identity and lifetime only
+  uint64_t version = 0;
+  bool colored = false;  // has vertex colours of its own
+  std::vector<SceneVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+  std::vector<float> weights;                            // empty: not skinned while drawn
+};
+
+struct TextureUpload {
+  std::shared_ptr<Texture> texture;  // identity and lifetime only
+  uint64_t version = 0;
+  int width = 0, height = 0;
+  bool linear = false, repeat = false;
+  std::vector<Color32> pixels;
+};
+
+struct GlyphUpload {
+  bool pending = false;
+  uint32_t version = 0;
+  int width = 0, height = 0;
+  std::vector<uint8_t> coverage;
+};
+
 struct DrawList {
   bool hasCamera = false;  // without one only the background is cleared and the 2D layer drawn
   DrawCamera camera;
@@ -114,6 +160,7 @@ struct DrawList {
   // are left out.
   std::vector<MeshDraw> meshes;
   std::vector<SkinDraw> skins;
+  std::vector<SkinDraw> spareSkins;  // storage of skins not drawn this frame, reused first
   // Camera-facing quads, unlit and alpha-blended, drawn after the meshes.
   std::vector<SceneVertex> particleVertices;
   std::vector<uint32_t> particleIndices;
@@ -126,6 +173,18 @@ struct DrawList {
   float uiScale = 1;
   Vector2 uiOffset{0, 0};
   const GlyphAtlas* glyphs = nullptr;  // the atlas UiImage::Glyphs samples (8-bit coverage)
+
+  // Filled by UploadLedger::Prepare. Uploads are kept past their count, so
+  // their storage serves the next frames.
+  bool prepared = false;
+  std::vector<DrawLook> looks;
+  std::vector<Vector4> lookUniforms;
+  std::vector<std::shared_ptr<const ShaderInfo>> shaders;  // the copies MeshDraw::shader points to
+  std::vector<MeshUpload> meshUploads;
+  size_t meshUploadCount = 0;
+  std::vector<TextureUpload> textureUploads;
+  size_t textureUploadCount = 0;
+  GlyphUpload glyphUpload;
 };
 
 // Fills `list` with what the current engine shows this frame on a surface of

@@ -12,6 +12,7 @@
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
@@ -282,6 +283,45 @@ TEST_F(DrawListTest, ASkinSmallOnScreenIsDrawnAsItsFarStandInWhileItsBonesDeform
     EXPECT_EQ(d->mesh, c.wantFar ? far : meshes[c.name]);
     EXPECT_EQ(d->closed, c.scaleX > 0);
   }
+}
+
+TEST_F(DrawListTest, ParticleSystemsDrawInTheOrderOfTheScenesHierarchyNotOfTheirMaking) {
+  AddCamera();
+  auto* a = SceneObject::Create("A");
+  auto* b = SceneObject::Create("B");
+  auto* c = SceneObject::Create("C");
+  c->transform().SetParent(&a->transform());
+  auto* kept = SceneObject::Create("Kept");
+  Scenes::KeepAlive(*kept);
+  auto* hidden = SceneObject::Create("Hidden");
+  // Made in another order than they stand: the kept one first, the parent's last.
+  auto sparks = [](SceneObject* o, float red) {
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->Emit(1);
+    Particle p;
+    ps->GetParticles(&p, 1);
+    p.position = {0, 0, 5};
+    p.velocity = {0, 0, 0};
+    p.remainingLifetime = p.startLifetime = 100;
+    p.color = Color(red, 0, 0, 1);
+    ps->SetParticles(&p, 1);
+    return ps;
+  };
+  sparks(kept, 0.4f);
+  sparks(hidden, 0.9f);
+  sparks(c, 0.2f);
+  sparks(b, 0.3f);
+  sparks(a, 0.1f);
+  hidden->SetActive(false);
+
+  // The active scene's roots in turn, each object's systems before its
+  // children's, then the kept scene; nothing of an inactive object.
+  const DrawList list = Extract();
+  std::vector<float> reds;
+  for (const ParticleDraw& d : list.particles)
+    reds.push_back(list.particleVertices[list.particleIndices[d.firstIndex]].color[0]);
+  EXPECT_EQ(reds, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 }
 
 TEST_F(DrawListTest, TwoDimensionalCommandsMergeIntoBatchesByImageAndClip) {

@@ -27,6 +27,11 @@ struct BackendOptions {
   bool sizeGiven = false;
   std::string placementFile;
   int samples = 4;  // multisampling of drawn frames (fewer when the GL context offers fewer; 1 = off)
+  // Draw on a thread of its own that owns the GL context, one frame behind
+  // the scene (the scene's thread builds the next frame meanwhile). Off, or
+  // when the driver cannot move the context to another thread, frames are
+  // drawn on the calling thread.
+  bool renderThread = true;
   std::string title = "Vavuvirarudo Run";
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Application.h"
@@ -17,14 +18,27 @@
 #include "engine/FileUtil.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/MemoryInfo.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/WindowPlacement.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
+#include "engine/render/RenderThread.h"
+#include "engine/render/UploadLedger.h"
 
 namespace engine {
+
+// One frame on its way: the list, what to do with the pixels, what it drew.
+struct SdlBackend::Frame {
+  DrawList list;
+  int width = 0, height = 0;
+  bool shot = false;  // read the pixels back into `image`
+  bool shotRead = false;
+  std::optional<Texture> image;  // made on the scene's thread, as every object is
+  RenderStats stats;
+};
 
 struct SdlBackend::Sdl {
   SDL_Window* window = nullptr;
@@ -188,7 +202,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
   PinLoadedLibraries();
   b->_renderer = std::make_unique<GlRenderer>();
-  b->_drawList = std::make_unique<DrawList>();
+  b->_ledger = std::make_unique<UploadLedger>();
+  for (auto& f : b->_frames) f = std::make_unique<Frame>();
+  b->_stats = std::make_unique<RenderStats>();
   int samples = options.samples;
   if (samples <= 0) {
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -219,13 +235,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   }
   Log::Info(fmt::format("Drawing {} at {}x{} with {}", offscreen ? "offscreen" : "in a window", b->_width, b->_height,
                         SystemInfo::graphicsDeviceName()));
+  if (options.renderThread) b->StartRenderThread();
   return b;
 }
 
 SdlBackend::~SdlBackend() {
   SavePlacement();
   if (_audioOpened) AudioDevice::Close();
-  // GL objects go while their context is still current.
+  // The context comes back to this thread; GL objects go while it is current.
+  if (_thread && _thread->running()) {
+    _thread->Stop();
+    SDL_GL_MakeCurrent(_sdl->window, _sdl->context);
+  }
+  _thread.reset();
+  DropFence();
   _renderer.reset();
   if (_sdl) {
     for (auto& [id, pad] : _sdl->pads) SDL_GameControllerClose(pad);
@@ -240,7 +263,89 @@ SdlBackend::~SdlBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-const RenderStats* SdlBackend::renderStats() const { return &_renderer->stats(); }
+const RenderStats* SdlBackend::renderStats() const { return _stats.get(); }
+
+bool SdlBackend::threaded() const { return _thread && _thread->running(); }
+
+void SdlBackend::StartRenderThread() {
+  // The context moves: let it go here, take it on the thread.
+  SDL_GL_MakeCurrent(_sdl->window, nullptr);
+  _thread = std::make_unique<RenderThread>();
+  SDL_Window* window = _sdl->window;
+  SDL_GLContext context = _sdl->context;
+  std::string why;  // written on the thread before Start returns
+  RenderThread::Hooks hooks;
+  hooks.enter = [window, context, &why] {
+    if (SDL_GL_MakeCurrent(window, context) == 0) return true;
+    why = SDL_GetError();
+    // SDL keeps a thread's current context and error in storage of its own,
+    // freed by itself only at the end of threads it started.
+    SDL_TLSCleanup();
+    return false;
+  };
+  hooks.draw = [this](int slot) { Draw(*_frames[slot]); };
+  hooks.leave = [this, window] {
+    DropFence();
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_TLSCleanup();
+  };
+  if (_thread->Start(std::move(hooks))) return;
+  _thread.reset();
+  SDL_GL_MakeCurrent(window, context);
+  Log::Warning(fmt::format("Drawing on the main thread: the GL context cannot move to a render thread ({})", why));
+}
+
+// On the thread that holds the context.
+void SdlBackend::DropFence() {
+  if (!_fence) return;
+  glDeleteSync(static_cast<GLsync>(_fence));
+  _fence = nullptr;
+}
+
+void SdlBackend::WaitForDrawing() {
+  if (threaded()) _thread->Wait();
+}
+
+// On the thread that holds the context: the frame, its pixels when asked,
+// then the swap or finish.
+void SdlBackend::Draw(Frame& f) {
+  _renderer->RenderFrame(f.list, f.width, f.height);
+  f.shotRead = f.shot && _renderer->ReadPixels(f.width, f.height, *f.image);
+  f.stats = _renderer->stats();
+  if (!_offscreen) {
+    SDL_GL_SwapWindow(_sdl->window);
+    return;
+  }
+  // An offscreen surface has nothing to swap, so nothing would ever push the
+  // queued drawing through: it is flushed here, and the frame before waited
+  // for, so the driver rasterises one frame while the next is being set up
+  // but never holds more than that (and frame times stay honest).
+  glFlush();
+  GLsync previous = static_cast<GLsync>(_fence);
+  _fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (previous) {
+    glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+    glDeleteSync(previous);
+  }
+  if (!_fence) glFinish();  // no fences: wait for this one instead
+}
+
+// Back on the scene's thread, once the frame is drawn.
+void SdlBackend::Collect(Frame& f) {
+  *_stats = f.stats;
+  MemoryInfo::SetGraphicsBytes(f.stats.textureBytes, f.stats.meshBytes);
+  if (!f.shot) return;
+  std::string png, error;
+  if (f.shotRead && f.image->EncodePng(png) && WriteFileAtomic(_shotPath, png, &error)) {
+    _shotState = ShotState::Written;
+    Log::Info(fmt::format("Screenshot of frame {} written to \"{}\"", Time::frameCount(), _shotPath));
+  } else {
+    _shotState = ShotState::Failed;
+    Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
+  }
+  f.image.reset();
+  f.shot = false;
+}
 
 void SdlBackend::UpdateSurfaceSize() {
   SDL_GL_GetDrawableSize(_sdl->window, &_width, &_height);
@@ -255,6 +360,7 @@ void SdlBackend::UpdateSurfaceSize() {
 void SdlBackend::ApplyFullScreen() {
   // A full-screen request is applied to a real window only.
   if (_offscreen || Screen::fullScreen() == _fullScreen) return;
+  WaitForDrawing();  // the window changes between frames, not during a swap
   _fullScreen = Screen::fullScreen();
   SDL_SetWindowFullscreen(_sdl->window, _fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   UpdateSurfaceSize();
@@ -295,6 +401,7 @@ bool SdlBackend::PollEvents() {
 
 void SdlBackend::WaitWhileMinimised() {
   // The game holds still while it cannot be seen: no frames, no sound.
+  WaitForDrawing();
   if (Engine::Exists()) Engine::Current().SetPaused(true);
   // The game fades its sound out on pause; the card plays that fade before it holds.
   if (_audioOpened) SDL_Delay(40);
@@ -446,28 +553,28 @@ bool SdlBackend::HandleEvent(const void* ev) {
 }
 
 void SdlBackend::Present() {
-  ExtractDrawList(*_drawList, _width, _height);
-  _renderer->RenderFrame(*_drawList, _width, _height);
-  if (_shotState == ShotState::Pending && Time::frameCount() >= _shotFrame) {
-    Texture shot;
-    std::string png, error;
-    if (_renderer->ReadPixels(_width, _height, shot) && shot.EncodePng(png) &&
-        WriteFileAtomic(_shotPath, png, &error)) {
-      _shotState = ShotState::Written;
-      Log::Info(fmt::format("Screenshot of frame {} written to \"{}\"", Time::frameCount(), _shotPath));
-    } else {
-      _shotState = ShotState::Failed;
-      Log::Error(
-          fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
-    }
+  Frame& f = *_frames[_next];
+  ExtractDrawList(f.list, _width, _height);
+  _ledger->Prepare(f.list);
+  f.width = _width;
+  f.height = _height;
+  f.shot = _shotState == ShotState::Pending && Time::frameCount() >= _shotFrame;
+  if (f.shot) f.image.emplace();
+  if (!threaded()) {
+    Draw(f);
+    Collect(f);
+    return;
   }
-  // An offscreen surface has nothing to swap, so nothing would ever push the
-  // queued drawing through: finish it here, which also keeps the driver from
-  // holding every frame's buffers and makes frame times honest.
-  if (_offscreen)
-    glFinish();
-  else
-    SDL_GL_SwapWindow(_sdl->window);
+  // Handing this frame over waits for the one before, which is then collected.
+  Frame& before = *_frames[_next ^ 1];
+  _thread->Submit(_next);
+  _next ^= 1;
+  if (before.list.prepared) Collect(before);
+  // A screenshot is written before Present returns, as without the thread.
+  if (f.shot) {
+    _thread->Wait();
+    Collect(f);
+  }
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The SDL2 backends: a resizable high-DPI window, or SDL's offscreen video
 // driver, each with an OpenGL ES 3.0 context. Each frame the scene is
-// extracted into a DrawList, which GlRenderer draws. SDL events
+// extracted into a DrawList, which GlRenderer draws: by default on a render
+// thread, while the scene's thread goes on with the next frame (a screenshot
+// frame is waited for, so it is written by the time Present returns). SDL events
 // become engine::Input: a mouse drag acts as the first touch, fingers as
 // touches, keys as keys, game controllers (plugged in at any time) as the pad
 // keys and stick; closing the window ends the run, minimising pauses the game
@@ -17,7 +19,8 @@
 namespace engine {
 
 class GlRenderer;
-struct DrawList;
+class RenderThread;
+class UploadLedger;
 
 class SdlBackend final : public Backend {
  public:
@@ -30,13 +33,23 @@ class SdlBackend final : public Backend {
   const char* Name() const override { return _offscreen ? "offscreen" : "window"; }
   BackendKind kind() const override { return _offscreen ? BackendKind::Offscreen : BackendKind::Window; }
   bool drawing() const override { return true; }
+  // What the last frame drawn to the end drew: with a render thread, the
+  // frame before the one presented last (or that one, after a screenshot).
   const RenderStats* renderStats() const override;
+  // Whether frames are drawn on a render thread.
+  bool threaded() const;
 
  private:
   SdlBackend() = default;
   void UpdateSurfaceSize();
   void WaitWhileMinimised();
   bool HandleEvent(const void* event);
+  struct Frame;
+  void Draw(Frame& f);
+  void Collect(Frame& f);
+  void StartRenderThread();
+  void WaitForDrawing();
+  void DropFence();
   void ToggleFullScreen();
   void ApplyFullScreen();
   void NotePlacement();
@@ -45,7 +58,14 @@ class SdlBackend final : public Backend {
   struct Sdl;
   std::unique_ptr<Sdl> _sdl;
   std::unique_ptr<GlRenderer> _renderer;
-  std::unique_ptr<DrawList> _drawList;  // kept, so its storage is reused from frame to frame
+  std::unique_ptr<UploadLedger> _ledger;
+  // Two frames, so one is built while the other is drawn; each keeps its
+  // storage from frame to frame.
+  std::unique_ptr<Frame> _frames[2];
+  int _next = 0;  // the slot the next Present fills
+  std::unique_ptr<RenderThread> _thread;
+  void* _fence = nullptr;               // the offscreen frame before's end (a GLsync), on the drawing thread
+  std::unique_ptr<RenderStats> _stats;  // of the last frame collected, on the scene's thread
   bool _offscreen = false;
   bool _audioOpened = false;
   bool _fullScreen = false;

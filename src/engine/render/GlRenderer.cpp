@@ -17,7 +17,6 @@
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
-#include "engine/MemoryInfo.h"
 #include "engine/Mesh.h"
 #include "engine/Texture.h"
 
@@ -271,11 +270,10 @@ struct GpuMesh {
   GLuint vbo = 0, ebo = 0;
   GLuint weights = 0;  // bone indices and weights per vertex, for skinning while drawn (0: none)
   uint64_t version = 0;
+  bool colored = false;                                  // has vertex colours of its own
   std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
   int64_t bytes = 0;                                     // vertex and index buffers together
 };
-
-struct MaterialState;
 
 // A scene program: one variant, plain or with one shader's feature built in.
 // It remembers the uniforms it was last given, so draws set only what changed.
@@ -294,7 +292,9 @@ struct SceneProgram {
   int frameSet = -1;      // the frame whose camera, light and time it holds
   bool hasModel = false;  // whether `lastModel` is what uModel holds
   Matrix4x4 lastModel{1.0f};
-  const MaterialState* lastMaterial = nullptr;  // whose colour, scale and properties it holds
+  // The material whose colour, scale and properties it holds (null: none).
+  const Material* lastMaterial = nullptr;
+  int lastMaterialId = -1;
   uint64_t lastMaterialVersion = 0;
   const SkinDraw* lastSkin = nullptr;  // whose bones it holds this frame
 };
@@ -321,17 +321,12 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
   return true;
 }
 
-// What a draw needs of its material, read once per material version instead
-// of looking properties up by name on every draw.
-struct MaterialState {
-  int instanceId = -1;  // with the version, tells a material from a new one at the same address
-  uint64_t version = 0;
-  Color color;
-  Vector4 texST{1, 1, 0, 0};
-  const Texture* texture = nullptr;  // the main texture, when it shows (kept alive by the material)
-  const GpuTexture* gpu = nullptr;   // its GPU copy
-  std::vector<Vector4> uniforms;     // the feature's own properties, in the shader's order
-};
+// Whether a cache entry was made for this very object, not merely one at the
+// same address: compared without touching the counts.
+template <class T>
+bool SameOwner(const std::weak_ptr<T>& entry, const std::shared_ptr<T>& object) {
+  return !entry.owner_before(object) && !object.owner_before(entry);
+}
 
 // The normal matrix, the inverse transpose of the model's 3x3, from its
 // cofactors: one division instead of a general inverse.
@@ -370,12 +365,12 @@ struct GlRenderer::Impl {
     GLint scale, offset, surface, tex, mode;
   } uu{};
   GLuint white = 0, glyphs = 0, particleTex = 0;
-  uint32_t glyphVersion = 0;
   StreamBuffer uiVbo, uiEbo, particleVbo, particleEbo;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Material*, MaterialState> materials;
-  std::unordered_map<int, StreamBuffer> skinnedVbos;  // by renderer instance id
+  // The buffers of skins deformed before drawing, one for each of a list's
+  // skins (refilled every frame).
+  std::vector<StreamBuffer> skinSlots;
   std::vector<SceneVertex> scratch;
   std::vector<uint32_t> indexScratch;
   std::vector<float> weightScratch;
@@ -399,7 +394,7 @@ struct GlRenderer::Impl {
       glDeleteBuffers(1, &m.ebo);
       if (m.weights) glDeleteBuffers(1, &m.weights);
     }
-    for (auto& [k, b] : skinnedVbos) glDeleteBuffers(1, &b.id);
+    for (StreamBuffer& b : skinSlots) glDeleteBuffers(1, &b.id);
     GLuint tex[3] = {white, glyphs, particleTex};
     glDeleteTextures(3, tex);
     GLuint buf[4] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id};
@@ -465,116 +460,99 @@ struct GlRenderer::Impl {
     return id;
   }
 
-  // The GL texture for a CPU texture, uploaded again only when its pixels changed.
-  GLuint TextureFor(const std::shared_ptr<Texture>& tex) {
-    if (!tex || tex->width() <= 0 || tex->height() <= 0 || tex->pixels().empty()) return white;
-    GpuTexture& g = textures[tex.get()];
-    if (g.id && g.source.lock() != tex) {
+  // The list's texture uploads: a texture new to the GPU, or its pixels changed.
+  void ApplyTextureUpload(const TextureUpload& u) {
+    GpuTexture& g = textures[u.texture.get()];
+    if (g.id && g.source.lock() != u.texture) {
       // The address was reused by a new texture.
       glDeleteTextures(1, &g.id);
       g = GpuTexture{};
     }
-    const bool linear = tex->filterMode == FilterMode::Bilinear;
-    const bool repeat = tex->wrapMode == WrapMode::Repeat;
     if (!g.id) {
-      g.source = tex;
-      g.id = MakeTexture(tex->width(), tex->height(), GL_RGBA, tex->pixels().data(), linear, repeat);
-      boundTexture = g.id;
-      g.version = tex->version();
-      g.width = tex->width();
-      g.height = tex->height();
-      ++stats.textureUploads;
-    } else if (g.version != tex->version()) {
+      g.source = u.texture;
+      g.id = MakeTexture(u.width, u.height, GL_RGBA, u.pixels.data(), u.linear, u.repeat);
+    } else {
       glBindTexture(GL_TEXTURE_2D, g.id);
-      boundTexture = g.id;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      if (g.width == tex->width() && g.height == tex->height())
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+      if (g.width == u.width && g.height == u.height)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, u.pixels.data());
       else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     tex->pixels().data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      g.version = tex->version();
-      g.width = tex->width();
-      g.height = tex->height();
-      ++stats.textureUploads;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, u.width, u.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, u.pixels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, u.linear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, u.linear ? GL_LINEAR : GL_NEAREST);
     }
-    return g.id;
+    boundTexture = g.id;
+    g.version = u.version;
+    g.width = u.width;
+    g.height = u.height;
+    ++stats.textureUploads;
   }
 
-  const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
-    if (!mesh || mesh->vertices.empty()) return nullptr;
-    GpuMesh& g = meshes[mesh.get()];
-    // Same owner, not merely the same address: compared without touching the counts.
-    const bool same = !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
-    if (g.vbo && !same) {
+  // The GL texture of a texture the list shows (uploaded by now), white for none.
+  GLuint TextureFor(const std::shared_ptr<Texture>& tex) {
+    if (!tex) return white;
+    const auto it = textures.find(tex.get());
+    return it != textures.end() && it->second.id ? it->second.id : white;
+  }
+
+  // The list's mesh uploads: a mesh new to the GPU, or changed.
+  void ApplyMeshUpload(const MeshUpload& u) {
+    GpuMesh& g = meshes[u.mesh.get()];
+    if (g.vbo && !SameOwner(g.source, u.mesh)) {
       glDeleteBuffers(1, &g.vbo);
       glDeleteBuffers(1, &g.ebo);
       if (g.weights) glDeleteBuffers(1, &g.weights);
       g = GpuMesh{};
     }
-    if (g.vbo && g.version == mesh->version()) return &g;
     if (!g.vbo) {
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ebo);
     }
-    g.source = mesh;
-    g.version = mesh->version();
-    InterleaveVertices(*mesh, nullptr, nullptr, scratch);
+    g.source = u.mesh;
+    g.version = u.version;
+    g.colored = u.colored;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(SceneVertex)), scratch.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(u.vertices.size() * sizeof(SceneVertex)), u.vertices.data(),
                  GL_STATIC_DRAW);
-    std::vector<uint32_t>& all = indexScratch;
-    all.clear();
-    g.submeshes.clear();
-    const uint32_t n = static_cast<uint32_t>(mesh->vertices.size());
-    for (auto& sm : mesh->submeshes) {
-      const uint32_t first = static_cast<uint32_t>(all.size());
-      // Indices out of range would read past the buffer; such triangles are dropped.
-      for (size_t i = 0; i + 2 < sm.size(); i += 3)
-        if (sm[i] < n && sm[i + 1] < n && sm[i + 2] < n) all.insert(all.end(), {sm[i], sm[i + 1], sm[i + 2]});
-      g.submeshes.emplace_back(first, static_cast<uint32_t>(all.size()) - first);
-    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
-                 GL_STATIC_DRAW);
-    g.bytes = static_cast<int64_t>(scratch.size() * sizeof(SceneVertex) + all.size() * sizeof(uint32_t));
-    UploadWeights(*mesh, g);
-    ++stats.meshUploads;
-    // The far stand-in goes up with it, so a mesh turning to it mid-race
-    // costs no upload then (the map keeps `g` where it is).
-    if (const std::shared_ptr<Mesh>* far = mesh->farMesh()) MeshFor(*far);
-    return &g;
-  }
-
-  // The bone indices and weights of a skinned mesh, for skinning while
-  // drawn. As on the CPU, weights at or below zero do not count; an index
-  // past the bind poses counts for nothing either, where the CPU would read
-  // outside its matrices.
-  void UploadWeights(const Mesh& mesh, GpuMesh& g) {
-    const size_t n = mesh.vertices.size();
-    if (mesh.boneWeights.size() != n || mesh.bindposes.empty() || mesh.bindposes.size() > kMaxDrawnBones) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(u.indices.size() * sizeof(uint32_t)),
+                 u.indices.data(), GL_STATIC_DRAW);
+    // A mesh without vertices draws nothing.
+    g.submeshes.clear();
+    if (!u.vertices.empty()) g.submeshes.assign(u.submeshes.begin(), u.submeshes.end());
+    g.bytes = static_cast<int64_t>(u.vertices.size() * sizeof(SceneVertex) + u.indices.size() * sizeof(uint32_t));
+    if (u.weights.empty()) {
       if (g.weights) glDeleteBuffers(1, &g.weights);
       g.weights = 0;
-      return;
+    } else {
+      if (!g.weights) glGenBuffers(1, &g.weights);
+      glBindBuffer(GL_ARRAY_BUFFER, g.weights);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(u.weights.size() * sizeof(float)), u.weights.data(),
+                   GL_STATIC_DRAW);
+      g.bytes += static_cast<int64_t>(u.weights.size() * sizeof(float));
     }
-    if (!g.weights) glGenBuffers(1, &g.weights);
-    weightScratch.resize(n * 8);
-    const int bones = static_cast<int>(mesh.bindposes.size());
-    for (size_t i = 0; i < n; ++i) {
-      const BoneWeight& bw = mesh.boneWeights[i];
-      for (size_t k = 0; k < 4; ++k) {
-        const int index = bw.boneIndex[k];
-        const bool valid = index >= 0 && index < bones;
-        weightScratch[i * 8 + k] = valid ? static_cast<float>(index) : 0.0f;
-        weightScratch[i * 8 + 4 + k] = valid ? std::max(0.0f, bw.weight[k]) : 0.0f;
-      }
+    ++stats.meshUploads;
+  }
+
+  // The GPU copy of a mesh the list draws (uploaded by now), null for none.
+  const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    const auto it = meshes.find(mesh.get());
+    return it != meshes.end() && it->second.vbo && SameOwner(it->second.source, mesh) ? &it->second : nullptr;
+  }
+
+  // Every upload the list carries, in the order they were prepared.
+  void ApplyUploads(const DrawList& list) {
+    for (size_t i = 0; i < list.textureUploadCount; ++i) ApplyTextureUpload(list.textureUploads[i]);
+    for (size_t i = 0; i < list.meshUploadCount; ++i) ApplyMeshUpload(list.meshUploads[i]);
+    if (list.glyphUpload.pending) {
+      const GlyphUpload& g = list.glyphUpload;
+      glBindTexture(GL_TEXTURE_2D, glyphs);
+      boundTexture = glyphs;
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, g.width, g.height, 0, GL_RED, GL_UNSIGNED_BYTE, g.coverage.data());
+      ++stats.textureUploads;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, g.weights);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weightScratch.size() * sizeof(float)), weightScratch.data(),
-                 GL_STATIC_DRAW);
-    g.bytes += static_cast<int64_t>(weightScratch.size() * sizeof(float));
   }
 
   void PruneCaches() {
@@ -653,41 +631,6 @@ struct GlRenderer::Impl {
     glUniform3f(p.cameraPos, cam.position.x, cam.position.y, cam.position.z);
     glUniform1f(p.time, list.time);
     glUniform1i(p.tex, 0);
-  }
-
-  // What the draw needs of its material, read again only when it changed.
-  MaterialState& MaterialFor(const Material& m, const ShaderInfo* info) {
-    // Addresses are reused as materials come and go; a long run would keep
-    // the entries of every address seen, so the cache starts over when large.
-    if (materials.size() > 4096) materials.clear();
-    MaterialState& s = materials[&m];
-    if (s.instanceId == m.instanceId() && s.version == m.version()) return s;
-    s.instanceId = m.instanceId();
-    s.version = m.version();
-    s.color = m.color();
-    const Vector2 st = m.mainTextureScale(), off = m.mainTextureOffset();
-    s.texST = Vector4(st.x, st.y, off.x, off.y);
-    const std::shared_ptr<Texture> tex = m.mainTexture();
-    const bool shows = tex && tex->width() > 0 && tex->height() > 0 && !tex->pixels().empty();
-    s.texture = shows ? tex.get() : nullptr;
-    s.gpu = nullptr;
-    if (shows) {
-      TextureFor(tex);
-      s.gpu = &textures[tex.get()];
-    }
-    s.uniforms.clear();
-    if (info)
-      for (const ShaderUniform& u : info->uniforms) {
-        if (u.kind == ShaderUniform::Kind::Float) {
-          s.uniforms.emplace_back(m.GetFloat(u.property), 0, 0, 0);
-        } else if (u.kind == ShaderUniform::Kind::Color) {
-          const Color v = m.GetColor(u.property);
-          s.uniforms.emplace_back(v.r, v.g, v.b, v.a);
-        } else {
-          s.uniforms.push_back(m.GetVector(u.property));
-        }
-      }
-    return s;
   }
 
   // --- the 3D pass -----------------------------------------------------------------
@@ -772,7 +715,8 @@ struct GlRenderer::Impl {
         skinVbos.push_back(0);  // deformed while drawn
         continue;
       }
-      StreamBuffer& b = skinnedVbos[skin.rendererId];
+      if (skinVbos.size() >= skinSlots.size()) skinSlots.resize(skinVbos.size() + 1);
+      StreamBuffer& b = skinSlots[skinVbos.size()];
       if (!b.id) glGenBuffers(1, &b.id);
       b.Upload(GL_ARRAY_BUFFER, skin.vertices.data(),
                static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)));
@@ -835,10 +779,11 @@ struct GlRenderer::Impl {
       if (vbo != boundVbo) BindSceneVertices(vbo);
       BindWeights(gpuSkin ? gm->weights : 0);
       BindIndices(gm->ebo);
-      MaterialState& ms = MaterialFor(*d.material, d.shader);
+      if (d.look < 0) continue;
+      const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
       const uint8_t variant =
-          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (ms.texture ? kTextured : 0) |
-                               (gpuSkin ? kSkinned : 0) | (d.mesh->colors.empty() ? 0 : kColored));
+          static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (look.texture ? kTextured : 0) |
+                               (gpuSkin ? kSkinned : 0) | (gm->colored ? kColored : 0));
       SceneProgram& p = ProgramFor(d.shader, variant);
       Use(p, list);
       if (gpuSkin && p.lastSkin != skin) {
@@ -864,25 +809,25 @@ struct GlRenderer::Impl {
       }
       // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
       SetCulling(d.closed && !d.transparent, det < 0);
-      if (p.lastMaterial != &ms || p.lastMaterialVersion != ms.version) {
-        p.lastMaterial = &ms;
-        p.lastMaterialVersion = ms.version;
-        glUniform4f(p.texST, ms.texST.x, ms.texST.y, ms.texST.z, ms.texST.w);
-        glUniform4f(p.color, ms.color.r, ms.color.g, ms.color.b, ms.color.a);
+      // The same material at the same version has the same values.
+      if (p.lastMaterial != look.material || p.lastMaterialId != look.instanceId ||
+          p.lastMaterialVersion != look.version) {
+        p.lastMaterial = look.material;
+        p.lastMaterialId = look.instanceId;
+        p.lastMaterialVersion = look.version;
+        glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
+        glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
+        const Vector4* values = list.lookUniforms.data() + look.firstUniform;
         // A plain program standing in for a feature that does not build has none of its uniforms.
-        for (size_t u = 0; u < p.uniforms.size() && u < ms.uniforms.size(); ++u) {
+        for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
           const auto [loc, isFloat] = p.uniforms[u];
           if (isFloat)
-            glUniform1f(loc, ms.uniforms[u].x);
+            glUniform1f(loc, values[u].x);
           else
-            glUniform4fv(loc, 1, &ms.uniforms[u].x);
+            glUniform4fv(loc, 1, &values[u].x);
         }
       }
-      if (ms.texture) {
-        // Pixels changed since the upload: upload again (through the material, which holds the texture).
-        const GLuint id = ms.gpu->version == ms.texture->version() ? ms.gpu->id : TextureFor(d.material->mainTexture());
-        BindTexture(id);
-      }
+      if (look.texture) BindTexture(TextureFor(look.texture));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       ++stats.drawCalls;
@@ -934,18 +879,6 @@ struct GlRenderer::Impl {
 
   void DrawUi(const DrawList& list, int width, int height) {
     if (list.uiIndices.empty()) return;
-    // Text laid out this frame may have grown the atlas: upload it once, now.
-    if (const GlyphAtlas* atlas = list.glyphs;
-        atlas && atlas->version() != glyphVersion && !atlas->coverage().empty()) {
-      glBindTexture(GL_TEXTURE_2D, glyphs);
-      boundTexture = glyphs;
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   atlas->coverage().data());
-      glyphVersion = atlas->version();
-      ++stats.textureUploads;
-    }
-
     const float scale = list.uiScale;
     const Vector2 off = list.uiOffset;
     glViewport(0, 0, width, height);
@@ -1059,6 +992,7 @@ void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
   m.boundTexture = m.boundVbo = m.boundEbo = 0;
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  m.ApplyUploads(list);
   const bool multisampled = m.BindMultisample(width, height);
   m.DrawScene(list, width, height);
   m.DrawUi(list, width, height);
@@ -1082,11 +1016,9 @@ void GlRenderer::RenderFrame(const DrawList& list, int width, int height) {
     }
   }
   if (++m.frame % 120 == 0) m.PruneCaches();
-  // Published for tools; RGBA8 textures, so four bytes a pixel.
-  int64_t textureBytes = 0, meshBytes = 0;
-  for (const auto& [key, t] : m.textures) textureBytes += int64_t{t.width} * t.height * 4;
-  for (const auto& [key, g] : m.meshes) meshBytes += g.bytes;
-  MemoryInfo::SetGraphicsBytes(textureBytes, meshBytes);
+  // For tools (the backend publishes them); RGBA8 textures, so four bytes a pixel.
+  for (const auto& [key, t] : m.textures) m.stats.textureBytes += int64_t{t.width} * t.height * 4;
+  for (const auto& [key, g] : m.meshes) m.stats.meshBytes += g.bytes;
 }
 
 bool GlRenderer::ReadPixels(int width, int height, Texture& out) {

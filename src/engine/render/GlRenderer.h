@@ -2,9 +2,11 @@
 // Draws a frame's DrawList with OpenGL ES 3.0: the mesh draws in the list's
 // order (toon or unlit shading, plus the feature code of shaders that bring
 // their own; transparent draws alpha-blended), the particle quads, then the 2D
-// layer on top. Textures and meshes are uploaded when their version moved.
-// Needs a current GL context; the window and offscreen backends own one.
+// layer on top. Textures and meshes are uploaded from the copies the list
+// carries. Needs a current GL context; the window and offscreen backends own
+// one, and may draw on a thread of their own (see RenderThread).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ struct RenderStats {
   int triangles = 0;
   int textureUploads = 0;
   int meshUploads = 0;
+  int64_t textureBytes = 0;  // graphics memory held after the frame
+  int64_t meshBytes = 0;
 };
 
 class GlRenderer {
@@ -32,7 +36,10 @@ class GlRenderer {
   // many samples (fewer when the context offers fewer) and resolves it into
   // the current framebuffer; 1 or less draws straight into it.
   bool Initialise(std::string& why, int samples = 4);
-  // Draws the whole frame into the current framebuffer of that size in pixels.
+  // Draws the whole frame into the current framebuffer of that size in
+  // pixels. The list must be prepared (UploadLedger::Prepare) by the one
+  // ledger that feeds this renderer, and lists drawn in the order prepared;
+  // then nothing but the list is read, so the scene may change meanwhile.
   void RenderFrame(const DrawList& list, int width, int height);
   // The frame just drawn (call before the buffers swap), top row first.
   bool ReadPixels(int width, int height, Texture& out);
