@@ -71,6 +71,22 @@ runner::VavuvirarudoManager* Boot(engine::Engine& eng, int level, const std::fun
   return m->raceStarted() ? m : nullptr;
 }
 
+// Plays the race under way to its end, untimed, and sees that the level after
+// it is the same one again: the timed frames are then those of a level the
+// process has drawn before (the driver's shader variants built, lists grown to
+// the level's size), as every race after a player's first.
+bool PlayOneRaceUntimed(int level, const std::function<void()>& frame) {
+  for (int i = 0; i < 20000; ++i) {
+    auto* m = runner::VavuvirarudoManager::inst();
+    if (m && m->levelEnded()) {
+      engine::Prefs::SetInt("LV", level);
+      return true;
+    }
+    frame();
+  }
+  return false;
+}
+
 // What the timed frames add up to.
 struct RaceFrames {
   std::vector<double> ms;
@@ -99,8 +115,10 @@ constexpr int kMaxFramesBetweenRaces = 3000;
 // Times one frame per iteration. Only frames of a race in progress are timed
 // (with their heap allocations and, when drawn, their draws and triangles);
 // the settlement screens between races run untimed.
+// `level`, when not 0, is kept as the level to play next while the screens
+// between races run, so every race timed is of that level.
 template <class Frame, class Stats>
-RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats) {
+RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats, int level) {
   RaceFrames r;
   r.ms.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
@@ -112,6 +130,7 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats) {
         break;
       }
       state.PauseTiming();
+      if (level) engine::Prefs::SetInt("LV", level);
       frame();
       state.ResumeTiming();
     }
@@ -154,12 +173,15 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     eng.Step(1.0f / 60);
     backend->Present();
   };
-  if (!Boot(eng, static_cast<int>(state.range(0)), frame)) {
+  const int level = static_cast<int>(state.range(0));
+  const bool again = state.range(2) != 0;
+  if (!Boot(eng, level, frame) || (again && !PlayOneRaceUntimed(level, frame))) {
     state.SkipWithError("the game did not reach a race");
     eng.SetPlatform(nullptr);
     return;
   }
-  RaceFrames r = TimeRaceFrames(state, frame, [&] { return *backend->renderStats(); });
+  RaceFrames r = TimeRaceFrames(
+      state, frame, [&] { return *backend->renderStats(); }, again ? level : 0);
   if (!r.ms.empty()) {
     state.counters["draws_per_frame"] = static_cast<double>(r.draws) / static_cast<double>(r.ms.size());
     state.counters["triangles_per_frame"] = static_cast<double>(r.triangles) / static_cast<double>(r.ms.size());
@@ -174,11 +196,15 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
   }
   eng.SetPlatform(nullptr);
 }
-// Level, then samples per pixel: 0 as the game picks (none on software GL), 4 to see what multisampling costs.
+// Level; samples per pixel: 0 as the game picks (none on software GL), 4 to see
+// what multisampling costs; 1 to time the level's second race, after one played
+// untimed (the steady state), 0 for its first, as a new player meets it.
 BENCHMARK(BM_RaceFrameOffscreen)
-    ->Args({1, 0})
-    ->Args({8, 0})
-    ->Args({1, 4})
+    ->Args({1, 0, 0})
+    ->Args({8, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({8, 0, 1})
+    ->Args({1, 4, 0})
     ->Iterations(900)
     ->Unit(benchmark::kMillisecond);
 
@@ -196,16 +222,26 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
     eng.Step(1.0f / 60);
     backend->Present();
   };
-  if (!Boot(eng, static_cast<int>(state.range(0)), frame)) {
+  const int level = static_cast<int>(state.range(0));
+  const bool again = state.range(1) != 0;
+  if (!Boot(eng, level, frame) || (again && !PlayOneRaceUntimed(level, frame))) {
     state.SkipWithError("the game did not reach a race");
     eng.SetPlatform(nullptr);
     return;
   }
-  RaceFrames r = TimeRaceFrames(state, frame, [] { return engine::RenderStats{}; });
+  RaceFrames r = TimeRaceFrames(
+      state, frame, [] { return engine::RenderStats{}; }, again ? level : 0);
   Report(state, r);
   eng.SetPlatform(nullptr);
 }
-BENCHMARK(BM_RaceFrameHeadless)->Arg(1)->Arg(8)->Iterations(900)->Unit(benchmark::kMicrosecond);
+// Level; 1 to time its second race, after one played untimed, 0 for its first.
+BENCHMARK(BM_RaceFrameHeadless)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Iterations(900)
+    ->Unit(benchmark::kMicrosecond);
 
 // From nothing to a level built and waiting for the tap, as the executable
 // boots: engine, types, the preload screen, the game scene and the level. The
