@@ -171,10 +171,14 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
   static std::vector<Vector3> skinPos, skinNor;
   const ViewPlanes view(list.camera.viewProj);
   size_t skins = 0;
+  list.newMeshes.clear();
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       if (!mr->mesh || mr->mesh->vertices.empty()) continue;
+      // Outside the view too: a prop down the track is then drawn from
+      // buffers made when its level was built, not uploaded as it comes into view.
+      if (mr->mesh->TakeFirstListing()) list.newMeshes.push_back(mr->mesh);
       const Matrix4x4& model = mr->transform().localToWorldMatrix();
       Vector3 min, max;
       mr->mesh->CurrentBounds(min, max);

@@ -174,6 +174,10 @@ struct DrawList {
   Vector2 uiOffset{0, 0};
   const GlyphAtlas* glyphs = nullptr;  // the atlas UiImage::Glyphs samples (8-bit coverage)
 
+  // Meshes of mesh renderers, in view or not, met for the first time this
+  // frame: uploaded now rather than when they first come into view mid-race.
+  std::vector<std::shared_ptr<Mesh>> newMeshes;
+
   // Filled by UploadLedger::Prepare. Uploads are kept past their count, so
   // their storage serves the next frames.
   bool prepared = false;

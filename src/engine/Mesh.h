@@ -85,6 +85,11 @@ class Mesh final : public Asset {
     return _farMesh && _farVersion == _version && _farMesh->submeshes.size() == submeshes.size() ? &_farMesh : nullptr;
   }
 
+  // True the first time it is asked, false after: the draw-list extraction
+  // hands every mesh it meets to the drawing backend once, seen or not, so the
+  // backend has it ready (uploaded) before it first comes into view.
+  bool TakeFirstListing() const { return !std::exchange(_listed, true); }
+
   static std::shared_ptr<Mesh> FromText(const std::string& text, const std::string& fileName);
   std::string ToText() const;  // the file format above (used by the generators)
 
@@ -108,6 +113,7 @@ class Mesh final : public Asset {
   mutable uint64_t _boundsVersion = 0;  // the version the bounds were taken at
   std::shared_ptr<Mesh> _farMesh;
   uint64_t _farVersion = 0;
+  mutable bool _listed = false;
 };
 
 }  // namespace engine

@@ -106,6 +106,25 @@ TEST_F(DrawListTest, MeshesOutsideTheViewAreLeftOut) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Ahead", "EdgeOverlap", "Grown"}));
 }
 
+TEST_F(DrawListTest, EveryMeshIsHandedOnOnceWhenFirstMetInViewOrNot) {
+  AddCamera();
+  auto* ahead = AddQuad("Ahead", 5, "Toon");
+  auto* behind = AddQuad("Behind", -5, "Toon");
+  behind->mesh = ahead->mesh;  // one mesh on two renderers is handed on once
+  auto* other = AddQuad("Other", -8, "Toon");
+  DrawList list = Extract();
+  EXPECT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.newMeshes, (std::vector<std::shared_ptr<Mesh>>{ahead->mesh, other->mesh}));
+  Step();
+  ExtractDrawList(list, 180, 320);
+  EXPECT_TRUE(list.newMeshes.empty());
+  // A renderer added later brings its mesh in its first frame.
+  auto* late = AddQuad("Late", -3, "Toon");
+  Step();
+  ExtractDrawList(list, 180, 320);
+  EXPECT_EQ(list.newMeshes, (std::vector<std::shared_ptr<Mesh>>{late->mesh}));
+}
+
 TEST_F(DrawListTest, AMeshSmallOnScreenIsDrawnAsItsFarStandIn) {
   AddCamera();  // 320 pixels high, 60 degrees: a unit sphere 100 ahead is a few pixels across
   const std::shared_ptr<Mesh> sphere = Mesh::BuiltIn("Meshes/Sphere");

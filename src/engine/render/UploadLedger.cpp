@@ -56,6 +56,7 @@ void UploadLedger::Prepare(DrawList& list) {
     d.shader = d.shader ? ShaderFor(list, d.shader) : nullptr;
     d.look = d.material ? LookFor(list, *d.material, d.shader) : -1;
   }
+  for (const std::shared_ptr<Mesh>& m : list.newMeshes) SendMesh(list, m);
   for (const UiBatch& b : list.uiBatches)
     if (b.image == UiImage::Texture) SendTexture(list, b.texture);
   SendGlyphs(list);
