@@ -169,6 +169,7 @@ const std::shared_ptr<Mesh>& SkinMeshAtDistance(const std::shared_ptr<Mesh>& mes
 void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
   // Skinning scratch, kept from frame to frame like the list's own storage.
   static std::vector<Vector3> skinPos, skinNor;
+  static size_t cpuSkinVertices = 0;
   const ViewPlanes view(list.camera.viewProj);
   size_t skins = 0;
   list.newMeshes.clear();
@@ -197,6 +198,10 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
         skin.vertices.clear();
       } else {
         skin.bones.clear();
+        // Slots pass from renderer to renderer: each keeps room for the largest
+        // skin deformed here so far, so a fade on a bigger part does not grow it.
+        cpuSkinVertices = std::max(cpuSkinVertices, sr->sharedMesh->vertices.size());
+        skin.vertices.reserve(cpuSkinVertices);
         sr->SkinVertices(skinPos, skinNor);
         InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
       }
