@@ -5,8 +5,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <future>
 
@@ -68,18 +66,6 @@ class RenderThreadTest : public EngineTest {
   std::shared_ptr<Texture> _texture;
   std::shared_ptr<Material> _material;
 };
-
-// Keeps the GL driver loaded once the video subsystem ends, as the backend
-// does: a driver unloaded leaves its lasting allocations without an owner the
-// leak checker can follow.
-void PinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 // A GL context of its own on an offscreen window, for the renderer alone.
 struct OffscreenContext {

@@ -99,20 +99,6 @@ KeyCode KeyFor(SDL_Keycode k) {
   }
 }
 
-// Keeps every library loaded so far (the GL driver and what it pulled in)
-// until the process ends. Drivers are unloaded when the video subsystem
-// shuts down, and a library gone from memory leaves its thread-local storage
-// and lasting allocations without an owner the leak checker can follow, which
-// it then reports as leaks or trips over. Pinned, they stay accounted for.
-void PinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
 KeyCode PadKeyFor(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
@@ -135,6 +121,20 @@ int SdlMouseButton(Uint8 b) {
 }
 
 }  // namespace
+
+// Keeps every library loaded so far (the GL driver and what it pulled in)
+// until the process ends. Drivers are unloaded when the video subsystem
+// shuts down, and a library gone from memory leaves its thread-local storage
+// and lasting allocations without an owner the leak checker can follow, which
+// it then reports as leaks or trips over. Pinned, they stay accounted for.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bool offscreen, std::string& why) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -76,4 +76,10 @@ class SdlBackend final : public Backend {
   int _placeX = 0, _placeY = 0, _placeW = 0, _placeH = 0;  // last windowed place
 };
 
+// Keeps every library loaded so far (the GL driver and what it pulled in)
+// until the process ends, so the leak checker can still follow what a driver
+// unloaded with the video subsystem left behind. The backend does it when it
+// makes its context; code making a GL context of its own does the same.
+void PinLoadedLibraries();
+
 }  // namespace engine
