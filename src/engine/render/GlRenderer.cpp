@@ -380,6 +380,7 @@ struct GlRenderer::Impl {
   // What the context has bound now, so a draw changes only what differs.
   GLuint boundTexture = 0, boundVbo = 0, boundEbo = 0, boundWeights = 0;
   bool blending = false, culling = false, mirrored = false;
+  bool particlesWarmed = false;  // the particle pass has been drawn with once
   RenderStats stats;
   int frame = 0;
   // The multisampled target the frame is drawn into before it is resolved.
@@ -845,7 +846,12 @@ struct GlRenderer::Impl {
 
   // Camera-facing quads, unlit and alpha-blended, in one draw per system.
   void DrawParticles(const DrawList& list) {
-    if (list.particles.empty()) return;
+    // The driver builds its code for a draw state when the state is first
+    // drawn with: in the first frame with a scene, the particle pass draws one
+    // triangle of no area, so the first puff of a race does not pay for that.
+    const bool warm = list.particles.empty();
+    if (warm && particlesWarmed) return;
+    particlesWarmed = true;
     SceneProgram& p = ProgramFor(nullptr, kTextured | kColored);
     Use(p, list);
     SetBlending(true);
@@ -861,6 +867,16 @@ struct GlRenderer::Impl {
     glUniform4f(p.texST, 1, 1, 0, 0);
     glUniform4f(p.color, 1, 1, 1, 1);
     BindTexture(particleTex);
+    if (warm) {
+      static const SceneVertex kPoint{};
+      static const uint32_t kNoArea[3] = {0, 0, 0};
+      particleVbo.Upload(GL_ARRAY_BUFFER, &kPoint, sizeof kPoint);
+      BindSceneVertices(particleVbo.id);
+      particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, kNoArea, sizeof kNoArea);
+      boundEbo = particleEbo.id;
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      return;
+    }
     particleVbo.Upload(GL_ARRAY_BUFFER, list.particleVertices.data(),
                        static_cast<GLsizeiptr>(list.particleVertices.size() * sizeof(SceneVertex)));
     BindSceneVertices(particleVbo.id);
