@@ -555,25 +555,28 @@ std::vector<PartDef> AllParts() {
       // The arm of the wing: coverts along the leading edge.
       p.pieces.push_back({Shape::Ellipsoid, wing, V(0.22f * sx, -0.04f, 0), V(0.52f, 0.17f, 0.06f), V(0, 0, 0), dark});
       p.pieces.push_back({Shape::Ellipsoid, tip, V(0.17f * sx, -0.03f, 0), V(0.38f, 0.13f, 0.05f), V(0, 0, 0), dark});
+      // A fan of feathers on one bone: the i-th is `len0 + i * lenStep` long,
+      // turned `ang0 + i * angStep` degrees out, hung from `x0 + i * xStep`
+      // along the bone, colours alternating.
+      struct Fan {
+        int bone, count;
+        float len0, lenStep, ang0, angStep, x0, xStep, y, z0, width;
+        Color even, odd;
+      };
+      auto fan = [&](const Fan& f) {
+        for (int i = 0; i < f.count; ++i) {
+          const float len = f.len0 + f.lenStep * static_cast<float>(i);
+          const float ang = sx * (f.ang0 + f.angStep * static_cast<float>(i));
+          const float rad = ang * kPi / 180.0f;
+          p.pieces.push_back({Shape::Ellipsoid, f.bone,
+                              V(sx * (f.x0 + f.xStep * static_cast<float>(i)) + std::sin(rad) * len / 2,
+                                f.y - std::cos(rad) * len / 2, f.z0 + 0.012f * static_cast<float>(i)),
+                              V(f.width, len, 0.025f), V(0, 0, ang), i % 2 ? f.odd : f.even});
+        }
+      };
       // Secondaries hang from the arm, primaries fan out from the hand, longest at the tip.
-      for (int i = 0; i < 3; ++i) {
-        const float len = 0.27f + 0.02f * static_cast<float>(i);
-        const float ang = sx * (2.0f + 4.0f * static_cast<float>(i));
-        const float rad = ang * kPi / 180.0f;
-        p.pieces.push_back({Shape::Ellipsoid, wing,
-                            V(sx * (0.07f + 0.11f * static_cast<float>(i)) + std::sin(rad) * len / 2,
-                              -0.07f - std::cos(rad) * len / 2, 0.012f * static_cast<float>(i)),
-                            V(0.105f, len, 0.025f), V(0, 0, ang), i % 2 ? mid : dark});
-      }
-      for (int i = 0; i < 4; ++i) {
-        const float len = 0.32f + 0.05f * static_cast<float>(i);
-        const float ang = sx * (10.0f + 9.0f * static_cast<float>(i));
-        const float rad = ang * kPi / 180.0f;
-        p.pieces.push_back({Shape::Ellipsoid, tip,
-                            V(sx * (0.03f + 0.085f * static_cast<float>(i)) + std::sin(rad) * len / 2,
-                              -0.05f - std::cos(rad) * len / 2, -0.01f + 0.012f * static_cast<float>(i)),
-                            V(0.1f, len, 0.025f), V(0, 0, ang), i % 2 ? light : mid});
-      }
+      fan({wing, 3, 0.27f, 0.02f, 2.0f, 4.0f, 0.07f, 0.11f, -0.07f, 0.0f, 0.105f, dark, mid});
+      fan({tip, 4, 0.32f, 0.05f, 10.0f, 9.0f, 0.03f, 0.085f, -0.05f, -0.01f, 0.1f, mid, light});
     }
     // Folded: the span points down the back, tilted a little out at the
     // bottom so the feathers clear the hips; the hand lies along the arm.
