@@ -39,6 +39,17 @@ class Counting final : public Behaviour {
   void OnLateUpdate() override { updates += 2; }
 };
 
+// The same work behind protected overrides, which the engine calls through
+// their addresses.
+class HiddenCounting final : public Behaviour {
+ public:
+  int updates = 0;
+
+ protected:
+  void OnUpdate() override { ++updates; }
+  void OnLateUpdate() override { updates += 2; }
+};
+
 class Tuned final : public Behaviour {
  public:
   float speed = 0;
@@ -78,8 +89,8 @@ void FrameWith10kBehaviours(benchmark::State& state) {
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
-// Overrides the engine cannot name (protected, as most game behaviours have
-// them): each is called through its address.
+// Empty overrides the engine cannot name (protected, as most game behaviours
+// have them): seen to be empty where their addresses are known, and not called.
 void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
   FrameWith10kBehaviours<Empty>(state);
   state.SetLabel("10,000 behaviours, one frame (target < 0.5 ms)");
@@ -91,6 +102,12 @@ void BM_FrameWith10kNamedHookBehaviours(benchmark::State& state) {
   state.SetLabel("10,000 behaviours whose hooks the engine calls by name, one frame");
 }
 BENCHMARK(BM_FrameWith10kNamedHookBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWith10kHiddenHookBehaviours(benchmark::State& state) {
+  FrameWith10kBehaviours<HiddenCounting>(state);
+  state.SetLabel("10,000 behaviours whose protected hooks are called through their addresses, one frame");
+}
+BENCHMARK(BM_FrameWith10kHiddenHookBehaviours)->Unit(benchmark::kMicrosecond);
 
 void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
   BenchEngine engine;

@@ -13,7 +13,8 @@
 // - Otherwise (a type whose override is not nameable here, or one made without
 //   its type at hand), with GCC the run function calls the override's own
 //   address, taken once when the behaviour joins; elsewhere it goes through
-//   the virtual table.
+//   the virtual table. An override compiled to a bare return (an empty body)
+//   does nothing, so its behaviour does not join that hook's list.
 //
 // Every call sits in its own exception guard: a hook that throws is logged
 // with its type and hook name and the run goes on with the next entry.
@@ -61,6 +62,11 @@ class FrameHooks {
   }
   template <int H>
   static Target TargetFor(Behaviour& b);
+
+  // Whether `target` is a function that returns at once: its code is a bare
+  // return. Only seen where the override's address is known (GCC on x86-64);
+  // elsewhere false, and the hook is called.
+  static bool ReturnsAtOnce(Target target) noexcept;
 
   // Logs the exception being handled as thrown by `hook` of `b`.
   static void Failed(Behaviour& b, const char* hook) noexcept;

@@ -91,7 +91,7 @@ class Behaviour : public Component {
   void NotOverridden(FrameHook hook);
 
   const FrameHookTable* _hookTable = nullptr;  // its type's, when it was made with its type at hand
-  uint8_t _unusedHooks = 0;                    // a bit per FrameHook found (or known) not overridden
+  uint8_t _unusedHooks = 0;                    // a bit per FrameHook found (or known) not overridden or empty
   int _hookSlots[kFrameHookCount] = {-1, -1, -1, -1};
   bool _enabled = true;
   bool _created = false;

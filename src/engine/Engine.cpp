@@ -140,6 +140,21 @@ void Engine::RunFrameHook() {
   }
 }
 
+bool FrameHooks::ReturnsAtOnce(Target target) noexcept {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+  if (!target) return false;
+  // Reading a function's first bytes is fine here: code is mapped readable.
+  const auto* code = reinterpret_cast<const unsigned char*>(target);
+  // endbr64 opens every function built with control-flow protection.
+  if (code[0] == 0xF3 && code[1] == 0x0F && code[2] == 0x1E && code[3] == 0xFA) code += 4;
+  // ret, or the two-byte "rep ret" older compilers wrote for some processors.
+  return code[0] == 0xC3 || (code[0] == 0xF3 && code[1] == 0xC3);
+#else
+  (void)target;
+  return false;
+#endif
+}
+
 void FrameHooks::Failed(Behaviour& b, const char* hook) noexcept {
   try {
     throw;
@@ -344,12 +359,16 @@ void Engine::Leave(Behaviour& b) {
 template <int H>
 void Engine::JoinFrameHook(Behaviour& b) {
   if (b._unusedHooks & (1u << H)) return;
+  const FrameHooks::Target target = FrameHooks::TargetFor<H>(b);
+  if (target && FrameHooks::ReturnsAtOnce(target)) {
+    b._unusedHooks = static_cast<uint8_t>(b._unusedHooks | (1u << H));
+    return;
+  }
   HookList& list = _hooks[H];
   const auto at = static_cast<uint32_t>(list.entries.size());
   b._hookSlots[H] = static_cast<int>(at);
   list.entries.push_back(&b);
   const FrameHooks::Run run = FrameHooks::RunFor<H>(b);
-  const FrameHooks::Target target = FrameHooks::TargetFor<H>(b);
   if (!list.runs.empty()) {
     HookRun& last = list.runs.back();
     if (last.end == at && last.run == run && last.target == target) {

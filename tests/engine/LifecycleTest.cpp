@@ -100,6 +100,19 @@ class FriendProbe final : public ProbeBase {
   void OnLateUpdate() override { Note("late"); }
 };
 
+// An empty protected update (the engine may leave it off its list) beside a
+// late update that records.
+class EmptyUpdateProbe final : public ProbeBase {
+ protected:
+  void OnUpdate() override {}
+  void OnLateUpdate() override { Note("late"); }
+};
+
+void DoesNothing(Behaviour*) {}
+int g_touched = 0;
+void Touches(Behaviour*) { ++g_touched; }
+[[noreturn]] void Throws(Behaviour*) { throw std::runtime_error("boom"); }
+
 class LifecycleTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -355,6 +368,24 @@ TEST_F(LifecycleTest, ExceptionMidRunIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(_log->Count(LogLevel::Exception), 1);
     DestroyImmediate(obj);
   }
+}
+
+TEST_F(LifecycleTest, OnlyHooksThatReturnAtOnceAreLeftOut) {
+  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(nullptr));
+  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Touches));
+  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Throws));
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+  EXPECT_TRUE(FrameHooks::ReturnsAtOnce(&DoesNothing));
+#endif
+  // Left out or not, the type's other hooks keep their place in the order.
+  auto* obj = SceneObject::Create("Mixed");
+  obj->AddComponent<HiddenProbe>()->id = "a";
+  obj->AddComponent<EmptyUpdateProbe>()->id = "b";
+  obj->AddComponent<HiddenProbe>()->id = "c";
+  Step();
+  events.clear();
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"a:update", "c:update", "a:late", "b:late", "c:late"}));
 }
 
 }  // namespace
