@@ -57,7 +57,7 @@ Quaternion BoneCurve::SampleRotation(float t) const {
   float f;
   Locate(times, t, i, f);
   if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
-  return glm::slerp(rotations[i], rotations[i + 1], f);
+  return BlendKeys(i, f);
 }
 
 void BoneCurve::MakeSpans() const { _spans.assign(rotations.size(), RotationSpan{}); }
@@ -75,7 +75,7 @@ void BoneCurve::MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion&
   s.linear = cosTheta > 1.0f - glm::epsilon<float>();
   if (!s.linear) {
     s.angle = std::acos(cosTheta);
-    s.sinAngle = std::sin(s.angle);
+    s.inverseSinAngle = 1.0f / std::sin(s.angle);
   }
 }
 
@@ -123,7 +123,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromText(const std::string& text, 
         const Vector3 v(k[1].get<float>(), k[2].get<float>(), k[3].get<float>());
         curve.times.push_back(t);
         if (curve.property == CurveProperty::Rotation)
-          curve.rotations.push_back(QuaternionFromEuler(v));
+          curve.rotations.push_back(glm::normalize(QuaternionFromEuler(v)));
         else
           curve.values.push_back(v);
       }
@@ -450,7 +450,10 @@ void Animator::Pose() {
         }
         case CurveProperty::Rotation: {
           const Quaternion q = c.SampleRotation(t, hint);
-          target->SetLocalRotation(weight >= 1 ? q : glm::slerp(target->localRotation(), q, weight));
+          if (weight >= 1)
+            target->SetUnitLocalRotation(q);
+          else
+            target->SetLocalRotation(glm::slerp(target->localRotation(), q, weight));
           break;
         }
         case CurveProperty::Scale: {

@@ -32,7 +32,7 @@ struct BoneCurve {
   CurveProperty property = CurveProperty::Position;
   std::vector<float> times;           // ascending
   std::vector<Vector3> values;        // position and scale keys
-  std::vector<Quaternion> rotations;  // rotation keys
+  std::vector<Quaternion> rotations;  // rotation keys, of unit length
   Vector3 SampleVector(float t) const;
   Quaternion SampleRotation(float t) const;
   // The same, starting the key search at `hint` (the key found last time,
@@ -71,7 +71,7 @@ struct BoneCurve {
   struct RotationSpan {
     Quaternion from{0, 0, 0, 0}, to{0, 0, 0, 0};
     Quaternion toNear{1, 0, 0, 0};  // `to`, or its negative for the short way round
-    float angle = 0, sinAngle = 0;
+    float angle = 0, inverseSinAngle = 0;
     bool linear = false;
     bool made = false;
   };
@@ -99,8 +99,8 @@ struct BoneCurve {
   }
 
   [[gnu::always_inline]] Quaternion BlendKeys(size_t i, float a) const {
-    // The spherical blend of rotations[i] and rotations[i + 1], step for step
-    // as glm::slerp computes it, so the result is the same to the bit.
+    // The spherical blend of rotations[i] and rotations[i + 1] (as glm::slerp
+    // computes it, within a few units in the last place).
     PrepareBlends();
     RotationSpan& s = _spans[i];
     const Quaternion& x = rotations[i];
@@ -109,7 +109,15 @@ struct BoneCurve {
     const Quaternion& z = s.toNear;
     if (s.linear)
       return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
-    return (std::sin((1.0f - a) * s.angle) * x + std::sin(a * s.angle) * z) / s.sinAngle;
+    return (SinUpToQuarterTurn((1.0f - a) * s.angle) * x + SinUpToQuarterTurn(a * s.angle) * z) * s.inverseSinAngle;
+  }
+  // sin x for 0 <= x <= pi/2 (a blend's angles: the short way round is at
+  // most a quarter turn), as a polynomial kept inline, so both sines of a
+  // blend are worked out side by side: within 2.5e-7 of the true sine.
+  [[gnu::always_inline]] static float SinUpToQuarterTurn(float x) {
+    const float x2 = x * x;
+    return x * (1.0f + x2 * (-1.0f / 6 +
+                             x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
   }
   static void MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y);
   void MakeSpans() const;

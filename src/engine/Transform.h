@@ -134,6 +134,13 @@ class Transform {
 
  private:
   friend class Scene;
+  // Poses bones with rotations it knows to be of unit length: a key, or a
+  // spherical blend of two keys.
+  friend class Animator;
+  void SetUnitLocalRotation(const Quaternion& q) {
+    _localRotation = q;
+    MarkWorldDirty();
+  }
   // A dirty transform always has dirty descendants, so the walk can stop early.
   void MarkWorldDirty() {
     if (!_worldDirty) MarkSubtreeDirty();

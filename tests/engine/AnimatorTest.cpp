@@ -185,4 +185,27 @@ TEST(AnimationClipTest, SamplingFromTheLastKeyMatchesAFreshSearch) {
   }
 }
 
+TEST(AnimationClipTest, RotationBlendsFollowTheSphericalBlend) {
+  // Two keys a second apart: an ordinary turn, one the short way round, a
+  // pair almost equal, and a pair almost a half turn apart on the sphere.
+  const Quaternion pairs[][2] = {
+      {glm::normalize(Quaternion(1, 0.2f, 0, 0.3f)), glm::normalize(Quaternion(0.2f, 1, 0, 0))},
+      {glm::normalize(Quaternion(1, 0.5f, 0.1f, 0)), -glm::normalize(Quaternion(1, 0, 1, 0))},
+      {glm::normalize(Quaternion(1, 0.5f, 0.1f, 0)), glm::normalize(Quaternion(1, 0.5f, 0.1f, 0.0001f))},
+      {Quaternion(1, 0, 0, 0), glm::normalize(Quaternion(0.001f, 1, 0, 0))},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(testing::PrintToString(&pair - pairs));
+    BoneCurve c;
+    c.property = CurveProperty::Rotation;
+    c.times = {0.0f, 1.0f};
+    c.rotations = {pair[0], pair[1]};
+    for (float a : {0.01f, 0.25f, 0.5f, 0.8f, 0.999f}) {
+      const Quaternion blended = c.SampleRotation(a), expected = glm::slerp(pair[0], pair[1], a);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(blended[k], expected[k], 1e-6f) << "at " << a;
+      EXPECT_NEAR(glm::length(blended), 1.0f, 1e-6f);
+    }
+  }
+}
+
 }  // namespace
