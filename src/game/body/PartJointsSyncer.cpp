@@ -70,7 +70,10 @@ bool PartJointsSyncer::PlanHolds(const MergePartCombiner::AnchorParts& anchorPar
     if (key[1 + anchorParts.size() + a] != anchors[a].get()) return false;
   _keyScratch.clear();
   if (!PlanInputs(_keyScratch) || _keyScratch.size() != _planKey.size() - fixed) return false;
-  return std::equal(_keyScratch.begin(), _keyScratch.end(), _planKey.begin() + static_cast<std::ptrdiff_t>(fixed));
+  // A pointer or two: compared in place, not through a call to memcmp.
+  for (size_t k = 0; k < _keyScratch.size(); ++k)
+    if (_keyScratch[k] != key[fixed + k]) return false;
+  return true;
 }
 
 void PartJointsSyncer::SyncJoints(MergePartCombiner& holder) { SyncJoints(holder, holder.FetchAnchorParts()); }
