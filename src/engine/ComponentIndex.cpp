@@ -4,9 +4,8 @@
 
 namespace engine {
 
-void ComponentIndex::Join(Component& c) {
+int ComponentIndex::BucketOf(Component& c) {
   Component::IndexSlot& s = c._indexSlots[_which];
-  if (s.slot >= 0) return;
   if (s.bucket < 0) {
     // The bucket is found by type once per component; leaving and joining
     // again reuse it.
@@ -14,9 +13,20 @@ void ComponentIndex::Join(Component& c) {
     if (added) _buckets.emplace_back();
     s.bucket = it->second;
   }
-  Bucket& b = _buckets[static_cast<size_t>(s.bucket)];
+  return s.bucket;
+}
+
+void ComponentIndex::Join(Component& c) {
+  Component::IndexSlot& s = c._indexSlots[_which];
+  if (s.slot >= 0) return;
+  Bucket& b = _buckets[static_cast<size_t>(BucketOf(c))];
   s.slot = static_cast<int>(b.items.size());
   b.items.push_back(&c);
+}
+
+void ComponentIndex::KeepRoom(Component& c, size_t count) {
+  std::vector<Component*>& items = _buckets[static_cast<size_t>(BucketOf(c))].items;
+  if (items.capacity() < count) items.reserve(std::max(count, 2 * items.capacity()));
 }
 
 void ComponentIndex::Leave(Component& c) {

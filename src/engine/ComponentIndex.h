@@ -35,6 +35,14 @@ class ComponentIndex {
   bool Contains(const Component& c) const { return c._indexSlots[_which].slot >= 0; }
   void Join(Component& c);
   void Leave(Component& c);
+  // Makes room in c's bucket for `count` members, so members built ahead
+  // (hidden, say) join later without growing it.
+  void KeepRoom(Component& c, size_t count);
+  // The length of c's bucket (holes included); 0 before its type has one.
+  size_t BucketLength(const Component& c) const {
+    const int b = c._indexSlots[_which].bucket;
+    return b < 0 ? 0 : _buckets[static_cast<size_t>(b)].items.size();
+  }
   // Closes the holes left by leaving members (the engine calls it at the end
   // of the frame, never during a visit).
   void Compact();
@@ -65,6 +73,8 @@ class ComponentIndex {
   size_t bucketCount() const { return _buckets.size(); }
 
  private:
+  // c's bucket, found by type the first time.
+  int BucketOf(Component& c);
   using MatchFn = bool (*)(Component&);
   // A small number per looked-up type, fixed for the process, so a lookup
   // finds its query by index rather than by hashing the type's name.

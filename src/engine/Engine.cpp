@@ -289,7 +289,12 @@ void Engine::RefreshComponent(Component& c) {
   if (c.IsDead()) return;
   SceneObject& obj = c.sceneObject();
   if (obj._building) return;
-  _aliveIndex.Join(c);
+  if (!_aliveIndex.Contains(c)) {
+    _aliveIndex.Join(c);
+    if (c._isBehaviour) ++_aliveBehaviours;
+    // A hidden component joins the live index later, perhaps mid-race.
+    _liveIndex.KeepRoom(c, _aliveIndex.BucketLength(c));
+  }
   if (c._isBehaviour) {
     RefreshBehaviour(static_cast<Behaviour&>(c));
     return;
@@ -304,6 +309,7 @@ void Engine::OnComponentGone(Component& c) { Unlist(c); }
 
 void Engine::Unlist(Component& c) {
   _liveIndex.Leave(c);
+  if (c._isBehaviour && _aliveIndex.Contains(c)) --_aliveBehaviours;
   _aliveIndex.Leave(c);
 }
 
@@ -403,7 +409,18 @@ void Engine::CompactHookList(HookList& list, int hook) {
   list.holes = 0;
 }
 
+namespace {
+// Room in a list for every behaviour there is (and a few more), so a
+// behaviour built ahead, hidden, joins mid-race without growing the list.
+template <class T>
+void KeepRoomFor(std::vector<T>& list, size_t behaviours) {
+  const size_t room = behaviours + 32;
+  if (list.capacity() < room) list.reserve(room + room / 4);
+}
+}  // namespace
+
 void Engine::StartStep() {
+  if (_joining.empty()) return;
   // The two lists trade storage, so joining allocates nothing once both have grown.
   while (!_joining.empty()) {
     std::vector<Behaviour*>& batch = _joinBatch;
@@ -425,6 +442,11 @@ void Engine::StartStep() {
       }
     }
     batch.clear();
+  }
+  KeepRoomFor(_live, _aliveBehaviours);
+  for (HookList& list : _hooks) {
+    KeepRoomFor(list.entries, _aliveBehaviours);
+    KeepRoomFor(list.runs, _aliveBehaviours);
   }
 }
 

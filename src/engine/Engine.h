@@ -150,6 +150,7 @@ class Engine final : public Lifecycle {
   static constexpr int kFrameHooks = 4;
   static void CompactHookList(HookList& list, int hook);
   HookList _hooks[kFrameHooks];
+  size_t _aliveBehaviours = 0;  // behaviours in the index of every component not destroyed
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame
 

@@ -92,6 +92,9 @@ struct Voice {
 };
 
 struct MixerState {
+  // Room for a busy scene's voices from the start, so a sound started
+  // mid-race does not grow the list (the list keeps its room as voices end).
+  MixerState() { voices.reserve(64); }
   std::mutex lock;
   std::vector<Voice> voices;
   int nextId = 1;
@@ -446,7 +449,12 @@ void AudioDevice::SetPaused(bool paused) {
 
 // --- AudioSource -----------------------------------------------------------------
 
-AudioSource::AudioSource() { _receivesFrameHooks = false; }
+AudioSource::AudioSource() {
+  _receivesFrameHooks = false;
+  // A few effects at once over a source's own voice is the usual; the first
+  // one shot (often mid-race) then finds room.
+  _oneShots.reserve(4);
+}
 
 VoiceSettings AudioSource::MainVoice() const { return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute}; }
 

@@ -1,7 +1,5 @@
 #include "game/body/VavuvirarudoCombiner.h"
 
-#include <memory>
-
 #include "engine/Animator.h"
 #include "engine/SceneObject.h"
 #include "game/body/BodyPartAnm.h"
@@ -11,15 +9,18 @@
 namespace body {
 
 namespace {
-// Shared by every runner for the life of the process, like the buff assets.
+// Shared by every runner for the life of the process, like the buff assets;
+// made in place the first time a runner meets its best parts (mid-race), so
+// it takes nothing from the heap.
+struct BestMatchBuff final : SpeedBuff {
+  BestMatchBuff() {
+    multi = 0.5f;
+    name = "BestMatchBuff";
+  }
+};
 const SpeedBuff& BestBuff() {
-  static const std::shared_ptr<SpeedBuff> buff = [] {
-    auto b = std::make_shared<SpeedBuff>();
-    b->multi = 0.5f;
-    b->name = "BestMatchBuff";
-    return b;
-  }();
-  return *buff;
+  static const BestMatchBuff buff;
+  return buff;
 }
 }  // namespace
 
