@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/ClassState.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Font.h"
@@ -41,7 +42,14 @@ void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions,
   }
 }
 
+bool SkinnedWhileDrawn(const Mesh& mesh) {
+  return !mesh.vertices.empty() && mesh.boneWeights.size() == mesh.vertices.size() && !mesh.bindposes.empty() &&
+         mesh.bindposes.size() <= kMaxDrawnBones;
+}
+
 namespace {
+
+bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
 
 // --- view culling ----------------------------------------------------------------
 
@@ -210,6 +218,8 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       const size_t firstDraw = list.meshes.size();
       AddMeshDraws(list, *r, SkinMeshAtDistance(sr->sharedMesh, skin, Vector3(at[3]), camPos, pixelsAtUnit),
                    static_cast<int>(skins), at, camPos);
+      if (sr->blendShapeCount() > 0)
+        for (size_t i = firstDraw; i < list.meshes.size(); ++i) list.meshes[i].blendShapes = true;
       // A mirroring bone turns the skin's winding over, and it is drawn with
       // an identity model that cannot tell: such a skin keeps its back faces.
       const Matrix4x4& deform = skin.bones.empty() ? sr->transform().localToWorldMatrix() : skin.bones[0];
@@ -228,6 +238,62 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
     if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     return a.order < b.order;
   });
+}
+
+// --- warm draws ------------------------------------------------------------------
+
+struct Warming {
+  static inline ClassField<bool> pending{false};
+};
+
+// Adds the pairings of one mesh with a renderer's materials that the list
+// has no like of: what the backend tells states by (shader, texture, blending,
+// vertex colours, skinning) is the same for both then.
+void AddWarmDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, bool skinned,
+                  bool blendShapes) {
+  const auto& mats = r.sharedMaterials();
+  if (mats.empty() || mesh->vertices.empty()) return;
+  if (mesh->TakeFirstListing()) list.newMeshes.push_back(mesh);
+  const bool colored = !mesh->colors.empty(), weighted = SkinnedWhileDrawn(*mesh);
+  for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+    const Material* m = mats[std::min(s, mats.size() - 1)].get();
+    if (!m || mesh->submeshes[s].size() < 3) continue;
+    WarmDraw w;
+    w.shader = m->shaderInfo();
+    std::shared_ptr<Texture> tex = m->mainTexture();
+    if (Shows(tex)) w.texture = std::move(tex);
+    w.transparent = (w.shader && w.shader->transparent) || m->renderQueue() >= 2500;
+    w.skinned = skinned;
+    w.blendShapes = blendShapes;
+    const bool known = std::any_of(list.warmDraws.begin(), list.warmDraws.end(), [&](const WarmDraw& o) {
+      return o.shader == w.shader && o.texture == w.texture && o.transparent == w.transparent &&
+             o.skinned == w.skinned && o.blendShapes == w.blendShapes && !o.mesh->colors.empty() == colored &&
+             SkinnedWhileDrawn(*o.mesh) == weighted;
+    });
+    if (known) continue;
+    w.mesh = mesh;
+    list.warmDraws.push_back(std::move(w));
+  }
+}
+
+// Every renderer of the loaded scenes, active or not, for WarmDrawStates.
+void CollectWarmDraws(DrawList& list) {
+  Engine& e = Engine::Current();
+  std::vector<Renderer*> renderers;
+  for (const Scene* s : {&e.activeScene(), &e.keepAliveScene()})
+    for (auto& root : s->roots()) root->GetComponentsInChildren(renderers, true);
+  for (Renderer* r : renderers) {
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      if (!mr->mesh) continue;
+      AddWarmDraws(list, *r, mr->mesh, false, false);
+      if (const std::shared_ptr<Mesh>* far = mr->mesh->farMesh()) AddWarmDraws(list, *r, *far, false, false);
+    } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      if (!sr->sharedMesh) continue;
+      AddWarmDraws(list, *r, sr->sharedMesh, true, sr->blendShapeCount() > 0);
+      // A far stand-in is only drawn deformed by its bones.
+      if (const std::shared_ptr<Mesh>* far = sr->sharedMesh->farMesh()) AddWarmDraws(list, *r, *far, true, false);
+    }
+  }
 }
 
 // --- particles -------------------------------------------------------------------
@@ -336,8 +402,6 @@ void ExtractParticles(DrawList& list) {
 
 // --- the 2D layer ----------------------------------------------------------------
 
-bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
-
 void AddBatch(DrawList& list, UiImage image, const std::shared_ptr<Texture>& texture, const Rect& clip, uint32_t first,
               uint32_t count) {
   // A texture with nothing to show samples white, like no texture at all.
@@ -426,6 +490,7 @@ void ExtractDrawList(DrawList& list, int width, int height) {
   list.camera = DrawCamera{};
   list.light = DrawLight{};
   list.meshes.clear();
+  list.warmDraws.clear();
   list.particleVertices.clear();
   list.particleIndices.clear();
   list.particles.clear();
@@ -455,10 +520,16 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     // How many pixels one unit across spans at one unit ahead.
     ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
+    if (*Warming::pending) {
+      Warming::pending = false;
+      CollectWarmDraws(list);
+    }
   } else {
     ShrinkSkins(list, 0);
   }
   ExtractUi(list);
 }
+
+void WarmDrawStates() { Warming::pending = true; }
 
 }  // namespace engine

@@ -57,6 +57,11 @@ void UploadLedger::Prepare(DrawList& list) {
     d.look = d.material ? LookFor(list, *d.material, d.shader) : -1;
   }
   for (const std::shared_ptr<Mesh>& m : list.newMeshes) SendMesh(list, m);
+  for (WarmDraw& w : list.warmDraws) {
+    SendMesh(list, w.mesh);
+    if (w.shader) w.shader = ShaderFor(list, w.shader);
+    SendTexture(list, w.texture);
+  }
   for (const UiBatch& b : list.uiBatches)
     if (b.image == UiImage::Texture) SendTexture(list, b.texture);
   SendGlyphs(list);
@@ -145,7 +150,7 @@ void UploadLedger::SendMesh(DrawList& list, const std::shared_ptr<Mesh>& mesh) {
   // weights at or below zero do not count; an index past the bind poses
   // counts for nothing either, where the CPU would read outside its matrices.
   u.weights.clear();
-  if (n > 0 && mesh->boneWeights.size() == n && !mesh->bindposes.empty() && mesh->bindposes.size() <= kMaxDrawnBones) {
+  if (SkinnedWhileDrawn(*mesh)) {
     u.weights.resize(size_t{n} * 8);
     const int bones = static_cast<int>(mesh->bindposes.size());
     for (size_t i = 0; i < n; ++i) {
