@@ -28,9 +28,10 @@ namespace engine {
 // --- vertices --------------------------------------------------------------------
 
 void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
-                        std::vector<SceneVertex>& out) {
+                        std::vector<SceneVertex>& out, size_t at) {
   const size_t n = mesh.vertices.size();
-  out.resize(n);
+  out.resize(at + n);
+  SceneVertex* dst = out.data() + at;
   const auto& pos = positions ? *positions : mesh.vertices;
   const auto& nor = normals ? *normals : mesh.normals;
   for (size_t i = 0; i < n; ++i) {
@@ -38,7 +39,7 @@ void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions,
     const Vector3 nn = i < nor.size() ? nor[i] : Vector3(0, 1, 0);
     const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
     const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-    out[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    dst[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
   }
 }
 
@@ -48,6 +49,11 @@ bool SkinnedWhileDrawn(const Mesh& mesh) {
 }
 
 namespace {
+
+// Scratch kept from frame to frame, like the lists' own storage.
+struct Scratch {
+  static inline std::vector<Vector3> skinPositions, skinNormals;
+};
 
 bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
 
@@ -175,12 +181,10 @@ const std::shared_ptr<Mesh>& SkinMeshAtDistance(const std::shared_ptr<Mesh>& mes
 }
 
 void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
-  // Skinning scratch, kept from frame to frame like the list's own storage.
-  static std::vector<Vector3> skinPos, skinNor;
-  static size_t cpuSkinVertices = 0;
   const ViewPlanes view(list.camera.viewProj);
   size_t skins = 0;
   list.newMeshes.clear();
+  list.skinVertices.clear();
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
@@ -202,16 +206,14 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
       // model; its root bone stands for it when sorting by distance.
-      if (sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
-        skin.vertices.clear();
-      } else {
+      skin.firstVertex = static_cast<uint32_t>(list.skinVertices.size());
+      skin.vertexCount = 0;
+      if (!sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
         skin.bones.clear();
-        // Slots pass from renderer to renderer: each keeps room for the largest
-        // skin deformed here so far, so a fade on a bigger part does not grow it.
-        cpuSkinVertices = std::max(cpuSkinVertices, sr->sharedMesh->vertices.size());
-        skin.vertices.reserve(cpuSkinVertices);
-        sr->SkinVertices(skinPos, skinNor);
-        InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
+        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
+        InterleaveVertices(*sr->sharedMesh, &Scratch::skinPositions, &Scratch::skinNormals, list.skinVertices,
+                           skin.firstVertex);
+        skin.vertexCount = static_cast<uint32_t>(list.skinVertices.size()) - skin.firstVertex;
       }
       Matrix4x4 at(1.0f);
       at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
@@ -242,8 +244,20 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
 
 // --- warm draws ------------------------------------------------------------------
 
+// What a level holds, as the lists need room for it: every renderer, skin
+// and particle system shown at once, each at its largest.
+struct LevelSizes {
+  uint64_t stamp = 0;  // counts the levels looked at
+  size_t meshDraws = 0;
+  size_t skins = 0;
+  size_t skinVertices = 0;  // of the skins that may be deformed before drawing
+  size_t particles = 0;
+  size_t particleSystems = 0;
+};
+
 struct Warming {
   static inline ClassField<bool> pending{false};
+  static inline ClassField<LevelSizes> sizes{};
 };
 
 // Adds the pairings of one mesh with a renderer's materials that the list
@@ -276,24 +290,44 @@ void AddWarmDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>
   }
 }
 
-// Every renderer of the loaded scenes, active or not, for WarmDrawStates.
+// Every renderer and particle system of the loaded scenes, active or not, for
+// WarmDrawStates: their looks, and the room the lists need for them.
 void CollectWarmDraws(DrawList& list) {
   Engine& e = Engine::Current();
   std::vector<Renderer*> renderers;
+  std::vector<ParticleSystem*> systems;
   for (const Scene* s : {&e.activeScene(), &e.keepAliveScene()})
-    for (auto& root : s->roots()) root->GetComponentsInChildren(renderers, true);
+    for (auto& root : s->roots()) {
+      root->GetComponentsInChildren(renderers, true);
+      root->GetComponentsInChildren(systems, true);
+    }
+  LevelSizes sizes;
+  sizes.stamp = Warming::sizes->stamp + 1;
   for (Renderer* r : renderers) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       if (!mr->mesh) continue;
+      sizes.meshDraws += mr->mesh->submeshes.size();
       AddWarmDraws(list, *r, mr->mesh, false, false);
       if (const std::shared_ptr<Mesh>* far = mr->mesh->farMesh()) AddWarmDraws(list, *r, *far, false, false);
     } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       if (!sr->sharedMesh) continue;
+      const Mesh& mesh = *sr->sharedMesh;
+      sizes.meshDraws += mesh.submeshes.size();
+      ++sizes.skins;
+      const bool before = sr->blendShapeCount() > 0 || !SkinnedWhileDrawn(mesh);
+      if (before) {
+        sizes.skinVertices += mesh.vertices.size();
+        // Once now, so its scratch (and the shared one) has room before a race deforms it.
+        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
+      }
       AddWarmDraws(list, *r, sr->sharedMesh, true, sr->blendShapeCount() > 0);
       // A far stand-in is only drawn deformed by its bones.
-      if (const std::shared_ptr<Mesh>* far = sr->sharedMesh->farMesh()) AddWarmDraws(list, *r, *far, true, false);
+      if (const std::shared_ptr<Mesh>* far = mesh.farMesh()) AddWarmDraws(list, *r, *far, true, false);
     }
   }
+  for (const ParticleSystem* ps : systems) sizes.particles += static_cast<size_t>(std::max(0, ps->main.maxParticles));
+  sizes.particleSystems = systems.size();
+  Warming::sizes = sizes;
 }
 
 // --- particles -------------------------------------------------------------------
@@ -350,8 +384,13 @@ Placed PlaceOf(const ParticleSystem& ps, const Scene* const scenes[2], WalkPlace
 // The systems with particles to draw, in the order of a walk of the scenes.
 // They are found through the engine's index of live components; a walk of
 // every object casting each component costs far more.
+struct ParticleScratch {
+  static inline std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
+  static inline std::vector<ParticleSystem*> systems;
+};
+
 void FindParticleSystems(std::vector<ParticleSystem*>& out) {
-  static std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
+  auto& found = ParticleScratch::found;
   found.clear();
   Engine& e = Engine::Current();
   const Scene* scenes[2] = {&e.activeScene(), &e.keepAliveScene()};
@@ -373,7 +412,7 @@ void FindParticleSystems(std::vector<ParticleSystem*>& out) {
 }
 
 void ExtractParticles(DrawList& list) {
-  static std::vector<ParticleSystem*> systems;
+  auto& systems = ParticleScratch::systems;
   systems.clear();
   FindParticleSystems(systems);
   const Vector3 right = list.camera.right, up = list.camera.up;
@@ -485,7 +524,31 @@ void ExtractUi(DrawList& list) {
 
 }  // namespace
 
+namespace {
+
+// Room in the list for the level last looked at, so its race grows nothing.
+void ReserveForLevel(DrawList& list) {
+  const LevelSizes& s = *Warming::sizes;
+  list.reservedFor = s.stamp;
+  list.meshes.reserve(s.meshDraws);
+  list.skins.reserve(s.skins);
+  list.spareSkins.reserve(s.skins);
+  while (list.skins.size() + list.spareSkins.size() < s.skins) {
+    list.spareSkins.emplace_back();
+    list.spareSkins.back().bones.reserve(kMaxDrawnBones);
+  }
+  list.skinVertices.reserve(s.skinVertices);
+  list.particleVertices.reserve(4 * s.particles);
+  list.particleIndices.reserve(6 * s.particles);
+  list.particles.reserve(s.particleSystems);
+  ParticleScratch::found.reserve(s.particleSystems);
+  ParticleScratch::systems.reserve(s.particleSystems);
+}
+
+}  // namespace
+
 void ExtractDrawList(DrawList& list, int width, int height) {
+  if (list.reservedFor != Warming::sizes->stamp) ReserveForLevel(list);
   list.hasCamera = false;
   list.camera = DrawCamera{};
   list.light = DrawLight{};
@@ -523,6 +586,7 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     if (*Warming::pending) {
       Warming::pending = false;
       CollectWarmDraws(list);
+      ReserveForLevel(list);
     }
   } else {
     ShrinkSkins(list, 0);

@@ -37,10 +37,11 @@ struct SceneVertex {
 };
 static_assert(sizeof(SceneVertex) == 12 * sizeof(float));
 
-// Interleaves a mesh's vertices; `positions` and `normals` replace the mesh's
-// own when given (a skin). Missing normals point up, missing colours are white.
+// Interleaves a mesh's vertices into `out` from `at` on (`out` is resized to
+// end there); `positions` and `normals` replace the mesh's own when given (a
+// skin). Missing normals point up, missing colours are white.
 void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
-                        std::vector<SceneVertex>& out);
+                        std::vector<SceneVertex>& out, size_t at = 0);
 
 struct DrawCamera {
   Color background{0.1f, 0.1f, 0.12f, 1};
@@ -85,11 +86,13 @@ bool SkinnedWhileDrawn(const Mesh& mesh);
 // One renderer's skin this frame. Usually it is deformed while drawn: `bones`
 // holds each bone's skinning matrix (its world matrix times its bind pose) and
 // the mesh's own vertices and bone weights are used. Where blend shapes are at
-// work, or the mesh has no weights or too many bones, it is deformed here and
-// `vertices` holds the result in world space (`bones` is empty then).
+// work, or the mesh has no weights or too many bones, it is deformed here: its
+// vertices in world space are a range of DrawList::skinVertices (`bones` is
+// empty then).
 struct SkinDraw {
   int rendererId = 0;  // stable across frames, so a backend can keep a buffer per renderer
-  std::vector<SceneVertex> vertices;
+  uint32_t firstVertex = 0;
+  uint32_t vertexCount = 0;  // 0: deformed while drawn
   std::vector<Matrix4x4> bones;
   Matrix4x4 unweighted{1.0f};  // moves the vertices no bone weighs (the renderer's world matrix)
 };
@@ -183,7 +186,8 @@ struct DrawList {
   // are left out.
   std::vector<MeshDraw> meshes;
   std::vector<SkinDraw> skins;
-  std::vector<SkinDraw> spareSkins;  // storage of skins not drawn this frame, reused first
+  std::vector<SkinDraw> spareSkins;       // storage of skins not drawn this frame, reused first
+  std::vector<SceneVertex> skinVertices;  // of the skins deformed before drawing, one after the other
   // Camera-facing quads, unlit and alpha-blended, drawn after the meshes.
   std::vector<SceneVertex> particleVertices;
   std::vector<uint32_t> particleIndices;
@@ -204,6 +208,9 @@ struct DrawList {
   // each distinct pairing, so the backend's work is bounded by the looks the
   // scene has, not by its objects.
   std::vector<WarmDraw> warmDraws;
+  // The sizes of the level WarmDrawStates last looked at, once storage was
+  // reserved for them (0: none yet).
+  uint64_t reservedFor = 0;
 
   // Filled by UploadLedger::Prepare. Uploads are kept past their count, so
   // their storage serves the next frames.

@@ -847,15 +847,15 @@ struct GlRenderer::Impl {
   void Upload(const DrawList& list) {
     skinVbos.clear();
     for (const SkinDraw& skin : list.skins) {
-      if (skin.vertices.empty()) {
+      if (skin.vertexCount == 0) {
         skinVbos.push_back(0);  // deformed while drawn
         continue;
       }
       if (skinVbos.size() >= skinSlots.size()) skinSlots.resize(skinVbos.size() + 1);
       StreamBuffer& b = skinSlots[skinVbos.size()];
       if (!b.id) glGenBuffers(1, &b.id);
-      b.Upload(GL_ARRAY_BUFFER, skin.vertices.data(),
-               static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)));
+      b.Upload(GL_ARRAY_BUFFER, list.skinVertices.data() + skin.firstVertex,
+               static_cast<GLsizeiptr>(skin.vertexCount * sizeof(SceneVertex)));
       skinVbos.push_back(b.id);
     }
     drawMeshes.clear();
