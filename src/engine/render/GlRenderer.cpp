@@ -1152,6 +1152,7 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
     }
   m.particleTex = Impl::MakeTexture(32, 32, GL_RGBA, dot.data(), true, false);
   m.particleSampling = SamplingState(32, 32, true, false, false);
+  m.boneRows.reserve(kMaxDrawnBones * 12);
   glGenBuffers(1, &m.uiVbo.id);
   glGenBuffers(1, &m.uiEbo.id);
   glGenBuffers(1, &m.particleVbo.id);

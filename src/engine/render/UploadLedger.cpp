@@ -57,6 +57,15 @@ void UploadLedger::Prepare(DrawList& list) {
     d.look = d.material ? LookFor(list, *d.material, d.shader) : -1;
   }
   for (const std::shared_ptr<Mesh>& m : list.newMeshes) SendMesh(list, m);
+  if (!list.warmDraws.empty())
+    // A look may turn to any shader mid-race (a fade): each has its copy ready.
+    Shader::ForEach([this](const ShaderInfo& live) {
+      ShaderCopy& c = _shaders[&live];
+      if (!c.copy || !SameShader(*c.copy, live)) c.copy = std::make_shared<const ShaderInfo>(live);
+    });
+  // Room for every shader and a look for every draw the level can have (see ExtractDrawList).
+  if (list.shaders.capacity() < _shaders.size()) list.shaders.reserve(_shaders.size());
+  if (list.looks.capacity() < list.meshes.capacity()) list.looks.reserve(list.meshes.capacity());
   for (WarmDraw& w : list.warmDraws) {
     SendMesh(list, w.mesh);
     if (w.shader) w.shader = ShaderFor(list, w.shader);
