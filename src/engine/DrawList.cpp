@@ -381,14 +381,14 @@ Placed PlaceOf(const ParticleSystem& ps, const Scene* const scenes[2], WalkPlace
   return Placed::Yes;
 }
 
-// The systems with particles to draw, in the order of a walk of the scenes.
-// They are found through the engine's index of live components; a walk of
-// every object casting each component costs far more.
 struct ParticleScratch {
   static inline std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
   static inline std::vector<ParticleSystem*> systems;
 };
 
+// The systems with particles to draw, in the order of a walk of the scenes.
+// They are found through the engine's index of live components; a walk of
+// every object casting each component costs far more.
 void FindParticleSystems(std::vector<ParticleSystem*>& out) {
   auto& found = ParticleScratch::found;
   found.clear();
@@ -521,10 +521,6 @@ void ExtractUi(DrawList& list) {
   // Laying out text above may have grown the atlas; the backend uploads it when its version moved.
   if (!list.uiIndices.empty()) list.glyphs = &Fonts::atlas();
 }
-
-}  // namespace
-
-namespace {
 
 // Room in the list for the level last looked at, so its race grows nothing.
 void ReserveForLevel(DrawList& list) {

@@ -91,7 +91,12 @@ struct Voice {
   bool paused = false;    // holds its place once faded out
 };
 
+// Voices a busy moment has at once (every runner's effects over the music):
+// room made with the mixer, so such a moment adds voices without asking the heap.
+constexpr size_t kVoiceRoom = 64;
+
 struct MixerState {
+  MixerState() { voices.reserve(kVoiceRoom); }
   std::mutex lock;
   std::vector<Voice> voices;
   int nextId = 1;
@@ -446,7 +451,11 @@ void AudioDevice::SetPaused(bool paused) {
 
 // --- AudioSource -----------------------------------------------------------------
 
-AudioSource::AudioSource() { _receivesFrameHooks = false; }
+AudioSource::AudioSource() {
+  _receivesFrameHooks = false;
+  // Room for a few effects at once, made with the source rather than at its first effect mid-race.
+  _oneShots.reserve(AudioMixer::kDefaultVoicesPerClip);
+}
 
 VoiceSettings AudioSource::MainVoice() const { return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute}; }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -395,8 +396,11 @@ struct GlRenderer::Impl {
   StreamBuffer uiVbo, uiEbo, particleVbo, particleEbo;
   // One vertex, zero bone weights for it and a triangle of it, for warm draws.
   GLuint warmVbo = 0, warmWeights = 0, warmEbo = 0;
-  std::unordered_map<const Texture*, GpuTexture> textures;
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  // The caches' entries come from a pool of their own: a texture or mesh new
+  // mid-race takes the place of one gone instead of asking the heap.
+  std::pmr::unsynchronized_pool_resource cachePool;
+  std::pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
+  std::pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
   // The buffers of skins deformed before drawing, one for each of a list's
   // skins (refilled every frame).
   std::vector<StreamBuffer> skinSlots;
