@@ -1157,6 +1157,7 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
   m.particleTex = Impl::MakeTexture(32, 32, GL_RGBA, dot.data(), true, false);
   m.particleSampling = SamplingState(32, 32, true, false, false);
   m.boneRows.reserve(kMaxDrawnBones * 12);
+  m.firstDraws.reserve(64);  // a look first met mid-race lists its draw without growing this
   glGenBuffers(1, &m.uiVbo.id);
   glGenBuffers(1, &m.uiEbo.id);
   glGenBuffers(1, &m.particleVbo.id);
