@@ -30,8 +30,11 @@ namespace engine {
 void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
                         std::vector<SceneVertex>& out, size_t at) {
   const size_t n = mesh.vertices.size();
-  out.resize(at + n);
-  SceneVertex* dst = out.data() + at;
+  // Appended, not resized: a resize would clear every vertex before it is
+  // written. A list of one mesh gets its exact size, a run of several grows
+  // by doubling.
+  out.resize(at);
+  if (out.capacity() < at + n) out.reserve(at == 0 ? n : std::max(at + n, 2 * out.capacity()));
   const auto& pos = positions ? *positions : mesh.vertices;
   const auto& nor = normals ? *normals : mesh.normals;
   for (size_t i = 0; i < n; ++i) {
@@ -39,7 +42,7 @@ void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions,
     const Vector3 nn = i < nor.size() ? nor[i] : Vector3(0, 1, 0);
     const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
     const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-    dst[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}});
   }
 }
 
