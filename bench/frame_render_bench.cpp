@@ -93,7 +93,8 @@ struct RaceFrames {
   double mainCpuMs = 0;  // CPU time of the calling thread only: what no raster thread shares
   uint64_t allocations = 0;
   int64_t draws = 0;
-  int64_t triangles = 0;  // sent to the vertex stage, before back faces are culled
+  int64_t triangles = 0;      // sent to the vertex stage, before back faces are culled
+  int64_t newDrawStates = 0;  // drawn with for the first time: the driver builds code for each
   bool stuck = false;
 };
 
@@ -148,6 +149,7 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats, in
     const engine::RenderStats drawn = stats();
     r.draws += drawn.drawCalls;
     r.triangles += drawn.triangles;
+    r.newDrawStates += drawn.newDrawStates;
     r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   if (r.stuck) state.SkipWithError("the game did not come back to a race");
@@ -186,6 +188,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     state.counters["draws_per_frame"] = static_cast<double>(r.draws) / static_cast<double>(r.ms.size());
     state.counters["triangles_per_frame"] = static_cast<double>(r.triangles) / static_cast<double>(r.ms.size());
     state.counters["triangles"] = backend->renderStats()->triangles;  // of the last frame
+    state.counters["new_draw_states"] = static_cast<double>(r.newDrawStates);
     state.counters["uploads_last_frame"] = backend->renderStats()->textureUploads + backend->renderStats()->meshUploads;
   }
   Report(state, r);

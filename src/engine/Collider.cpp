@@ -132,6 +132,18 @@ void PhysicsWorld::Add(Collider& c) {
   _slots.push_back({&c, &c.sceneObject().transform(), 0, false, c._isSphere, c.isTrigger, c.center, Vector3(0),
                     Vector3(0), Vector3(0)});
   _colliders.push_back(&c);
+  // The step's lists get room as colliders join (with the level), so a race
+  // meeting more contacts at once than any before grows none of them: pairs
+  // touching at once stay below the count of colliders in practice.
+  const auto room = [](auto& list, size_t want) {
+    if (list.capacity() < want) list.reserve(std::max(want, 2 * list.capacity()));
+  };
+  const size_t n = _slots.size();
+  room(_extents, n);
+  room(_touching, n);
+  room(_scratch, n);
+  room(_begins, n);
+  room(_targets, c.sceneObject().components().size());
 }
 
 void PhysicsWorld::Remove(Collider& c) {

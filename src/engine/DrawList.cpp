@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/ClassState.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Font.h"
@@ -27,9 +28,13 @@ namespace engine {
 // --- vertices --------------------------------------------------------------------
 
 void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
-                        std::vector<SceneVertex>& out) {
+                        std::vector<SceneVertex>& out, size_t at) {
   const size_t n = mesh.vertices.size();
-  out.resize(n);
+  // Appended, not resized: a resize would clear every vertex before it is
+  // written. A list of one mesh gets its exact size, a run of several grows
+  // by doubling.
+  out.resize(at);
+  if (out.capacity() < at + n) out.reserve(at == 0 ? n : std::max(at + n, 2 * out.capacity()));
   const auto& pos = positions ? *positions : mesh.vertices;
   const auto& nor = normals ? *normals : mesh.normals;
   for (size_t i = 0; i < n; ++i) {
@@ -37,11 +42,23 @@ void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions,
     const Vector3 nn = i < nor.size() ? nor[i] : Vector3(0, 1, 0);
     const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0);
     const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-    out[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    out.push_back({{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}});
   }
 }
 
+bool SkinnedWhileDrawn(const Mesh& mesh) {
+  return !mesh.vertices.empty() && mesh.boneWeights.size() == mesh.vertices.size() && !mesh.bindposes.empty() &&
+         mesh.bindposes.size() <= kMaxDrawnBones;
+}
+
 namespace {
+
+// Scratch kept from frame to frame, like the lists' own storage.
+struct Scratch {
+  static inline std::vector<Vector3> skinPositions, skinNormals;
+};
+
+bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
 
 // --- view culling ----------------------------------------------------------------
 
@@ -167,12 +184,10 @@ const std::shared_ptr<Mesh>& SkinMeshAtDistance(const std::shared_ptr<Mesh>& mes
 }
 
 void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
-  // Skinning scratch, kept from frame to frame like the list's own storage.
-  static std::vector<Vector3> skinPos, skinNor;
-  static size_t cpuSkinVertices = 0;
   const ViewPlanes view(list.camera.viewProj);
   size_t skins = 0;
   list.newMeshes.clear();
+  list.skinVertices.clear();
   for (Renderer* r : Renderer::All()) {
     if (!r->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
@@ -194,22 +209,22 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       skin.rendererId = sr->instanceId();
       // The skin is world space already, so it is drawn with an identity
       // model; its root bone stands for it when sorting by distance.
-      if (sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
-        skin.vertices.clear();
-      } else {
+      skin.firstVertex = static_cast<uint32_t>(list.skinVertices.size());
+      skin.vertexCount = 0;
+      if (!sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
         skin.bones.clear();
-        // Slots pass from renderer to renderer: each keeps room for the largest
-        // skin deformed here so far, so a fade on a bigger part does not grow it.
-        cpuSkinVertices = std::max(cpuSkinVertices, sr->sharedMesh->vertices.size());
-        skin.vertices.reserve(cpuSkinVertices);
-        sr->SkinVertices(skinPos, skinNor);
-        InterleaveVertices(*sr->sharedMesh, &skinPos, &skinNor, skin.vertices);
+        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
+        InterleaveVertices(*sr->sharedMesh, &Scratch::skinPositions, &Scratch::skinNormals, list.skinVertices,
+                           skin.firstVertex);
+        skin.vertexCount = static_cast<uint32_t>(list.skinVertices.size()) - skin.firstVertex;
       }
       Matrix4x4 at(1.0f);
       at[3] = Vector4(sr->rootBone ? sr->rootBone->position() : sr->transform().position(), 1.0f);
       const size_t firstDraw = list.meshes.size();
       AddMeshDraws(list, *r, SkinMeshAtDistance(sr->sharedMesh, skin, Vector3(at[3]), camPos, pixelsAtUnit),
                    static_cast<int>(skins), at, camPos);
+      if (sr->blendShapeCount() > 0)
+        for (size_t i = firstDraw; i < list.meshes.size(); ++i) list.meshes[i].blendShapes = true;
       // A mirroring bone turns the skin's winding over, and it is drawn with
       // an identity model that cannot tell: such a skin keeps its back faces.
       const Matrix4x4& deform = skin.bones.empty() ? sr->transform().localToWorldMatrix() : skin.bones[0];
@@ -228,6 +243,94 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
     if (a.distance != b.distance) return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     return a.order < b.order;
   });
+}
+
+// --- warm draws ------------------------------------------------------------------
+
+// What a level holds, as the lists need room for it: every renderer, skin
+// and particle system shown at once, each at its largest.
+struct LevelSizes {
+  uint64_t stamp = 0;  // counts the levels looked at
+  size_t meshDraws = 0;
+  size_t skins = 0;
+  size_t skinVertices = 0;  // of the skins that may be deformed before drawing
+  size_t particles = 0;
+  size_t particleSystems = 0;
+};
+
+struct Warming {
+  static inline ClassField<bool> pending{false};
+  static inline ClassField<LevelSizes> sizes{};
+};
+
+// Adds the pairings of one mesh with a renderer's materials that the list
+// has no like of: what the backend tells states by (shader, texture, blending,
+// vertex colours, skinning) is the same for both then.
+void AddWarmDraws(DrawList& list, const Renderer& r, const std::shared_ptr<Mesh>& mesh, bool skinned,
+                  bool blendShapes) {
+  const auto& mats = r.sharedMaterials();
+  if (mats.empty() || mesh->vertices.empty()) return;
+  if (mesh->TakeFirstListing()) list.newMeshes.push_back(mesh);
+  const bool colored = !mesh->colors.empty(), weighted = SkinnedWhileDrawn(*mesh);
+  for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+    const Material* m = mats[std::min(s, mats.size() - 1)].get();
+    if (!m || mesh->submeshes[s].size() < 3) continue;
+    WarmDraw w;
+    w.shader = m->shaderInfo();
+    std::shared_ptr<Texture> tex = m->mainTexture();
+    if (Shows(tex)) w.texture = std::move(tex);
+    w.transparent = (w.shader && w.shader->transparent) || m->renderQueue() >= 2500;
+    w.skinned = skinned;
+    w.blendShapes = blendShapes;
+    const bool known = std::any_of(list.warmDraws.begin(), list.warmDraws.end(), [&](const WarmDraw& o) {
+      return o.shader == w.shader && o.texture == w.texture && o.transparent == w.transparent &&
+             o.skinned == w.skinned && o.blendShapes == w.blendShapes && !o.mesh->colors.empty() == colored &&
+             SkinnedWhileDrawn(*o.mesh) == weighted;
+    });
+    if (known) continue;
+    w.mesh = mesh;
+    list.warmDraws.push_back(std::move(w));
+  }
+}
+
+// Every renderer and particle system of the loaded scenes, active or not, for
+// WarmDrawStates: their looks, and the room the lists need for them.
+void CollectWarmDraws(DrawList& list) {
+  Engine& e = Engine::Current();
+  std::vector<Renderer*> renderers;
+  std::vector<ParticleSystem*> systems;
+  for (const Scene* s : {&e.activeScene(), &e.keepAliveScene()})
+    for (auto& root : s->roots()) {
+      root->GetComponentsInChildren(renderers, true);
+      root->GetComponentsInChildren(systems, true);
+    }
+  LevelSizes sizes;
+  sizes.stamp = Warming::sizes->stamp + 1;
+  for (Renderer* r : renderers) {
+    if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+      if (!mr->mesh) continue;
+      sizes.meshDraws += mr->mesh->submeshes.size();
+      AddWarmDraws(list, *r, mr->mesh, false, false);
+      if (const std::shared_ptr<Mesh>* far = mr->mesh->farMesh()) AddWarmDraws(list, *r, *far, false, false);
+    } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      if (!sr->sharedMesh) continue;
+      const Mesh& mesh = *sr->sharedMesh;
+      sizes.meshDraws += mesh.submeshes.size();
+      ++sizes.skins;
+      const bool before = sr->blendShapeCount() > 0 || !SkinnedWhileDrawn(mesh);
+      if (before) {
+        sizes.skinVertices += mesh.vertices.size();
+        // Once now, so its scratch (and the shared one) has room before a race deforms it.
+        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
+      }
+      AddWarmDraws(list, *r, sr->sharedMesh, true, sr->blendShapeCount() > 0);
+      // A far stand-in is only drawn deformed by its bones.
+      if (const std::shared_ptr<Mesh>* far = mesh.farMesh()) AddWarmDraws(list, *r, *far, true, false);
+    }
+  }
+  for (const ParticleSystem* ps : systems) sizes.particles += static_cast<size_t>(std::max(0, ps->main.maxParticles));
+  sizes.particleSystems = systems.size();
+  Warming::sizes = sizes;
 }
 
 // --- particles -------------------------------------------------------------------
@@ -281,11 +384,16 @@ Placed PlaceOf(const ParticleSystem& ps, const Scene* const scenes[2], WalkPlace
   return Placed::Yes;
 }
 
+struct ParticleScratch {
+  static inline std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
+  static inline std::vector<ParticleSystem*> systems;
+};
+
 // The systems with particles to draw, in the order of a walk of the scenes.
 // They are found through the engine's index of live components; a walk of
 // every object casting each component costs far more.
 void FindParticleSystems(std::vector<ParticleSystem*>& out) {
-  static std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
+  auto& found = ParticleScratch::found;
   found.clear();
   Engine& e = Engine::Current();
   const Scene* scenes[2] = {&e.activeScene(), &e.keepAliveScene()};
@@ -307,7 +415,7 @@ void FindParticleSystems(std::vector<ParticleSystem*>& out) {
 }
 
 void ExtractParticles(DrawList& list) {
-  static std::vector<ParticleSystem*> systems;
+  auto& systems = ParticleScratch::systems;
   systems.clear();
   FindParticleSystems(systems);
   const Vector3 right = list.camera.right, up = list.camera.up;
@@ -335,8 +443,6 @@ void ExtractParticles(DrawList& list) {
 }
 
 // --- the 2D layer ----------------------------------------------------------------
-
-bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
 
 void AddBatch(DrawList& list, UiImage image, const std::shared_ptr<Texture>& texture, const Rect& clip, uint32_t first,
               uint32_t count) {
@@ -419,13 +525,34 @@ void ExtractUi(DrawList& list) {
   if (!list.uiIndices.empty()) list.glyphs = &Fonts::atlas();
 }
 
+// Room in the list for the level last looked at, so its race grows nothing.
+void ReserveForLevel(DrawList& list) {
+  const LevelSizes& s = *Warming::sizes;
+  list.reservedFor = s.stamp;
+  list.meshes.reserve(s.meshDraws);
+  list.skins.reserve(s.skins);
+  list.spareSkins.reserve(s.skins);
+  while (list.skins.size() + list.spareSkins.size() < s.skins) {
+    list.spareSkins.emplace_back();
+    list.spareSkins.back().bones.reserve(kMaxDrawnBones);
+  }
+  list.skinVertices.reserve(s.skinVertices);
+  list.particleVertices.reserve(4 * s.particles);
+  list.particleIndices.reserve(6 * s.particles);
+  list.particles.reserve(s.particleSystems);
+  ParticleScratch::found.reserve(s.particleSystems);
+  ParticleScratch::systems.reserve(s.particleSystems);
+}
+
 }  // namespace
 
 void ExtractDrawList(DrawList& list, int width, int height) {
+  if (list.reservedFor != Warming::sizes->stamp) ReserveForLevel(list);
   list.hasCamera = false;
   list.camera = DrawCamera{};
   list.light = DrawLight{};
   list.meshes.clear();
+  list.warmDraws.clear();
   list.particleVertices.clear();
   list.particleIndices.clear();
   list.particles.clear();
@@ -455,10 +582,17 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     // How many pixels one unit across spans at one unit ahead.
     ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
+    if (*Warming::pending) {
+      Warming::pending = false;
+      CollectWarmDraws(list);
+      ReserveForLevel(list);
+    }
   } else {
     ShrinkSkins(list, 0);
   }
   ExtractUi(list);
 }
+
+void WarmDrawStates() { Warming::pending = true; }
 
 }  // namespace engine

@@ -37,10 +37,11 @@ struct SceneVertex {
 };
 static_assert(sizeof(SceneVertex) == 12 * sizeof(float));
 
-// Interleaves a mesh's vertices; `positions` and `normals` replace the mesh's
-// own when given (a skin). Missing normals point up, missing colours are white.
+// Interleaves a mesh's vertices into `out` from `at` on (`out` is resized to
+// end there); `positions` and `normals` replace the mesh's own when given (a
+// skin). Missing normals point up, missing colours are white.
 void InterleaveVertices(const Mesh& mesh, const std::vector<Vector3>* positions, const std::vector<Vector3>* normals,
-                        std::vector<SceneVertex>& out);
+                        std::vector<SceneVertex>& out, size_t at = 0);
 
 struct DrawCamera {
   Color background{0.1f, 0.1f, 0.12f, 1};
@@ -67,23 +68,31 @@ struct MeshDraw {
   int skin = -1;  // index into DrawList::skins, or -1 for the mesh's own vertices
   int queue = 2000;
   bool transparent = false;
-  bool closed = false;  // the mesh is a closed surface: its back faces need not be drawn
-  float distance = 0;   // from the camera, for sorting
-  uint32_t order = 0;   // its place as extracted, the last key of the sort
+  bool closed = false;       // the mesh is a closed surface: its back faces need not be drawn
+  bool blendShapes = false;  // a skin deformed before drawing while one of its blend shapes has weight
+  float distance = 0;        // from the camera, for sorting
+  uint32_t order = 0;        // its place as extracted, the last key of the sort
 };
 
 // The most bones a skin is deformed with while drawn; skins with more are
 // deformed before (see SkinDraw).
 inline constexpr size_t kMaxDrawnBones = 32;
 
+// Whether a mesh goes to the GPU with its bone weights, so a skin of it can be
+// deformed while drawn: a weight for every vertex, and bind poses for at most
+// kMaxDrawnBones bones.
+bool SkinnedWhileDrawn(const Mesh& mesh);
+
 // One renderer's skin this frame. Usually it is deformed while drawn: `bones`
 // holds each bone's skinning matrix (its world matrix times its bind pose) and
 // the mesh's own vertices and bone weights are used. Where blend shapes are at
-// work, or the mesh has no weights or too many bones, it is deformed here and
-// `vertices` holds the result in world space (`bones` is empty then).
+// work, or the mesh has no weights or too many bones, it is deformed here: its
+// vertices in world space are a range of DrawList::skinVertices (`bones` is
+// empty then).
 struct SkinDraw {
   int rendererId = 0;  // stable across frames, so a backend can keep a buffer per renderer
-  std::vector<SceneVertex> vertices;
+  uint32_t firstVertex = 0;
+  uint32_t vertexCount = 0;  // 0: deformed while drawn
   std::vector<Matrix4x4> bones;
   Matrix4x4 unweighted{1.0f};  // moves the vertices no bone weighs (the renderer's world matrix)
 };
@@ -92,6 +101,23 @@ struct SkinDraw {
 struct ParticleDraw {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+};
+
+// A pairing of a material with a mesh that a renderer of the loaded scenes
+// holds, shown this frame or not (its object may even be inactive). The
+// backend draws, unseen, every state the pairing can be drawn in and that
+// nothing was drawn in before: the material's program with its texture's
+// sampling and its blending, the blended plain program a fade turns it into,
+// and a skin's forms deformed while drawn and before. A software driver builds
+// its code for a state when it is first drawn in, a pause where that comes
+// mid-race; see WarmDrawStates.
+struct WarmDraw {
+  std::shared_ptr<Mesh> mesh;          // uploaded with the list; tells vertex colours and bone weights
+  const ShaderInfo* shader = nullptr;  // as MeshDraw::shader
+  std::shared_ptr<Texture> texture;    // the material's main texture, when it shows
+  bool transparent = false;            // as MeshDraw::transparent
+  bool skinned = false;                // held by a skinned mesh renderer
+  bool blendShapes = false;            // a skin that is deformed before drawing while a blend shape has weight
 };
 
 struct UiVertex {
@@ -160,7 +186,8 @@ struct DrawList {
   // are left out.
   std::vector<MeshDraw> meshes;
   std::vector<SkinDraw> skins;
-  std::vector<SkinDraw> spareSkins;  // storage of skins not drawn this frame, reused first
+  std::vector<SkinDraw> spareSkins;       // storage of skins not drawn this frame, reused first
+  std::vector<SceneVertex> skinVertices;  // of the skins deformed before drawing, one after the other
   // Camera-facing quads, unlit and alpha-blended, drawn after the meshes.
   std::vector<SceneVertex> particleVertices;
   std::vector<uint32_t> particleIndices;
@@ -177,6 +204,13 @@ struct DrawList {
   // Meshes of mesh renderers, in view or not, met for the first time this
   // frame: uploaded now rather than when they first come into view mid-race.
   std::vector<std::shared_ptr<Mesh>> newMeshes;
+  // Filled in the first list with a camera after WarmDrawStates(): one for
+  // each distinct pairing, so the backend's work is bounded by the looks the
+  // scene has, not by its objects.
+  std::vector<WarmDraw> warmDraws;
+  // The sizes of the level WarmDrawStates last looked at, once storage was
+  // reserved for them (0: none yet).
+  uint64_t reservedFor = 0;
 
   // Filled by UploadLedger::Prepare. Uploads are kept past their count, so
   // their storage serves the next frames.
@@ -195,5 +229,12 @@ struct DrawList {
 // that size in pixels. Reuses the list's storage (skins included) from frame
 // to frame.
 void ExtractDrawList(DrawList& list, int width, int height);
+
+// Asks the next list extracted with a camera to carry the warm draws of every
+// renderer the loaded scenes hold, active or not (DrawList::warmDraws), and
+// their meshes for upload. Called when a level is built, so the race that
+// follows meets no draw state and no mesh for the first time. Without a
+// drawing backend nothing extracts lists and the request costs nothing.
+void WarmDrawStates();
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory_resource>
+#include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
@@ -70,6 +72,11 @@ float Font::Kerning(char32_t left, char32_t right, float size) const {
 
 Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
   Bitmap b;
+  RasteriseInto(cp, size, b);
+  return b;
+}
+
+void Font::RasteriseInto(char32_t cp, float size, Bitmap& b) const {
   const float scale = ScaleFor(_face->info, size);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetCodepointBitmapBox(&_face->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
@@ -77,11 +84,11 @@ Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
   b.height = std::max(0, y1 - y0);
   b.offsetX = x0;
   b.offsetY = y0;
-  if (b.width == 0 || b.height == 0) return b;
+  b.coverage.clear();
+  if (b.width == 0 || b.height == 0) return;
   b.coverage.assign(static_cast<size_t>(b.width) * b.height, 0);
   stbtt_MakeCodepointBitmap(&_face->info, b.coverage.data(), b.width, b.height, b.width, scale, scale,
                             static_cast<int>(cp));
-  return b;
 }
 
 // --- GlyphAtlas ----------------------------------------------------------------
@@ -147,12 +154,23 @@ struct CachedGlyph {
   int x = 0, y = 0, w = 0, h = 0, offsetX = 0, offsetY = 0;
 };
 
+// Room made with the glyph cache for this many entries, so a glyph first
+// shown mid-race (a new digit) is entered without asking the heap.
+constexpr size_t kGlyphRoom = 2048;
+// And room for the coverage of a glyph this large while it is rasterised.
+constexpr size_t kGlyphRasterRoom = 128 * 128;
+
 struct FontState {
   std::map<std::string, Family> families;
   bool defaultBuilt = false;
   bool warnedNoFont = false;
   GlyphAtlas atlas;
-  std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs;
+  // Cache entries come from a block made with it; entries dropped when the
+  // atlas starts again serve the next ones.
+  std::pmr::monotonic_buffer_resource glyphBlock{kGlyphRoom * 64};
+  std::pmr::unsynchronized_pool_resource glyphPool{&glyphBlock};
+  std::pmr::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs{kGlyphRoom, &glyphPool};
+  Font::Bitmap raster;      // the glyph being rasterised, kept between calls
   std::u32string decoded;   // the text being laid out, kept between calls
   std::u32string measured;  // the text being measured
 };
@@ -402,7 +420,9 @@ void Fonts::LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 or
     const GlyphKey key{f, cp, pixelSize};
     auto it = s.glyphs.find(key);
     if (it == s.glyphs.end()) {
-      Font::Bitmap bm = f->Rasterise(cp, static_cast<float>(pixelSize));
+      Font::Bitmap& bm = s.raster;
+      if (bm.coverage.capacity() == 0) bm.coverage.reserve(kGlyphRasterRoom);
+      f->RasteriseInto(cp, static_cast<float>(pixelSize), bm);
       CachedGlyph g{0, 0, bm.width, bm.height, bm.offsetX, bm.offsetY};
       if (bm.width > 0 && bm.height > 0) {
         if (!s.atlas.Allocate(bm.width, bm.height, g.x, g.y)) {

@@ -46,6 +46,8 @@ class Font {
     std::vector<uint8_t> coverage;
   };
   Bitmap Rasterise(char32_t codepoint, float size) const;
+  // The same into `out`, reusing its storage.
+  void RasteriseInto(char32_t codepoint, float size, Bitmap& out) const;
 
  private:
   Font() = default;

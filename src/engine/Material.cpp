@@ -71,6 +71,10 @@ const ShaderInfo* Shader::Find(std::string_view name) {
 
 void Shader::Register(ShaderInfo info) { AddShader(Shaders(), std::move(info)); }
 
+void Shader::ForEach(const std::function<void(const ShaderInfo&)>& visit) {
+  for (const auto& [name, info] : Shaders()) visit(info);
+}
+
 void Shader::RegisterBuiltIns() { AddBuiltIns(Shaders()); }
 
 // --- materials -------------------------------------------------------------------

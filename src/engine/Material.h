@@ -10,6 +10,7 @@
 //    "ints":{"_ZWrite":1},"colors":{"_EdgeColor":[1,0.5,0,1]},"vectors":{"_Wind":[1,0,0,0]},
 //    "textures":{"_NoiseTex":"Textures/Noise"},"keywords":["DISSOLVE"]}
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ class Shader {
   // blit kernels register theirs; registering a name again replaces it.
   static const ShaderInfo* Find(std::string_view name);
   static void Register(ShaderInfo info);
+  // Every shader registered, in name order.
+  static void ForEach(const std::function<void(const ShaderInfo&)>& visit);
   static void RegisterBuiltIns();
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "engine/Font.h"
 #include "toolkit/Package.h"
 #include "toolkit/TextMeasure.h"
 #include "toolkit/UBBParser.h"
@@ -112,6 +113,25 @@ struct Item {
   bool lineBreak = false;
 };
 
+// The storage of a layout, kept from one to the next: texts are laid out one
+// at a time on the main thread, so a label changed mid-race (a rank, a
+// count) lays out in the room an earlier layout left.
+struct LayoutScratch {
+  std::vector<TextStyle> styles;
+  std::vector<int> stack;
+  std::vector<std::string> hrefs;
+  std::vector<Item> items;
+  std::u32string codePoints;
+  std::vector<std::vector<Item>> rows;  // the first `rowCount` are this layout's
+  size_t rowCount = 0;
+  std::vector<Item> carry;
+};
+
+LayoutScratch& Scratch() {
+  static LayoutScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 UIText::UIText() {
@@ -175,27 +195,30 @@ void UIText::Layout() const {
     markup = UBBParser::inst().Parse(_text);
   else if (htmlEnabled)
     markup = _text;
-  std::vector<TextStyle> styles;
-  TextStyle base = style;
-  if (base.font.empty()) base.font = UIConfig::defaultFont;
-  styles.push_back(base);
-  std::vector<int> stack{0};
-  std::vector<std::string> hrefs;
-  std::vector<Item> items;
+  LayoutScratch& scratch = Scratch();
+  std::vector<TextStyle>& styles = scratch.styles;
+  styles.resize(1);
+  styles[0] = style;
+  if (styles[0].font.empty()) styles[0].font = UIConfig::defaultFont;
+  std::vector<int>& stack = scratch.stack;
+  stack.assign(1, 0);
+  std::vector<std::string>& hrefs = scratch.hrefs;
+  hrefs.clear();
+  std::vector<Item>& items = scratch.items;
+  items.clear();
   auto addText = [&](const std::string& utf8) {
-    for (char32_t cp : DecodeUtf8(utf8)) {
-      Item it;
+    engine::Fonts::DecodeUtf8(utf8, scratch.codePoints);
+    for (char32_t cp : scratch.codePoints) {
+      if (cp == U'\r') continue;
+      Item& it = items.emplace_back();
       it.style = stack.back();
-      it.href = hrefs.empty() ? "" : hrefs.back();
-      if (cp == U'\n')
+      if (!hrefs.empty()) it.href = hrefs.back();
+      if (cp == U'\n') {
         it.lineBreak = true;
-      else if (cp == U'\r')
-        continue;
-      else {
+      } else {
         it.cp = cp;
-        it.advance = GlyphAdvance(styles[it.style], cp);
+        it.advance = GlyphAdvance(styles[static_cast<size_t>(it.style)], cp);
       }
-      items.push_back(std::move(it));
     }
   };
   if (!rich) {
@@ -270,16 +293,25 @@ void UIText::Layout() const {
   }
 
   // 2. Items to lines, wrapping at the last space when a line overflows.
-  std::vector<std::vector<Item>> rows(1);
+  std::vector<std::vector<Item>>& rows = scratch.rows;
+  size_t& rowCount = scratch.rowCount;
+  auto newRow = [&]() -> std::vector<Item>& {
+    if (rowCount == rows.size()) rows.emplace_back();
+    std::vector<Item>& row = rows[rowCount++];
+    row.clear();
+    return row;
+  };
+  rowCount = 0;
+  newRow();
   float x = 0;
   for (auto& it : items) {
     if (it.lineBreak && !singleLine) {
-      rows.emplace_back();
+      newRow();
       x = 0;
       continue;
     }
     if (it.lineBreak) continue;
-    auto& row = rows.back();
+    auto& row = rows[rowCount - 1];
     if (x + it.advance > maxWidth + 0.01f && !row.empty()) {
       size_t cut = row.size();
       for (size_t k = row.size(); k-- > 0;)
@@ -287,26 +319,31 @@ void UIText::Layout() const {
           cut = k;
           break;
         }
-      std::vector<Item> carry;
+      std::vector<Item>& carry = scratch.carry;
+      carry.clear();
       if (cut < row.size()) {
         carry.assign(row.begin() + static_cast<long>(cut) + 1, row.end());
         row.erase(row.begin() + static_cast<long>(cut), row.end());
       }
-      rows.emplace_back(std::move(carry));
+      std::vector<Item>& next = newRow();  // may move the rows, so `row` is not used after
+      next.assign(carry.begin(), carry.end());
       x = 0;
-      for (auto& c : rows.back()) x += c.advance;
+      for (auto& c : next) x += c.advance;
       if (it.cp == U' ') continue;
     }
-    rows.back().push_back(it);
+    rows[rowCount - 1].push_back(it);
     x += it.advance;
   }
 
-  // 3. Rows to lines of runs with metrics.
-  _lines.clear();
+  // 3. Rows to lines of runs with metrics. Lines and runs of the last layout
+  // are filled again, keeping their storage.
+  _lines.resize(rowCount);
   _textWidth = 0;
   float y = 0;
-  for (auto& row : rows) {
-    Line line;
+  for (size_t li = 0; li < rowCount; ++li) {
+    const std::vector<Item>& row = rows[li];
+    Line& line = _lines[li];
+    size_t runCount = 0;
     LineMetrics lm = MeasureLine(row.empty() ? styles[stack.back()] : styles[row.front().style]);
     float ascent = lm.ascent, height = lm.lineHeight;
     float lx = 0;
@@ -315,32 +352,33 @@ void UIText::Layout() const {
       LineMetrics m = MeasureLine(s);
       ascent = std::max(ascent, it.image.empty() ? m.ascent : it.imageHeight);
       height = std::max(height, it.image.empty() ? m.lineHeight : it.imageHeight + m.descent);
-      bool joins = !line.runs.empty() && it.image.empty() && line.runs.back().imageSrc.empty() &&
-                   line.runs.back().href == it.href && line.runs.back().style.size == s.size &&
-                   line.runs.back().style.bold == s.bold && line.runs.back().style.italic == s.italic &&
-                   line.runs.back().style.underline == s.underline && line.runs.back().style.color == s.color &&
-                   line.runs.back().style.font == s.font;
+      const Run* last = runCount ? &line.runs[runCount - 1] : nullptr;
+      bool joins = last && it.image.empty() && last->imageSrc.empty() && last->href == it.href &&
+                   last->style.size == s.size && last->style.bold == s.bold && last->style.italic == s.italic &&
+                   last->style.underline == s.underline && last->style.color == s.color && last->style.font == s.font;
       if (!joins) {
-        Run r;
+        if (runCount == line.runs.size()) line.runs.emplace_back();
+        Run& r = line.runs[runCount++];
+        r.text.clear();
         r.style = s;
         r.x = lx;
+        r.width = 0;
         r.href = it.href;
         r.imageSrc = it.image;
         r.imageHeight = it.imageHeight;
-        line.runs.push_back(std::move(r));
       }
-      Run& r = line.runs.back();
-      if (it.image.empty()) r.text += EncodeUtf8(std::u32string(1, it.cp));
+      Run& r = line.runs[runCount - 1];
+      if (it.image.empty()) r.text += EncodeUtf8(std::u32string_view(&it.cp, 1));
       r.width += it.advance;
       lx += it.advance;
     }
+    line.runs.resize(runCount);
     line.width = lx;
     line.height = height;
     line.baseline = ascent;
     line.y = y;
     y += height + lineSpacing;
     _textWidth = std::max(_textWidth, lx);
-    _lines.push_back(std::move(line));
   }
   _textHeight = _lines.empty() ? 0 : y - lineSpacing;
 }

@@ -212,7 +212,7 @@ TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
   EXPECT_EQ(list.skins[0].rendererId, skinned->instanceId());
   // Without blend shapes at work the skin is deformed while drawn: the list
   // carries its bones' matrices, which follow the bone.
-  EXPECT_TRUE(list.skins[0].vertices.empty());
+  EXPECT_EQ(list.skins[0].vertexCount, 0u);
   ASSERT_EQ(list.skins[0].bones.size(), 1u);
   EXPECT_NEAR(list.skins[0].bones[0][3].z, 6, 1e-4f);
   // A blend shape at work deforms it here, in world space, after the bones.
@@ -221,9 +221,9 @@ TEST_F(DrawListTest, SkinsAreWorldSpaceAndParticlesFaceTheCamera) {
   list = Extract();
   ASSERT_EQ(list.skins.size(), 1u);
   EXPECT_TRUE(list.skins[0].bones.empty());
-  ASSERT_EQ(list.skins[0].vertices.size(), mesh->vertices.size());
+  ASSERT_EQ(list.skins[0].vertexCount, mesh->vertices.size());
   // It is drawn with an identity model and sorted by its root bone.
-  const SceneVertex& v = list.skins[0].vertices[0];
+  const SceneVertex& v = list.skinVertices[list.skins[0].firstVertex];
   EXPECT_NEAR(v.position[1], mesh->vertices[0].y + 1, 1e-4f);
   EXPECT_NEAR(v.position[2], mesh->vertices[0].z + 6, 1e-4f);
   ASSERT_EQ(list.meshes.size(), 2u);

@@ -4,8 +4,13 @@
 
 #include <imgui.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
+#include "engine/DrawList.h"
 #include "engine/Light.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -262,6 +267,63 @@ TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
   ps->SetParticles(&p, 1);
   const Color32 y = atCentre(Frame());
   EXPECT_TRUE(y.r > 200 && y.g > 200 && y.b < 60) << int(y.r) << "," << int(y.g) << "," << int(y.b);
+}
+
+TEST_F(OffscreenRenderTest, WarmingDrawsEveryStateTheScenesLooksCanTakeUnseenBeforeTheyShow) {
+  AddCameraAndLight();
+  // A lit fade like the doors': blended, queue 3000.
+  Shader::Register(ShaderInfo("Test/Fade", 3000, /*transparent=*/true, /*lit=*/true));
+  // A skin with vertex colours, a texture and a blend shape, deformed while drawn for now.
+  auto mesh = Mesh::Cube();
+  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+  mesh->bindposes = {Matrix4x4(1.0f)};
+  mesh->colors.assign(mesh->vertices.size(), Color(1, 0.5f, 0.5f, 1));
+  BlendShape up;
+  up.name = "Up";
+  up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, 0.5f, 0));
+  mesh->blendShapes.push_back(up);
+  auto* bone = SceneObject::Create("Bone");
+  auto* skin = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+  skin->sharedMesh = mesh;
+  skin->bones = {Ref<Transform>(&bone->transform())};
+  auto skinLook = std::make_shared<Material>("Toon");
+  skinLook->SetMainTexture(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 255}));
+  skin->SetSharedMaterial(skinLook);
+  // A prop hidden when the level is built, with a texture sampled otherwise (smooth, not a power of two).
+  auto* prop = AddShape("Prop", Mesh::Quad(), Color::White(), {-1, 0.5f, 0}, {1, 1, 1}, "Unlit");
+  auto odd = std::make_shared<Texture>(3, 5, Color32{0, 255, 0, 255});
+  odd->filterMode = FilterMode::Bilinear;
+  prop->sharedMaterial()->SetMainTexture(odd);
+  prop->sceneObject().SetActive(false);
+
+  WarmDrawStates();
+  auto warmed = Frame();
+  EXPECT_GT(_backend->renderStats()->newDrawStates, 0);
+  // The warm draws show nothing: the next frame, drawn without them, is the same.
+  auto next = Frame();
+  ASSERT_NE(warmed, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(warmed->pixels(), next->pixels());
+
+  // What a race does to looks: a hidden prop shown, a blend shape at work (the
+  // skin deformed before drawing), a texture taken off, fades (lit and unlit),
+  // and the skin deformed while drawn again.
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"prop shown", [&] { prop->sceneObject().SetActive(true); }},
+      {"blend shape", [&] { skin->SetBlendShapeWeight(0, kBlendShapeFullWeight); }},
+      {"texture off", [&] { skinLook->SetMainTexture(nullptr); }},
+      {"fades",
+       [&] {
+         skinLook->SetShader("Test/Fade");
+         prop->sharedMaterial()->SetShader("Transparent");
+       }},
+      {"no blend shape", [&] { skin->SetBlendShapeWeight(0, 0); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    Frame();
+    EXPECT_EQ(_backend->renderStats()->newDrawStates, 0) << what;
+  }
 }
 
 TEST_F(OffscreenRenderTest, ShadersWithAFeatureOfTheirOwnDrawThroughIt) {

@@ -91,10 +91,12 @@ struct Voice {
   bool paused = false;    // holds its place once faded out
 };
 
+// Voices a busy moment has at once (every runner's effects over the music):
+// room made with the mixer, so such a moment adds voices without asking the heap.
+constexpr size_t kVoiceRoom = 64;
+
 struct MixerState {
-  // Room for a busy scene's voices from the start, so a sound started
-  // mid-race does not grow the list (the list keeps its room as voices end).
-  MixerState() { voices.reserve(64); }
+  MixerState() { voices.reserve(kVoiceRoom); }
   std::mutex lock;
   std::vector<Voice> voices;
   int nextId = 1;
@@ -451,9 +453,8 @@ void AudioDevice::SetPaused(bool paused) {
 
 AudioSource::AudioSource() {
   _receivesFrameHooks = false;
-  // A few effects at once over a source's own voice is the usual; the first
-  // one shot (often mid-race) then finds room.
-  _oneShots.reserve(4);
+  // Room for a few effects at once, made with the source rather than at its first effect mid-race.
+  _oneShots.reserve(AudioMixer::kDefaultVoicesPerClip);
 }
 
 VoiceSettings AudioSource::MainVoice() const { return VoiceSettings{clip, _group, _volume, _pitch, _loop, _mute}; }

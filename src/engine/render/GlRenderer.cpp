@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -258,11 +259,34 @@ GLuint Link(const char* vs, const char* fs, std::string& why) {
   return p;
 }
 
+// What a draw's code depends on in a texture it samples, as the software
+// driver builds a draw's code for it: format, filtering, wrapping and whether
+// each side is a power of two. 0 stands for sampling nothing.
+uint8_t SamplingState(int width, int height, bool linear, bool repeat, bool coverage) {
+  const auto pow2 = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  return static_cast<uint8_t>(1 | (linear ? 2 : 0) | (repeat ? 4 : 0) | (pow2(width) ? 8 : 0) |
+                              (pow2(height) ? 16 : 0) | (coverage ? 32 : 0));
+}
+
+// The draw states a program has been drawn with: one bit per sampling state,
+// blended or not.
+struct MetStates {
+  uint64_t bits[2] = {0, 0};
+  bool Has(bool blended, uint8_t sampling) const { return (bits[blended ? 1 : 0] >> (sampling & 63)) & 1; }
+  // Whether the state is new to it (and from now on met).
+  bool Meet(bool blended, uint8_t sampling) {
+    if (Has(blended, sampling)) return false;
+    bits[blended ? 1 : 0] |= uint64_t{1} << (sampling & 63);
+    return true;
+  }
+};
+
 struct GpuTexture {
   std::weak_ptr<Texture> source;
   GLuint id = 0;
   uint64_t version = 0;
   int width = 0, height = 0;
+  uint8_t sampling = 0;  // see SamplingState
 };
 
 struct GpuMesh {
@@ -297,6 +321,7 @@ struct SceneProgram {
   int lastMaterialId = -1;
   uint64_t lastMaterialVersion = 0;
   const SkinDraw* lastSkin = nullptr;  // whose bones it holds this frame
+  MetStates met;                       // the states it was drawn with
 };
 
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
@@ -309,6 +334,7 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
   p.hasModel = false;
   p.lastMaterial = nullptr;
   p.lastSkin = nullptr;
+  p.met = MetStates{};  // new code: the driver builds it afresh
   p.uniforms.clear();
   if (!p.id) return false;
   auto U = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
@@ -365,9 +391,16 @@ struct GlRenderer::Impl {
     GLint scale, offset, surface, tex, mode;
   } uu{};
   GLuint white = 0, glyphs = 0, particleTex = 0;
+  uint8_t whiteSampling = 0, glyphSampling = 0, particleSampling = 0;
+  MetStates uiMet;
   StreamBuffer uiVbo, uiEbo, particleVbo, particleEbo;
-  std::unordered_map<const Texture*, GpuTexture> textures;
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  // One vertex, zero bone weights for it and a triangle of it, for warm draws.
+  GLuint warmVbo = 0, warmWeights = 0, warmEbo = 0;
+  // The caches' entries come from a pool of their own: a texture or mesh new
+  // mid-race takes the place of one gone instead of asking the heap.
+  std::pmr::unsynchronized_pool_resource cachePool;
+  std::pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
+  std::pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
   // The buffers of skins deformed before drawing, one for each of a list's
   // skins (refilled every frame).
   std::vector<StreamBuffer> skinSlots;
@@ -381,6 +414,10 @@ struct GlRenderer::Impl {
   GLuint boundTexture = 0, boundVbo = 0, boundEbo = 0, boundWeights = 0;
   bool blending = false, culling = false, mirrored = false;
   bool particlesWarmed = false;  // the particle pass has been drawn with once
+  int warmFrame = -1;            // the frame the warm triangle was placed for
+  // Draws of this frame in a state met for the first time: the other states
+  // of their pairing are drawn unseen after the meshes.
+  std::vector<size_t> firstDraws;
   RenderStats stats;
   int frame = 0;
   // The multisampled target the frame is drawn into before it is resolved.
@@ -398,8 +435,8 @@ struct GlRenderer::Impl {
     for (StreamBuffer& b : skinSlots) glDeleteBuffers(1, &b.id);
     GLuint tex[3] = {white, glyphs, particleTex};
     glDeleteTextures(3, tex);
-    GLuint buf[4] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id};
-    glDeleteBuffers(4, buf);
+    GLuint buf[7] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id, warmVbo, warmWeights, warmEbo};
+    glDeleteBuffers(7, buf);
     for (auto& p : programs)
       if (p->id) glDeleteProgram(p->id);
     if (uiProgram) glDeleteProgram(uiProgram);
@@ -486,14 +523,26 @@ struct GlRenderer::Impl {
     g.version = u.version;
     g.width = u.width;
     g.height = u.height;
+    g.sampling = SamplingState(u.width, u.height, u.linear, u.repeat, false);
     ++stats.textureUploads;
   }
 
-  // The GL texture of a texture the list shows (uploaded by now), white for none.
-  GLuint TextureFor(const std::shared_ptr<Texture>& tex) {
+  // The GL texture of a texture the list shows (uploaded by now), white for
+  // none, and its sampling state.
+  GLuint TextureFor(const std::shared_ptr<Texture>& tex, uint8_t& sampling) {
+    sampling = whiteSampling;
     if (!tex) return white;
     const auto it = textures.find(tex.get());
-    return it != textures.end() && it->second.id ? it->second.id : white;
+    if (it == textures.end() || !it->second.id) return white;
+    sampling = it->second.sampling;
+    return it->second.id;
+  }
+
+  // Whether the driver has built no code for the state yet (counted: it does now).
+  bool Meet(MetStates& met, bool blended, uint8_t sampling) {
+    if (!met.Meet(blended, sampling)) return false;
+    ++stats.newDrawStates;
+    return true;
   }
 
   // The list's mesh uploads: a mesh new to the GPU, or changed.
@@ -552,6 +601,7 @@ struct GlRenderer::Impl {
       boundTexture = glyphs;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, g.width, g.height, 0, GL_RED, GL_UNSIGNED_BYTE, g.coverage.data());
+      glyphSampling = SamplingState(g.width, g.height, true, false, true);
       ++stats.textureUploads;
     }
   }
@@ -634,6 +684,95 @@ struct GlRenderer::Impl {
     glUniform1i(p.tex, 0);
   }
 
+  // --- warm draws ------------------------------------------------------------------
+
+  // Readies the warm draws' triangle for this frame (once): one point in the
+  // middle of the view, so no stage drops it before the last one whose code
+  // depends on the state.
+  void ReadyWarmTriangle(const DrawList& list) {
+    if (warmFrame == frame) return;
+    warmFrame = frame;
+    const Vector4 mid = glm::inverse(list.camera.viewProj) * Vector4(0.0f, 0.0f, 0.5f, 1.0f);
+    SceneVertex point{};
+    for (int k = 0; k < 3; ++k) point.position[k] = mid[k] / mid.w;
+    if (!warmVbo) {
+      const float noWeights[8] = {};
+      const uint32_t triangle[3] = {0, 0, 0};
+      GLuint b[3];
+      glGenBuffers(3, b);
+      warmVbo = b[0], warmWeights = b[1], warmEbo = b[2];
+      glBindBuffer(GL_ARRAY_BUFFER, warmWeights);
+      glBufferData(GL_ARRAY_BUFFER, sizeof noWeights, noWeights, GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, warmEbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+      boundEbo = warmEbo;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, warmVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof point, &point, GL_DYNAMIC_DRAW);
+    boundVbo = 0;  // its attributes are set when drawn with
+  }
+
+  // Draws, unseen, every state a material on a mesh can be drawn in that
+  // nothing was drawn in yet: the material's program with its blending, the
+  // blended plain program a fade turns it into, and for a skin both the
+  // program deforming it while drawn and the plain one for when it is
+  // deformed before (while a blend shape has weight). Each state is drawn
+  // with one triangle of no area: nothing shows, but the driver builds its
+  // code for the state now instead of when a race first needs it.
+  void WarmPairing(const ShaderInfo* shader, const GpuMesh& gm, uint8_t sampling, GLuint tex, bool transparent,
+                   bool skinned, bool blendShapes, const DrawList& list) {
+    ReadyWarmTriangle(list);
+    SetCulling(false, false);
+    const bool whileDrawn = skinned && gm.weights, before = !skinned || blendShapes || !gm.weights;
+    // A textured look also in its plain colour: content takes textures off
+    // (a runner's tint, say), and the untextured states are few and shared.
+    for (const uint8_t sampled : {sampling, uint8_t{0}}) {
+      const uint8_t look = static_cast<uint8_t>((shader && !shader->lit ? 0 : kLit) | (sampled ? kTextured : 0) |
+                                                (gm.colored ? kColored : 0));
+      for (const uint8_t skinning : {uint8_t{kSkinned}, uint8_t{0}}) {
+        if (skinning ? !whileDrawn : !before) continue;
+        const uint8_t variant = look | skinning;
+        WarmState(ProgramFor(shader, variant), transparent, sampled, tex, list);
+        WarmState(ProgramFor(nullptr, variant), true, sampled, tex, list);
+      }
+      if (!sampling) break;
+    }
+  }
+
+  void WarmState(SceneProgram& p, bool blended, uint8_t sampling, GLuint tex, const DrawList& list) {
+    if (!Meet(p.met, blended, sampling)) return;
+    Use(p, list);
+    const Matrix4x4 identity(1.0f);
+    if (p.variant & kSkinned) {
+      glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &identity[0][0]);
+      p.lastSkin = nullptr;
+    } else if (!p.hasModel || p.lastModel != identity) {
+      const glm::mat3 nm(1.0f);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
+      p.lastModel = identity;
+      p.hasModel = true;
+    }
+    SetBlending(blended);
+    if (warmVbo != boundVbo) BindSceneVertices(warmVbo);
+    BindWeights((p.variant & kSkinned) ? warmWeights : 0);
+    BindIndices(warmEbo);
+    if (sampling) BindTexture(tex);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // The list's warm draws: the looks of the level, shown or not.
+  void Warm(const DrawList& list) {
+    for (const WarmDraw& w : list.warmDraws) {
+      const GpuMesh* gm = MeshFor(w.mesh);
+      if (!gm) continue;
+      uint8_t sampling = 0;
+      const GLuint tex = w.texture ? TextureFor(w.texture, sampling) : 0;
+      if (!w.texture) sampling = 0;
+      WarmPairing(w.shader, *gm, sampling, tex, w.transparent, w.skinned, w.blendShapes, list);
+    }
+  }
+
   // --- the 3D pass -----------------------------------------------------------------
 
   void BindSceneVertices(GLuint vbo) {
@@ -712,15 +851,15 @@ struct GlRenderer::Impl {
   void Upload(const DrawList& list) {
     skinVbos.clear();
     for (const SkinDraw& skin : list.skins) {
-      if (skin.vertices.empty()) {
+      if (skin.vertexCount == 0) {
         skinVbos.push_back(0);  // deformed while drawn
         continue;
       }
       if (skinVbos.size() >= skinSlots.size()) skinSlots.resize(skinVbos.size() + 1);
       StreamBuffer& b = skinSlots[skinVbos.size()];
       if (!b.id) glGenBuffers(1, &b.id);
-      b.Upload(GL_ARRAY_BUFFER, skin.vertices.data(),
-               static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(SceneVertex)));
+      b.Upload(GL_ARRAY_BUFFER, list.skinVertices.data() + skin.firstVertex,
+               static_cast<GLsizeiptr>(skin.vertexCount * sizeof(SceneVertex)));
       skinVbos.push_back(b.id);
     }
     drawMeshes.clear();
@@ -764,6 +903,7 @@ struct GlRenderer::Impl {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
+    Warm(list);
     for (size_t i = 0; i < list.meshes.size(); ++i) {
       const MeshDraw& d = list.meshes[i];
       const GpuMesh* gm = drawMeshes[i];
@@ -828,12 +968,26 @@ struct GlRenderer::Impl {
             glUniform4fv(loc, 1, &values[u].x);
         }
       }
-      if (look.texture) BindTexture(TextureFor(look.texture));
+      uint8_t sampling = 0;
+      if (look.texture) BindTexture(TextureFor(look.texture, sampling));
+      if (!(variant & kTextured)) sampling = 0;
+      if (Meet(p.met, d.transparent, sampling)) firstDraws.push_back(i);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(count / 3);
     }
+    // A look first drawn here (a material set after the level was built)
+    // brings the other states it can take, so none waits for the race.
+    for (const size_t i : firstDraws) {
+      const MeshDraw& d = list.meshes[i];
+      const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
+      uint8_t sampling = 0;
+      const GLuint tex = look.texture ? TextureFor(look.texture, sampling) : 0;
+      if (!look.texture) sampling = 0;
+      WarmPairing(d.shader, *drawMeshes[i], sampling, tex, d.transparent, d.skin >= 0, d.blendShapes, list);
+    }
+    firstDraws.clear();
     SetCulling(false, false);
     BindWeights(0);
     DrawParticles(list);
@@ -867,6 +1021,7 @@ struct GlRenderer::Impl {
     glUniform4f(p.texST, 1, 1, 0, 0);
     glUniform4f(p.color, 1, 1, 1, 1);
     BindTexture(particleTex);
+    Meet(p.met, true, particleSampling);
     if (warm) {
       static const SceneVertex kPoint{};
       static const uint32_t kNoArea[3] = {0, 0, 0};
@@ -939,11 +1094,15 @@ struct GlRenderer::Impl {
         std::memcpy(box, want, sizeof box);
       }
       GLuint tex = white;
-      if (b.image == UiImage::Glyphs)
+      uint8_t sampling = whiteSampling;
+      if (b.image == UiImage::Glyphs) {
         tex = glyphs;
-      else if (b.image == UiImage::Texture)
-        tex = TextureFor(b.texture);
+        sampling = glyphSampling;
+      } else if (b.image == UiImage::Texture) {
+        tex = TextureFor(b.texture, sampling);
+      }
       BindTexture(tex);
+      Meet(uiMet, true, sampling);
       const int wantMode = b.image == UiImage::Glyphs ? 1 : 0;
       if (wantMode != mode) {
         glUniform1i(uu.mode, wantMode);
@@ -981,8 +1140,10 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
           U(m.uiProgram, "uMode")};
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   m.white = Impl::MakeTexture(1, 1, GL_RGBA, whitePixel, false, true);
+  m.whiteSampling = SamplingState(1, 1, false, true, false);
   const uint8_t empty = 0;
   m.glyphs = Impl::MakeTexture(1, 1, GL_RED, &empty, true, false);
+  m.glyphSampling = SamplingState(1, 1, true, false, true);
   // A soft round dot for particles.
   std::vector<uint8_t> dot(32 * 32 * 4);
   for (int y = 0; y < 32; ++y)
@@ -994,6 +1155,9 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
       p[3] = static_cast<uint8_t>(std::min(255.0f, a * 2.0f * 255.0f));
     }
   m.particleTex = Impl::MakeTexture(32, 32, GL_RGBA, dot.data(), true, false);
+  m.particleSampling = SamplingState(32, 32, true, false, false);
+  m.boneRows.reserve(kMaxDrawnBones * 12);
+  m.firstDraws.reserve(64);  // a look first met mid-race lists its draw without growing this
   glGenBuffers(1, &m.uiVbo.id);
   glGenBuffers(1, &m.uiEbo.id);
   glGenBuffers(1, &m.particleVbo.id);

@@ -20,6 +20,10 @@ struct RenderStats {
   int triangles = 0;
   int textureUploads = 0;
   int meshUploads = 0;
+  // Draw states (a program with its blending and the sampling state of its
+  // texture) drawn with for the first time: on software GL each costs the
+  // driver building code for it, a pause where it comes mid-race.
+  int newDrawStates = 0;
   int64_t textureBytes = 0;  // graphics memory held after the frame
   int64_t meshBytes = 0;
 };

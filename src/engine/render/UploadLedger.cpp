@@ -46,6 +46,15 @@ void UploadLedger::Prepare(DrawList& list) {
   list.shaders.clear();
   list.meshUploadCount = 0;
   list.textureUploadCount = 0;
+  if (!list.warmDraws.empty())
+    // A look may turn to any shader mid-race (a fade): each has its copy ready.
+    Shader::ForEach([this](const ShaderInfo& live) {
+      ShaderCopy& c = _shaders[&live];
+      if (!c.copy || !SameShader(*c.copy, live)) c.copy = std::make_shared<const ShaderInfo>(live);
+    });
+  // Room for every shader and a look for every draw the level can have (see ExtractDrawList).
+  if (list.shaders.capacity() < _shaders.size()) list.shaders.reserve(_shaders.size());
+  if (list.looks.capacity() < list.meshes.capacity()) list.looks.reserve(list.meshes.capacity());
   const Mesh* last = nullptr;
   for (MeshDraw& d : list.meshes) {
     // Submeshes of one mesh follow each other often: one look-up serves them.
@@ -57,6 +66,11 @@ void UploadLedger::Prepare(DrawList& list) {
     d.look = d.material ? LookFor(list, *d.material, d.shader) : -1;
   }
   for (const std::shared_ptr<Mesh>& m : list.newMeshes) SendMesh(list, m);
+  for (WarmDraw& w : list.warmDraws) {
+    SendMesh(list, w.mesh);
+    if (w.shader) w.shader = ShaderFor(list, w.shader);
+    SendTexture(list, w.texture);
+  }
   for (const UiBatch& b : list.uiBatches)
     if (b.image == UiImage::Texture) SendTexture(list, b.texture);
   SendGlyphs(list);
@@ -145,7 +159,7 @@ void UploadLedger::SendMesh(DrawList& list, const std::shared_ptr<Mesh>& mesh) {
   // weights at or below zero do not count; an index past the bind poses
   // counts for nothing either, where the CPU would read outside its matrices.
   u.weights.clear();
-  if (n > 0 && mesh->boneWeights.size() == n && !mesh->bindposes.empty() && mesh->bindposes.size() <= kMaxDrawnBones) {
+  if (SkinnedWhileDrawn(*mesh)) {
     u.weights.resize(size_t{n} * 8);
     const int bones = static_cast<int>(mesh->bindposes.size());
     for (size_t i = 0; i < n; ++i) {
@@ -169,6 +183,14 @@ void UploadLedger::SendTexture(DrawList& list, const std::shared_ptr<Texture>& t
   if (s.version == texture->version() && SameOwner(s.source, texture)) return;
   s.source = texture;
   s.version = texture->version();
+  // A free slot with room for the pixels goes first, so a texture sent
+  // mid-race fills storage an earlier frame left rather than growing a slot.
+  const size_t pixels = texture->pixels().size();
+  for (size_t i = list.textureUploadCount; i < list.textureUploads.size(); ++i)
+    if (list.textureUploads[i].pixels.capacity() >= pixels) {
+      std::swap(list.textureUploads[i], list.textureUploads[list.textureUploadCount]);
+      break;
+    }
   TextureUpload& u = NextSlot(list.textureUploads, list.textureUploadCount);
   u.texture = texture;
   u.version = texture->version();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -111,6 +112,10 @@ void VavuvirarudoManager::InitGame() {
   // itself makes none.
   Bursts::Prepare(levelRoot(), kPreparedBursts);
   ApplyTuning();
+  // Every look the level holds, shown or hidden (parts not yet worn, doors'
+  // fades), is drawn once unseen in the next frame, so the race draws none
+  // for the first time.
+  engine::WarmDrawStates();
   LevelWindows::OpenGaming();
   sound::SoundCache::PlayRaceMusic();
 }
