@@ -78,6 +78,22 @@ class OffscreenRenderTest : public EngineTest {
     return r;
   }
 
+  // A cube skinned to one bone (made here), with a blend shape that moves it up by `rise`.
+  static SkinnedMeshRenderer* AddSkinnedCube(float rise, Transform*& bone) {
+    auto mesh = Mesh::Cube();
+    mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    mesh->bindposes = {Matrix4x4(1.0f)};
+    BlendShape up;
+    up.name = "Up";
+    up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, rise, 0));
+    mesh->blendShapes.push_back(up);
+    bone = &SceneObject::Create("Bone")->transform();
+    auto* skin = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = std::move(mesh);
+    skin->bones = {Ref<Transform>(bone)};
+    return skin;
+  }
+
   void AddCameraAndLight() {
     auto* cam = SceneObject::Create("Camera");
     cam->transform().SetPosition({0, 3, -6});
@@ -192,30 +208,20 @@ TEST_F(OffscreenRenderTest, ImmediateGuiWindowsAreDrawnThroughTheSameRenderer) {
 
 TEST_F(OffscreenRenderTest, SkinsBlendShapesTextureWindowsAndParticlesShow) {
   AddCameraAndLight();
-  // A cube skinned to one bone, with a blend shape that moves it up.
-  auto mesh = Mesh::Cube();
-  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
-  mesh->bindposes = {Matrix4x4(1.0f)};
-  BlendShape up;
-  up.name = "Up";
-  up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, 1.5f, 0));
-  mesh->blendShapes.push_back(up);
-  auto* bone = SceneObject::Create("Bone");
-  auto* skinned = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
-  skinned->sharedMesh = mesh;
-  skinned->bones = {Ref<Transform>(&bone->transform())};
+  Transform* bone = nullptr;
+  auto* skinned = AddSkinnedCube(1.5f, bone);
   auto red = std::make_shared<Material>("Unlit");
   red->SetColor(Color(1, 0, 0, 1));
   skinned->SetSharedMaterial(red);
 
   auto atCentre = [](const std::shared_ptr<Texture>& t) { return t->GetPixel32(90, 160); };
   EXPECT_TRUE(Reddish(atCentre(Frame())));
-  bone->transform().SetPosition({1.2f, 0, 0});  // the skin follows its bone off the centre
+  bone->SetPosition({1.2f, 0, 0});  // the skin follows its bone off the centre
   auto moved = Frame();
   EXPECT_FALSE(Reddish(atCentre(moved)));
   const Vector3 s = Camera::main()->WorldToScreenPoint({1.2f, 0, 0}, {180, 320});
   EXPECT_TRUE(Reddish(moved->GetPixel32(static_cast<int>(s.x), static_cast<int>(320 - s.y))));
-  bone->transform().SetPosition({0, 0, 0});
+  bone->SetPosition({0, 0, 0});
   skinned->SetBlendShapeWeight(0, kBlendShapeFullWeight);  // moved up by its shape
   auto raised = Frame();
   const Vector3 top = Camera::main()->WorldToScreenPoint({0, 1.5f, 0}, {180, 320});
@@ -274,18 +280,9 @@ TEST_F(OffscreenRenderTest, WarmingDrawsEveryStateTheScenesLooksCanTakeUnseenBef
   // A lit fade like the doors': blended, queue 3000.
   Shader::Register(ShaderInfo("Test/Fade", 3000, /*transparent=*/true, /*lit=*/true));
   // A skin with vertex colours, a texture and a blend shape, deformed while drawn for now.
-  auto mesh = Mesh::Cube();
-  mesh->boneWeights.assign(mesh->vertices.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
-  mesh->bindposes = {Matrix4x4(1.0f)};
-  mesh->colors.assign(mesh->vertices.size(), Color(1, 0.5f, 0.5f, 1));
-  BlendShape up;
-  up.name = "Up";
-  up.deltaVertices.assign(mesh->vertices.size(), Vector3(0, 0.5f, 0));
-  mesh->blendShapes.push_back(up);
-  auto* bone = SceneObject::Create("Bone");
-  auto* skin = SceneObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
-  skin->sharedMesh = mesh;
-  skin->bones = {Ref<Transform>(&bone->transform())};
+  Transform* bone = nullptr;
+  auto* skin = AddSkinnedCube(0.5f, bone);
+  skin->sharedMesh->colors.assign(skin->sharedMesh->vertices.size(), Color(1, 0.5f, 0.5f, 1));
   auto skinLook = std::make_shared<Material>("Toon");
   skinLook->SetMainTexture(std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 255}));
   skin->SetSharedMaterial(skinLook);
