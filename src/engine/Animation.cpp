@@ -42,22 +42,16 @@ void BoneCurve::Locate(const std::vector<float>& times, float t, size_t& i, floa
   f = span > 0 ? (t - times[i]) / span : 0.0f;
 }
 
+// Without a hint of its own a sample starts at the first key: LocateFrom
+// finds the same key wherever it starts.
 Vector3 BoneCurve::SampleVector(float t) const {
-  if (values.empty()) return Vector3(0);
-  size_t i;
-  float f;
-  Locate(times, t, i, f);
-  if (f == 0 || i + 1 >= values.size()) return values[std::min(i, values.size() - 1)];
-  return values[i] + (values[i + 1] - values[i]) * f;
+  uint32_t hint = 0;
+  return SampleVector(t, hint);
 }
 
 Quaternion BoneCurve::SampleRotation(float t) const {
-  if (rotations.empty()) return Quaternion(1, 0, 0, 0);
-  size_t i;
-  float f;
-  Locate(times, t, i, f);
-  if (f == 0 || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
-  return BlendKeys(i, f);
+  uint32_t hint = 0;
+  return SampleRotation(t, hint);
 }
 
 void BoneCurve::MakeSpans() const { _spans.assign(rotations.size(), RotationSpan{}); }
