@@ -41,7 +41,17 @@ class ClassFieldBase {
   ClassFieldBase& operator=(const ClassFieldBase&) = delete;
 
  protected:
-  ~ClassFieldBase() = default;
+  // A field that goes before the session ends (a function's static at exit,
+  // while an engine kept in an older static still lives) leaves the list of
+  // fields in use, so the session's end never reaches a destroyed field.
+  ~ClassFieldBase() {
+    if (Stale()) return;
+    for (ClassFieldBase** p = &ClassState::_inUse; *p; p = &(*p)->_next)
+      if (*p == this) {
+        *p = _next;
+        break;
+      }
+  }
   bool Stale() const { return _stamp != ClassState::_generation; }
   void Join() {
     _stamp = ClassState::_generation;

@@ -58,6 +58,8 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
   g_current = this;
   SetCurrent(this);
+  // Libraries' process-wide set-up happens here, at start, never on the way out.
+  WebRequest::InitTransport();
   // Class-level state (input, scenes, resources and everything above the
   // engine) starts a new session. The log and the clocks are read from other
   // threads, and the screen and 2D fit are derived from options, so those
@@ -91,6 +93,7 @@ Engine::~Engine() {
   }
   _joining.clear();
   WebRequest::AbortAll();
+  _webRequests.reset();
   Prefs::Close();
   Resources::Reset();
   Log::FlushQueued();

@@ -28,6 +28,14 @@ class Collider;
 class PhysicsWorld;
 class Platform;
 
+// The web requests in flight and the transport that drives them
+// (engine/WebRequest.cpp): made with the engine's first request, destroyed
+// with the engine.
+struct WebRequestDriver;
+struct WebRequestDriverDeleter {
+  void operator()(WebRequestDriver* d) const;
+};
+
 struct EngineOptions {
   std::string assetsDir;  // "" = built-in default (the source tree's assets/)
   std::string dataDir;    // "" = $VAVU_DATA_DIR, then $XDG_DATA_HOME/vavuvirarudo
@@ -100,6 +108,9 @@ class Engine final : public Lifecycle {
   ComponentIndex& components(bool includeInactive) { return includeInactive ? _aliveIndex : _liveIndex; }
 
   PhysicsWorld& physics() { return *_physics; }
+  // Null until the first web request.
+  WebRequestDriver* webRequests() const { return _webRequests.get(); }
+  WebRequestDriver& EnsureWebRequests();
   const EngineOptions& options() const { return _options; }
   bool inFrame() const { return _inFrame; }
 
@@ -128,6 +139,7 @@ class Engine final : public Lifecycle {
   std::unique_ptr<Scene> _activeScene;
   std::unique_ptr<Scene> _keepAliveScene;
   std::unique_ptr<PhysicsWorld> _physics;
+  std::unique_ptr<WebRequestDriver, WebRequestDriverDeleter> _webRequests;
 
   std::vector<Behaviour*> _live;       // updated every frame; holes are null
   std::vector<Behaviour*> _joining;    // join at the next start step

@@ -4,8 +4,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -14,19 +16,17 @@ struct WebRequestDriver {
   CURLM* multi = nullptr;
   std::vector<std::shared_ptr<WebRequest>> active;
 
-  WebRequestDriver() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
-  }
+  WebRequestDriver() : multi(curl_multi_init()) {}
   ~WebRequestDriver() {
     for (auto& r : active) Release(*r);
     active.clear();
-    curl_multi_cleanup(multi);
-    curl_global_cleanup();
+    if (multi) curl_multi_cleanup(multi);
   }
-  void Release(WebRequest& r) {
+  void Release(WebRequest& r) { Release(multi, r); }
+  // Frees a request's handles; `multi` is null once its driver is gone.
+  static void Release(CURLM* multi, WebRequest& r) {
     if (r._easy) {
-      curl_multi_remove_handle(multi, static_cast<CURL*>(r._easy));
+      if (multi) curl_multi_remove_handle(multi, static_cast<CURL*>(r._easy));
       curl_easy_cleanup(static_cast<CURL*>(r._easy));
       r._easy = nullptr;
     }
@@ -37,13 +37,26 @@ struct WebRequestDriver {
   }
 };
 
-namespace {
-WebRequestDriver& driver() {
-  static WebRequestDriver d;
-  return d;
+void WebRequestDriverDeleter::operator()(WebRequestDriver* d) const { delete d; }
+
+WebRequestDriver& Engine::EnsureWebRequests() {
+  if (!_webRequests) {
+    WebRequest::InitTransport();
+    _webRequests.reset(new WebRequestDriver());
+  }
+  return *_webRequests;
 }
 
+namespace {
+// The current engine's driver, or null before its first request (or with no engine).
+WebRequestDriver* Driver() { return Engine::Exists() ? Engine::Current().webRequests() : nullptr; }
 }  // namespace
+
+void WebRequest::InitTransport() {
+  // curl's own set-up is not safe to run twice at once, so it runs exactly once.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 size_t WebRequestBody(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<WebRequest*>(user);
@@ -63,7 +76,9 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 }
 
 WebRequest::~WebRequest() {
-  if (_easy || _headerList) driver().Release(*this);
+  if (!_easy && !_headerList) return;
+  WebRequestDriver* d = Driver();
+  WebRequestDriver::Release(d ? d->multi : nullptr, *this);
 }
 
 void WebRequest::Send(std::function<void(WebRequest&)> done) {
@@ -73,6 +88,11 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
   }
   _sent = true;
   _onDone = std::move(done);
+  if (!Engine::Exists()) {
+    Finish("no engine to drive the transfer");
+    return;
+  }
+  WebRequestDriver& d = Engine::Current().EnsureWebRequests();
   CURL* easy = curl_easy_init();
   if (!easy) {
     Finish("cannot start a transfer");
@@ -105,8 +125,8 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
   for (auto& [k, v] : _headers) list = curl_slist_append(list, (k + ": " + v).c_str());
   _headerList = list;
   if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-  curl_multi_add_handle(driver().multi, easy);
-  driver().active.push_back(shared_from_this());
+  curl_multi_add_handle(d.multi, easy);
+  d.active.push_back(shared_from_this());
 }
 
 void WebRequest::Abort() {
@@ -123,15 +143,18 @@ float WebRequest::downloadProgress() const {
 void WebRequest::Finish(std::string error) {
   _done = true;
   _error = std::move(error);
-  driver().Release(*this);
+  if (_easy || _headerList) {
+    if (WebRequestDriver* d = Driver()) d->Release(*this);
+  }
   auto cb = std::move(_onDone);
   _onDone = nullptr;
   if (cb) cb(*this);
 }
 
 void WebRequest::PumpAll() {
-  auto& d = driver();
-  if (d.active.empty()) return;
+  WebRequestDriver* driver = Driver();
+  if (!driver || driver->active.empty()) return;
+  WebRequestDriver& d = *driver;
   int running = 0;
   curl_multi_perform(d.multi, &running);
   for (auto& r : d.active) {
@@ -166,12 +189,17 @@ void WebRequest::PumpAll() {
   std::erase_if(d.active, [](const std::shared_ptr<WebRequest>& r) { return r->_done; });
 }
 
-int WebRequest::inFlight() { return static_cast<int>(driver().active.size()); }
+int WebRequest::inFlight() {
+  const WebRequestDriver* d = Driver();
+  return d ? static_cast<int>(d->active.size()) : 0;
+}
 
 void WebRequest::AbortAll() {
-  auto active = driver().active;
+  WebRequestDriver* d = Driver();
+  if (!d) return;
+  auto active = d->active;
   for (auto& r : active) r->Abort();
-  driver().active.clear();
+  d->active.clear();
 }
 
 }  // namespace engine

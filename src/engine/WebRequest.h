@@ -54,7 +54,13 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Advances every transfer in flight (the engine calls it every frame).
   static void PumpAll();
   static int inFlight();
+  // Ends every transfer in flight with "aborted"; nothing to do before the first request.
   static void AbortAll();
+
+  // The transport's process-wide set-up: once, before any thread of ours
+  // starts (the first engine calls it). It is never undone from a destructor,
+  // which may run during exit after the libraries below have cleaned up.
+  static void InitTransport();
 
  private:
   explicit WebRequest(std::string url) : _url(std::move(url)) {}
