@@ -70,7 +70,7 @@ const ComponentIndex::Query& ComponentIndex::QueryFor(int typeNumber, MatchFn ma
   auto decide = [&](int b) {
     Component* sample = Sample(_buckets[static_cast<size_t>(b)]);
     if (!sample) return false;
-    if (q.matches(*sample)) q.buckets.push_back(b);
+    if (q.matches(sample)) q.buckets.push_back(b);
     return true;
   };
   if (!q.undecided.empty())

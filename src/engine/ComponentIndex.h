@@ -75,7 +75,7 @@ class ComponentIndex {
  private:
   // c's bucket, found by type the first time.
   int BucketOf(Component& c);
-  using MatchFn = bool (*)(Component&);
+  using MatchFn = bool (*)(const Component*);
   // A small number per looked-up type, fixed for the process, so a lookup
   // finds its query by index rather than by hashing the type's name.
   static int NextTypeNumber();
@@ -85,8 +85,8 @@ class ComponentIndex {
     return number;
   }
   template <class T>
-  static bool Matches(Component& c) {
-    return dynamic_cast<T*>(&c) != nullptr;
+  static bool Matches(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
   }
   template <class T>
   static T* Cast(Component* c) {

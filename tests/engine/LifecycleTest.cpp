@@ -374,7 +374,8 @@ TEST_F(LifecycleTest, OnlyHooksThatReturnAtOnceAreLeftOut) {
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(nullptr));
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Touches));
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Throws));
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+  // Only an optimised build compiles an empty body to a bare return.
   EXPECT_TRUE(FrameHooks::ReturnsAtOnce(&DoesNothing));
 #endif
   // Left out or not, the type's other hooks keep their place in the order.
