@@ -10,7 +10,7 @@
 
 #include "engine/Texture.h"
 
-#if defined(__SSE2__) && !defined(VAVU_IMAGE_PORTABLE)
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
 #include <emmintrin.h>
 #define VAVU_IMAGE_SSE2 1
 #if defined(__GNUC__) && defined(__x86_64__)

@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -170,7 +170,7 @@ namespace {
 // register. Every lane does the same operations in the same order as the glm
 // forms (the 3 x 3 product, the matrix times the position, the rotations'
 // product), so the result is the same to the bit, in a quarter of the steps.
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
 inline __m128 Lanes(const Vector4& v) { return _mm_loadu_ps(&v.x); }
 inline __m128 Splat(float f) { return _mm_set1_ps(f); }
 
