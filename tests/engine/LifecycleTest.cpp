@@ -374,10 +374,13 @@ TEST_F(LifecycleTest, OnlyHooksThatReturnAtOnceAreLeftOut) {
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(nullptr));
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Touches));
   EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Throws));
+  // An empty body is a bare return only when optimised, and is looked for only with GCC on x86-64.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-  // Only an optimised build compiles an empty body to a bare return.
-  EXPECT_TRUE(FrameHooks::ReturnsAtOnce(&DoesNothing));
+  constexpr bool kSeen = true;
+#else
+  constexpr bool kSeen = false;
 #endif
+  EXPECT_EQ(FrameHooks::ReturnsAtOnce(&DoesNothing), kSeen);
   // Left out or not, the type's other hooks keep their place in the order.
   auto* obj = SceneObject::Create("Mixed");
   obj->AddComponent<HiddenProbe>()->id = "a";
