@@ -169,19 +169,23 @@ TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
 }
 
 TEST_F(PrefsTest, DamagedStoreWithoutABackupIsLeftAlone) {
-  // A directory on every backup name the store could use.
-  std::filesystem::create_directories(StorePath() + ".corrupt");
-  for (int i = 1; i < 1000; ++i) std::filesystem::create_directories(StorePath() + ".corrupt." + std::to_string(i));
+  // A store name with no room for ".corrupt" within the file system's limit
+  // of 255 bytes a name: no backup can be made, even as root.
+  const std::string file = _dir->path() + "/" + std::string(250, 'p');
   const std::string damaged = R"({"int":{"LV":4,"x":"?"}})";
-  ASSERT_TRUE(WriteFileAtomic(StorePath(), damaged));
-  Prefs::Open(StorePath());
+  ASSERT_TRUE(WriteFileAtomic(file, damaged));
+  Prefs::Open(file);
   EXPECT_TRUE(_log->Contains("no backup could be made", LogLevel::Error));
   EXPECT_EQ(Prefs::GetInt("LV"), 4);
   Prefs::SetInt("LV", 5);
   Prefs::Save();
   EXPECT_TRUE(_log->Contains("is not written", LogLevel::Error));
+  EXPECT_TRUE(Prefs::lastSaveFailed());
+  Prefs::SetInt("LV", 6);
+  Prefs::Save();
+  EXPECT_EQ(_log->Count(LogLevel::Error), 2) << "the refusal is said once";
   std::string now;
-  ASSERT_TRUE(ReadWholeFile(StorePath(), now));
+  ASSERT_TRUE(ReadWholeFile(file, now));
   EXPECT_EQ(now, damaged);
 }
 
