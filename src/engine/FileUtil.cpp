@@ -77,15 +77,16 @@ std::string WhyNoNewFiles(const std::string& folder, int err) {
     unsigned long magic;
     const char* name;
   };
-  static constexpr Virtual kVirtual[] = {{0x9fa0, "proc"},         {0x62656572, "sysfs"},   {0x63677270, "cgroup2"},
-                                         {0x27e0eb, "cgroup"},     {0x64626720, "debugfs"}, {0x74726163, "tracefs"},
+  static constexpr Virtual kVirtual[] = {{0x9fa0, "proc"},           {0x62656572, "sysfs"},   {0x63677270, "cgroup2"},
+                                         {0x27e0eb, "cgroup"},       {0x64626720, "debugfs"}, {0x74726163, "tracefs"},
                                          {0x73636673, "securityfs"}, {0x1cd1, "devpts"}};
   struct statfs fs {};
   if (::statfs(folder.c_str(), &fs) == 0)
     for (const Virtual& v : kVirtual)
       if (static_cast<unsigned long>(fs.f_type) == v.magic)
-        return fmt::format("it is a folder of the kernel's {} file system, which takes no files (creating one says: {})",
-                           v.name, std::strerror(err));
+        return fmt::format(
+            "it is a folder of the kernel's {} file system, which takes no files (creating one says: {})", v.name,
+            std::strerror(err));
   return fmt::format("no file can be created in it ({})", std::strerror(err));
 }
 
@@ -115,8 +116,7 @@ std::string WhyNoFolder(const std::string& path, const std::error_code& ec) {
       }
       return fmt::format("\"{}\" cannot be looked at ({})", sofar, std::strerror(err));
     }
-    if (!S_ISDIR(st.st_mode))
-      return fmt::format("\"{}\" is {}, not a folder", sofar, DescribeFileKind(sofar));
+    if (!S_ISDIR(st.st_mode)) return fmt::format("\"{}\" is {}, not a folder", sofar, DescribeFileKind(sofar));
     parent = sofar;
   }
   return ec ? ec.message() : "it is " + DescribeFileKind(path) + ", not a folder";

@@ -441,9 +441,10 @@ void Prefs::Open(const std::string& filePath) {
       std::error_code ec;
       const auto size = std::filesystem::file_size(filePath, ec);
       st.readOnlyWhy = "the store there is too large to be a store";
-      Log::Error(fmt::format("Prefs: the store {} is {} bytes, more than the {} a store may hold; it is left as it is, "
-                             "the store starts empty and changes are not saved",
-                             filePath, ec ? std::string("too many") : std::to_string(size), kMaxFileBytes));
+      Log::Error(
+          fmt::format("Prefs: the store {} is {} bytes, more than the {} a store may hold; it is left as it is, "
+                      "the store starts empty and changes are not saved",
+                      filePath, ec ? std::string("too many") : std::to_string(size), kMaxFileBytes));
       return;
     }
     st.readOnlyWhy = "the store there could not be read";

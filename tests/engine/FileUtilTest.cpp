@@ -67,9 +67,7 @@ TEST(FileUtilTest, AnyNameThatFitsCanBeWrittenAtomically) {
 }
 
 TEST(FileUtilTest, NewFilesTakeTheModeTheUmaskLeaves) {
-  const struct {
-    mode_t umask, mode;
-  } cases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {0, 0666}};
+  const struct { mode_t umask, mode; } cases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {0, 0666}};
   for (const auto& c : cases) {
     testing_support::TempDir dir;
     const std::string path = dir.path() + "/prefs.json";

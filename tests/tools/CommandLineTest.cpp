@@ -2,8 +2,8 @@
 // with --frames, the one-line notice when a backend is missing, exit codes,
 // and the refusals at start.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
