@@ -2,12 +2,16 @@
 // offscreen or headless) and boots the start-up scene. A run with --frames
 // ends with one line on standard output that scripts read:
 //   level=<stored "LV"> frames=<frames run> frame_ms=<mean wall time per frame>
+// SIGINT and SIGTERM end the run the same way as its last frame or closing
+// the window: the store is written, the line is printed, and the exit status
+// is then 128 + the signal's number.
 
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,24 +39,21 @@
 
 namespace {
 
-// True when a new file can be created in `folder` (made when missing): a
-// file is created exclusively there and removed again.
-bool CanWriteInFolder(const std::string& folder, std::string& why) {
-  if (!engine::EnsureDirectory(folder, &why)) return false;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    why = "it is " + engine::DescribeFileKind(folder) + ", not a folder";
-    return false;
-  }
-  std::string probe = folder + "/.write-test-XXXXXX";
-  const int fd = ::mkstemp(probe.data());
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
+// The signal that asked the run to end, 0 while none has.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// SIGINT and SIGTERM only ask for the end; the frame under way finishes and
+// the run ends as after its last frame. The handlers go back to the default
+// once used, so a second signal ends a run that does not stop at once.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // True when a file can be written at `path`: it is not a folder or a special
@@ -70,12 +71,14 @@ bool CanWriteFileAt(const std::string& path, std::string& why) {
     why = "the folder \"" + folder + "\" does not exist";
     return false;
   }
-  return CanWriteInFolder(folder.empty() ? "." : folder, why);
+  return engine::CanCreateFilesIn(folder.empty() ? "." : folder, why);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that no later library installs handlers of its own for these.
+  CatchStopSignals();
   CLI::App cli{"Vavuvirarudo Run: race down the track and mix animal parts onto your runner."};
   bool headless = false, offscreen = false, autoplay = false, debugConsole = false, consoleOpen = false;
   int frames = 0;
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
-  if (std::string why; !CanWriteInFolder(engine::Application::persistentDataPath(), why)) {
+  if (std::string why; !engine::CanCreateFilesIn(engine::Application::persistentDataPath(), why)) {
     std::fprintf(stderr, "Cannot keep saved data in \"%s\": %s\n", engine::Application::persistentDataPath().c_str(),
                  why.c_str());
     return 1;
@@ -216,6 +219,9 @@ int main(int argc, char** argv) {
     if (!botName.empty()) runner::BotStrategyFromText(botName, pilot->strategy);
     engine::Scenes::KeepAlive(*bot);
   }
+  engine.AddPhaseCallback(engine::FramePhase::FrameStart, [&engine] {
+    if (g_stopSignal != 0) engine.Quit();
+  });
   const auto start = std::chrono::steady_clock::now();
   if (platform->kind() != engine::BackendKind::Window) {
     // Runs without a window go as fast as the machine allows, on the game's frame step,
@@ -244,8 +250,17 @@ int main(int argc, char** argv) {
       engine::Log::Info(fmt::format("Recorded {:.2f} s of sound to \"{}\"", seconds, recordAudio));
   }
   if (noDisplay && !shotFailed) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
+  // The run's progress is on disk before it is reported.
+  engine::Prefs::Save();
+  engine::Prefs::Flush();
+  const bool saveFailed = engine::Prefs::lastSaveFailed();
+  if (saveFailed)
+    engine::Log::Error(fmt::format("The progress of this run could not be saved in \"{}\"", engine::Prefs::filePath()));
+  const int stopSignal = g_stopSignal;
+  if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);
-  return shotFailed || recordFailed ? 1 : 0;
+  if (shotFailed || recordFailed || saveFailed) return 1;
+  return stopSignal != 0 ? 128 + stopSignal : 0;
 }

@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -25,9 +31,160 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+constexpr std::string_view kTmpMark = ".tmp-";
+constexpr size_t kTailLength = 6;
+constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string RandomNameTail() {
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  std::string tail(kTailLength, 'X');
+  for (char& c : tail) c = kNameChars[random() % kNameChars.size()];
+  return tail;
+}
+
+// The folder part of `path` ("" for a bare name) and the name after it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The file system's limit on the length of one name in `folder`, in bytes.
+size_t NameLimit(const std::string& folder) {
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
+// Words for why a file cannot be created in the existing folder `folder`,
+// given the errno of the attempt.
+std::string WhyNoNewFiles(const std::string& folder, int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return fmt::format("this user may not create files in it ({})", std::strerror(err));
+    case EROFS:
+      return "it is on a read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+      return fmt::format("its file system is full ({})", std::strerror(err));
+    default:
+      break;
+  }
+  // Folders of the kernel's own file systems exist but take no files; the
+  // answer they give ("No such file or directory") would only mislead.
+  struct Virtual {
+    unsigned long magic;
+    const char* name;
+  };
+  static constexpr Virtual kVirtual[] = {{0x9fa0, "proc"},           {0x62656572, "sysfs"},   {0x63677270, "cgroup2"},
+                                         {0x27e0eb, "cgroup"},       {0x64626720, "debugfs"}, {0x74726163, "tracefs"},
+                                         {0x73636673, "securityfs"}, {0x1cd1, "devpts"}};
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) == 0)
+    for (const Virtual& v : kVirtual)
+      if (static_cast<unsigned long>(fs.f_type) == v.magic)
+        return fmt::format(
+            "it is a folder of the kernel's {} file system, which takes no files (creating one says: {})", v.name,
+            std::strerror(err));
+  return fmt::format("no file can be created in it ({})", std::strerror(err));
+}
+
+// Words for why the folder `path` could not be made, from the first part of
+// the path that is in the way.
+std::string WhyNoFolder(const std::string& path, const std::error_code& ec) {
+  std::string sofar;
+  size_t at = 0;
+  std::string parent = path.empty() || path.front() != '/' ? "." : "/";
+  while (at < path.size()) {
+    const size_t next = path.find('/', at);
+    const std::string part = path.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    sofar = path.substr(0, next == std::string::npos ? path.size() : next);
+    at = next == std::string::npos ? path.size() : next + 1;
+    if (part.empty() || part == ".") continue;
+    struct stat st {};
+    if (::stat(sofar.c_str(), &st) != 0) {
+      const int err = errno;
+      if (err == EACCES) return fmt::format("the folder \"{}\" cannot be entered ({})", parent, std::strerror(err));
+      if (err == ELOOP) return fmt::format("\"{}\" is a link that leads round in a loop", sofar);
+      if (err == ENAMETOOLONG) return "a name in it is longer than the file system allows";
+      if (err == ENOENT) {
+        // The first part missing could not be made: say why its folder takes no new folders.
+        if (::access(parent.c_str(), W_OK) != 0)
+          return fmt::format("\"{}\" cannot be made: {}", sofar, WhyNoNewFiles(parent, errno));
+        break;
+      }
+      return fmt::format("\"{}\" cannot be looked at ({})", sofar, std::strerror(err));
+    }
+    if (!S_ISDIR(st.st_mode)) return fmt::format("\"{}\" is {}, not a folder", sofar, DescribeFileKind(sofar));
+    parent = sofar;
+  }
+  return ec ? ec.message() : "it is " + DescribeFileKind(path) + ", not a folder";
+}
+
+// The backups of `path` there, by number ("<path>.corrupt" is 0), with
+// whether each is a regular file.
+struct Backup {
+  uint64_t number;
+  std::string name;
+  bool regular;
+};
+std::vector<Backup> ListBackups(const std::string& path) {
+  const auto [folder, name] = SplitPath(path);
+  const std::string stem = name + ".corrupt";
+  std::vector<Backup> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, stem.size(), stem) != 0) continue;
+    const std::string_view rest = std::string_view(entry).substr(stem.size());
+    uint64_t number = 0;
+    if (!rest.empty()) {
+      // ".N", N without leading zeros and short enough to count.
+      if (rest.size() < 2 || rest.size() > 10 || rest[0] != '.' || rest[1] == '0') continue;
+      if (rest.substr(1).find_first_not_of("0123456789") != std::string_view::npos) continue;
+      for (char c : rest.substr(1)) number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    struct stat st {};
+    const std::string full = folder + entry;
+    found.push_back({number, full, ::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)});
+  }
+  std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) { return a.number < b.number; });
+  return found;
+}
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+std::string TemporaryNamePrefix(const std::string& path) {
+  auto [folder, name] = SplitPath(path);
+  const size_t limit = NameLimit(folder);
+  const size_t room = limit > kTmpMark.size() + kTailLength ? limit - kTmpMark.size() - kTailLength : 1;
+  if (name.size() > room) {
+    // Cut at the start of a character, so the temporary name stays UTF-8.
+    size_t cut = room;
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return folder + name + std::string(kTmpMark);
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  const auto [folder, prefix] = SplitPath(TemporaryNamePrefix(path));
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() != prefix.size() + kTailLength || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    if (entry.find_first_not_of(kNameChars, prefix.size()) != std::string::npos) continue;
+    const std::string full = folder + entry;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
   // Non-blocking open, so a FIFO in place of a file does not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -35,6 +192,11 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EINVAL;
+    return false;
+  }
+  if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    errno = EFBIG;
     return false;
   }
   std::string text;
@@ -48,6 +210,12 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<size_t>(n) > maxBytes - text.size()) {
+      ::close(fd);
+      errno = EFBIG;
+      return false;
+    }
     text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -56,15 +224,21 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-  std::string tmp = path + ".tmp-XXXXXX";
+  std::string tmp;
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + " " + tmp + ": " + std::strerror(errno);
     return false;
   };
-  // mkstemp creates the name exclusively: a planted link or file is never reused.
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  // Created exclusively under a fresh random name, so a planted link or file
+  // is never reused. The kernel applies the umask to the 0666 asked for.
+  const std::string prefix = TemporaryNamePrefix(path);
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = prefix + RandomNameTail();
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return fail("cannot create");
-  ::fchmod(fd, 0644);
   if (!WriteAll(fd, bytes)) {
     const int saved = errno;
     ::close(fd);
@@ -98,10 +272,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 bool EnsureDirectory(const std::string& path, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec && !std::filesystem::is_directory(path)) {
-    if (error) *error = ec.message();
+  std::error_code statError;
+  if (std::filesystem::is_directory(path, statError)) return true;
+  if (error) *error = WhyNoFolder(path, ec ? ec : statError);
+  return false;
+}
+
+bool CanCreateFilesIn(const std::string& folder, std::string& why) {
+  if (!EnsureDirectory(folder, &why)) return false;
+  std::string probe = folder + "/.write-test-XXXXXX";
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) {
+    why = WhyNoNewFiles(folder, errno);
     return false;
   }
+  ::close(fd);
+  ::unlink(probe.c_str());
   return true;
 }
 
@@ -141,9 +327,10 @@ std::string DescribeFileKind(const std::string& path) {
 }
 
 bool KeepBackup(const std::string& path, std::string_view bytes, std::string& keptAs, std::string* error) {
-  constexpr int kMaxBackups = 1000;
-  for (int n = 0; n < kMaxBackups; ++n) {
-    const std::string name = n == 0 ? path + ".corrupt" : path + ".corrupt." + std::to_string(n);
+  const std::vector<Backup> before = ListBackups(path);
+  uint64_t number = before.empty() ? 0 : before.back().number + 1;
+  for (int attempt = 0; attempt < 100; ++attempt, ++number) {
+    const std::string name = number == 0 ? path + ".corrupt" : path + ".corrupt." + std::to_string(number);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -160,9 +347,13 @@ bool KeepBackup(const std::string& path, std::string_view bytes, std::string& ke
       return false;
     }
     keptAs = name;
+    // The oldest backups make room; anything else under a backup's name is not ours to remove.
+    std::vector<Backup> now = ListBackups(path);
+    std::erase_if(now, [](const Backup& b) { return !b.regular; });
+    for (size_t i = 0; i + kBackupsKept < now.size(); ++i) ::unlink(now[i].name.c_str());
     return true;
   }
-  if (error) *error = fmt::format("{} backups of {} exist already", kMaxBackups, path);
+  if (error) *error = fmt::format("every backup name of {} up to .corrupt.{} is taken", path, number - 1);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -27,8 +28,14 @@ struct PrefsState {
   std::map<std::string, int32_t, std::less<>> ints;
   std::map<std::string, std::string, std::less<>> strings;
   bool dirty = false;
-  bool readOnly = false;  // a damaged store that could not be backed up
+  // The file may not be written over (a damaged store that could not be
+  // backed up, one that could not be read); `readOnlyWhy` says why.
+  bool readOnly = false;
+  std::string readOnlyWhy;
+  bool readOnlyReported = false;  // the refusal is logged once, not at every save
 };
+// Whether the last write of the store failed; written by the writer thread.
+std::atomic<bool> g_lastSaveFailed{false};
 PrefsState& state() {
   static PrefsState s;
   return s;
@@ -328,12 +335,10 @@ namespace {
 void WriteStore(const std::string& file, const std::string& text) {
   std::string error;
   const std::string dir = std::filesystem::path(file).parent_path().string();
-  if (!dir.empty() && !EnsureDirectory(dir, &error)) {
+  const bool written = (dir.empty() || EnsureDirectory(dir, &error)) && WriteFileAtomic(file, text, &error);
+  if (!written)
     Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", file, error));
-    return;
-  }
-  if (!WriteFileAtomic(file, text, &error))
-    Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", file, error));
+  g_lastSaveFailed = !written;
 }
 
 // The store's text as it stands, taken on the main thread.
@@ -413,6 +418,9 @@ void Prefs::Open(const std::string& filePath) {
   auto& st = state();
   st = PrefsState{};
   st.file = filePath;
+  g_lastSaveFailed = false;
+  if (const int removed = RemoveStaleTemporaries(filePath); removed > 0)
+    Log::Info(fmt::format("Prefs: removed {} temporary file(s) left by an interrupted write of {}", removed, filePath));
   switch (KindOfFile(filePath)) {
     case FileKind::Missing:
       return;
@@ -426,10 +434,22 @@ void Prefs::Open(const std::string& filePath) {
       return;
   }
   std::string text;
-  if (!ReadWholeFile(filePath, text)) {
+  if (!ReadWholeFile(filePath, text, kMaxFileBytes)) {
+    st.readOnly = true;
+    if (errno == EFBIG) {
+      // Read whole, a store of gigabytes would fill the memory and its backup the disk.
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(filePath, ec);
+      st.readOnlyWhy = "the store there is too large to be a store";
+      Log::Error(
+          fmt::format("Prefs: the store {} is {} bytes, more than the {} a store may hold; it is left as it is, "
+                      "the store starts empty and changes are not saved",
+                      filePath, ec ? std::string("too many") : std::to_string(size), kMaxFileBytes));
+      return;
+    }
+    st.readOnlyWhy = "the store there could not be read";
     Log::Error(fmt::format("Prefs: cannot read the store {}: {}; the store starts empty and is not written over",
                            filePath, std::strerror(errno)));
-    st.readOnly = true;
     return;
   }
   PrefsState loaded;
@@ -447,6 +467,7 @@ void Prefs::Open(const std::string& filePath) {
     // Without a copy the damaged original is the only record of what was
     // lost, so it is not replaced.
     st.readOnly = true;
+    st.readOnlyWhy = "the damaged store there has no backup";
     Log::Error(
         fmt::format("Prefs: the store {} is damaged ({}); no backup could be made ({}), so the file is left "
                     "as it is and changes are not saved",
@@ -470,8 +491,10 @@ void Prefs::Save() {
   auto& st = state();
   if (!st.dirty || st.file.empty()) return;
   if (st.readOnly) {
-    Log::Error(fmt::format("Prefs: {} is not written: the damaged store there has no backup", st.file));
+    if (!st.readOnlyReported) Log::Error(fmt::format("Prefs: {} is not written: {}", st.file, st.readOnlyWhy));
+    st.readOnlyReported = true;
     st.dirty = false;
+    g_lastSaveFailed = true;
     return;
   }
   // A background write still under way lands first, so this newer one is the last.
@@ -497,6 +520,8 @@ void Prefs::Flush() {
   writer().Wait();
   Log::FlushQueued();
 }
+
+bool Prefs::lastSaveFailed() { return g_lastSaveFailed; }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
   auto& m = state().ints;

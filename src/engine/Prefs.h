@@ -4,6 +4,7 @@
 // one file in the persistent data folder; that write (with its flush to disk)
 // runs on a thread of the store's own, so the frame does not wait for the disk.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,12 +28,22 @@ class Prefs {
   // Waits until every background write has landed, and delivers the log lines
   // they wrote. Opening another file and closing wait the same way.
   static void Flush();
+  // True while the values last handed to be written are not on disk: the
+  // write failed (a full disk, a folder gone) or the store may not be written
+  // over. False again once a write lands.
+  static bool lastSaveFailed();
+
+  // A store file larger than this is not a store of a few small values: it
+  // is refused by its size, before anything is read.
+  static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
   // The store's file; opening reads it. A damaged file is reported and kept
-  // as "<name>.corrupt" (or the next free "<name>.corrupt.N"); every value
+  // as "<name>.corrupt" (or the next "<name>.corrupt.N"); every value
   // that can still be read is kept, before and after a syntax fault alike,
   // and the log line names the keys lost. When no backup can be made the
-  // file is left alone and changes are not saved.
+  // file is left alone and changes are not saved; so is a file larger than
+  // kMaxFileBytes. Temporary files that an interrupted write of the same
+  // file left behind are removed.
   static void Open(const std::string& filePath);
   static const std::string& filePath();
   static bool dirty();

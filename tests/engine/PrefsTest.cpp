@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Application.h"
@@ -169,19 +171,23 @@ TEST_F(PrefsTest, DamagedStoreLosesOnlyTheDamagedKeys) {
 }
 
 TEST_F(PrefsTest, DamagedStoreWithoutABackupIsLeftAlone) {
-  // A directory on every backup name the store could use.
-  std::filesystem::create_directories(StorePath() + ".corrupt");
-  for (int i = 1; i < 1000; ++i) std::filesystem::create_directories(StorePath() + ".corrupt." + std::to_string(i));
+  // A store name with no room for ".corrupt" within the file system's limit
+  // of 255 bytes a name: no backup can be made, even as root.
+  const std::string file = _dir->path() + "/" + std::string(250, 'p');
   const std::string damaged = R"({"int":{"LV":4,"x":"?"}})";
-  ASSERT_TRUE(WriteFileAtomic(StorePath(), damaged));
-  Prefs::Open(StorePath());
+  ASSERT_TRUE(WriteFileAtomic(file, damaged));
+  Prefs::Open(file);
   EXPECT_TRUE(_log->Contains("no backup could be made", LogLevel::Error));
   EXPECT_EQ(Prefs::GetInt("LV"), 4);
   Prefs::SetInt("LV", 5);
   Prefs::Save();
   EXPECT_TRUE(_log->Contains("is not written", LogLevel::Error));
+  EXPECT_TRUE(Prefs::lastSaveFailed());
+  Prefs::SetInt("LV", 6);
+  Prefs::Save();
+  EXPECT_EQ(_log->Count(LogLevel::Error), 2) << "the refusal is said once";
   std::string now;
-  ASSERT_TRUE(ReadWholeFile(StorePath(), now));
+  ASSERT_TRUE(ReadWholeFile(file, now));
   EXPECT_EQ(now, damaged);
 }
 
@@ -232,6 +238,7 @@ TEST_F(PrefsTest, FailedWriteKeepsValuesAndRetriesAtNextChange) {
   Step();
   Prefs::Flush();
   EXPECT_TRUE(_log->Contains("Prefs: cannot write", LogLevel::Error));
+  EXPECT_TRUE(Prefs::lastSaveFailed());
   EXPECT_EQ(Prefs::GetInt("LV"), 5);
   EXPECT_FALSE(Prefs::dirty());
   std::filesystem::remove_all(StorePath());
@@ -240,9 +247,86 @@ TEST_F(PrefsTest, FailedWriteKeepsValuesAndRetriesAtNextChange) {
   EXPECT_FALSE(FileExists(StorePath()));  // nothing changed, nothing written
   Prefs::SetInt("sfx_mute", 1);
   Step();
+  Prefs::Flush();
+  EXPECT_FALSE(Prefs::lastSaveFailed()) << "the write landed";
   RestartEngine();
   EXPECT_EQ(Prefs::GetInt("LV"), 5);
   EXPECT_EQ(Prefs::GetInt("sfx_mute"), 1);
+}
+
+TEST_F(PrefsTest, AStoreTooLargeIsRefusedByItsSizeAndLeftAsItIs) {
+  const struct {
+    const char* what;
+    off_t size;
+  } cases[] = {{"one byte over", static_cast<off_t>(Prefs::kMaxFileBytes) + 1}, {"two gigabytes", off_t{2} << 30}};
+  for (const auto& c : cases) {
+    // Sparse: all zeros, so the file is damaged too, and nothing of it is read.
+    std::ofstream(StorePath()).close();
+    ASSERT_EQ(::truncate(StorePath().c_str(), c.size), 0) << c.what;
+    _log->Clear();
+    Prefs::Open(StorePath());
+    EXPECT_EQ(_log->Count(LogLevel::Error), 1) << c.what;
+    EXPECT_TRUE(_log->Contains(StorePath() + " is " + std::to_string(c.size) + " bytes, more than", LogLevel::Error))
+        << c.what;
+    ASSERT_FALSE(FileExists(StorePath() + ".corrupt")) << c.what << ": no backup of it";
+    Prefs::SetInt("LV", 3);
+    Prefs::Save();
+    EXPECT_TRUE(Prefs::lastSaveFailed()) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(StorePath()), static_cast<uintmax_t>(c.size)) << c.what;
+  }
+  // A store at the limit is read as usual.
+  std::string atLimit = R"({"int":{"LV":7},"string":{"s":")";
+  atLimit += std::string(Prefs::kMaxFileBytes - atLimit.size() - 3, 'x') + "\"}}";
+  ASSERT_EQ(atLimit.size(), Prefs::kMaxFileBytes);
+  ASSERT_TRUE(WriteFileAtomic(StorePath(), atLimit));
+  _log->Clear();
+  Prefs::Open(StorePath());
+  EXPECT_EQ(_log->Count(LogLevel::Error), 0);
+  EXPECT_EQ(Prefs::GetInt("LV"), 7);
+}
+
+TEST_F(PrefsTest, OldBackupsNeverStopTheStoreFromSaving) {
+  std::ofstream(StorePath() + ".corrupt") << "old";
+  for (int i = 1; i < 1000; ++i) std::ofstream(StorePath() + ".corrupt." + std::to_string(i)) << "old";
+  const std::string damaged = R"({"int":{"LV":4,"x":"?"}})";
+  ASSERT_TRUE(WriteFileAtomic(StorePath(), damaged));
+  Prefs::Open(StorePath());
+  EXPECT_TRUE(_log->Contains("it was kept as " + StorePath() + ".corrupt.1000", LogLevel::Error));
+  Prefs::SetInt("LV", 5);
+  Step();
+  RestartEngine();
+  EXPECT_EQ(Prefs::GetInt("LV"), 5);
+  EXPECT_FALSE(Prefs::lastSaveFailed());
+  int backups = 0;
+  for (const auto& e : std::filesystem::directory_iterator(_dir->path()))
+    backups += e.path().filename().string().rfind("prefs.json.corrupt", 0) == 0;
+  EXPECT_EQ(backups, kBackupsKept);
+  EXPECT_TRUE(FileExists(StorePath() + ".corrupt.1000"));
+  EXPECT_FALSE(FileExists(StorePath() + ".corrupt.990"));
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfInterruptedWritesAreRemovedAtOpen) {
+  const std::string d = _dir->path();
+  const std::string outside = d + "/outside.txt";
+  std::ofstream(outside) << "untouched";
+  for (const char* name : {"prefs.json.tmp-Ab12Cd", "prefs.json.tmp-zzzzzz"}) std::ofstream(d + "/" + name) << "{";
+  // Not the store's: another file's, a name of another shape, a link.
+  const std::vector<std::string> kept{"other.json.tmp-Ab12Cd", "prefs.json.tmp-short", "prefs.json.tmp-Ab12Cd7",
+                                      "prefs.json.tmp-Ab.2Cd"};
+  for (const std::string& name : kept) std::ofstream(d + "/" + name) << "{";
+  std::filesystem::create_symlink(outside, d + "/prefs.json.tmp-LnkLnk");
+  // A store whose temporary names are shortened to fit.
+  const std::string longStore = d + "/" + std::string(250, 'q');
+  const std::string longTmp = TemporaryNamePrefix(longStore) + "Xy12Zw";
+  std::ofstream(longTmp) << "{";
+  Prefs::Open(StorePath());  // as the engine does at start
+  EXPECT_FALSE(FileExists(d + "/prefs.json.tmp-Ab12Cd"));
+  EXPECT_FALSE(FileExists(d + "/prefs.json.tmp-zzzzzz"));
+  for (const std::string& name : kept) EXPECT_TRUE(FileExists(d + "/" + name)) << name;
+  EXPECT_TRUE(std::filesystem::is_symlink(d + "/prefs.json.tmp-LnkLnk"));
+  EXPECT_TRUE(_log->Contains("removed 2 temporary file(s)", LogLevel::Info));
+  Prefs::Open(longStore);
+  EXPECT_FALSE(FileExists(longTmp));
 }
 
 }  // namespace

@@ -2,16 +2,22 @@
 // with --frames, the one-line notice when a backend is missing, exit codes,
 // and the refusals at start.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BuildConfig.h"
 #include "support/EngineFixture.h"
@@ -75,9 +81,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunExecutable(const std::string& args, const std::string& dir) {
+// Runs the game with `args`; `before` goes in front of the command (an env call, a setpriv).
+Outcome RunExecutable(const std::string& args, const std::string& dir, const std::string& before = "") {
   const std::string errFile = dir + "/stderr.txt";
-  const std::string command = std::string("'") + VAVU_GAME_EXE + "' " + args + " >/dev/null 2>'" + errFile + "'";
+  const std::string command =
+      before + " '" + std::string(VAVU_GAME_EXE) + "' " + args + " >/dev/null 2>'" + errFile + "'";
   const int status = std::system(command.c_str());
   Outcome o;
   o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -123,6 +131,119 @@ TEST(CommandLineTest, RefusesAtStartWhatWouldFailAtTheEndAndMisuseExits2) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(d + "/folder/prefs.json"));
+}
+
+// Folders that cannot hold saved data are refused in one line that says
+// what is wrong, whether named or the default one, and never by a crash.
+TEST(CommandLineTest, UnusableDataFoldersAreRefusedInOneLineThatSaysWhy) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path();
+  std::filesystem::create_symlink("loop", d + "/loop");
+  const std::string run = "--headless --frames 1";
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string before;
+    const char* words;
+  };
+  std::vector<Case> cases = {
+      {"a link in a loop on the way", run + " --data-dir '" + d + "/loop/data'", "", "leads round in a loop"},
+      {"a name too long on the way", run + " --data-dir '" + d + "/" + std::string(300, 'n') + "/data'", "",
+       "longer than the file system allows"},
+      {"a folder of the kernel's", run + " --data-dir /proc/self", "", "proc file system, which takes no files"},
+      {"the default folder under a loop", run, "env -u VAVU_DATA_DIR XDG_DATA_HOME='" + d + "/loop'",
+       "leads round in a loop"},
+  };
+  // A parent that cannot be entered; root enters everything, so the game runs as nobody then.
+  const std::string locked = d + "/locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  const bool asRoot = ::geteuid() == 0;
+  if (!asRoot || std::system("setpriv --version >/dev/null 2>&1") == 0) {
+    std::filesystem::permissions(d, std::filesystem::perms::all);
+    cases.push_back({"a parent that cannot be entered", run + " --data-dir '" + locked + "/inner/data'",
+                     asRoot ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "", "cannot be entered"});
+  }
+  for (const Case& c : cases) {
+    const Outcome o = RunExecutable(c.args, d, c.before);
+    EXPECT_EQ(o.code, 1) << c.what << "\n" << o.err;
+    EXPECT_NE(o.err.find("Cannot keep saved data in"), std::string::npos) << c.what << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.words), std::string::npos) << c.what << "\n" << o.err;
+    EXPECT_EQ(o.err.find("filesystem"), std::string::npos) << c.what << "\n" << o.err;
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// SIGTERM and SIGINT end a run as its last frame would: the store is written
+// (temporary files left by an earlier run that was killed are gone), the
+// summary line is printed, and the status says which signal it was.
+TEST(CommandLineTest, AStopSignalEndsTheRunThroughItsNormalEnd) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    testing_support::TempDir dir;
+    const std::string data = dir.path() + "/data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/prefs.json.tmp-Kil1ed") << "{\"int\":";
+    const std::string out = dir.path() + "/out.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(VAVU_GAME_EXE, VAVU_GAME_EXE, "--headless", "--autoplay", "--seed", "3", "--frames", "1000000",
+            "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The store is written at the end of the first frames; the run is well under way then.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(data + "/prefs.json"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(child, sig);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string output = ReadText(out);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << output;
+    const size_t at = output.find("level=");
+    ASSERT_NE(at, std::string::npos) << output;
+    // The level the line reports is the one stored.
+    const int level = std::atoi(output.c_str() + at + 6);
+    const std::string stored = ReadText(data + "/prefs.json");
+    if (level > 1) {
+      EXPECT_NE(stored.find("\"LV\":" + std::to_string(level)), std::string::npos) << stored;
+    }
+    for (const auto& e : std::filesystem::directory_iterator(data))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  }
+}
+
+// A disk that takes no more bytes (here a file-size limit of zero, which
+// fails writes as a full disk does): the run goes on, then says the progress
+// could not be saved and ends with status 1.
+TEST(CommandLineTest, ARunWhoseProgressCannotBeSavedFails) {
+  testing_support::TempDir dir;
+  const std::string cmd = std::string("sh -c \"trap '' XFSZ; ulimit -f 0; exec env SDL_AUDIODRIVER=dummy '") +
+                          VAVU_GAME_EXE + "' --headless --frames 30 --data-dir '" + dir.path() + "/data'\" 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf{};
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("Prefs: cannot write"), std::string::npos) << output;
+  EXPECT_NE(output.find("The progress of this run could not be saved"), std::string::npos) << output;
+  EXPECT_NE(output.find("level=1 frames=30"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/boot/PreloadInit.h"
 #include "game/boot/ServicesWiring.h"
 #include "game/persistence/DailyResetModel.h"
+#include "game/screens/SaveNotice.h"
 #include "game/sound/SoundCache.h"
 #include "game/sound/SoundTool.h"
 #include "game/ui/MyUBBParser.h"
@@ -60,6 +61,8 @@ void GameInit::OnStart() {
   engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
   engine::Screen::SetSleepTimeout(-1);
   engine::Input::SetMultiTouchEnabled(false);
+  // Watches the store from here on, so the player hears once if progress cannot be saved.
+  screens::SaveNotice::inst();
   persistence::DailyResetModel::inst().Login();
   ui::ABConfig::Init();
   sound::SoundTool& soundTool = sound::SoundTool::inst();

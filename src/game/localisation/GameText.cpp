@@ -81,6 +81,7 @@ namespace localisation {
   X(TIPS_80, "服务器维护中，请稍后再试。")                  \
   X(TIPS_81, "内容加载失败，点击重试。")                    \
   X(TIPS_82, "广告加载中……")                                \
+  X(TIPS_83, "无法保存游戏进度，请检查存储空间。")          \
   X(COMMON_1, "确定")                                       \
   X(COMMON_2, "取消")                                       \
   X(COMMON_7, "关闭")                                       \

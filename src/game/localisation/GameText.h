@@ -2,8 +2,9 @@
 // Texts written in code. Each property is a Chinese source text passed
 // through the code-text table of the current language, so a language without
 // a translation (or before its file has arrived) shows the source text. This
-// game shows two of them: TIPS_22 (the network notice) and UI_4 (the title
-// of the preload screen, in bracket markup); the others belong to screens the
+// game shows three of them: TIPS_22 (the network notice), TIPS_83 (progress
+// cannot be saved) and UI_4 (the title of the preload screen, in bracket
+// markup); the others belong to screens the
 // frame offers and this game does not have.
 
 #include <string>
@@ -102,6 +103,7 @@ class GameText {
   static std::string TIPS_80();
   static std::string TIPS_81();
   static std::string TIPS_82();
+  static std::string TIPS_83();
   static std::string COMMON_1();
   static std::string COMMON_2();
   static std::string COMMON_7();

@@ -1,5 +1,8 @@
 #include "game/remote/GatewayKeys.h"
 
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,12 @@ GatewayKeys GatewayKeys::Load() {
   const std::string file = engine::Application::persistentDataPath() + "/" + SETTINGS_FILE;
   std::string text;
   if (engine::FileExists(file) && engine::ReadWholeFile(file, text)) {
+    // The file holds the signing secret: anyone else who can read it can sign as this game.
+    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+      engine::Log::Warning(
+          fmt::format("@GatewayKeys {} is readable by other users (mode {:04o}); it holds the "
+                      "gateway secret and should be readable by its owner only (chmod 600)",
+                      file, st.st_mode & 07777));
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_object()) {
       if (j.contains("appKey") && j["appKey"].is_string()) keys.appKey = j["appKey"].get<std::string>();

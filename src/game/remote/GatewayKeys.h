@@ -5,6 +5,7 @@
 // leave unset, from the settings file "gateway.json" in the persistent data
 // folder ({"appKey": "...", "appSecret": "..."}); AliyunUtil keeps them for
 // the session. The secret is used only as the signing key: it is never logged, sent or put in an error text.
+// A settings file that other users may read is reported with its mode.
 
 #include <string>
 

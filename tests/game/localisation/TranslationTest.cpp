@@ -216,7 +216,7 @@ TEST(GameTextTable, PropertiesKeyOnTheirSourceTexts) {
     EXPECT_TRUE(names.insert(e.name).second) << e.name;
     EXPECT_STRNE(e.source, "") << e.name;
   }
-  EXPECT_EQ(names.size(), 97u);
+  EXPECT_EQ(names.size(), 98u);
 }
 
 }  // namespace

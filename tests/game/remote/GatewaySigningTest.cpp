@@ -2,6 +2,7 @@
 // key settings, and signed requests accepted by a server that checks them.
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "RemoteFixture.h"
 #include "game/app/GamePath.h"
@@ -110,6 +111,30 @@ TEST_F(GatewaySigningTest, KeysComeFromTheSettingsFileOrTheEnvironmentAndTheSecr
   EXPECT_TRUE(_log->Contains("@GatewayKeys", engine::LogLevel::Error));
   EXPECT_TRUE(_log->Contains("no gateway key and secret are configured", engine::LogLevel::Warning));
   for (const auto& line : _log->lines()) EXPECT_EQ(line.text.find("secret-value"), std::string::npos) << line.text;
+}
+
+TEST_F(GatewaySigningTest, ASettingsFileOthersCanReadIsReportedWithItsMode) {
+  const struct {
+    std::filesystem::perms mode;
+    const char* warning;  // null: none
+  } cases[] = {
+      {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, nullptr},
+      {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read,
+       "(mode 0640)"},
+      {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+           std::filesystem::perms::others_read,
+       "(mode 0644)"},
+  };
+  for (const auto& c : cases) {
+    RestartEngine();
+    WriteKeys(R"({"appKey":"11111111","appSecret":"file-secret-value"})");
+    std::filesystem::permissions(LocalPath("gateway.json"), c.mode);
+    EXPECT_EQ(AliyunUtil::Keys().appKey, "11111111");
+    EXPECT_EQ(_log->Contains("readable by other users", engine::LogLevel::Warning), c.warning != nullptr);
+    if (c.warning) {
+      EXPECT_TRUE(_log->Contains(c.warning, engine::LogLevel::Warning)) << c.warning;
+    }
+  }
 }
 
 TEST_F(GatewaySigningTest, SignedRequestsPassTheGatewayAndUnsignedOnesDoNot) {

@@ -1,0 +1,81 @@
+#include "game/screens/SaveNotice.h"
+
+#include "engine/Prefs.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "game/localisation/GameText.h"
+#include "toolkit/UIComponent.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UIText.h"
+#include "toolkit/UIWidgets.h"
+
+namespace screens {
+
+namespace {
+engine::ClassField<engine::Ref<SaveNotice>> g_notice;
+
+const engine::Color kStrip{0.55f, 0.12f, 0.10f, 0.90f};
+constexpr float kStripH = 120, kTextSize = 34, kMargin = 24;
+}  // namespace
+
+SaveNotice& SaveNotice::inst() {
+  if (SaveNotice* n = g_notice.get().Get()) return *n;
+  engine::SceneObject* obj = engine::SceneObject::Create("SaveNotice");
+  engine::Scenes::KeepAlive(*obj);
+  g_notice = engine::Ref<SaveNotice>(obj->AddComponent<SaveNotice>());
+  return *g_notice.get().Get();
+}
+
+bool SaveNotice::Exists() { return g_notice.get().Get() != nullptr; }
+
+void SaveNotice::OnUpdate() {
+  if (!_shown && engine::Prefs::lastSaveFailed()) Show();
+  if (_strip && engine::Time::unscaledTime() >= _hideAt) Hide();
+  // Above every window opened since.
+  if (toolkit::UIComponent* strip = _strip.Get(); strip && toolkit::UIRoot::Exists()) {
+    toolkit::UIRoot& root = toolkit::UIRoot::inst();
+    if (root.GetChildIndex(strip) != root.numChildren() - 1) root.SetChildIndex(strip, root.numChildren() - 1);
+  }
+}
+
+void SaveNotice::OnDestroy() {
+  Hide();
+  if (g_notice.get().Get() == this) g_notice = engine::Ref<SaveNotice>();
+}
+
+void SaveNotice::Show() {
+  _shown = true;
+  _hideAt = engine::Time::unscaledTime() + kShowSeconds;
+  toolkit::UIRoot& root = toolkit::UIRoot::inst();
+  const float w = root.width();
+  auto* strip = toolkit::New<toolkit::UIComponent>();
+  strip->name = "SaveNotice";
+  strip->SetSize(w, kStripH);
+  strip->SetTouchable(false);
+  auto* back = toolkit::New<toolkit::UIGraph>();
+  back->SetSize(w, kStripH);
+  back->DrawRect(w, kStripH, 0, kStrip, kStrip);
+  strip->AddChild(back);
+  auto* text = toolkit::New<toolkit::UIText>();
+  text->name = "txtNotice";
+  text->autoSize = toolkit::AutoSizeType::None;
+  text->align = toolkit::AlignType::Center;
+  text->style.size = kTextSize;
+  text->style.color = engine::Color::White();
+  text->SetXY(kMargin, (kStripH - kTextSize * 1.5f) / 2);
+  text->SetSize(w - 2 * kMargin, kTextSize * 1.5f);
+  text->ApplyStyle();
+  text->SetText(localisation::GameText::TIPS_83());
+  text->SetTouchable(false);
+  strip->AddChild(text);
+  root.AddChild(strip);
+  _strip = engine::Ref<toolkit::UIComponent>(strip);
+}
+
+void SaveNotice::Hide() {
+  if (toolkit::UIComponent* s = _strip.Get()) s->Dispose();
+  _strip = engine::Ref<toolkit::UIComponent>();
+}
+
+}  // namespace screens
