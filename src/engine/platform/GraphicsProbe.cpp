@@ -54,8 +54,7 @@ std::string EglDeviceFolder() {
   const EGLDisplay display = eglGetCurrentDisplay();
   if (display == EGL_NO_DISPLAY) return "";
   if (!HasWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) return "";
-  auto queryDisplay =
-      reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
+  auto queryDisplay = reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
   auto queryDevice = reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
   if (!queryDisplay || !queryDevice) return "";
   EGLAttrib attrib = 0;
