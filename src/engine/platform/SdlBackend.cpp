@@ -16,12 +16,14 @@
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
+#include "engine/GraphicsDevice.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MemoryInfo.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/GraphicsProbe.h"
 #include "engine/platform/WindowPlacement.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
@@ -220,6 +222,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   SystemInfo::SetGraphicsDevice(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+  GraphicsDevice::SetDetails(ProbeGraphicsDevice());
+  if (SDL_IsTablet()) GraphicsDevice::SetDeviceType("Handheld");
   b->UpdateSurfaceSize();
   b->NotePlacement();
   if (startFullScreen) {
@@ -241,6 +245,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
 
 SdlBackend::~SdlBackend() {
   SavePlacement();
+  GraphicsDevice::SetDetails({});
   if (_audioOpened) AudioDevice::Close();
   // The context comes back to this thread; GL objects go while it is current.
   if (_thread && _thread->running()) {

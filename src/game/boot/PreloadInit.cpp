@@ -4,6 +4,7 @@
 #include "game/app/CodePipeline.h"
 #include "game/app/DelegateDef.h"
 #include "game/app/GlobalDef.h"
+#include "game/imaging/LUtFilter.h"
 #include "game/remote/AliyunUtil.h"
 #include "game/remote/LoaderCluster.h"
 #include "game/remote/RodidoAssetUtil.h"
@@ -39,6 +40,11 @@ void PreloadInit::InitLoader() {
   // The UI bundle loader stands below the remote files; it reads packed bytes through them.
   ui::AsyncABLoader::calleeReadRawBytes =
       ui::AsyncABLoader::calleeReadPacked(&remote::RodidoAssetUtil::FetchRawBytesInStreamAsync);
+  // So does the colour-lookup filter for its bundle: the packed copy first, then one saved in the persistent folder.
+  imaging::LUtFilter::calleeLoadLocalBundle = [](const std::string& relativePath,
+                                                 app::DelegateDef::calleeAB2Void done) {
+    remote::RodidoAssetUtil::FetchABFromLocal(relativePath, done, true);
+  };
 }
 
 void PreloadInit::LoadUIPack() {

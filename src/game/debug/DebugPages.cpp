@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/GraphicsDevice.h"
 #include "engine/MemoryInfo.h"
 #include "engine/audio/AudioDevice.h"
 
@@ -37,21 +38,33 @@ std::vector<std::string> MemoryLines() {
   };
 }
 
+namespace {
+// A PCI id as the system writes it ("0x10de").
+std::string PciId(int32_t id) { return id < 0 ? std::string(UNKNOWN_VALUE) : fmt::format("0x{:04x}", id); }
+std::string OrUnknown(const std::string& text) { return text.empty() ? std::string(UNKNOWN_VALUE) : text; }
+}  // namespace
+
 std::vector<std::string> SystemLines() {
   using engine::SystemInfo;
-  const std::string gpuVersion = SystemInfo::graphicsDeviceVersion();
+  const engine::GraphicsDeviceDetails& gpu = engine::GraphicsDevice::details();
+  const std::string memory = gpu.memoryMB < 0 ? std::string(UNKNOWN_VALUE) : fmt::format("{}MB", gpu.memoryMB);
   return {
       "操作系统：" + SystemInfo::operatingSystem(),
       fmt::format("系统内存：{}MB", SystemInfo::systemMemorySize()),
       "处理器：" + SystemInfo::processorType(),
       fmt::format("处理器数量：{}", SystemInfo::processorCount()),
-      "显卡：" + SystemInfo::graphicsDeviceName(),
-      "显卡类型：" + (gpuVersion.empty() ? std::string("None") : gpuVersion),
-      "显卡供应商：" + SystemInfo::graphicsDeviceVendor(),
+      "显卡：" + OrUnknown(SystemInfo::graphicsDeviceName()),
+      "显卡类型：" + gpu.type,
+      "显存：" + memory,
+      "显卡标识：" + PciId(gpu.deviceId),
+      "显卡供应商：" + OrUnknown(SystemInfo::graphicsDeviceVendor()),
+      "显卡供应商标识码：" + PciId(gpu.vendorId),
       "设备模式：" + SystemInfo::deviceModel(),
       "设备名称：" + SystemInfo::deviceName(),
-      "设备类型：Desktop",
+      "设备类型：" + engine::GraphicsDevice::deviceType(),
       "设备标识：" + SystemInfo::deviceUniqueIdentifier(),
+      // Beyond the fixed labels: the interface's own version text.
+      "显卡版本：" + OrUnknown(SystemInfo::graphicsDeviceVersion()),
   };
 }
 
@@ -85,6 +98,30 @@ std::vector<std::string> EnvironmentLines() {
       "画面后端：" + std::string(platform ? platform->Name() : "none"),
       "声音后端：" + engine::AudioDevice::DriverName(),
   };
+}
+
+std::string ConsoleRow(const LogData& log) {
+  return fmt::format("[{}] [{}] {}", log.type, log.time, log.message.substr(0, log.message.find('\n')));
+}
+
+InfoPage PageOf(DebugType type) {
+  switch (type) {
+    case DebugType::Console:
+      break;
+    case DebugType::Memory:
+      return {"Memory Information", MemoryLines(), {"卸载未使用的资源", "使用GC垃圾回收"}};
+    case DebugType::System:
+      return {"System Information", SystemLines(), {}};
+    case DebugType::Screen:
+      return {"Screen Information", ScreenLines(), {"全屏"}};
+    case DebugType::Quality:
+      return {"Quality Information",
+              {QualityLabel(engine::Quality::names(), engine::Quality::GetQualityLevel())},
+              {"降低一级图形质量", "提升一级图形质量"}};
+    case DebugType::Environment:
+      return {"Environment Information", EnvironmentLines(), {"退出程序"}};
+  }
+  return {};
 }
 
 const std::string& PageGlyphs() {

@@ -318,19 +318,11 @@ void Debugger::DrawExpanded() {
       DrawConsoleTab();
       break;
     case DebugType::Memory:
-      DrawMemoryTab();
-      break;
     case DebugType::System:
-      DrawLines("System Information", SystemLines());
-      break;
     case DebugType::Screen:
-      DrawScreenTab();
-      break;
     case DebugType::Quality:
-      DrawQualityTab();
-      break;
     case DebugType::Environment:
-      DrawEnvironmentTab();
+      DrawInfoTab(_debugType);
       break;
   }
 }
@@ -363,13 +355,9 @@ void Debugger::DrawConsoleTab() {
     for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
       const int32_t index = visible[static_cast<size_t>(row)];
       const LogData& log = _logInformations[static_cast<size_t>(index)];
-      // Only the first line in the list; the whole text shows below when selected.
-      const std::string firstLine = log.message.substr(0, log.message.find('\n'));
       ImGui::PushID(index);
       ImGui::PushStyleColor(ImGuiCol_Text, Im(KindColour(log.type)));
-      if (ImGui::Selectable(fmt::format("[{}] [{}] {}", log.type, log.time, firstLine).c_str(),
-                            index == _currentLogIndex))
-        _currentLogIndex = index;
+      if (ImGui::Selectable(ConsoleRow(log).c_str(), index == _currentLogIndex)) _currentLogIndex = index;
       ImGui::PopStyleColor();
       ImGui::PopID();
     }
@@ -399,31 +387,34 @@ void Debugger::DrawLines(const char* heading, const std::vector<std::string>& li
   ImGui::EndChild();
 }
 
-void Debugger::DrawMemoryTab() {
-  DrawLines("Memory Information", MemoryLines());
-  if (ImGui::Button("卸载未使用的资源", ImVec2(0, kBtnH)))
-    engine::Log::Info(fmt::format("Unloaded {} unused assets", engine::Resources::UnloadUnused()));
-  ImGui::SameLine();
-  if (ImGui::Button("使用GC垃圾回收", ImVec2(0, kBtnH))) engine::MemoryInfo::ReleaseFreeMemory();
-}
-
-void Debugger::DrawScreenTab() {
-  DrawLines("Screen Information", ScreenLines());
-  if (ImGui::Button("全屏", ImVec2(0, kBtnH))) engine::Screen::SetFullScreen(!engine::Screen::fullScreen());
-}
-
-void Debugger::DrawQualityTab() {
-  DrawLines("Quality Information", {QualityLabel(engine::Quality::names(), engine::Quality::GetQualityLevel())});
-  if (ImGui::Button("降低一级图形质量", ImVec2(0, kBtnH)))
-    engine::Quality::SetQualityLevel(engine::Quality::GetQualityLevel() - 1);
-  ImGui::SameLine();
-  if (ImGui::Button("提升一级图形质量", ImVec2(0, kBtnH)))
-    engine::Quality::SetQualityLevel(engine::Quality::GetQualityLevel() + 1);
-}
-
-void Debugger::DrawEnvironmentTab() {
-  DrawLines("Environment Information", EnvironmentLines());
-  if (ImGui::Button("退出程序", ImVec2(0, kBtnH))) engine::Application::Quit();
+void Debugger::DrawInfoTab(DebugType type) {
+  const InfoPage page = PageOf(type);
+  DrawLines(page.heading.c_str(), page.lines);
+  // The buttons of a page, in its order; each one's action is that of its caption.
+  for (size_t i = 0; i < page.buttons.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (!ImGui::Button(page.buttons[i].c_str(), ImVec2(0, kBtnH))) continue;
+    switch (type) {
+      case DebugType::Memory:
+        if (i == 0)
+          engine::Log::Info(fmt::format("Unloaded {} unused assets", engine::Resources::UnloadUnused()));
+        else
+          engine::MemoryInfo::ReleaseFreeMemory();
+        break;
+      case DebugType::Screen:
+        engine::Screen::SetFullScreen(!engine::Screen::fullScreen());
+        break;
+      case DebugType::Quality:
+        engine::Quality::SetQualityLevel(engine::Quality::GetQualityLevel() + (i == 0 ? -1 : 1));
+        break;
+      case DebugType::Environment:
+        engine::Application::Quit();
+        break;
+      case DebugType::Console:
+      case DebugType::System:
+        break;
+    }
+  }
 }
 
 }  // namespace debug

@@ -103,10 +103,8 @@ class Debugger final : public engine::Behaviour {
   void DrawExpanded();
   void DrawConsoleTab();
   void DrawLines(const char* heading, const std::vector<std::string>& lines);
-  void DrawMemoryTab();
-  void DrawScreenTab();
-  void DrawQualityTab();
-  void DrawEnvironmentTab();
+  // An information tab: its page's heading, lines and buttons (DebugPages.h).
+  void DrawInfoTab(DebugType type);
 
   DebugType _debugType = DebugType::Console;
   std::deque<LogData> _logInformations;

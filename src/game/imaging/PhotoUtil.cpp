@@ -35,6 +35,10 @@ int Trunc(float v) {
   return static_cast<int>(std::clamp(v, -2.0e9f, 2.0e9f));
 }
 
+// How far past 1 a normalized cut may end and still count as ending at the
+// edge: a few float steps, far below a pixel of any picture a texture can hold.
+constexpr double kCutSlack = 1e-6;
+
 int CeilInt(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v), -2.0e9f, 2.0e9f)) : 0; }
 int FloorInt(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::floor(v), -2.0e9f, 2.0e9f)) : 0; }
 
@@ -105,6 +109,17 @@ std::shared_ptr<engine::Texture> PhotoUtil::GenSubTex(const engine::Texture* tex
   const float W = static_cast<float>(texRaw->width()), H = static_cast<float>(texRaw->height());
   // Start rounded down and size up, so the cut never loses a partial pixel.
   RectInt r{FloorInt(rectSub.x * W), FloorInt(rectSub.y * H), CeilInt(rectSub.width * W), CeilInt(rectSub.height * H)};
+  // A cut that ends at the picture's edge can still come out one pixel past
+  // it: the products are rounded to float before the ceiling (0.3f × 100 is
+  // 30.000002, so 31). Such a cut keeps to the picture; one that really
+  // reaches beyond it is refused as before.
+  const auto inside = [](float start, float size) {
+    return static_cast<double>(start) + static_cast<double>(size) <= 1.0 + kCutSlack;
+  };
+  if (inside(rectSub.x, rectSub.width) && r.x >= 0 && r.x < texRaw->width())
+    r.width = std::min(r.width, texRaw->width() - r.x);
+  if (inside(rectSub.y, rectSub.height) && r.y >= 0 && r.y < texRaw->height())
+    r.height = std::min(r.height, texRaw->height() - r.y);
   return CloneTex(texRaw, r);
 }
 

@@ -1,5 +1,6 @@
 #include "game/remote/AliyunUtil.h"
 
+#include "engine/Log.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
 #include "game/remote/Constants.h"
@@ -44,7 +45,16 @@ bool AliyunUtil::IsUrlRequireHeader(const std::string& url) {
   return app::GlobalDef::useAliyun && url.find(app::GamePath::API_ROOT_URL()) != std::string::npos;
 }
 
-AliyunUtil::StrMap AliyunUtil::Url2Headers(const std::string& url) { return GenHaderDict(false, Url2Sign(url)); }
+AliyunUtil::StrMap AliyunUtil::Url2Headers(const std::string& url) {
+  // Without a key and secret the gateway would refuse the request anyway, and
+  // a signature made with an empty secret is no signature: nothing is sent.
+  if (Keys().appKey.empty() || Keys().appSecret.empty()) {
+    engine::Log::Warning("@AliyunUtil can't sign " + FetchApiUrlPath(url) +
+                         ": no gateway key and secret are configured");
+    return {};
+  }
+  return GenHaderDict(false, Url2Sign(url));
+}
 
 std::string AliyunUtil::Url2Sign(const std::string& url) {
   const std::string path = FetchApiUrlPath(url);

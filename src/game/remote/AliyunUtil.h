@@ -20,6 +20,8 @@ class AliyunUtil {
 
   // True when signing is on and the address contains the API root.
   static bool IsUrlRequireHeader(const std::string& url);
+  // The headers of a signed GET; an empty map (with a warning) when no key
+  // and secret are configured, which the loader cluster takes as a refusal.
   static StrMap Url2Headers(const std::string& url);
   static std::string Url2Sign(const std::string& url);
   // "Accept" and "Content-Type"; unless `use4Sign`, also the signature

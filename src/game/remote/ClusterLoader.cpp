@@ -15,30 +15,52 @@ const std::string kNoText;
 ClusterLoader::~ClusterLoader() { StopWaitStep(); }
 
 void ClusterLoader::Load(const std::string& url) {
+  StopWaitStep();
   if (_loader) {
-    StopWaitStep();
     _loader->Abort();
     _loader.reset();
   }
   app::Bytes().swap(_bytes);
   _strUrl = url;
   _loadFail = false;
-  _loader = engine::WebRequest::Get(url);
+  _refused = false;
   const auto& decision = LoaderCluster::headerDecision();
   if (decision && decision(url)) {
+    // An address that needs headers goes out with them or not at all: sent
+    // bare (or signed with nothing) it could only be turned away, after the
+    // address had already travelled.
     const auto& supplier = LoaderCluster::headerSupplier();
+    LoaderCluster::StrMap headers;
     if (supplier)
-      for (const auto& [name, value] : supplier(url)) _loader->SetRequestHeader(name, value);
+      headers = supplier(url);
     else
       engine::Log::Error("@LoaderCluster " + url + " needs request headers but no header supplier is set");
+    if (headers.empty()) {
+      engine::Log::Warning("@LoaderCluster " + url + " is not sent: it has no request headers");
+      _refused = true;
+    } else {
+      _loader = engine::WebRequest::Get(url);
+      for (const auto& [name, value] : headers) _loader->SetRequestHeader(name, value);
+    }
+  } else {
+    _loader = engine::WebRequest::Get(url);
   }
-  _loader->Send();
+  if (_loader) _loader->Send();
+  // A refused address still ends through the waiting step, so its callbacks
+  // hear the failure on a later frame like any other, never inside Load.
   _curWaitStep = engine::Engine::Current().AddPhaseCallback(engine::FramePhase::BeforeUpdate, [this] { WaitStep(); });
 }
 
 void ClusterLoader::WaitStep() {
   // The waiting step belongs to the host: without it nothing is observed.
-  if (!LoaderCluster::ticker() || !_loader || !_loader->isDone()) return;
+  if (!LoaderCluster::ticker()) return;
+  if (_refused) {
+    StopWaitStep();
+    _loadFail = true;
+    LoaderCluster::inst().OnLoad(*this);
+    return;
+  }
+  if (!_loader || !_loader->isDone()) return;
   StopWaitStep();
   _loadFail = !_loader->error().empty();
   if (!_loadFail) {

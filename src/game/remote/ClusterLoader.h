@@ -40,6 +40,8 @@ class ClusterLoader {
   std::shared_ptr<engine::WebRequest> _loader;
   app::Bytes _bytes;
   bool _loadFail = false;
+  // The address needed request headers and got none, so nothing was sent.
+  bool _refused = false;
   // The engine's handle of the waiting step, -1 when none runs.
   int _curWaitStep = -1;
 };

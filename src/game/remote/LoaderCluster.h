@@ -26,7 +26,9 @@ class ClusterLoader;
 class LoaderCluster {
  public:
   using StrMap = std::map<std::string, std::string>;
-  // The extra request headers of an address (the gateway signature).
+  // The extra request headers of an address (the gateway signature). An
+  // empty map refuses the address: nothing is sent and its callbacks hear a
+  // failure, as they do when no supplier is set.
   using calleeUrl2Headers = app::Delegate<StrMap(const std::string&)>;
   // Whether an address needs the extra headers.
   using calleeRequireHeaders = app::Delegate<bool(const std::string&)>;

@@ -21,12 +21,18 @@ void RodidoAssetBroker::FetchIconTexAsync(const std::string& name, const app::De
           if (calleeBack) calleeBack(tex);
           return;
         }
+        // A name that would leave the folder is refused (and logged) before anything is fetched.
+        if (RodidoAssetUtil::ResolveUnder(RodidoAssetUtil::PersistentRoot(), local).empty()) return;
+        // The icon is saved here rather than by the download, so a picture that
+        // arrived is shown even when it cannot be kept (the save logs why); it is
+        // only fetched again next time.
         RodidoAssetUtil::DownloadFile(RodidoAssetUtil::Combine(app::GamePath::IMG_RES_ROOT_URL(), name),
-                                      app::DelegateDef::calleeBytes2Void([calleeBack](const app::Bytes& bytes) {
-                                        if (bytes.empty() || !calleeBack) return;
-                                        calleeBack(RodidoAssetUtil::GenTex(bytes, false));
+                                      app::DelegateDef::calleeBytes2Void([calleeBack, local](const app::Bytes& bytes) {
+                                        if (bytes.empty()) return;
+                                        RodidoAssetUtil::Save2Local(local, bytes);
+                                        if (calleeBack) calleeBack(RodidoAssetUtil::GenTex(bytes, false));
                                       }),
-                                      local);
+                                      "");
       }));
 }
 

@@ -17,7 +17,8 @@ namespace remote {
 class RodidoAssetBroker {
  public:
   // The local "Brief/" + name; when missing and loadFromRemote, downloaded
-  // from IMG_RES_ROOT_URL and saved there. A failed download tells nobody.
+  // from IMG_RES_ROOT_URL and saved there. A failed download tells nobody; a
+  // picture that arrived but could not be saved is still shown.
   static void FetchIconTexAsync(const std::string& name, const app::DelegateDef::calleeTex2Void& calleeBack,
                                 bool loadFromRemote);
   // The centred part of a standard picture that fills a tablet screen, as a new texture.

@@ -274,8 +274,15 @@ void RodidoAssetUtil::DownloadFile(const std::string& url, const DelegateDef::ca
   LoaderCluster::inst().Load(url, DelegateDef::calleeBytes2Void([callee, url, pathSave2](const Bytes& bytes) {
                                if (bytes.empty()) {
                                  engine::Log::Warning(kFail);
-                               } else if (!pathSave2.empty()) {
-                                 Save2Local(pathSave2, bytes);
+                                 if (callee) callee(url, {});
+                                 return;
+                               }
+                               // A download that was asked to be kept and could not be
+                               // is a failed download: the caller would otherwise count
+                               // on a copy that is not there.
+                               if (!pathSave2.empty() && !Save2Local(pathSave2, bytes)) {
+                                 if (callee) callee(url, {});
+                                 return;
                                }
                                if (callee) callee(url, bytes);
                              }));

@@ -89,7 +89,9 @@ class RodidoAssetUtil {
   // --- downloads (through the loader cluster) ---
   // From ILLUSTRATION_URL_ROOT, saved as "Illustrate/" + strName; the flag tells success.
   static void DownloadFile(const std::string& strName, const DelegateDef::calleeBool2Void& callee);
-  // Saved to pathSave2 (relative to the persistent root) when it is not empty.
+  // Saved to pathSave2 (relative to the persistent root) when it is not
+  // empty. The callee gets empty bytes when the download failed and also when
+  // the save failed (after the save's error line), so bytes mean a kept copy.
   static void DownloadFile(const std::string& url, const DelegateDef::calleeBytes2Void& callee,
                            const std::string& pathSave2);
   static void DownloadFile(const std::string& url, const DelegateDef::calleeStrBytes2Void& callee,

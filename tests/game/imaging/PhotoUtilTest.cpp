@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImagingFixture.h"
 #include "engine/Material.h"
 #include "engine/Texture.h"
@@ -52,6 +54,44 @@ TEST_F(ImagingTest, SubPicturesRoundTheStartDownAndTheSizeUp) {
     EXPECT_EQ(At(*sub, lx, ly),
               (Color32{static_cast<uint8_t>(c.expect.x + lx), static_cast<uint8_t>(c.expect.y + ly), 7, 255}));
   }
+}
+
+TEST_F(ImagingTest, EveryCutInsideThePictureIsMadeAndCoversItsWholeRegion) {
+  // Cuts of k/n steps that end at or before the far edge, on pictures whose
+  // sizes make the float products land just above whole numbers.
+  const int sizes[][2] = {{100, 50}, {101, 255}, {200, 128}, {255, 7}, {64, 10}};
+  const int steps[] = {10, 20, 50};
+  int made = 0, refused = 0;
+  for (const auto& size : sizes) {
+    const int W = size[0], H = size[1];
+    auto src = Coordinates(W, H);
+    for (int n : steps)
+      for (int i = 0; i < n; ++i)
+        for (int j = 1; i + j <= n; ++j) {
+          const float start = static_cast<float>(i) / static_cast<float>(n);
+          const float length = static_cast<float>(j) / static_cast<float>(n);
+          auto sub = PhotoUtil::GenSubTex(src.get(), {start, start, length, length});
+          if (!sub) {
+            ++refused;
+            continue;
+          }
+          ++made;
+          SCOPED_TRACE(testing::Message() << W << "x" << H << " " << i << "/" << n << " + " << j << "/" << n);
+          // In whole numbers: the start rounded down, the size rounded up (float
+          // products may add a pixel), and nothing past the far edge.
+          const int x = i * W / n, y = i * H / n;
+          const int cw = (j * W + n - 1) / n, ch = (j * H + n - 1) / n;
+          const int w = sub->width(), h = sub->height();
+          ASSERT_GE(w, std::min(cw, W - x));
+          ASSERT_LE(w, std::min(cw + 1, W - x));
+          ASSERT_GE(h, std::min(ch, H - y));
+          ASSERT_LE(h, std::min(ch + 1, H - y));
+          ASSERT_EQ(At(*sub, 0, 0), (Color32{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255}));
+          ASSERT_EQ(At(*sub, w - 1, h - 1),
+                    (Color32{static_cast<uint8_t>(x + w - 1), static_cast<uint8_t>(y + h - 1), 7, 255}));
+        }
+  }
+  EXPECT_EQ(refused, 0) << "of " << made + refused << " cuts";
 }
 
 TEST_F(ImagingTest, BlocksOutsideThePictureAreRefusedAndNothingIsWritten) {

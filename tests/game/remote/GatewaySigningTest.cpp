@@ -137,6 +137,45 @@ TEST_F(GatewaySigningTest, ASettingsFileOthersCanReadIsReportedWithItsMode) {
   }
 }
 
+TEST_F(GatewaySigningTest, WithoutAKeyAndSecretAGatewayRequestIsNotSentAndItsCallerHearsTheFailure) {
+  const char* const settings[] = {nullptr, R"({"appKey":"20394857"})",
+                                  R"({"appSecret":"0123456789abcdef0123456789abcdef"})",
+                                  R"({"appKey":"","appSecret":""})"};
+  for (const char* json : settings) {
+    SCOPED_TRACE(json ? json : "no settings file");
+    RestartEngine();
+    _host = engine::SceneObject::Create("LoaderHost")->AddComponent<remote_test::LoaderHost>();
+    _server.ServeGateway("/items/list", kKey, kSecret);
+    _server.Serve("/pictures/a.png", {200, "picture"});
+    app::GamePath::SetApiRoot(_server.Url("/items"));
+    app::GlobalDef::useAliyun = true;
+    if (json) WriteKeys(json);
+    remote::LoaderCluster::Init(*_host, &AliyunUtil::Url2Headers, &AliyunUtil::IsUrlRequireHeader);
+    const int before = _server.Count("/items/list");
+
+    std::string text = "?";
+    app::Bytes bytes{1};
+    int calls = 0;
+    remote::LoaderCluster::inst().Load(
+        _server.Url("/items/list?a=1"),
+        app::DelegateDef::calleeStrBytes2Void(
+            [&](const std::string& t, const app::Bytes& b) { text = t, bytes = b, ++calls; }));
+    std::string picture;
+    remote::LoaderCluster::inst().Load(
+        _server.Url("/pictures/a.png"),
+        app::DelegateDef::calleeBytes2Void([&](const app::Bytes& b) { picture.assign(b.begin(), b.end()); }));
+    EXPECT_EQ(calls, 0);  // heard on a later frame, as any other failure
+    ASSERT_TRUE(Await([&] { return calls == 1 && !picture.empty(); }));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(_server.Count("/items/list"), before);
+    // Addresses that need no signature still go out.
+    EXPECT_EQ(picture, "picture");
+    EXPECT_TRUE(
+        _log->Contains("can't sign /list: no gateway key and secret are configured", engine::LogLevel::Warning));
+  }
+}
+
 TEST_F(GatewaySigningTest, SignedRequestsPassTheGatewayAndUnsignedOnesDoNot) {
   _server.ServeGateway("/items/list", kKey, kSecret);
   app::GamePath::SetApiRoot(_server.base());

@@ -1,5 +1,5 @@
-// Decryption of marked files made by the pack tool, plain files passing
-// unchanged, and damaged ciphertext reported instead of crashing.
+// Decryption of marked files made by the pack tool and by OpenSSL, plain
+// files passing unchanged, and damaged ciphertext reported instead of crashing.
 
 #include <cstdlib>
 
@@ -35,6 +35,67 @@ TEST_F(JojoSishimiTest, PackedFilesDecryptToTheirPlaintextAloneForEveryKeySize) 
     // 16 bytes of plaintext get a whole block of padding, which must not come back as zeros.
     for (const std::string& plain : {std::string("0123456789abcdef"), std::string("x"), std::string(5000, 'q')})
       EXPECT_EQ(JojoSishimi::Cuisine(B(Pack(plain, key))), B(plain)) << key << " " << plain.size();
+  }
+}
+
+// Ciphertexts made outside the project, so a fault shared by the pack tool and
+// the reader cannot hide: each was made by OpenSSL 3.0's command line as
+//   printf '<plain>' | openssl enc -aes-<bits>-cbc -K <hex of key> -iv <hex of kIv> | xxd -p
+// (PKCS#7 padding is the command's default).
+struct Vector {
+  const char* key;
+  const char* plain;
+  const char* cipherHex;
+};
+const Vector kOpensslVectors[] = {
+    {"k-of-sixteen-b!!", "", "cb773aa57433839e929a79af20cd7da6"},
+    {"k-of-sixteen-b!!", "Vavuvirarudo", "73c3fa2bcd4381a855483b9d2150cca6"},
+    {"key-of-twenty-four-bytes", "0123456789abcdef",
+     "cb0e4d88c475a280afca8305fb188fea219e6259adb49b2682fcb83e9b5d56dc"},
+    {"a-key-of-exactly-thirty-two-byte", "The quick brown fox jumps over the lazy dog",
+     "4f5c34bc7627584d576b43ee0c1913984a4ba1f50d41b46c2faeccd0680f7b88f9abf40866dd3f8086350ba7aeb24f90"},
+};
+
+std::string Hex(const std::string& bytes) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+  return out;
+}
+
+Bytes FromHex(const std::string& hex) {
+  Bytes out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+TEST_F(JojoSishimiTest, CiphertextsMadeByOpensslDecrypt) {
+  for (const Vector& v : kOpensslVectors) {
+    SCOPED_TRACE(testing::Message() << v.key << " '" << v.plain << "'");
+    JojoSishimi::InitSushi(v.key, kIv, kMarker);
+    Bytes file = B(kMarker);
+    const Bytes cipher = FromHex(v.cipherHex);
+    file.insert(file.end(), cipher.begin(), cipher.end());
+    EXPECT_EQ(JojoSishimi::Cuisine(file), B(v.plain));
+  }
+
+  // The same command run now, over lengths around the block size and a long file.
+  const std::string dir = LocalPath("openssl");
+  engine::EnsureDirectory(dir);
+  for (const char* key : {"k-of-sixteen-b!!", "key-of-twenty-four-bytes", "a-key-of-exactly-thirty-two-byte"}) {
+    const std::string bits = std::to_string(std::string(key).size() * 8);
+    JojoSishimi::InitSushi(key, kIv, kMarker);
+    for (size_t length : {1u, 15u, 16u, 17u, 31u, 32u, 4099u}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, " << length << " bytes");
+      std::string plain;
+      for (size_t i = 0; i < length; ++i) plain += static_cast<char>((i * 131 + length) & 0xff);
+      Write(dir + "/plain", plain);
+      const std::string command = "openssl enc -aes-" + bits + "-cbc -K " + Hex(key) + " -iv " + Hex(kIv) + " -in '" +
+                                  dir + "/plain' -out '" + dir + "/cipher'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      EXPECT_EQ(JojoSishimi::Cuisine(B(kMarker + Read(dir + "/cipher"))), B(plain));
+    }
   }
 }
 

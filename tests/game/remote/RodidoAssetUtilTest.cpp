@@ -2,6 +2,7 @@
 // slide list's downloads.
 
 #include <filesystem>
+#include <map>
 
 #include "RemoteFixture.h"
 #include "engine/Prefs.h"
@@ -183,6 +184,51 @@ TEST_F(RodidoAssetUtilTest, DownloadsAreSavedAndThenServedFromTheCacheAndFailure
   RodidoAssetUtil::FetchTexFromLocal("Illustrate/good.png", DelegateDef::calleeTex2Void([&](auto t) { cached = t; }));
   ASSERT_TRUE(cached);
   EXPECT_EQ(cached->width(), 4);
+}
+
+TEST_F(RodidoAssetUtilTest, ADownloadThatCannotBeSavedReachesItsCallerAsAFailure) {
+  _server.Serve("/s/pic.png", {200, remote_test::PngBytes(4, 4)});
+  // Where the copy cannot go: a folder in the file's place, a file in its folder's place.
+  std::filesystem::create_directories(LocalPath("Illustrate/taken.png"));
+  Write(LocalPath("Illustrate/flat"), "a file, not a folder");
+  struct Case {
+    const char* save;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Illustrate/taken.png", false}, {"Illustrate/flat/pic.png", false}, {"Illustrate/ok.png", true}};
+  std::map<std::string, std::pair<Bytes, Bytes>> got;  // save path -> (bytes form, address-and-bytes form)
+  int answers = 0;
+  for (const Case& c : cases) {
+    const std::string save = c.save;
+    RodidoAssetUtil::DownloadFile(_server.Url("/s/pic.png"), DelegateDef::calleeBytes2Void([&, save](const Bytes& b) {
+                                    got[save].first = b;
+                                    ++answers;
+                                  }),
+                                  save);
+    RodidoAssetUtil::DownloadFile(_server.Url("/s/pic.png"),
+                                  DelegateDef::calleeStrBytes2Void([&, save](const std::string&, const Bytes& b) {
+                                    got[save].second = b;
+                                    ++answers;
+                                  }),
+                                  save);
+  }
+  ASSERT_TRUE(Await([&] { return answers == 6; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    EXPECT_EQ(got[c.save].first.empty(), !c.kept);
+    EXPECT_EQ(got[c.save].second.empty(), !c.kept);
+    EXPECT_EQ(RodidoAssetUtil::HasCachedImage(c.save), c.kept);
+  }
+  EXPECT_TRUE(_log->Contains("@RodidoAssetUtil can't save", engine::LogLevel::Error));
+
+  // A preview picture that arrived is still shown when it cannot be kept.
+  app::GamePath::SetDownloadRoots(_server.Url("/s/"), "");
+  std::filesystem::create_directories(LocalPath("Brief/pic.png"));
+  std::shared_ptr<engine::Texture> icon;
+  RodidoAssetBroker::FetchIconTexAsync("pic.png", DelegateDef::calleeTex2Void([&](auto tex) { icon = tex; }), true);
+  ASSERT_TRUE(Await([&] { return icon != nullptr; }));
+  EXPECT_EQ(icon->width(), 4);
 }
 
 TEST_F(RodidoAssetUtilTest, TheSlideListDownloadsMissingPicturesAndRecordsThemInSlideOrder) {
