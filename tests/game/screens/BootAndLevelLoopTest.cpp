@@ -226,6 +226,22 @@ TEST_F(BootTest, ABootCopyStartsNothingWhateverItsComponentOrder) {
   EXPECT_NE(screens::GamingWindow::inst, nullptr);
 }
 
+// The hand-over to the level driver belongs to the boot sequence, not to the
+// preload window: disposed before its second is over, the first level still comes.
+TEST_F(BootTest, APreloadWindowDisposedEarlyStillHandsOverToTheLevelDriver) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  Step();
+  auto* preload = dynamic_cast<screens::PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));
+  ASSERT_NE(preload, nullptr);
+  Step(5);
+  ASSERT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
+  preload->Dispose();
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
+  ASSERT_NE(runner::VavuvirarudoManager::inst(), nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text().rfind("Level ", 0), 0u);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0);
+}
+
 TEST_F(BootTest, TheScreensSpeakTheDesktopsLanguage) {
   LocaleGuard french("fr_FR.UTF-8");
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
