@@ -19,8 +19,11 @@
 namespace boot {
 
 void PreloadInit::OnCreate() {
-  // A duplicate boot object (destroyed by GameInit in this same step) does nothing.
+  // One loader serves the process: a copy made while one lives (a second boot
+  // scene) does nothing, whichever of the boot behaviours is created first.
+  if (inst() && inst() != this) return;
   if (sceneObject().IsDestroyPending()) return;
+  _inst.get().Reset(this);
   InitLoader();
   ui::UITool::UI_DIR = "UI/";
   ui::UIABandleProxy::inst().Init();
@@ -55,8 +58,12 @@ void PreloadInit::LoadUIPack() {
 void PreloadInit::OnUIPreladComplete() { ui::WindowManager::Open(ui::WindowId::PRELOAD, ui::WindowArgs{}); }
 
 void PreloadInit::OnUpdate() {
-  if (sceneObject().IsDestroyPending()) return;
+  if (inst() != this || sceneObject().IsDestroyPending()) return;
   app::CodePipeline::OnMainThreadUpdate();
+}
+
+void PreloadInit::OnDestroy() {
+  if (inst() == this) _inst.get().Reset();
 }
 
 }  // namespace boot

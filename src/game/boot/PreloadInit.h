@@ -4,12 +4,17 @@
 // main-thread pipeline every frame for the whole run (it lives on the
 // surviving boot object).
 
+#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 
 namespace boot {
 
 class PreloadInit final : public engine::Behaviour {
  public:
+  // The live loader (null before creation and after destruction).
+  static PreloadInit* inst() { return _inst.get().Get(); }
+
   void InitLoader();
   void LoadUIPack();
   void OnUIPreladComplete();
@@ -17,6 +22,10 @@ class PreloadInit final : public engine::Behaviour {
  protected:
   void OnCreate() override;
   void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::ClassField<engine::Ref<PreloadInit>> _inst;
 };
 
 }  // namespace boot

@@ -14,7 +14,10 @@
 namespace screens {
 
 namespace {
-const char* kDelayInit = "OnDelayInit";
+// The hand-over to the level driver is keyed by this screen's class, not by
+// the window: it must come even when the window is disposed before the second
+// is over (disposal removes every timer the window owns).
+const char kHandOverOwner = 0;
 const char* kInitGame = "InitGame";
 }  // namespace
 
@@ -50,7 +53,7 @@ void PreloadWindow::OnLoadComplete() {
   if (++_loadCnt != 1) return;
   engine::Scenes::Load(app::ScenceName::Game);
   engine::Ref<toolkit::UIObject> self(this);
-  toolkit::UITimers::inst().Add(1.0f, 1, {this, kInitGame}, [self](const std::any&) {
+  toolkit::UITimers::inst().Add(1.0f, 1, {&kHandOverOwner, kInitGame}, [self](const std::any&) {
     if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->InitGame();
     if (auto* w = dynamic_cast<PreloadWindow*>(self.Get()); w && !w->isDisposed()) w->Close();
   });
@@ -63,7 +66,6 @@ void PreloadWindow::OnUpdateOcclus(bool show) { SetVisible(show); }
 void PreloadWindow::Dispose() {
   if (isDisposed()) return;
   _uiPanel = nullptr;
-  toolkit::UITimers::inst().Remove({this, kDelayInit});
   app::Message::RemoveListener(app::MsgType::LOBBY_MAIN_OPEN, _onMainOpen);
   ui::OcclusionFullWinExtend::Dispose();
   ui::UIStacker::OcclusionFullWinUpdate(false);

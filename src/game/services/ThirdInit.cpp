@@ -17,9 +17,15 @@ using ThirdSdk::THIRD_EVENT_TYPE;
 using ThirdSdk::ThirdEventListener;
 using ThirdSdk::ThirdSDK;
 
-void ThirdInit::OnCreate() { _inst = engine::Ref<ThirdInit>(this); }
+void ThirdInit::OnCreate() {
+  // A copy made while one lives (a second boot scene) never serves: the live
+  // one keeps the instance and its chain.
+  if (*_inst) return;
+  _inst = engine::Ref<ThirdInit>(this);
+}
 
 void ThirdInit::OnStart() {
+  if (!IsServing()) return;
   // From here on every hub event reaches its listeners on the main thread,
   // in a later step than the one that raised it.
   ThirdSDK::inst().InitEvent(&app::VelMainThreadDispatcher::Enqueue);
@@ -85,13 +91,13 @@ void ThirdInit::OnLogCallback(const std::string& condition, const std::string& s
 }
 
 void ThirdInit::OnPause(bool paused) {
-  if (!paused && _hasInit) ThirdSDK::inst().OnActive();
+  if (!paused && _hasInit && IsServing()) ThirdSDK::inst().OnActive();
 }
 
 void ThirdInit::OnDestroy() {
   if (_logHandle >= 0) engine::Log::RemoveListener(_logHandle);
   _logHandle = -1;
-  if ((*_inst).Get() == this) _inst = engine::Ref<ThirdInit>();
+  if (IsServing()) _inst = engine::Ref<ThirdInit>();
 }
 
 }  // namespace services

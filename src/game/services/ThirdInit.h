@@ -44,6 +44,7 @@ class ThirdInit final : public engine::Behaviour {
   static inline engine::ClassField<std::function<void()>> calleeAppStart;
 
  protected:
+  // A copy made while one lives does nothing and leaves the instance alone.
   void OnCreate() override;
   void OnStart() override;
   void OnPause(bool paused) override;
@@ -52,6 +53,7 @@ class ThirdInit final : public engine::Behaviour {
  private:
   void InitFirebaseSdk();
   void SubscribeLog();
+  bool IsServing() const { return (*_inst).Get() == this; }
 
   static inline engine::ClassField<engine::Ref<ThirdInit>> _inst;
   bool _hasInit = false;

@@ -34,15 +34,21 @@ void UIABandleProxy::LoadBandle(
     const std::string& packageName,
     const std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)>& onBandleLoaded) {
   bool sync = std::find(_lstFoceSyncPack.begin(), _lstFoceSyncPack.end(), packageName) != _lstFoceSyncPack.end();
-  AsyncABLoader::Load("UI/" + Lower(packageName),
-                      app::DelegateDef::calleeStrAB2Void(
-                          [this, onBandleLoaded](const std::string& path, const std::shared_ptr<engine::Bundle>& ab) {
-                            // A bundle that failed to load leaves the caller untold.
-                            if (!ab || !onBandleLoaded) return;
-                            std::string abName = path.substr(path.find_last_of('/') + 1);
-                            onBandleLoaded(ab, AbName2PackName(abName));
-                          }),
-                      sync);
+  AsyncABLoader::Load(
+      "UI/" + Lower(packageName),
+      app::DelegateDef::calleeStrAB2Void(
+          [this, onBandleLoaded, packageName](const std::string& path, const std::shared_ptr<engine::Bundle>& ab) {
+            if (!onBandleLoaded) return;
+            // A bundle that failed to load is still reported, with no bundle
+            // and the package asked for, so that its waiters are released.
+            if (!ab) {
+              onBandleLoaded(nullptr, packageName);
+              return;
+            }
+            std::string abName = path.substr(path.find_last_of('/') + 1);
+            onBandleLoaded(ab, AbName2PackName(abName));
+          }),
+      sync);
 }
 
 void UIABandleProxy::AppendSpecialKey(const std::string& pkName) {

@@ -49,7 +49,18 @@ void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::
   }
   st().dicLoadingCallBack[packageName] = {onComplete};
   if (st().calleeUseBandleMode && st().calleeUseBandleMode(packageName)) {
-    if (st().calleeLoadBandle) st().calleeLoadBandle(packageName, &UITool::OnPackBandleLoaded);
+    // Bundle mode without a bundle loader can never deliver: the waiters hear
+    // the failure now instead of waiting for ever.
+    if (!st().calleeLoadBandle) {
+      OnPackFailed(packageName);
+      return;
+    }
+    // A failed bundle may come back without a name of its own; its failure is
+    // then reported under the package asked for, so these waiters are released.
+    st().calleeLoadBandle(packageName,
+                          [packageName](const std::shared_ptr<engine::Bundle>& ab, const std::string& name) {
+                            OnPackBandleLoaded(ab, (ab || !name.empty()) ? name : packageName);
+                          });
     return;
   }
   if (toolkit::Package::AddPackage(UI_DIR.get() + dirOffset + packageName))

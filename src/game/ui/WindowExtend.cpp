@@ -365,9 +365,19 @@ void OcclusionFullWinExtend::ValidateSize() { ReMakeFullScreen(); }
 void OcclusionFullWinExtend::OnOcclusUpdate(bool show) { OnUpdateOcclus(show); }
 
 void OcclusionFullWinExtend::Close(bool onlyHide) {
-  _isClosing = true;
-  UIStacker::OcclusionFullWinUpdate(false);
+  // Only a close the manager accepts makes this window "closing"; a refused
+  // one (the manager says why) leaves it in the cover updates.
+  if (WindowManager::CanClose(uuid)) {
+    _isClosing = true;
+    UIStacker::OcclusionFullWinUpdate(false);
+  }
   WindowExtend::Close(onlyHide);
+}
+
+void OcclusionFullWinExtend::ReShow(const WindowArgs& values) {
+  // Shown again after a close that only hid it: no longer closing.
+  _isClosing = false;
+  WindowExtend::ReShow(values);
 }
 
 }  // namespace ui

@@ -152,6 +152,7 @@ class OcclusionFullWinExtend : public WindowExtend, public IOcclusionFullWin, pu
   void ValidateSize() override;
   void Close(bool onlyHide) override;
   using WindowExtend::Close;
+  void ReShow(const WindowArgs& values) override;
 
  protected:
   virtual void OnUpdateOcclus(bool show) { (void)show; }

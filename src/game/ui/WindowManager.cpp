@@ -143,6 +143,13 @@ void WindowManager::Open(WindowId windowId, const app::DelegateDef::calleeVoid& 
   win->Show();
 }
 
+bool WindowManager::CanClose(const std::string& uuid) {
+  WindowExtend* win = GetWindow(uuid);
+  const WindowInfo* info = win ? win->windowInfo() : nullptr;
+  if (!info) return false;
+  return info->multiOpen || (!IsOpening(info->windowId) && !IsClosing(info->windowId));
+}
+
 void WindowManager::Close(const std::string& uuid, bool onlyHideWhenClose) {
   WindowExtend* win = GetWindow(uuid);
   if (!win) return;

@@ -33,6 +33,9 @@ class WindowManager {
 
   static void Open(WindowId windowId, const app::DelegateDef::calleeVoid& onOpened, const WindowArgs& values = {});
   static void Open(WindowId windowId, const WindowArgs& values = {});
+  // Whether Close(uuid) would be accepted now: a live instance whose id is
+  // neither opening nor closing (multi-open ids are never refused).
+  static bool CanClose(const std::string& uuid);
   static void Close(const std::string& uuid, bool onlyHideWhenClose = false);
   static void Close(WindowId windowId, bool onlyHideWhenClose = false);
   static void CloseAllWindow();

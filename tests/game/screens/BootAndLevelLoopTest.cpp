@@ -10,14 +10,18 @@
 #include "engine/Input.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
+#include "game/ads/AdAgent.h"
 #include "game/app/Core.h"
+#include "game/app/VelMainThreadDispatcher.h"
 #include "game/boot/GameInit.h"
+#include "game/boot/PreloadInit.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/PreloadWindow.h"
 #include "game/screens/SettleWindow.h"
+#include "game/services/ThirdInit.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowManager.h"
 #include "support/LocaleGuard.h"
@@ -175,17 +179,67 @@ TEST_F(BootTest, SettlementShowsThePlaceAndRetryReplaysTheLevel) {
   EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
 }
 
+namespace {
+// Every single instance the boot scene brings up, by name.
+std::vector<std::pair<std::string, const void*>> BootSingletons() {
+  return {{"GameInit", boot::GameInit::inst()},       {"Core", app::Core::inst()},
+          {"PreloadInit", boot::PreloadInit::inst()}, {"VelMainThreadDispatcher", app::VelMainThreadDispatcher::inst()},
+          {"ThirdInit", services::ThirdInit::inst()}, {"AdAgent", Ad::AdAgent::inst()}};
+}
+}  // namespace
+
 TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   Step();
   ASSERT_TRUE(WindowManager::IsOpened(WindowId::PRELOAD));
-  // The game scene is replaced by an empty one before the second is over.
+  const auto before = BootSingletons();
+  for (auto& [name, instance] : before) EXPECT_NE(instance, nullptr) << name;
+  // The game scene is replaced by the boot scene again before the second is over.
   engine::Scenes::Load("Preload");
   Step(80);
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
   EXPECT_EQ(screens::GamingWindow::inst, nullptr);
-  // The second boot scene found the survivors and started nothing twice.
+  // The second boot scene found the survivors and started nothing twice:
+  // every single instance is still the first one, alive.
   EXPECT_FALSE(_log->Contains("@WindowManager registered"));
+  EXPECT_EQ(BootSingletons(), before);
+  EXPECT_EQ(WindowManager::GetWindows(WindowId::PRELOAD).size(), 0u);
+}
+
+// A boot object made while the first lives does nothing, whatever the order of
+// its behaviours: with the loader before the start-up that destroys the copy,
+// no second loader starts and no second preload screen opens.
+TEST_F(BootTest, ABootCopyStartsNothingWhateverItsComponentOrder) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  const auto before = BootSingletons();
+  engine::SceneObject* copy = engine::SceneObject::Create("Boot");
+  copy->AddComponent<services::ThirdInit>();
+  copy->AddComponent<boot::PreloadInit>();
+  copy->AddComponent<app::Core>();
+  copy->AddComponent<boot::GameInit>();
+  Step(5);
+  EXPECT_EQ(BootSingletons(), before);
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
+  EXPECT_FALSE(WindowManager::IsOpening(WindowId::PRELOAD));
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
+  EXPECT_NE(screens::GamingWindow::inst, nullptr);
+}
+
+// The hand-over to the level driver belongs to the boot sequence, not to the
+// preload window: disposed before its second is over, the first level still comes.
+TEST_F(BootTest, APreloadWindowDisposedEarlyStillHandsOverToTheLevelDriver) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  Step();
+  auto* preload = dynamic_cast<screens::PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));
+  ASSERT_NE(preload, nullptr);
+  Step(5);
+  ASSERT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
+  preload->Dispose();
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
+  ASSERT_NE(runner::VavuvirarudoManager::inst(), nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text().rfind("Level ", 0), 0u);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0);
 }
 
 TEST_F(BootTest, TheScreensSpeakTheDesktopsLanguage) {

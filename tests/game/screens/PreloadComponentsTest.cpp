@@ -76,10 +76,10 @@ TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
   EXPECT_EQ(loads, 2);  // each call asks the ad layer
   EXPECT_TRUE(holder->isShowUp());
   EXPECT_EQ(holder->height(), 70);
-  EXPECT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 70.0f);
+  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 70);
   holder->HideBanner();
   EXPECT_EQ(holder->height(), 0);
-  EXPECT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 0.0f);
+  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 0);
   holder->Dispose();
   EXPECT_EQ(UIBannerPlaceHolder::inst, nullptr);
 }

@@ -42,6 +42,38 @@ TEST_F(UIGameTest, PackageLoadsCallEveryWaiterOnceAndKeepPersistentOnes) {
   EXPECT_EQ(UITool::PackAdded(), (std::vector<std::string>{"Preload"}));
 }
 
+// Whatever way a bundle-mode load fails, it is reported with the package
+// named and every waiter hears back once: nothing stays "loading" for ever.
+TEST_F(UIGameTest, BundleModeFailuresReleaseEveryWaiter) {
+  std::string dir = engine::Application::streamingAssetsPath() + "/UI";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/damaged", std::ios::binary) << "not a pack file at all";
+  auto viaProxy = [](const std::string& n, auto done) { UIABandleProxy::inst().LoadBandle(n, done); };
+  struct Case {
+    const char* what;
+    const char* package;
+    UITool::LoadBandleFn loader;
+  };
+  const Case cases[] = {
+      {"bundle mode without a bundle loader", "Preload", nullptr},
+      {"a bundle file that is missing", "Missing", viaProxy},
+      {"a bundle file that is no pack file", "Damaged", viaProxy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UITool::Init4ABMode([](const std::string&) { return true; }, c.loader);
+    std::vector<int> heard;
+    UITool::LoadUIPack(c.package, app::DelegateDef::calleeVoid([&] { heard.push_back(1); }), true, "");
+    UITool::LoadUIPack(c.package, app::DelegateDef::calleeVoid([&] { heard.push_back(2); }), true, "");
+    Step(3);  // a bundle is built in a later frame
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(UITool::IsLoading(c.package));
+    EXPECT_TRUE(_log->Contains(std::string("@UITool can't load UI package ") + c.package, engine::LogLevel::Error));
+    EXPECT_TRUE(UITool::PackAdded().empty());
+  }
+  std::filesystem::remove(dir + "/damaged");
+}
+
 TEST_F(UIGameTest, BundleLoaderReadsAPathOnceForEveryWaiter) {
   std::string dir = engine::Application::streamingAssetsPath() + "/UI";
   std::filesystem::create_directories(dir);

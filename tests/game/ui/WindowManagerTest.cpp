@@ -60,7 +60,7 @@ class FadeWin : public WindowExtend {
     WindowExtend::OnShown();
   }
 };
-class ModalWin : public WindowExtend {
+class ModalWin : public WindowExtend, public IWinPriority {
  public:
   explicit ModalWin(const WindowArgs&) {
     useModal = true;
@@ -89,6 +89,29 @@ class FullWin2 : public OcclusionFullWinExtend {
   void OnUpdateOcclus(bool show) override { occlusion.push_back(show); }
 };
 
+// Left where it was built, with the warning for a fit type it does not handle.
+class UnfittedWin : public WindowExtend {
+ public:
+  explicit UnfittedWin(const WindowArgs&) { fitType = FitScreen::None; }
+};
+// A full-screen window that leaves room for the bottom banner.
+class AdaptWin : public OcclusionFullWinExtend {
+ public:
+  explicit AdaptWin(const WindowArgs&) {
+    fitType = FitScreen::FullScreen;
+    _ignoreAdapt = false;
+  }
+};
+// Counts the calls that follow its standard fade-out.
+class StandWin : public WindowExtend {
+ public:
+  explicit StandWin(const WindowArgs&) {}
+  int fadedOut = 0;
+
+ protected:
+  void OnStandFadeOut(const std::any&) override { ++fadedOut; }
+};
+
 class WindowManagerTest : public UIGameTest {
  protected:
   void SetUp() override {
@@ -110,6 +133,12 @@ class WindowManagerTest : public UIGameTest {
                             WindowType::Of<TestWin>("TestWin"), false);
     WindowManager::Register(WindowId::SETTING, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
                             WindowType::Of<FullWin2>("FullWin2"), false);
+    WindowManager::Register(WindowId::DIFF_FAIL, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<UnfittedWin>("UnfittedWin"), false);
+    WindowManager::Register(WindowId::BOXS_RWD, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<AdaptWin>("AdaptWin"), false);
+    WindowManager::Register(WindowId::DIFF_SETTLE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
+                            WindowType::Of<StandWin>("StandWin"), false);
     g_calls = &calls;
     WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
   }
@@ -297,6 +326,13 @@ TEST_F(WindowManagerPkgTest, FullScreenWindowsLearnCoverageAndScreenNamesAreRepo
 }
 
 TEST_F(WindowManagerPkgTest, FitTypeNoneIsReportedAndTheBackKeyClosesTheTopWindow) {
+  WindowManager::Open(WindowId::DIFF_FAIL);
+  auto* unfitted = WindowManager::GetWindow(WindowId::DIFF_FAIL);
+  ASSERT_NE(unfitted, nullptr);
+  EXPECT_TRUE(_log->Contains("@WindowExtend unhandle fitType None", engine::LogLevel::Warning));
+  EXPECT_EQ(unfitted->xy(), engine::Vector2(0, 0));  // left where it was
+  EXPECT_TRUE(unfitted->isShowing());
+
   WindowManager::Open(WindowId::MAIN);
   auto* w = WindowManager::GetWindow(WindowId::MAIN);
   ASSERT_NE(w, nullptr);
@@ -384,4 +420,137 @@ TEST_F(WindowManagerPkgTest, TheFrameCloseButtonClosesAndWindowsSoundAsTheyOpenA
   EXPECT_EQ(WindowManager::GetWindow(WindowId::FLASH_TIP), nullptr);
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::FLASH_TIP));
   EXPECT_TRUE(sfx.isPlaying());  // the close sound
+}
+
+// A full-screen window is "closing" only while a close the manager accepted
+// runs: a refused close, or one that only hid it before it was shown again,
+// leaves it in the cover updates.
+TEST_F(WindowManagerPkgTest, AFullScreenWindowIsClosingOnlyWhileAnAcceptedCloseRuns) {
+  std::function<void(std::shared_ptr<engine::Bundle>, const std::string&)> arrive;
+  UITool::Init4ABMode([](const std::string& n) { return n == "Empty"; },
+                      [&](const std::string&, auto done) { arrive = std::move(done); });
+  WindowManager::Open(WindowId::LOBBY);
+  auto* w = dynamic_cast<FullWin*>(WindowManager::GetWindow(WindowId::LOBBY));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(arrive);
+  w->Close();  // still opening: refused
+  EXPECT_TRUE(_log->Contains("@WindowManager can't close opening window LOBBY", engine::LogLevel::Warning));
+  EXPECT_FALSE(w->IsOnClosing());
+  arrive(nullptr, "Empty");  // the skin is made in code, so the window builds anyway
+  ASSERT_TRUE(w->isShowing());
+  UIStacker::OcclusionFullWinUpdate(false);
+  ASSERT_FALSE(w->occlusion.empty());
+  EXPECT_TRUE(w->occlusion.back());
+
+  // Hidden only, then shown again: no longer closing.
+  w->Close(true);
+  EXPECT_TRUE(w->IsOnClosing());
+  WindowManager::Open(WindowId::LOBBY);
+  ASSERT_TRUE(w->isShowing());
+  EXPECT_FALSE(w->IsOnClosing());
+  w->occlusion.clear();
+  UIStacker::OcclusionFullWinUpdate(false);
+  EXPECT_EQ(w->occlusion, (std::vector<bool>{true}));
+}
+
+// The standard scale fades: in to full size and opacity, out to nothing with
+// one follow-up call 0.4 s later (a second fade-out replaces the first's, a
+// hide cancels it).
+TEST_F(WindowManagerPkgTest, StandardScaleFadesScaleThePaneAndFollowUpOnce) {
+  WindowManager::Open(WindowId::DIFF_SETTLE);
+  auto* w = dynamic_cast<StandWin*>(WindowManager::GetWindow(WindowId::DIFF_SETTLE));
+  ASSERT_NE(w, nullptr);
+  toolkit::UIComponent* pane = w->contentPane();
+  ASSERT_NE(pane, nullptr);
+  pane->SetScale(0.2f, 0.2f);
+  w->StandScaleFadeIn();
+  Step(6, 1.0f / 60);  // 0.1 s: the opacity is on its way
+  EXPECT_GT(pane->alpha(), 0.0f);
+  EXPECT_LT(pane->alpha(), 1.0f);
+  Step(15, 1.0f / 60);  // past 0.33 s
+  EXPECT_FLOAT_EQ(pane->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(pane->scaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(pane->scaleY(), 1.0f);
+
+  w->StandScaleFadeOut();
+  Step(12, 1.0f / 60);  // 0.2 s, then a second fade-out
+  w->StandScaleFadeOut();
+  Step(21, 1.0f / 60);  // 0.55 s after the first: its follow-up was replaced
+  EXPECT_EQ(w->fadedOut, 0);
+  EXPECT_FLOAT_EQ(pane->scaleX(), 0.0f);
+  Step(6, 1.0f / 60);
+  EXPECT_EQ(w->fadedOut, 1);
+  Step(30, 1.0f / 60);
+  EXPECT_EQ(w->fadedOut, 1);
+
+  w->StandScaleFadeOut();
+  w->Close(true);  // the hide cancels the pending follow-up
+  Step(30, 1.0f / 60);
+  EXPECT_EQ(w->fadedOut, 1);
+
+  // Switched to the standard animation, a window takes its durations: shown after 0.46 s.
+  w->UseStandScaleFadeAnm();
+  WindowManager::Open(WindowId::DIFF_SETTLE);
+  EXPECT_EQ(w->fadeInType, FadeInType::ScaleIn);
+  EXPECT_FALSE(pane->touchable());
+  Step(27, 1.0f / 60);  // 0.45 s
+  EXPECT_FALSE(pane->touchable());
+  Step(2, 1.0f / 60);
+  EXPECT_TRUE(pane->touchable());
+  EXPECT_FLOAT_EQ(pane->scaleX(), 1.0f);
+}
+
+// Closing everything but one id: every other instance goes, hidden ones
+// included, the kept id's instances stay, and one in transition is refused
+// without stopping the others.
+TEST_F(WindowManagerPkgTest, CloseAllWindowWithoutKeepsOnlyTheNamedId) {
+  WindowManager::Open(WindowId::ASK);
+  WindowManager::Open(WindowId::ASK);
+  WindowManager::Open(WindowId::MAIN);
+  WindowManager::Open(WindowId::LOBBY);
+  WindowManager::GetWindow(WindowId::LOBBY)->Close(true);  // hidden, kept for a later open
+  WindowManager::Open(WindowId::PAUSE);                    // animated: still opening its content
+  Step(31, 1.0f / 60);
+  WindowManager::GetWindow(WindowId::PAUSE)->Close();  // closing: refuses another close
+  WindowManager::CloseAllWindowWithout(WindowId::ASK);
+  EXPECT_TRUE(_log->Contains("@WindowManager can't close closing window PAUSE", engine::LogLevel::Warning));
+  EXPECT_EQ(WindowManager::GetWindows(WindowId::ASK).size(), 2u);
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN), nullptr);
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::LOBBY), nullptr);
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::MAIN));
+  EXPECT_FALSE(WindowManager::IsOpened(WindowId::LOBBY));
+  Step(20, 1.0f / 60);
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::PAUSE), nullptr);
+  for (auto& uuid : WindowManager::GetWindows(WindowId::ASK)) EXPECT_TRUE(WindowManager::GetWindow(uuid)->isShowing());
+}
+
+// The banner's height reaches every adapting full-screen window on the stage,
+// and only those: the others keep the root's size.
+TEST_F(WindowManagerPkgTest, AdaptingWindowsMakeRoomForTheBanner) {
+  WindowManager::Open(WindowId::LOBBY);
+  WindowManager::Open(WindowId::BOXS_RWD);
+  WindowExtend* fixed = WindowManager::GetWindow(WindowId::LOBBY);
+  WindowExtend* adapting = WindowManager::GetWindow(WindowId::BOXS_RWD);
+  ASSERT_TRUE(fixed && adapting);
+  auto& root = toolkit::UIRoot::inst();
+  EXPECT_EQ(adapting->size(), root.size());
+  OcclusionFullWinExtend::FixBottomHeight = 70;
+  UIStacker::AdaptWinValidateSize();
+  EXPECT_EQ(adapting->size(), engine::Vector2(root.width(), root.height() - 70));
+  EXPECT_EQ(adapting->contentPane()->size(), adapting->size());
+  EXPECT_EQ(fixed->size(), root.size());
+  OcclusionFullWinExtend::FixBottomHeight = 0;
+  UIStacker::AdaptWinValidateSize();
+  EXPECT_EQ(adapting->size(), root.size());
+}
+
+// Only a window carrying a higher priority on the stage holds another back:
+// an equal one does not, and ids without a priority may always open.
+TEST_F(WindowManagerPkgTest, CanWinOpenLooksAtPrioritiesOnTheStage) {
+  UIStacker::InitWinPriority();
+  EXPECT_TRUE(UIStacker::CanWinOpen(WindowId::RATE_US));
+  WindowManager::Open(WindowId::RATE_US);  // carries the mark, priority 75
+  WindowManager::Open(WindowId::MAIN);
+  EXPECT_TRUE(UIStacker::CanWinOpen(WindowId::RATE_US));
+  EXPECT_TRUE(UIStacker::CanWinOpen(WindowId::MAIN));
 }
