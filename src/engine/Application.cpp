@@ -3,13 +3,16 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "BuildConfig.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -46,13 +49,67 @@ std::string DefaultDataDir() {
   return "./vavuvirarudo-data";
 }
 
+bool LooksLikeAssets(const std::string& folder) {
+  std::error_code ec;
+  return !folder.empty() && std::filesystem::is_directory(folder + "/Resources", ec);
+}
+
+// The folder holding the running executable, or "" when it cannot be told.
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::error_code ec;
+  const auto p = std::filesystem::weakly_canonical(path, ec);
+  const auto f = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return fi == f.end();
+}
+
+}  // namespace
+
+std::vector<std::string> Application::AssetsCandidates() {
+  std::vector<std::string> out;
+  const std::filesystem::path exeDir = ExecutableFolder();
+#ifdef VAVU_SOURCE_ASSETS_DIR
+  // A program of the build tree runs on the source tree's assets, whatever
+  // is installed on the machine.
+  if (IsInside(exeDir, VAVU_BUILD_DIR)) out.emplace_back(VAVU_SOURCE_ASSETS_DIR);
+#endif
+  // Installed: <prefix>/bin/game next to <prefix>/share/<name>/assets.
+  if (!exeDir.empty()) out.push_back((exeDir.parent_path() / VAVU_INSTALL_ASSETS_DIR).lexically_normal().string());
+  std::string dirs;
+  if (const char* xdg = std::getenv("XDG_DATA_DIRS"); xdg && *xdg)
+    dirs = xdg;
+  else
+    dirs = "/usr/local/share:/usr/share";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    // Relative entries are ignored, as the lookup rules for data folders say.
+    if (!dir.empty() && dir.front() == '/')
+      out.push_back((std::filesystem::path(dir) / VAVU_DATA_NAME / "assets").lexically_normal().string());
+    start = end + 1;
+  }
+#ifdef VAVU_SOURCE_ASSETS_DIR
+  out.emplace_back(VAVU_SOURCE_ASSETS_DIR);
+#endif
+  return out;
+}
+
+namespace {
+
 std::string DefaultAssetsDir() {
   if (const char* env = std::getenv("VAVU_ASSETS_DIR"); env && *env) return env;
-#ifdef VAVU_SOURCE_ASSETS_DIR
-  return VAVU_SOURCE_ASSETS_DIR;
-#else
+  for (const std::string& dir : Application::AssetsCandidates())
+    if (LooksLikeAssets(dir)) return dir;
   return "assets";
-#endif
 }
 
 std::string ReadFirstMatch(const char* file, const std::string& prefix) {
@@ -93,6 +150,7 @@ void Application::Configure(const std::string& assetsDir, const std::string& dat
   auto& a = app();
   a.assets = assetsDir.empty() ? DefaultAssetsDir() : assetsDir;
   a.streaming = a.assets + "/StreamingAssets";
+  Log::Debug("Assets from \"" + a.assets + "\"");
   a.data = dataDir.empty() ? DefaultDataDir() : dataDir;
   EnsureDirectory(a.data);
   a.targetFrameRate = 60;
@@ -101,8 +159,8 @@ void Application::Configure(const std::string& assetsDir, const std::string& dat
 const std::string& Application::persistentDataPath() { return app().data; }
 const std::string& Application::streamingAssetsPath() { return app().streaming; }
 const std::string& Application::assetsPath() { return app().assets; }
-std::string Application::version() { return "0.1.0"; }
-std::string Application::engineVersion() { return "0.1.0"; }
+std::string Application::version() { return VAVU_VERSION; }
+std::string Application::engineVersion() { return VAVU_VERSION; }
 int Application::targetFrameRate() { return app().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { app().targetFrameRate = fps; }
 bool Application::runInBackground() { return app().runInBackground; }

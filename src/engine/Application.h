@@ -15,6 +15,11 @@ class Application {
   static const std::string& persistentDataPath();
   static const std::string& streamingAssetsPath();
   static const std::string& assetsPath();  // the folder holding Resources/, Scenes/, StreamingAssets/
+  // Where the assets are looked for when none is given, first match first
+  // (VAVU_ASSETS_DIR wins over all): the source tree for a program of the build
+  // tree, <prefix>/share/<name>/assets beside the executable's bin/, each
+  // entry of XDG_DATA_DIRS, then the source tree.
+  static std::vector<std::string> AssetsCandidates();
   static std::string productName() { return "Vavuvirarudo Run"; }
   static std::string identifier() { return "com.vavuvirarudo.run"; }
   static std::string version();
