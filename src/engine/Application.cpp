@@ -21,6 +21,8 @@ struct AppState {
   std::string assets;
   std::string streaming;
   std::string data;
+  std::string cache;
+  std::string state;
   int targetFrameRate = 60;
   bool runInBackground = false;
 };
@@ -40,6 +42,15 @@ struct ScreenState {
 ScreenState& screen() {
   static ScreenState s;
   return s;
+}
+
+// A folder under XDG_<kind>_HOME, else under ~/<fallback>; "" when neither is set.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg && xdg[0] == '/')
+    return std::string(xdg) + "/" + VAVU_DATA_NAME;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/" + fallback + "/" + VAVU_DATA_NAME;
+  return "";
 }
 
 std::string DefaultDataDir() {
@@ -151,12 +162,48 @@ void Application::Configure(const std::string& assetsDir, const std::string& dat
   a.assets = assetsDir.empty() ? DefaultAssetsDir() : assetsDir;
   a.streaming = a.assets + "/StreamingAssets";
   Log::Debug("Assets from \"" + a.assets + "\"");
+  // A data folder given by the caller holds everything, as a self-contained
+  // place (tests, portable runs); by default the cache and the state have
+  // their own folders, as desktops expect.
+  const bool chosen = !dataDir.empty() || (std::getenv("VAVU_DATA_DIR") && *std::getenv("VAVU_DATA_DIR"));
   a.data = dataDir.empty() ? DefaultDataDir() : dataDir;
+  a.cache = chosen ? a.data : XdgFolder("XDG_CACHE_HOME", ".cache");
+  a.state = chosen ? a.data : XdgFolder("XDG_STATE_HOME", ".local/state");
+  if (a.cache.empty()) a.cache = a.data;
+  if (a.state.empty()) a.state = a.data;
   EnsureDirectory(a.data);
   a.targetFrameRate = 60;
 }
 
 const std::string& Application::persistentDataPath() { return app().data; }
+const std::string& Application::cachePath() { return app().cache; }
+const std::string& Application::statePath() { return app().state; }
+
+std::string Application::MovedFromDataFolder(const std::string& folder, const std::string& name) {
+  const std::filesystem::path to = std::filesystem::path(folder) / name;
+  const std::filesystem::path from = std::filesystem::path(app().data) / name;
+  std::error_code ec;
+  if (folder == app().data || !std::filesystem::exists(from, ec) || std::filesystem::exists(to, ec)) return to.string();
+  std::string why;
+  if (!EnsureDirectory(to.parent_path().string(), &why)) {
+    Log::Warning("Cannot move \"" + from.string() + "\" to \"" + to.string() + "\": " + why);
+    return from.string();
+  }
+  std::filesystem::rename(from, to, ec);
+  if (ec) {
+    // Another file system: copied, then the old one removed.
+    std::error_code copyEc;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, copyEc);
+    if (copyEc) {
+      std::filesystem::remove_all(to, ec);
+      Log::Warning("Cannot move \"" + from.string() + "\" to \"" + to.string() + "\": " + copyEc.message());
+      return from.string();
+    }
+    std::filesystem::remove_all(from, ec);
+  }
+  Log::Info("Moved \"" + from.string() + "\" to \"" + to.string() + "\"");
+  return to.string();
+}
 const std::string& Application::streamingAssetsPath() { return app().streaming; }
 const std::string& Application::assetsPath() { return app().assets; }
 std::string Application::version() { return VAVU_VERSION; }

@@ -9,7 +9,10 @@
 
 #include "BuildConfig.h"
 #include "engine/Application.h"
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
+#include "engine/platform/WindowPlacement.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
 
@@ -60,6 +63,45 @@ TEST(AssetsLookupTest, BuildTreeFirstThenPrefixThenDataDirsInOrder) {
     EXPECT_NE(got[1].find("/share/vavuvirarudo/assets"), std::string::npos) << got[1];
     for (size_t i = 0; i < c.fromDataDirs.size(); ++i) EXPECT_EQ(got[i + 2], c.fromDataDirs[i]);
   }
+}
+
+// By default the window's place lives in XDG_STATE_HOME and downloads in
+// XDG_CACHE_HOME; a place left in the data folder by an older version moves
+// there once, and an existing new one is never overwritten. A data folder
+// given by the caller keeps everything.
+TEST(AssetsLookupTest, StateAndCacheFoldersAndTheOneTimeMove) {
+  const std::string assets = Application::assetsPath(), data = Application::persistentDataPath();
+  testing_support::TempDir dir;
+  const std::string d = dir.path();
+  {
+    ScopedEnv noData("VAVU_DATA_DIR", nullptr), dataHome("XDG_DATA_HOME", (d + "/data").c_str()),
+        cacheHome("XDG_CACHE_HOME", (d + "/cache").c_str()), stateHome("XDG_STATE_HOME", (d + "/state").c_str());
+    Application::Configure(assets, "");
+    EXPECT_EQ(Application::persistentDataPath(), d + "/data/vavuvirarudo");
+    EXPECT_EQ(Application::cachePath(), d + "/cache/vavuvirarudo");
+    EXPECT_EQ(Application::statePath(), d + "/state/vavuvirarudo");
+    ASSERT_TRUE(WriteFileAtomic(d + "/data/vavuvirarudo/window.json", "old"));
+    EXPECT_EQ(WindowPlacement::DefaultPath(), d + "/state/vavuvirarudo/window.json");
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(d + "/state/vavuvirarudo/window.json", text));
+    EXPECT_EQ(text, "old");
+    EXPECT_FALSE(FileExists(d + "/data/vavuvirarudo/window.json"));
+    ASSERT_TRUE(WriteFileAtomic(d + "/data/vavuvirarudo/window.json", "stale"));
+    EXPECT_EQ(WindowPlacement::DefaultPath(), d + "/state/vavuvirarudo/window.json");
+    EXPECT_TRUE(ReadWholeFile(d + "/state/vavuvirarudo/window.json", text));
+    EXPECT_EQ(text, "old");
+    // Folders move whole.
+    ASSERT_TRUE(EnsureDirectory(d + "/data/vavuvirarudo/RRFC"));
+    ASSERT_TRUE(WriteFileAtomic(d + "/data/vavuvirarudo/RRFC/a.bmp", "cached"));
+    EXPECT_EQ(Application::MovedFromDataFolder(Application::cachePath(), "RRFC"), d + "/cache/vavuvirarudo/RRFC");
+    EXPECT_TRUE(FileExists(d + "/cache/vavuvirarudo/RRFC/a.bmp"));
+
+    Application::Configure(assets, d + "/chosen");
+    EXPECT_EQ(Application::cachePath(), d + "/chosen");
+    EXPECT_EQ(Application::statePath(), d + "/chosen");
+    EXPECT_EQ(WindowPlacement::DefaultPath(), d + "/chosen/window.json");
+  }
+  Application::Configure(assets, data);
 }
 
 TEST(AssetsLookupTest, StderrShowsLinesFromTheChosenLevelUp) {

@@ -83,8 +83,13 @@ bool GamePause::RaceRunning() {
   return GamingWindow::inst != nullptr && m && m->raceStarted() && !m->levelEnded();
 }
 
+bool GamePause::CanPause() {
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  return GamingWindow::inst != nullptr && m && !m->levelEnded();
+}
+
 bool GamePause::Pause() {
-  if (_paused || !RaceRunning()) return false;
+  if (_paused || !CanPause()) return false;
   _paused = true;
   _savedTimeScale = engine::Time::timeScale();
   engine::Time::SetTimeScale(0);
@@ -105,11 +110,18 @@ void GamePause::Resume() {
 void GamePause::OnUpdate() {
   using engine::Input;
   if (!_paused) {
-    if (Input::GetButtonDown("Pause")) Pause();
+    // The back key pauses only where nothing is open over the gaming screen
+    // (an open window takes it to close itself).
+    const bool back = Input::GetButtonDown("Cancel") && toolkit::UIRoot::Exists() && GamingWindow::inst != nullptr &&
+                      toolkit::UIRoot::inst().GetTopWindow() == GamingWindow::inst.get();
+    if ((Input::GetButtonDown("Pause") || back) && Pause()) {
+      Input::UseKey(engine::KeyCode::Escape);
+      Input::UseKey(engine::KeyCode::PadB);
+    }
     return;
   }
-  // The race went away under the pause (a level jump from the console): nothing to hold.
-  if (!RaceRunning()) {
+  // The gaming screen went away under the pause (a level jump from the console): nothing to hold.
+  if (!CanPause()) {
     Resume();
     return;
   }
@@ -123,7 +135,8 @@ void GamePause::OnUpdate() {
 
 void GamePause::OnPause(bool paused) {
   // Coming back does not resume: the player finds the panel and carries on when ready.
-  if (paused) Pause();
+  // Before the tap nothing moves, so losing the focus there leaves the screen as it is.
+  if (paused && RaceRunning()) Pause();
 }
 
 void GamePause::OnDestroy() {
