@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
 #include "game/sound/SoundTool.h"
@@ -161,9 +162,9 @@ void GamePause::BuildPanel() {
   card->SetSize(kCardW, cardH);
   card->opaque = true;
   Rect(card, 0, 0, kCardW, cardH, kCard);
-  Label(card, "Paused", 56, 40, kCardW, kInk);
+  Label(card, localisation::GameText::UI_16(), 56, 40, kCardW, kInk);
   float y = 150;
-  Button(card, "btnResume", "Resume", y, kButton, [this] { Resume(); });
+  Button(card, "btnResume", localisation::GameText::UI_17(), y, kButton, [this] { Resume(); });
   y += kButtonH + kGap;
   _lblMusic = engine::Ref<toolkit::UIText>(Button(card, "btnMusic", "", y, kButton, [this] {
     sound::SoundTool::inst().SwitchMusicMute();
@@ -175,7 +176,7 @@ void GamePause::BuildPanel() {
     RefreshSwitches();
   }));
   y += kButtonH + kGap;
-  Button(card, "btnQuit", "Quit", y, kQuitButton, [] { engine::Application::Quit(); });
+  Button(card, "btnQuit", localisation::GameText::UI_22(), y, kQuitButton, [] { engine::Application::Quit(); });
   panel->AddChild(card);
   root.AddChild(panel);
   _panel = engine::Ref<toolkit::UIComponent>(panel);
@@ -184,8 +185,10 @@ void GamePause::BuildPanel() {
 
 void GamePause::RefreshSwitches() {
   const sound::SoundTool& s = sound::SoundTool::inst();
-  if (toolkit::UIText* t = _lblMusic.Get()) t->SetText(s.musicMute ? "Music: off" : "Music: on");
-  if (toolkit::UIText* t = _lblSound.Get()) t->SetText(s.sfxMute ? "Sound: off" : "Sound: on");
+  if (toolkit::UIText* t = _lblMusic.Get())
+    t->SetText(s.musicMute ? localisation::GameText::UI_19() : localisation::GameText::UI_18());
+  if (toolkit::UIText* t = _lblSound.Get())
+    t->SetText(s.sfxMute ? localisation::GameText::UI_21() : localisation::GameText::UI_20());
 }
 
 void GamePause::RemovePanel() {
