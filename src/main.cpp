@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,8 +91,12 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window or drawing");
   auto* offscreenOpt = cli.add_flag("--offscreen", offscreen, "Draw without a window (software GL is fine)");
   offscreenOpt->excludes(cli.get_option("--headless"));
-  auto* framesOpt = cli.add_option("--frames", frames, "Run this many frames, then exit (0 = until closed)")
-                        ->check(CLI::NonNegativeNumber);
+  // Read wide so a huge count is told the range too, not a conversion failure.
+  std::int64_t framesAsked = 0;
+  constexpr std::int64_t kMaxFrames = 10'000'000;  // about 46 hours at 60 frames a second
+  auto* framesOpt =
+      cli.add_option("--frames", framesAsked, "Run this many frames, then exit (0 = until closed; at most 10000000)")
+          ->check(CLI::Range(std::int64_t{0}, kMaxFrames));
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file (needs --frames)")->needs(framesOpt);
   cli.add_option("--width", width, "Surface width in pixels")->check(CLI::Range(64, 8192));
   cli.add_option("--height", height, "Surface height in pixels")->check(CLI::Range(64, 8192));
@@ -108,6 +113,15 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Folder for saved data (default: $XDG_DATA_HOME/vavuvirarudo)");
   cli.add_option("--seed", seed, "Seed of the random source (0 = from the clock)");
   cli.add_flag("--sim-ads", simAds, "Simulated ads (no network): a banner strip and interstitial cards between levels");
+  std::string logLevel;
+  bool quiet = false;
+  auto* logLevelOpt = cli.add_option("--log-level", logLevel,
+                                     "Least level of the lines written to standard error: error, warning, info or "
+                                     "debug (default: warning in release builds, info in debug builds)")
+                          ->check(CLI::IsMember({"error", "warning", "info", "debug"}, CLI::ignore_case));
+  cli.add_flag("--quiet", quiet, "Write only errors to standard error (the same as --log-level error)")
+      ->excludes(logLevelOpt);
+  cli.set_version_flag("--version", std::string("vavuvirarudo ") + engine::Application::version());
   cli.footer(
       "Controls:\n"
       "  Steer            drag the mouse (or a finger); Left/Right arrows or A/D; a game controller's\n"
@@ -124,6 +138,9 @@ int main(int argc, char** argv) {
     const int rc = cli.exit(e);
     return rc == 0 ? 0 : 2;
   }
+  frames = static_cast<int>(framesAsked);
+  if (engine::LogLevel least; quiet || engine::ParseLogLevel(logLevel, least))
+    engine::Log::SetStderrLevel(quiet ? engine::LogLevel::Error : least);
   if (cli.count("--screenshot") > 0 && screenshot.empty()) {
     std::fprintf(stderr, "--screenshot: the file name is empty\n");
     return 2;
@@ -158,8 +175,9 @@ int main(int argc, char** argv) {
     // Whoever started a window without a screen still gets to see the game: the last frame as a picture.
     if (screenshot.empty())
       screenshot = (std::filesystem::temp_directory_path() / "vavuvirarudo-last-frame.png").string();
-    std::fprintf(stderr, "No display found: drawing offscreen for %d frames; the last frame goes to %s\n", frames,
-                 screenshot.c_str());
+    if (!quiet)
+      std::fprintf(stderr, "No display found: drawing offscreen for %d frames; the last frame goes to %s\n", frames,
+                   screenshot.c_str());
   }
 
   engine::EngineOptions options;
@@ -258,6 +276,7 @@ int main(int argc, char** argv) {
     engine::Log::Error(fmt::format("The progress of this run could not be saved in \"{}\"", engine::Prefs::filePath()));
   const int stopSignal = g_stopSignal;
   if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
+  if (noDisplay && !shotFailed && !quiet) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);

@@ -3,13 +3,16 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "BuildConfig.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -18,6 +21,8 @@ struct AppState {
   std::string assets;
   std::string streaming;
   std::string data;
+  std::string cache;
+  std::string state;
   int targetFrameRate = 60;
   bool runInBackground = false;
 };
@@ -39,6 +44,15 @@ ScreenState& screen() {
   return s;
 }
 
+// A folder under XDG_<kind>_HOME, else under ~/<fallback>; "" when neither is set.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg && xdg[0] == '/')
+    return std::string(xdg) + "/" + VAVU_DATA_NAME;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/" + fallback + "/" + VAVU_DATA_NAME;
+  return "";
+}
+
 std::string DefaultDataDir() {
   if (const char* env = std::getenv("VAVU_DATA_DIR"); env && *env) return env;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vavuvirarudo";
@@ -46,13 +60,67 @@ std::string DefaultDataDir() {
   return "./vavuvirarudo-data";
 }
 
+bool LooksLikeAssets(const std::string& folder) {
+  std::error_code ec;
+  return !folder.empty() && std::filesystem::is_directory(folder + "/Resources", ec);
+}
+
+// The folder holding the running executable, or "" when it cannot be told.
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::error_code ec;
+  const auto p = std::filesystem::weakly_canonical(path, ec);
+  const auto f = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto [fi, pi] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return fi == f.end();
+}
+
+}  // namespace
+
+std::vector<std::string> Application::AssetsCandidates() {
+  std::vector<std::string> out;
+  const std::filesystem::path exeDir = ExecutableFolder();
+#ifdef VAVU_SOURCE_ASSETS_DIR
+  // A program of the build tree runs on the source tree's assets, whatever
+  // is installed on the machine.
+  if (IsInside(exeDir, VAVU_BUILD_DIR)) out.emplace_back(VAVU_SOURCE_ASSETS_DIR);
+#endif
+  // Installed: <prefix>/bin/game next to <prefix>/share/<name>/assets.
+  if (!exeDir.empty()) out.push_back((exeDir.parent_path() / VAVU_INSTALL_ASSETS_DIR).lexically_normal().string());
+  std::string dirs;
+  if (const char* xdg = std::getenv("XDG_DATA_DIRS"); xdg && *xdg)
+    dirs = xdg;
+  else
+    dirs = "/usr/local/share:/usr/share";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    // Relative entries are ignored, as the lookup rules for data folders say.
+    if (!dir.empty() && dir.front() == '/')
+      out.push_back((std::filesystem::path(dir) / VAVU_DATA_NAME / "assets").lexically_normal().string());
+    start = end + 1;
+  }
+#ifdef VAVU_SOURCE_ASSETS_DIR
+  out.emplace_back(VAVU_SOURCE_ASSETS_DIR);
+#endif
+  return out;
+}
+
+namespace {
+
 std::string DefaultAssetsDir() {
   if (const char* env = std::getenv("VAVU_ASSETS_DIR"); env && *env) return env;
-#ifdef VAVU_SOURCE_ASSETS_DIR
-  return VAVU_SOURCE_ASSETS_DIR;
-#else
+  for (const std::string& dir : Application::AssetsCandidates())
+    if (LooksLikeAssets(dir)) return dir;
   return "assets";
-#endif
 }
 
 std::string ReadFirstMatch(const char* file, const std::string& prefix) {
@@ -93,16 +161,53 @@ void Application::Configure(const std::string& assetsDir, const std::string& dat
   auto& a = app();
   a.assets = assetsDir.empty() ? DefaultAssetsDir() : assetsDir;
   a.streaming = a.assets + "/StreamingAssets";
+  Log::Debug("Assets from \"" + a.assets + "\"");
+  // A data folder given by the caller holds everything, as a self-contained
+  // place (tests, portable runs); by default the cache and the state have
+  // their own folders, as desktops expect.
+  const bool chosen = !dataDir.empty() || (std::getenv("VAVU_DATA_DIR") && *std::getenv("VAVU_DATA_DIR"));
   a.data = dataDir.empty() ? DefaultDataDir() : dataDir;
+  a.cache = chosen ? a.data : XdgFolder("XDG_CACHE_HOME", ".cache");
+  a.state = chosen ? a.data : XdgFolder("XDG_STATE_HOME", ".local/state");
+  if (a.cache.empty()) a.cache = a.data;
+  if (a.state.empty()) a.state = a.data;
   EnsureDirectory(a.data);
   a.targetFrameRate = 60;
 }
 
 const std::string& Application::persistentDataPath() { return app().data; }
+const std::string& Application::cachePath() { return app().cache; }
+const std::string& Application::statePath() { return app().state; }
+
+std::string Application::MovedFromDataFolder(const std::string& folder, const std::string& name) {
+  const std::filesystem::path to = std::filesystem::path(folder) / name;
+  const std::filesystem::path from = std::filesystem::path(app().data) / name;
+  std::error_code ec;
+  if (folder == app().data || !std::filesystem::exists(from, ec) || std::filesystem::exists(to, ec)) return to.string();
+  std::string why;
+  if (!EnsureDirectory(to.parent_path().string(), &why)) {
+    Log::Warning("Cannot move \"" + from.string() + "\" to \"" + to.string() + "\": " + why);
+    return from.string();
+  }
+  std::filesystem::rename(from, to, ec);
+  if (ec) {
+    // Another file system: copied, then the old one removed.
+    std::error_code copyEc;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, copyEc);
+    if (copyEc) {
+      std::filesystem::remove_all(to, ec);
+      Log::Warning("Cannot move \"" + from.string() + "\" to \"" + to.string() + "\": " + copyEc.message());
+      return from.string();
+    }
+    std::filesystem::remove_all(from, ec);
+  }
+  Log::Info("Moved \"" + from.string() + "\" to \"" + to.string() + "\"");
+  return to.string();
+}
 const std::string& Application::streamingAssetsPath() { return app().streaming; }
 const std::string& Application::assetsPath() { return app().assets; }
-std::string Application::version() { return "0.1.0"; }
-std::string Application::engineVersion() { return "0.1.0"; }
+std::string Application::version() { return VAVU_VERSION; }
+std::string Application::engineVersion() { return VAVU_VERSION; }
 int Application::targetFrameRate() { return app().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { app().targetFrameRate = fps; }
 bool Application::runInBackground() { return app().runInBackground; }

@@ -13,8 +13,22 @@ enum class ScreenOrientation { Portrait, LandscapeLeft, AutoRotation };
 class Application {
  public:
   static const std::string& persistentDataPath();
+  // Files that can be made again (downloads): $XDG_CACHE_HOME/<name>, and
+  // the window's place: $XDG_STATE_HOME/<name>. Both are the data folder
+  // when one was given (--data-dir, VAVU_DATA_DIR).
+  static const std::string& cachePath();
+  static const std::string& statePath();
+  // `folder`/`name`, after moving a file or folder of that name left in the
+  // data folder by older versions there (once: an existing target wins). The
+  // old path is returned when it cannot be moved.
+  static std::string MovedFromDataFolder(const std::string& folder, const std::string& name);
   static const std::string& streamingAssetsPath();
   static const std::string& assetsPath();  // the folder holding Resources/, Scenes/, StreamingAssets/
+  // Where the assets are looked for when none is given, first match first
+  // (VAVU_ASSETS_DIR wins over all): the source tree for a program of the build
+  // tree, <prefix>/share/<name>/assets beside the executable's bin/, each
+  // entry of XDG_DATA_DIRS, then the source tree.
+  static std::vector<std::string> AssetsCandidates();
   static std::string productName() { return "Vavuvirarudo Run"; }
   static std::string identifier() { return "com.vavuvirarudo.run"; }
   static std::string version();

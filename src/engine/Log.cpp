@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,11 +22,51 @@ const char* LogLevelName(LogLevel level) {
       return "Assert";
     case LogLevel::Exception:
       return "Exception";
+    case LogLevel::Debug:
+      return "Debug";
   }
   return "?";
 }
 
+int LogRank(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return 0;
+    case LogLevel::Info:
+      return 1;
+    case LogLevel::Warning:
+      return 2;
+    case LogLevel::Error:
+    case LogLevel::Assert:
+    case LogLevel::Exception:
+      return 3;
+  }
+  return 3;
+}
+
+bool ParseLogLevel(std::string_view text, LogLevel& level) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "error")
+    level = LogLevel::Error;
+  else if (lower == "warning")
+    level = LogLevel::Warning;
+  else if (lower == "info")
+    level = LogLevel::Info;
+  else if (lower == "debug")
+    level = LogLevel::Debug;
+  else
+    return false;
+  return true;
+}
+
 namespace {
+#ifdef NDEBUG
+constexpr LogLevel kDefaultStderrLevel = LogLevel::Warning;
+#else
+constexpr LogLevel kDefaultStderrLevel = LogLevel::Info;
+#endif
+
 struct Line {
   LogLevel level;
   std::string text;
@@ -36,6 +77,7 @@ struct LogState {
   std::map<int, Log::Listener> listeners;
   int nextHandle = 1;
   bool toStderr = true;
+  LogLevel stderrLevel = kDefaultStderrLevel;
   std::thread::id mainThread = std::this_thread::get_id();
   std::vector<Line> queued;
   bool delivering = false;
@@ -60,7 +102,7 @@ void Deliver(const Line& line) {
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
   auto& st = state();
-  if (st.toStderr) {
+  if (st.toStderr && LogRank(level) >= LogRank(st.stderrLevel)) {
     std::string out = std::string("[") + LogLevelName(level) + "] " + std::string(text) + "\n";
     std::fwrite(out.data(), 1, out.size(), stderr);
   }
@@ -82,6 +124,8 @@ int Log::AddListener(Listener listener) {
 
 void Log::RemoveListener(int handle) { state().listeners.erase(handle); }
 void Log::SetStderr(bool on) { state().toStderr = on; }
+void Log::SetStderrLevel(LogLevel least) { state().stderrLevel = least; }
+LogLevel Log::stderrLevel() { return state().stderrLevel; }
 void Log::BindMainThread() { state().mainThread = std::this_thread::get_id(); }
 
 void Log::FlushQueued() {
@@ -99,6 +143,7 @@ void Log::Reset() {
   std::lock_guard lock(st.mutex);
   st.queued.clear();
   st.toStderr = true;
+  // The stderr level is the command line's choice and outlives a reset.
 }
 
 namespace detail {

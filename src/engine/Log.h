@@ -9,11 +9,17 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error, Assert, Exception };
+// Debug is last so stored numbers of the others stay; LogRank() orders them.
+enum class LogLevel { Info, Warning, Error, Assert, Exception, Debug };
 const char* LogLevelName(LogLevel level);
+// Debug 0, Info 1, Warning 2, Error/Assert/Exception 3.
+int LogRank(LogLevel level);
+// "error", "warning", "info" or "debug" (any case); false for anything else.
+bool ParseLogLevel(std::string_view text, LogLevel& level);
 
 class Log {
  public:
+  static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -26,6 +32,10 @@ class Log {
   static void RemoveListener(int handle);
 
   static void SetStderr(bool on);
+  // Lines below this level are kept off stderr (listeners still get them).
+  // Release builds start at Warning, debug builds at Info; Reset() keeps it.
+  static void SetStderrLevel(LogLevel least);
+  static LogLevel stderrLevel();
   // Marks the calling thread as the main thread (done by the Engine).
   static void BindMainThread();
   // Delivers lines queued from other threads; the engine calls it every frame.

@@ -76,6 +76,35 @@ TEST(CommandLineTest, HelpSucceedsAndUnknownOptionsFail) {
   EXPECT_EQ(bad.output.find("level="), std::string::npos) << "a refused command line runs nothing";
 }
 
+// --version names the game and its version; the log level picks which lines
+// reach standard error, --quiet leaves only errors, and the summary line on
+// standard output stays whatever is chosen.
+TEST(CommandLineTest, VersionAndLogLevels) {
+  const GameRun version = Game("--version");
+  EXPECT_EQ(version.exitCode, 0) << version.output;
+  EXPECT_EQ(version.output, std::string("vavuvirarudo ") + VAVU_VERSION + "\n");
+
+  struct Case {
+    const char* args;
+    bool debugLines, infoLines;
+  };
+  const Case cases[] = {{"--log-level debug", true, true},
+                        {"--log-level INFO", false, true},
+                        {"--log-level warning", false, false},
+                        {"--quiet", false, false}};
+  for (const Case& c : cases) {
+    const GameRun r = Game(std::string("--headless --frames 30 --seed 5 ") + c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find("level=1 frames=30 "), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("[Debug]") != std::string::npos, c.debugLines) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("[Info]") != std::string::npos, c.infoLines) << c.args << "\n" << r.output;
+  }
+  // Without a display, --quiet also drops the notice about drawing offscreen.
+  const GameRun quiet = Game("--frames 5 --quiet", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("No display found"), std::string::npos) << quiet.output;
+}
+
 struct Outcome {
   int code = -1;
   std::string err;
@@ -112,7 +141,10 @@ TEST(CommandLineTest, RefusesAtStartWhatWouldFailAtTheEndAndMisuseExits2) {
   };
   const Case cases[] = {
       {"unknown option", "--no-such-option", 2, "no-such-option"},
-      {"negative frame count", "--headless --frames -3", 2, "--frames"},
+      {"negative frame count", "--headless --frames -3", 2, "not in range 0 to 10000000"},
+      {"frame count past any run", "--headless --frames 99999999999", 2, "not in range 0 to 10000000"},
+      {"unknown log level", "--headless --frames 1 --log-level loud", 2, "--log-level"},
+      {"quiet with a log level", "--headless --frames 1 --quiet --log-level info", 2, "excludes"},
       {"screenshot without frames", "--headless --screenshot '" + d + "/a.png'", 2, "--frames"},
       {"empty screenshot name", ok + " --screenshot ''", 2, "the file name is empty"},
       {"screenshot on a folder", ok + " --screenshot '" + d + "/folder'", 1, "it is a directory"},

@@ -2,10 +2,13 @@
 // coloured by the part's slot (legs, arms, head, body, wings, fin, tail,
 // shell) with the part's shape on it in its animal's colours. Shapes are
 // signed distance functions, sampled 4 x 4 per pixel for smooth edges.
+// With --app-icons it draws the program's icon from the same parts (eagle
+// wings over cheetah legs) in the desktop's icon sizes instead.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -78,21 +81,28 @@ struct Rgba {
 };
 
 struct Canvas {
-  std::vector<Rgba> px = std::vector<Rgba>(kSize * kSize, Rgba{0, 0, 0, 0});
+  explicit Canvas(int n = kSize) : size(n), px(static_cast<size_t>(n * n), Rgba{0, 0, 0, 0}) {}
+  int size;
+  std::vector<Rgba> px;
+  // Where the shapes go: icon units are scaled by `scale` and moved by `offset`.
+  float scale = 1;
+  V2 offset{0, 0};
 
   // Paints where sdf < grow, with coverage from 16 samples per pixel; `mask` limits it.
   void Fill(const Sdf& sdf, Rgba c, float grow = 0, const Sdf& mask = nullptr) {
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
+    const float n = static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
         int hits = 0;
         for (int sy = 0; sy < 4; ++sy)
           for (int sx = 0; sx < 4; ++sx) {
-            const V2 p{((x + (sx + 0.5f) / 4) / kSize) * 2 - 1, ((y + (sy + 0.5f) / 4) / kSize) * 2 - 1};
+            const V2 s{((x + (sx + 0.5f) / 4) / n) * 2 - 1, ((y + (sy + 0.5f) / 4) / n) * 2 - 1};
+            const V2 p{(s.x - offset.x) / scale, (s.y - offset.y) / scale};
             hits += sdf(p) < grow && (!mask || mask(p) < 0);
           }
         if (!hits) continue;
         const float a = c.a * hits / 16.0f;
-        Rgba& d = px[static_cast<size_t>(y * kSize + x)];
+        Rgba& d = px[static_cast<size_t>(y * size + x)];
         const float outA = a + d.a * (1 - a);
         if (outA <= 0) continue;
         d.r = (c.r * a + d.r * d.a * (1 - a)) / outA;
@@ -313,11 +323,68 @@ std::vector<Part> Parts() {
   };
 }
 
+bool WritePng(const Canvas& c, const std::string& path) {
+  engine::Texture tex(c.size, c.size);
+  for (int y = 0; y < c.size; ++y)
+    for (int x = 0; x < c.size; ++x) {
+      const Rgba& p = c.px[static_cast<size_t>(y * c.size + x)];
+      auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      tex.SetPixel32(x, y, Color32{b(p.r), b(p.g), b(p.b), b(p.a)});
+    }
+  std::string png;
+  std::ofstream f(path, std::ios::binary);
+  if (!tex.EncodePng(png) || !f.write(png.data(), static_cast<std::streamsize>(png.size()))) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+const Part& FindPart(const std::vector<Part>& parts, const std::string& name) {
+  for (const Part& p : parts)
+    if (name == p.name) return p;
+  return parts.front();
+}
+
+// The program's icon: a rounded tile of sky over sand with eagle wings spread
+// above cheetah legs, as a runner carrying both parts.
+Canvas AppIcon(int size) {
+  const std::vector<Part> parts = Parts();
+  Canvas c(size);
+  const Sdf tile = Box({0, 0}, 0.92f, 0.92f, 0.3f);
+  c.Fill(tile, {0.98f, 0.98f, 0.98f}, 0.04f);
+  c.Fill(tile, {0.42f, 0.72f, 0.98f});
+  c.Fill(Box({0, 0.62f}, 0.92f, 0.3f), {0.93f, 0.8f, 0.52f}, 0, tile);
+  c.scale = 0.95f;
+  c.offset = {0, -0.28f};
+  const Part& wings = FindPart(parts, "Eagle_Wings");
+  wings.draw(c, wings);
+  c.scale = 0.8f;
+  c.offset = {0, 0.22f};
+  const Part& legs = FindPart(parts, "Cheetah_Legs");
+  legs.draw(c, legs);
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+    // <hicolor folder>/<n>x<n>/apps/<name>.png for every size desktops look up.
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+      const std::string dir = std::string(argv[2]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+      std::error_code ec;
+      std::filesystem::create_directories(dir, ec);
+      if (!WritePng(AppIcon(size), dir + "/org.vavuvirarudo.Run.png")) return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder, e.g. assets/Resources/Textures/Icons>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output folder, e.g. assets/Resources/Textures/Icons>\n"
+                 "       %s --app-icons <icon theme folder, e.g. packaging/linux/icons/hicolor>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   for (const Part& part : Parts()) {
@@ -327,21 +394,7 @@ int main(int argc, char** argv) {
     c.Fill(Circle({0, 0}, 0.88f), slot);
     c.Fill(Circle({0, 0.1f}, 0.8f), {slot.r * 0.85f, slot.g * 0.85f, slot.b * 0.85f}, 0, Circle({0, 0}, 0.88f));
     part.draw(c, part);
-    engine::Texture tex(kSize, kSize);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        const Rgba& p = c.px[static_cast<size_t>(y * kSize + x)];
-        auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        tex.SetPixel32(x, y, Color32{b(p.r), b(p.g), b(p.b), b(p.a)});
-      }
-    std::string png;
-    const std::string path = std::string(argv[1]) + "/" + part.name + ".png";
-    std::ofstream f(path, std::ios::binary);
-    if (!tex.EncodePng(png) || !f.write(png.data(), static_cast<std::streamsize>(png.size()))) {
-      std::fprintf(stderr, "could not write %s\n", path.c_str());
-      return 1;
-    }
-    std::printf("%s\n", path.c_str());
+    if (!WritePng(c, std::string(argv[1]) + "/" + part.name + ".png")) return 1;
   }
   return 0;
 }

@@ -15,7 +15,9 @@ namespace {
 constexpr int kMinSize = 64;
 }
 
-std::string WindowPlacement::DefaultPath() { return Application::persistentDataPath() + "/" + fileName; }
+std::string WindowPlacement::DefaultPath() {
+  return Application::MovedFromDataFolder(Application::statePath(), fileName);
+}
 
 std::optional<WindowPlacement> WindowPlacement::Load(const std::string& path) {
   std::string text;

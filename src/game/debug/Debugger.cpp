@@ -93,6 +93,7 @@ void Debugger::CollectLog(const std::string& message, const std::string& stackTr
       ++_warningLogCount;
       break;
     case engine::LogLevel::Info:
+    case engine::LogLevel::Debug:
       data.type = "Info";
       ++_infoLogCount;
       break;

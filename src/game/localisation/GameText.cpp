@@ -1,5 +1,7 @@
 #include "game/localisation/GameText.h"
 
+#include <fmt/format.h>
+
 #include "game/localisation/LangueModel.h"
 
 namespace localisation {
@@ -103,7 +105,37 @@ namespace localisation {
   X(UI_9, "音效")                                           \
   X(UI_10, "音乐")                                          \
   X(UI_11, "震动")                                          \
-  X(UI_12, "语言")
+  X(UI_12, "语言")                                          \
+  X(UI_13, "再试一次！")                                    \
+  X(UI_14, "用时 {0} 秒")                                   \
+  X(UI_15, "没有拿到部位")                                  \
+  X(UI_16, "已暂停")                                        \
+  X(UI_17, "继续")                                          \
+  X(UI_18, "音乐：开")                                      \
+  X(UI_19, "音乐：关")                                      \
+  X(UI_20, "音效：开")                                      \
+  X(UI_21, "音效：关")                                      \
+  X(UI_22, "退出")                                          \
+  X(PLACE_1, "第1名")                                       \
+  X(PLACE_2, "第2名")                                       \
+  X(PLACE_3, "第3名")                                       \
+  X(PLACE_4, "第4名")                                       \
+  X(PLACE_5, "第5名")                                       \
+  X(PART_Cheetah_Legs, "猎豹腿")                            \
+  X(PART_Crocodile_Tail, "鳄鱼尾")                          \
+  X(PART_Eagle_Wings, "鹰翅膀")                             \
+  X(PART_Elephant_Head, "大象头")                           \
+  X(PART_Frog_Arms, "青蛙手臂")                             \
+  X(PART_Giraffe_Head, "长颈鹿头")                          \
+  X(PART_Human_Arms, "人类手臂")                            \
+  X(PART_Human_Body, "人类身体")                            \
+  X(PART_Human_Head, "人类头")                              \
+  X(PART_Human_Legs, "人类腿")                              \
+  X(PART_Monkey_Arms, "猴子手臂")                           \
+  X(PART_Rabbit_Legs, "兔子腿")                             \
+  X(PART_Rhino_Head, "犀牛头")                              \
+  X(PART_Shark_Fin, "鲨鱼鳍")                               \
+  X(PART_Turtle_Shell, "乌龟壳")
 
 std::string GameText::_(const std::string& text) { return LangueModel::inst().TransCodeText(text); }
 std::string GameText::__(const std::string& text) { return LangueModel::inst().TransTemplateText(text); }
@@ -119,6 +151,52 @@ const char* GameText::Source(const std::string& propertyName) {
   for (const Entry& e : Entries())
     if (propertyName == e.name) return e.source;
   return nullptr;
+}
+
+std::string GameText::Place(int place) {
+  const std::string number = std::to_string(place);
+  const std::string own = "第" + number + "名";
+  // Places with a form of their own (ordinal endings) come from the table.
+  if (place >= 1 && place <= 5 && LangueModel::inst().HasCodeText(own)) return _(own);
+  std::string pattern = UI_8();
+  const size_t at = pattern.find("{0}");
+  if (at != std::string::npos) pattern.replace(at, 3, number);
+  return pattern;
+}
+
+std::string GameText::PartName(std::string_view part) {
+  const std::string name = "PART_" + std::string(part);
+  if (const char* source = Source(name)) return _(source);
+  std::string plain(part);
+  for (char& c : plain)
+    if (c == '_') c = ' ';
+  return plain;
+}
+
+std::string GameText::Seconds(double seconds) {
+  std::string number = fmt::format("{:.1f}", seconds);
+  const std::string mark = DecimalMark(LangueModel::inst().langueCode);
+  if (const size_t dot = number.find('.'); dot != std::string::npos) number.replace(dot, 1, mark);
+  std::string pattern = UI_14();
+  const size_t at = pattern.find("{0}");
+  if (at != std::string::npos) pattern.replace(at, 3, number);
+  return pattern;
+}
+
+std::string GameText::DecimalMark(const std::string& code) {
+  static const char* const kComma[] = {"de", "es", "fr", "it", "pt", "nl", "pl", "ru", "uk", "tr", "id", "vi"};
+  const std::string language = code.substr(0, code.find('_'));
+  for (const char* c : kComma)
+    if (language == c) return ",";
+  return ".";
+}
+
+std::string GameText::ListSeparator() {
+  const std::string& code = LangueModel::inst().langueCode;
+  const std::string language = code.substr(0, code.find('_'));
+  if (language == "zh" || language == "ja") return "、";
+  if (language == "ar") return "، ";
+  return ", ";
 }
 
 #define VAVU_GAME_TEXT_PROPERTY(name, source) \

@@ -6,8 +6,13 @@
 // cannot be saved) and UI_4 (the title of the preload screen, in bracket
 // markup); the others belong to screens the
 // frame offers and this game does not have.
+// game shows TIPS_22 (the network notice), UI_4 (the title of the preload
+// screen, in bracket markup), the settlement's UI_7, UI_8, UI_13 to UI_15,
+// PLACE_* and PART_*, and the pause panel's UI_16 to UI_22; the others belong
+// to screens the frame offers and this game does not have.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace localisation {
@@ -27,6 +32,19 @@ class GameText {
   static const std::vector<Entry>& Entries();
   // The source text of a property by name; null for an unknown name.
   static const char* Source(const std::string& propertyName);
+
+  // A race place as the language writes it: the table's own form for 1 to 5
+  // (ordinal endings differ per number), else UI_8's pattern.
+  static std::string Place(int place);
+  // A body part's name ("Cheetah_Legs") in the language; unknown parts show
+  // their name with spaces.
+  static std::string PartName(std::string_view part);
+  // A race time in UI_14's pattern, one decimal, with the language's decimal mark.
+  static std::string Seconds(double seconds);
+  // What goes between the items of a list in the current language ("、", ", ").
+  static std::string ListSeparator();
+  // "," or "." for a language code ("de", "pt_BR", "en_US").
+  static std::string DecimalMark(const std::string& code);
 
   static std::string TIPS_0();
   static std::string TIPS_1();
@@ -126,6 +144,36 @@ class GameText {
   static std::string UI_10();
   static std::string UI_11();
   static std::string UI_12();
+  static std::string UI_13();
+  static std::string UI_14();
+  static std::string UI_15();
+  static std::string UI_16();
+  static std::string UI_17();
+  static std::string UI_18();
+  static std::string UI_19();
+  static std::string UI_20();
+  static std::string UI_21();
+  static std::string UI_22();
+  static std::string PLACE_1();
+  static std::string PLACE_2();
+  static std::string PLACE_3();
+  static std::string PLACE_4();
+  static std::string PLACE_5();
+  static std::string PART_Cheetah_Legs();
+  static std::string PART_Crocodile_Tail();
+  static std::string PART_Eagle_Wings();
+  static std::string PART_Elephant_Head();
+  static std::string PART_Frog_Arms();
+  static std::string PART_Giraffe_Head();
+  static std::string PART_Human_Arms();
+  static std::string PART_Human_Body();
+  static std::string PART_Human_Head();
+  static std::string PART_Human_Legs();
+  static std::string PART_Monkey_Arms();
+  static std::string PART_Rabbit_Legs();
+  static std::string PART_Rhino_Head();
+  static std::string PART_Shark_Fin();
+  static std::string PART_Turtle_Shell();
 };
 
 }  // namespace localisation

@@ -54,6 +54,7 @@ class LangueModel {
   // (the table is then empty).
   bool ReadCodeText(const std::string& xml, const std::string& sourceName);
   size_t codeTextCount() const { return _dicCodeText.size(); }
+  bool HasCodeText(const std::string& source) const { return _dicCodeText.count(source) > 0; }
 
  private:
   std::map<std::string, std::string> _dicCodeText;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/Application.h"
 #include "game/app/GamePath.h"
 #include "game/remote/RodidoAssetUtil.h"
 
@@ -18,10 +19,16 @@ APICache& APICache::inst() {
 std::string APICache::Url2LocalPath(const std::string& url) {
   if (auto it = _dictFileNameCache.find(url); it != _dictFileNameCache.end()) return it->second;
   // The digest keeps any address, however odd, inside the cache folder.
-  std::string path =
-      RodidoAssetUtil::Combine(RodidoAssetUtil::PersistentRoot(), app::GamePath::DATA_DIR + Md5Sum(url) + ".bmp");
+  if (_root.empty()) _root = CacheRoot();
+  std::string path = RodidoAssetUtil::Combine(_root, Md5Sum(url) + ".bmp");
   _dictFileNameCache.emplace(url, path);
   return path;
+}
+
+std::string APICache::CacheRoot() {
+  std::string folder = app::GamePath::DATA_DIR;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return engine::Application::MovedFromDataFolder(engine::Application::cachePath(), folder);
 }
 
 std::string APICache::Md5Sum(const std::string& text) {

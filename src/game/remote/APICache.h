@@ -1,7 +1,8 @@
 #pragma once
 // A text cache keyed by request address: answers kept in memory for the run
-// and as files "RRFC/" + MD5 of the address + ".bmp" in the persistent root
-// (the ending is historical; the content is UTF-8 text).
+// and as files "RRFC/" + MD5 of the address + ".bmp" in the cache folder
+// (the ending is historical; the content is UTF-8 text). A folder left in the
+// data folder by older versions is moved there once.
 
 #include <map>
 #include <memory>
@@ -25,6 +26,9 @@ class APICache {
   void SetString(const std::string& url, const std::string& content);
 
  private:
+  static std::string CacheRoot();
+
+  std::string _root;
   std::map<std::string, std::string> _dictFileNameCache;
   std::map<std::string, std::string> _dictApiCache;
 

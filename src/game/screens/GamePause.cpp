@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
 #include "game/sound/SoundTool.h"
@@ -83,8 +84,13 @@ bool GamePause::RaceRunning() {
   return GamingWindow::inst != nullptr && m && m->raceStarted() && !m->levelEnded();
 }
 
+bool GamePause::CanPause() {
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  return GamingWindow::inst != nullptr && m && !m->levelEnded();
+}
+
 bool GamePause::Pause() {
-  if (_paused || !RaceRunning()) return false;
+  if (_paused || !CanPause()) return false;
   _paused = true;
   _savedTimeScale = engine::Time::timeScale();
   engine::Time::SetTimeScale(0);
@@ -105,11 +111,18 @@ void GamePause::Resume() {
 void GamePause::OnUpdate() {
   using engine::Input;
   if (!_paused) {
-    if (Input::GetButtonDown("Pause")) Pause();
+    // The back key pauses only where nothing is open over the gaming screen
+    // (an open window takes it to close itself).
+    const bool back = Input::GetButtonDown("Cancel") && toolkit::UIRoot::Exists() && GamingWindow::inst != nullptr &&
+                      toolkit::UIRoot::inst().GetTopWindow() == GamingWindow::inst.get();
+    if ((Input::GetButtonDown("Pause") || back) && Pause()) {
+      Input::UseKey(engine::KeyCode::Escape);
+      Input::UseKey(engine::KeyCode::PadB);
+    }
     return;
   }
-  // The race went away under the pause (a level jump from the console): nothing to hold.
-  if (!RaceRunning()) {
+  // The gaming screen went away under the pause (a level jump from the console): nothing to hold.
+  if (!CanPause()) {
     Resume();
     return;
   }
@@ -123,7 +136,8 @@ void GamePause::OnUpdate() {
 
 void GamePause::OnPause(bool paused) {
   // Coming back does not resume: the player finds the panel and carries on when ready.
-  if (paused) Pause();
+  // Before the tap nothing moves, so losing the focus there leaves the screen as it is.
+  if (paused && RaceRunning()) Pause();
 }
 
 void GamePause::OnDestroy() {
@@ -148,9 +162,9 @@ void GamePause::BuildPanel() {
   card->SetSize(kCardW, cardH);
   card->opaque = true;
   Rect(card, 0, 0, kCardW, cardH, kCard);
-  Label(card, "Paused", 56, 40, kCardW, kInk);
+  Label(card, localisation::GameText::UI_16(), 56, 40, kCardW, kInk);
   float y = 150;
-  Button(card, "btnResume", "Resume", y, kButton, [this] { Resume(); });
+  Button(card, "btnResume", localisation::GameText::UI_17(), y, kButton, [this] { Resume(); });
   y += kButtonH + kGap;
   _lblMusic = engine::Ref<toolkit::UIText>(Button(card, "btnMusic", "", y, kButton, [this] {
     sound::SoundTool::inst().SwitchMusicMute();
@@ -162,7 +176,7 @@ void GamePause::BuildPanel() {
     RefreshSwitches();
   }));
   y += kButtonH + kGap;
-  Button(card, "btnQuit", "Quit", y, kQuitButton, [] { engine::Application::Quit(); });
+  Button(card, "btnQuit", localisation::GameText::UI_22(), y, kQuitButton, [] { engine::Application::Quit(); });
   panel->AddChild(card);
   root.AddChild(panel);
   _panel = engine::Ref<toolkit::UIComponent>(panel);
@@ -171,8 +185,10 @@ void GamePause::BuildPanel() {
 
 void GamePause::RefreshSwitches() {
   const sound::SoundTool& s = sound::SoundTool::inst();
-  if (toolkit::UIText* t = _lblMusic.Get()) t->SetText(s.musicMute ? "Music: off" : "Music: on");
-  if (toolkit::UIText* t = _lblSound.Get()) t->SetText(s.sfxMute ? "Sound: off" : "Sound: on");
+  if (toolkit::UIText* t = _lblMusic.Get())
+    t->SetText(s.musicMute ? localisation::GameText::UI_19() : localisation::GameText::UI_18());
+  if (toolkit::UIText* t = _lblSound.Get())
+    t->SetText(s.sfxMute ? localisation::GameText::UI_21() : localisation::GameText::UI_20());
 }
 
 void GamePause::RemovePanel() {

@@ -1,6 +1,8 @@
 #pragma once
-// The race's pause. P or the pad's Start pauses a running race, and so does
-// the application pausing (the window losing its focus, minimising): the
+// The race's pause. P, the pad's Start or the back key (with nothing open over
+// the gaming screen) pauses the gaming screen, before the tap or mid-race, and
+// the application pausing (the window losing its focus, minimising) pauses a
+// running race: the
 // game's time stops (time scale 0), the sound holds, and a small panel over
 // the race offers resume, the music and sound switches and quit. P, Start,
 // the back key or the resume button carry on where the race stopped.
@@ -24,9 +26,11 @@ class GamePause final : public engine::Behaviour {
 
   // A race runs on the gaming screen: started and not yet at its end.
   static bool RaceRunning();
+  // The gaming screen shows a level not yet at its end (waiting for its tap or racing).
+  static bool CanPause();
 
   bool paused() const { return _paused; }
-  // Refused (false) when no race runs or the race is paused already.
+  // Refused (false) when CanPause() is false or the game is paused already.
   bool Pause();
   void Resume();
 

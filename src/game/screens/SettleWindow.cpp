@@ -1,11 +1,10 @@
 #include "game/screens/SettleWindow.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "engine/Input.h"
+#include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UIController.h"
 #include "toolkit/UITimers.h"
@@ -51,26 +50,18 @@ void SettleWindow::ShowRecord() {
   const runner::RaceRecord& r = m->lastRecord();
   const bool won = r.place == 1;
   if (_uiPanel->ctrlResult) _uiPanel->ctrlResult->SetSelectedIndex(won ? 0 : 1);
-  if (_uiPanel->lblTitle) _uiPanel->lblTitle->SetText(won ? "You win!" : "Try again!");
+  using localisation::GameText;
+  if (_uiPanel->lblTitle) _uiPanel->lblTitle->SetText(won ? GameText::UI_7() : GameText::UI_13());
   if (_uiPanel->lblPlace) {
-    _uiPanel->lblPlace->SetText(runner::PlaceText(r.place));
+    _uiPanel->lblPlace->SetText(GameText::Place(r.place));
     _uiPanel->lblPlace->SetPivot(0.5f, 0.5f);
   }
-  if (_uiPanel->lblTime) {
-    // The label's own text is the pattern, so a translation can reword it.
-    std::string pattern = _uiPanel->lblTime->text();
-    if (pattern.find("{0}") == std::string::npos) pattern = "Time {0} s";
-    pattern.replace(pattern.find("{0}"), 3, fmt::format("{:.1f}", r.seconds));
-    _uiPanel->lblTime->SetText(pattern);
-  }
+  if (_uiPanel->lblTime) _uiPanel->lblTime->SetText(GameText::Seconds(r.seconds));
   if (_uiPanel->lblParts) {
     std::string parts;
-    for (const runner::PartTaken& p : r.parts) {
-      std::string name(body::PartNameText(p.part));
-      std::replace(name.begin(), name.end(), '_', ' ');
-      parts += (parts.empty() ? "" : ", ") + name;
-    }
-    _uiPanel->lblParts->SetText(parts.empty() ? "No parts taken" : parts);
+    for (const runner::PartTaken& p : r.parts)
+      parts += (parts.empty() ? "" : GameText::ListSeparator()) + GameText::PartName(body::PartNameText(p.part));
+    _uiPanel->lblParts->SetText(parts.empty() ? GameText::UI_15() : parts);
   }
 }
 

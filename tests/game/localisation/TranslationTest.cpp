@@ -102,7 +102,55 @@ TEST_F(LocalisationTest, EveryShippedLanguageTranslatesWhatTheGameShows) {
     EXPECT_FALSE(strings["wy4i2wje-n3"].empty());                      // tap to start
     EXPECT_FALSE(strings["wy4i2wja-n2"].empty());                      // the next button
     EXPECT_FALSE(strings["wy4i2wj9-n1"].empty());                      // the settlement title
+    EXPECT_FALSE(strings["rtry2wjb-n2"].empty());                      // the retry button
+
+    // The settlement's and the pause panel's texts, each place and part name.
+    for (const auto& e : GameText::Entries()) {
+      const std::string name = e.name;
+      const bool shown = name == "UI_7" || name == "UI_8" || name.rfind("PLACE_", 0) == 0 ||
+                         name.rfind("PART_", 0) == 0 || (name.rfind("UI_", 0) == 0 && std::stoi(name.substr(3)) >= 13);
+      if (!shown) continue;
+      EXPECT_TRUE(model.HasCodeText(e.source)) << name;
+      const std::string text = model.TransCodeText(e.source);
+      EXPECT_FALSE(text.empty()) << name;
+      if (code.rfind("zh", 0) != 0) {
+        EXPECT_NE(text, e.source) << name;
+      }
+      if (name == "UI_8" || name == "UI_14") {
+        EXPECT_NE(text.find("{0}"), std::string::npos) << name << ": " << text;
+      }
+    }
   }
+}
+
+// Places follow each language's ordinal forms, times its decimal mark, and
+// part names and lists its words.
+TEST_F(LocalisationTest, PlacesTimesAndPartsReadAsTheLanguageWritesThem) {
+  struct Case {
+    const char* code;
+    int place;
+    const char* placeText;
+    const char* seconds;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"en_US", 2, "2nd", "Time 12.3 s", "Eagle wings"},      {"en_US", 7, "7th", "Time 12.3 s", "Eagle wings"},
+      {"fr", 1, "1er", "Temps 12,3\u00a0s", "Ailes d'aigle"}, {"de", 3, "3.", "Zeit 12,3 s", "Adlerflügel"},
+      {"ja", 1, "1位", "タイム 12.3 秒", "ワシの翼"},         {"ru", 4, "4-е место", "Время 12,3 с", "Крылья орла"},
+      {"th", 5, "อันดับ 5", "เวลา 12.3 วินาที", "ปีกนกอินทรี"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    LangueModel::inst().langueCode = c.code;
+    LangueModel::inst().LoadLangue();
+    Step(2);
+    EXPECT_EQ(GameText::Place(c.place), c.placeText);
+    EXPECT_EQ(GameText::Seconds(12.34), c.seconds);
+    EXPECT_EQ(GameText::PartName("Eagle_Wings"), c.part);
+  }
+  EXPECT_EQ(GameText::PartName("Unknown_Part"), "Unknown Part");
+  EXPECT_EQ(GameText::DecimalMark("pt_BR"), ",");
+  EXPECT_EQ(GameText::DecimalMark("zh_TW"), ".");
 }
 
 TEST_F(LocalisationTest, DamagedEntriesAreSkippedAndTheRestIsRead) {
@@ -216,7 +264,7 @@ TEST(GameTextTable, PropertiesKeyOnTheirSourceTexts) {
     EXPECT_TRUE(names.insert(e.name).second) << e.name;
     EXPECT_STRNE(e.source, "") << e.name;
   }
-  EXPECT_EQ(names.size(), 98u);
+  EXPECT_EQ(names.size(), 128u);
 }
 
 }  // namespace

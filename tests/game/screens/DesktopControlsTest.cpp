@@ -209,14 +209,25 @@ TEST_F(DesktopControlsTest, TheTapKeyStartsTheRaceAndPressesNextOnceItShows) {
 TEST_F(DesktopControlsTest, PauseFreezesTheRaceClockAndSoundUntilResumed) {
   runner::VavuvirarudoManager* m = Boot();
   ASSERT_NE(m, nullptr);
-  Press(SDLK_p);  // nothing to pause before the race
-  Frame();
-  EXPECT_FALSE(GamePause::inst().paused());
+  // The screen waiting for its tap pauses too (its panel offers quit), by P
+  // and by the back key, and a tap under the panel does not start the race.
+  for (SDL_Keycode key : {SDLK_p, SDLK_ESCAPE}) {
+    Press(key);
+    Frame();
+    ASSERT_TRUE(GamePause::inst().paused()) << SDL_GetKeyName(key);
+    EXPECT_NE(GamePause::inst().panel(), nullptr);
+    Press(SDLK_SPACE);
+    Frame(3);
+    EXPECT_FALSE(m->raceStarted());
+    Press(key);
+    Frame();
+    ASSERT_FALSE(GamePause::inst().paused()) << SDL_GetKeyName(key);
+  }
   Press(SDLK_SPACE);
   Frame(10);
   ASSERT_TRUE(m->raceStarted());
 
-  Press(SDLK_p);
+  Press(SDLK_ESCAPE);  // mid-race the back key pauses
   Frame();
   ASSERT_TRUE(GamePause::inst().paused());
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
