@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     else
       engine::Log::Info(fmt::format("Recorded {:.2f} s of sound to \"{}\"", seconds, recordAudio));
   }
-  if (noDisplay && !shotFailed) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
+  if (noDisplay && !shotFailed && !quiet) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
   // The run's progress is on disk before it is reported.
   engine::Prefs::Save();
   engine::Prefs::Flush();
@@ -276,7 +276,6 @@ int main(int argc, char** argv) {
     engine::Log::Error(fmt::format("The progress of this run could not be saved in \"{}\"", engine::Prefs::filePath()));
   const int stopSignal = g_stopSignal;
   if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
-  if (noDisplay && !shotFailed && !quiet) std::fprintf(stderr, "The last frame is in %s\n", screenshot.c_str());
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);
   engine.SetPlatform(nullptr);

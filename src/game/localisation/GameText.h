@@ -2,14 +2,11 @@
 // Texts written in code. Each property is a Chinese source text passed
 // through the code-text table of the current language, so a language without
 // a translation (or before its file has arrived) shows the source text. This
-// game shows three of them: TIPS_22 (the network notice), TIPS_83 (progress
-// cannot be saved) and UI_4 (the title of the preload screen, in bracket
-// markup); the others belong to screens the
-// frame offers and this game does not have.
-// game shows TIPS_22 (the network notice), UI_4 (the title of the preload
-// screen, in bracket markup), the settlement's UI_7, UI_8, UI_13 to UI_15,
-// PLACE_* and PART_*, and the pause panel's UI_16 to UI_22; the others belong
-// to screens the frame offers and this game does not have.
+// game shows TIPS_22 (the network notice), TIPS_83 (progress cannot be saved),
+// UI_4 (the title of the preload screen, in bracket markup), the settlement's
+// UI_7, UI_8, UI_13 to UI_15, PLACE_* and PART_*, and the pause panel's UI_16
+// to UI_22; the others belong to screens the frame offers and this game does
+// not have.
 
 #include <string>
 #include <string_view>
