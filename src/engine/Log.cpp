@@ -126,6 +126,7 @@ void Log::RemoveListener(int handle) { state().listeners.erase(handle); }
 void Log::SetStderr(bool on) { state().toStderr = on; }
 void Log::SetStderrLevel(LogLevel least) { state().stderrLevel = least; }
 LogLevel Log::stderrLevel() { return state().stderrLevel; }
+bool Log::toStderr() { return state().toStderr; }
 void Log::BindMainThread() { state().mainThread = std::this_thread::get_id(); }
 
 void Log::FlushQueued() {

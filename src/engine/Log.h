@@ -32,6 +32,7 @@ class Log {
   static void RemoveListener(int handle);
 
   static void SetStderr(bool on);
+  static bool toStderr();
   // Lines below this level are kept off stderr (listeners still get them).
   // Release builds start at Warning, debug builds at Info; Reset() keeps it.
   static void SetStderrLevel(LogLevel least);

@@ -106,6 +106,8 @@ TEST(AssetsLookupTest, StateAndCacheFoldersAndTheOneTimeMove) {
 
 TEST(AssetsLookupTest, StderrShowsLinesFromTheChosenLevelUp) {
   const LogLevel before = Log::stderrLevel();
+  const bool wasOn = Log::toStderr();
+  Log::SetStderr(true);  // an engine made earlier in this process may have turned it off
   struct Case {
     const char* name;
     std::vector<bool> shown;  // debug, info, warning, error
@@ -133,6 +135,7 @@ TEST(AssetsLookupTest, StderrShowsLinesFromTheChosenLevelUp) {
   EXPECT_FALSE(ParseLogLevel("", level));
   EXPECT_EQ(level, LogLevel::Info);
   Log::SetStderrLevel(before);
+  Log::SetStderr(wasOn);
 }
 
 }  // namespace
