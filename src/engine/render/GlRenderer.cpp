@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory_resource>
+#include "engine/Pmr.h"
 #include <unordered_map>
 #include <vector>
 
@@ -398,9 +398,9 @@ struct GlRenderer::Impl {
   GLuint warmVbo = 0, warmWeights = 0, warmEbo = 0;
   // The caches' entries come from a pool of their own: a texture or mesh new
   // mid-race takes the place of one gone instead of asking the heap.
-  std::pmr::unsynchronized_pool_resource cachePool;
-  std::pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
-  std::pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
+  pmr::unsynchronized_pool_resource cachePool;
+  pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
+  pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
   // The buffers of skins deformed before drawing, one for each of a list's
   // skins (refilled every frame).
   std::vector<StreamBuffer> skinSlots;
