@@ -1,7 +1,7 @@
 // The browser build's entry point. The page turns its address's parameters
 // into these options (see site/index.html):
 //   --autoplay, --bot <strategy>, --seed <n>, --frames <n>, --race-log,
-//   --fast, --hold <frame>
+//   --fast, --hold <frame>, --draw-every <n>
 // The game then runs one frame per call from the browser: on the page's
 // animation frames at real time, or with --fast as fast as the browser allows
 // on the game's fixed frame step (as the desktop's runs without a window, so a
@@ -9,7 +9,9 @@
 // line on the console as the desktop's:
 //   level=<stored "LV"> frames=<frames run> frame_ms=<mean time per frame>
 // --race-log writes each finished or failed race as "race-log <JSON line>";
-// --hold stops at that frame with it drawn (for screenshots).
+// --hold stops at that frame with it drawn (for screenshots). --draw-every
+// draws one frame in n (the browser's software rasteriser takes far longer
+// than a frame's game step; what is drawn never changes the game).
 
 #include <emscripten/emscripten.h>
 #include <fmt/format.h>
@@ -33,6 +35,9 @@
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 
+// The web backend's flush of the store to IndexedDB.
+extern "C" void vavu_web_flush_store_again();
+
 namespace {
 
 struct WebRun {
@@ -40,6 +45,7 @@ struct WebRun {
   std::unique_ptr<engine::Backend> platform;
   int frames = 0;  // 0: no end
   int hold = 0;    // 0: no holding
+  int drawEvery = 1;
   bool fast = false;
   bool ended = false;
   double last = 0;     // the last frame's start (ms), real-time runs
@@ -65,6 +71,7 @@ void End(WebRun& r, const char* state) {
               ran > 0 ? r.spentMs / ran : 0.0);
   std::fflush(stdout);
   engine::Prefs::Flush();
+  vavu_web_flush_store_again();
   vavu_web_note_state(state, ran);
 }
 
@@ -80,9 +87,9 @@ void Frame(void*) {
   if (!r.fast && r.last > 0) dt = static_cast<float>(std::clamp((start - r.last) / 1000.0, 0.0, 0.1));
   r.last = start;
   r.engine->Step(dt);
-  r.platform->Present();
-  r.spentMs += emscripten_get_now() - start;
   const int frame = engine::Time::frameCount();
+  if (frame % r.drawEvery == 0 || frame == r.hold || frame == r.frames) r.platform->Present();
+  r.spentMs += emscripten_get_now() - start;
   if (r.hold > 0 && frame == r.hold) {
     emscripten_pause_main_loop();
     vavu_web_note_state("held", frame);
@@ -96,11 +103,12 @@ int IntAfter(int argc, char** argv, int& i) { return i + 1 < argc ? std::atoi(ar
 }  // namespace
 
 extern "C" {
-// Lets a held run go on (the test's screenshot is taken meanwhile).
-EMSCRIPTEN_KEEPALIVE void vavu_web_resume() {
+// Lets a held run go on (the test's screenshot is taken meanwhile), to be
+// held again at frame `nextHold` (0: not again).
+EMSCRIPTEN_KEEPALIVE void vavu_web_resume(int nextHold) {
   WebRun& r = Run();
   if (r.ended) return;
-  r.hold = 0;
+  r.hold = std::max(0, nextHold);
   vavu_web_note_state("running", engine::Time::frameCount());
   emscripten_resume_main_loop();
 }
@@ -123,6 +131,8 @@ int main(int argc, char** argv) {
       r.frames = std::max(0, IntAfter(argc, argv, i));
     else if (a == "--hold")
       r.hold = std::max(0, IntAfter(argc, argv, i));
+    else if (a == "--draw-every")
+      r.drawEvery = std::max(1, IntAfter(argc, argv, i));
     else if (a == "--fast")
       r.fast = true;
     else if (a == "--race-log")

@@ -302,7 +302,9 @@ void WebBackend::OnHidden(bool hidden) {
 }
 
 bool WebBackend::PollEvents() {
-  // The page's events arrive between frames through the handlers above.
+  // The page's events arrive between frames through the handlers above. A
+  // store written in the frame before goes to IndexedDB now, drawn or not.
+  NoteStoreWrites();
   return true;
 }
 
@@ -339,7 +341,6 @@ void WebBackend::Present() {
       Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
     }
   }
-  NoteStoreWrites();
 }
 
 }  // namespace engine
