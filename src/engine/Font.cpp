@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include "engine/Pmr.h"
 #include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
+#include "engine/Pmr.h"
 
 // The implementation comes from Debian's stb library, which ImGui uses too.
 #include <stb/stb_truetype.h>

@@ -31,6 +31,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/web/WebBackend.h"
 #include "game/boot/GameTypes.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
@@ -43,8 +44,9 @@ namespace {
 struct WebRun {
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<engine::Backend> platform;
-  int frames = 0;  // 0: no end
-  int hold = 0;    // 0: no holding
+  engine::WebBackend* web = nullptr;  // the platform, when it is the page's canvas
+  int frames = 0;                     // 0: no end
+  int hold = 0;                       // 0: no holding
   int drawEvery = 1;
   bool fast = false;
   bool ended = false;
@@ -57,11 +59,13 @@ WebRun& Run() {
   return run;
 }
 
+// clang-format off
 EM_JS(void, vavu_web_note_state, (const char* state, int frame), {
   Module.vavuState = UTF8ToString(state);
   Module.vavuFrame = frame;
   if (Module.onVavuState) Module.onVavuState(Module.vavuState, frame);
 });
+// clang-format on
 
 void End(WebRun& r, const char* state) {
   r.ended = true;
@@ -86,9 +90,11 @@ void Frame(void*) {
   float dt = 1.0f / 60.0f;
   if (!r.fast && r.last > 0) dt = static_cast<float>(std::clamp((start - r.last) / 1000.0, 0.0, 0.1));
   r.last = start;
+  const int frame = engine::Time::frameCount() + 1;  // the one this step makes
+  const bool draw = frame % r.drawEvery == 0 || frame == r.hold || frame == r.frames;
+  if (r.web) r.web->SetDrawing(draw);
   r.engine->Step(dt);
-  const int frame = engine::Time::frameCount();
-  if (frame % r.drawEvery == 0 || frame == r.hold || frame == r.frames) r.platform->Present();
+  if (draw) r.platform->Present();
   r.spentMs += emscripten_get_now() - start;
   if (r.hold > 0 && frame == r.hold) {
     emscripten_pause_main_loop();
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
   backend.kind = engine::BackendKind::Window;
   backend.samples = 0;
   r.platform = engine::CreateBackend(backend);
+  r.web = dynamic_cast<engine::WebBackend*>(r.platform.get());
   r.engine->SetPlatform(r.platform.get());
   if (!r.engine->LoadSceneNow("Preload")) {
     engine::Log::Error("The start-up scene \"Preload\" could not be loaded");

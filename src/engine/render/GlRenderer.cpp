@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "engine/Pmr.h"
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
+#include "engine/Pmr.h"
 #include "engine/Texture.h"
 
 namespace engine {

@@ -14,11 +14,11 @@
 
 #include <cstdint>
 #include <memory>
-#include "engine/Pmr.h"
 #include <unordered_map>
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/Pmr.h"
 
 namespace engine {
 

@@ -56,7 +56,9 @@ bool Texture::EncodePng(std::string& out) const {
   if (_pixels.empty()) return false;
   out.clear();
   const int ok = stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+      },
       &out, _width, _height, 4, _pixels.data(), _width * static_cast<int>(sizeof(Color32)));
   return ok != 0 && !out.empty();
 }

@@ -41,8 +41,8 @@ float SampleAt(const unsigned char* p, int bits, bool isFloat) {
     case 16:
       return static_cast<int16_t>(Le16(p)) / 32768.0f;
     case 24: {
-      const uint32_t top = static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                           static_cast<uint32_t>(p[2]) << 24;
+      const uint32_t top =
+          static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 24;
       return static_cast<float>(static_cast<int32_t>(top)) / 2147483648.0f;
     }
     default:
@@ -111,6 +111,7 @@ std::string DecodeWav(const std::string& bytes, std::vector<float>& out) {
   return "";
 }
 
+// clang-format off
 EM_JS(int, vavu_web_audio_open, (int rate, int frames), {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
@@ -137,7 +138,9 @@ EM_JS(int, vavu_web_audio_open, (int rate, int frames), {
   Module.vavuAudio = {context: ctx, node: node, buffer: buffer, held: false};
   return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vavu_web_audio_close, (), {
   var a = Module.vavuAudio;
   if (!a) return;
@@ -146,9 +149,11 @@ EM_JS(void, vavu_web_audio_close, (), {
   _free(a.buffer);
   Module.vavuAudio = null;
 });
+// clang-format on
 
 // Resuming is allowed once the page has had a tap or a key; before that the
 // browser keeps the context suspended and this does nothing.
+// clang-format off
 EM_JS(void, vavu_web_audio_hold, (int held), {
   var a = Module.vavuAudio;
   if (!a) return;
@@ -159,8 +164,11 @@ EM_JS(void, vavu_web_audio_hold, (int held), {
     a.context.resume();
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, vavu_web_audio_rate, (), { return Module.vavuAudio ? Module.vavuAudio.context.sampleRate : 0; });
+// clang-format on
 
 bool g_open = false;
 

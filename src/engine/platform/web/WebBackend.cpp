@@ -36,6 +36,7 @@ constexpr const char* kCanvas = "#canvas";
 
 // The page's side: the store's flush to IndexedDB (one at a time, the newest
 // wins) and the handlers that keep the page still.
+// clang-format off
 EM_JS(void, vavu_web_flush_store, (), {
   if (!Module.vavuStoreMounted) return;
   if (Module.vavuFlushing) {
@@ -53,7 +54,9 @@ EM_JS(void, vavu_web_flush_store, (), {
     }
   });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, vavu_web_install_page_handlers, (), {
   var canvas = Module.canvas || document.getElementById("canvas");
   // No scrolling, zooming, selecting or context menu over the game.
@@ -66,15 +69,20 @@ EM_JS(void, vavu_web_install_page_handlers, (), {
   });
   window.addEventListener("pageshow", function() { _vavu_web_page_hidden(document.hidden ? 1 : 0); });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(double, vavu_web_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// clang-format on
 
 WebBackend* g_backend = nullptr;
 
 // The first finger steers; the ones after it are left alone until it lifts.
 long g_finger = -1;
 
-Vector2 PointFor(const EmscriptenTouchPoint& t) { return Vector2(static_cast<float>(t.targetX), static_cast<float>(t.targetY)); }
+Vector2 PointFor(const EmscriptenTouchPoint& t) {
+  return Vector2(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
   if (!g_backend) return EM_FALSE;
@@ -137,13 +145,27 @@ KeyCode KeyFor(const char* code) {
     const char* code;
     KeyCode key;
   } keys[] = {
-      {"Escape", KeyCode::Escape},      {"Enter", KeyCode::Return},       {"NumpadEnter", KeyCode::Return},
-      {"Space", KeyCode::Space},        {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-      {"Backquote", KeyCode::BackQuote}, {"ArrowLeft", KeyCode::LeftArrow}, {"ArrowRight", KeyCode::RightArrow},
-      {"ArrowUp", KeyCode::UpArrow},    {"ArrowDown", KeyCode::DownArrow}, {"KeyA", KeyCode::A},
-      {"KeyD", KeyCode::D},             {"KeyS", KeyCode::S},             {"KeyW", KeyCode::W},
-      {"F1", KeyCode::F1},              {"F2", KeyCode::F2},              {"F3", KeyCode::F3},
-      {"F4", KeyCode::F4},              {"F11", KeyCode::F11},            {"KeyP", KeyCode::P},
+      {"Escape", KeyCode::Escape},
+      {"Enter", KeyCode::Return},
+      {"NumpadEnter", KeyCode::Return},
+      {"Space", KeyCode::Space},
+      {"Backspace", KeyCode::Backspace},
+      {"Tab", KeyCode::Tab},
+      {"Backquote", KeyCode::BackQuote},
+      {"ArrowLeft", KeyCode::LeftArrow},
+      {"ArrowRight", KeyCode::RightArrow},
+      {"ArrowUp", KeyCode::UpArrow},
+      {"ArrowDown", KeyCode::DownArrow},
+      {"KeyA", KeyCode::A},
+      {"KeyD", KeyCode::D},
+      {"KeyS", KeyCode::S},
+      {"KeyW", KeyCode::W},
+      {"F1", KeyCode::F1},
+      {"F2", KeyCode::F2},
+      {"F3", KeyCode::F3},
+      {"F4", KeyCode::F4},
+      {"F11", KeyCode::F11},
+      {"KeyP", KeyCode::P},
   };
   for (auto& k : keys)
     if (std::strcmp(k.code, code) == 0) return k.key;
@@ -215,8 +237,8 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
       Log::Warning(fmt::format("No audio device ({}): the game runs silent", audioWhy));
   }
   b->NoteStoreWrites();
-  Log::Info(fmt::format("Drawing in the page at {}x{} with {}", b->_width, b->_height,
-                        SystemInfo::graphicsDeviceName()));
+  Log::Info(
+      fmt::format("Drawing in the page at {}x{} with {}", b->_width, b->_height, SystemInfo::graphicsDeviceName()));
   return b;
 }
 
@@ -338,7 +360,8 @@ void WebBackend::Present() {
       Log::Info(fmt::format("Screenshot of frame {} written to \"{}\"", Time::frameCount(), _shotPath));
     } else {
       _shotState = ShotState::Failed;
-      Log::Error(fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
+      Log::Error(
+          fmt::format("Screenshot \"{}\" could not be written{}{}", _shotPath, error.empty() ? "" : ": ", error));
     }
   }
 }

@@ -29,7 +29,10 @@ class WebBackend final : public Backend {
   void Present() override;
   const char* Name() const override { return "web"; }
   BackendKind kind() const override { return BackendKind::Window; }
-  bool drawing() const override { return true; }
+  bool drawing() const override { return _drawing; }
+  // Whether the coming frame is drawn: a run that draws only some frames
+  // (a test's fast run) skips painting the others, as a headless run does.
+  void SetDrawing(bool on) { _drawing = on; }
   const RenderStats* renderStats() const override;
 
   // Event handlers (called from the page's events, on the main thread).
@@ -51,9 +54,10 @@ class WebBackend final : public Backend {
   int _context = 0;  // the WebGL context's handle
   bool _audioOpened = false;
   bool _hidden = false;
+  bool _drawing = true;
   bool _mouseDown = false;
-  int _width = 0, _height = 0;  // drawable pixels
-  double _cssW = 0, _cssH = 0;  // the canvas's CSS size
+  int _width = 0, _height = 0;         // drawable pixels
+  double _cssW = 0, _cssH = 0;         // the canvas's CSS size
   unsigned long long _storeStamp = 0;  // what the store file was when last flushed
 };
 
