@@ -1,5 +1,9 @@
 # Libraries from Debian packages (see scripts/packages.txt). Heavy headers
 # (JSON, XML, SDL, ImGui) are only included from .cpp files.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)

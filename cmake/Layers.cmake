@@ -36,6 +36,15 @@ function(vavu_add_layer target folder)
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  # A folder named "web" holds the browser build's own files; the desktop's
+  # files that they replace are listed in VAVU_NATIVE_ONLY (paths below src/).
+  if(EMSCRIPTEN)
+    foreach(native IN LISTS VAVU_NATIVE_ONLY)
+      list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${native})
+    endforeach()
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web/[^/]*$")
+  endif()
   if(NOT sources)
     # An empty layer links as what it stands on.
     set_property(GLOBAL PROPERTY VAVU_LAYER_LINK_${target} ${deps} ${ARG_LIBS})

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <memory_resource>
 #include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
+#include "engine/Pmr.h"
 
 // The implementation comes from Debian's stb library, which ImGui uses too.
 #include <stb/stb_truetype.h>
@@ -147,7 +147,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
   size_t operator()(const GlyphKey& k) const {
     return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.cp) * 2654435761u) ^
-           (static_cast<size_t>(k.pixelSize) << 40);
+           (static_cast<size_t>(k.pixelSize) << (sizeof(size_t) * 8 - 24));
   }
 };
 struct CachedGlyph {
@@ -167,9 +167,9 @@ struct FontState {
   GlyphAtlas atlas;
   // Cache entries come from a block made with it; entries dropped when the
   // atlas starts again serve the next ones.
-  std::pmr::monotonic_buffer_resource glyphBlock{kGlyphRoom * 64};
-  std::pmr::unsynchronized_pool_resource glyphPool{&glyphBlock};
-  std::pmr::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs{kGlyphRoom, &glyphPool};
+  pmr::monotonic_buffer_resource glyphBlock{kGlyphRoom * 64};
+  pmr::unsynchronized_pool_resource glyphPool{&glyphBlock};
+  pmr::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> glyphs{kGlyphRoom, &glyphPool};
   Font::Bitmap raster;      // the glyph being rasterised, kept between calls
   std::u32string decoded;   // the text being laid out, kept between calls
   std::u32string measured;  // the text being measured

@@ -32,6 +32,13 @@ void MemoryInfo::SetGraphicsBytes(int64_t textures, int64_t meshes) {
   _meshBytes = meshes;
 }
 
-bool MemoryInfo::ReleaseFreeMemory() { return malloc_trim(0) != 0; }
+// Only glibc's allocator hands free pages back on request; others keep them.
+bool MemoryInfo::ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+  return malloc_trim(0) != 0;
+#else
+  return false;
+#endif
+}
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -367,10 +368,22 @@ class StoreWriter {
     if (_thread.joinable()) _thread.join();
   }
   void Post(std::string file, std::string text) {
-    std::lock_guard lock(_mutex);
-    _pending = Job{std::move(file), std::move(text)};
-    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
-    _wake.notify_one();
+    {
+      std::lock_guard lock(_mutex);
+      if (!_threadless) {
+        _pending = Job{std::move(file), std::move(text)};
+        if (!_thread.joinable()) StartThread();
+        if (!_threadless) {
+          _wake.notify_one();
+          return;
+        }
+        // No thread to be had (a browser without shared memory): written here.
+        file = std::move(_pending->file);
+        text = std::move(_pending->text);
+        _pending.reset();
+      }
+    }
+    WriteStore(file, text);
   }
   // Returns once nothing is waiting or being written.
   void Wait() {
@@ -382,6 +395,14 @@ class StoreWriter {
   struct Job {
     std::string file, text;
   };
+  // Under the lock.
+  void StartThread() {
+    try {
+      _thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      _threadless = true;
+    }
+  }
   void Run() {
     std::unique_lock lock(_mutex);
     for (;;) {
@@ -403,6 +424,7 @@ class StoreWriter {
   std::optional<Job> _pending;
   bool _busy = false;
   bool _stop = false;
+  bool _threadless = false;  // no writer thread could be started: every write is the caller's
   std::thread _thread;
 };
 

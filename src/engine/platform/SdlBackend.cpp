@@ -138,6 +138,10 @@ void PinLoadedLibraries() {
       nullptr);
 }
 
+std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool offscreen, std::string& why) {
+  return SdlBackend::Create(options, offscreen, why);
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bool offscreen, std::string& why) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Fingers arrive as touches themselves; SDL must not echo them as a mouse too.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
+#include "engine/Pmr.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -398,9 +398,9 @@ struct GlRenderer::Impl {
   GLuint warmVbo = 0, warmWeights = 0, warmEbo = 0;
   // The caches' entries come from a pool of their own: a texture or mesh new
   // mid-race takes the place of one gone instead of asking the heap.
-  std::pmr::unsynchronized_pool_resource cachePool;
-  std::pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
-  std::pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
+  pmr::unsynchronized_pool_resource cachePool;
+  pmr::unordered_map<const Texture*, GpuTexture> textures{&cachePool};
+  pmr::unordered_map<const Mesh*, GpuMesh> meshes{&cachePool};
   // The buffers of skins deformed before drawing, one for each of a list's
   // skins (refilled every frame).
   std::vector<StreamBuffer> skinSlots;

@@ -14,11 +14,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/Pmr.h"
 
 namespace engine {
 
@@ -60,11 +60,11 @@ class UploadLedger {
   // The records' entries come from a pool of their own: materials, meshes and
   // textures come and go through a race, and an entry made takes the place of
   // one gone instead of asking the heap.
-  std::pmr::unsynchronized_pool_resource _pool;
-  std::pmr::unordered_map<const Mesh*, SentMesh> _meshes{&_pool};
-  std::pmr::unordered_map<const Texture*, SentTexture> _textures{&_pool};
-  std::pmr::unordered_map<const Material*, Look> _looks{&_pool};
-  std::pmr::unordered_map<const ShaderInfo*, ShaderCopy> _shaders{&_pool};
+  pmr::unsynchronized_pool_resource _pool;
+  pmr::unordered_map<const Mesh*, SentMesh> _meshes{&_pool};
+  pmr::unordered_map<const Texture*, SentTexture> _textures{&_pool};
+  pmr::unordered_map<const Material*, Look> _looks{&_pool};
+  pmr::unordered_map<const ShaderInfo*, ShaderCopy> _shaders{&_pool};
   uint32_t _glyphVersion = 0;  // 0: none sent
   uint64_t _frame = 0;
 };

@@ -97,9 +97,9 @@ DateTime DateTime::ToUtc() const {
   t.tm_min = f.minute;
   t.tm_sec = f.second;
   t.tm_isdst = -1;  // let the time zone rules decide
-  const std::time_t unix = std::mktime(&t);
+  const std::time_t seconds = std::mktime(&t);
   const int64_t frac = _micros - FloorDiv(_micros, kMicrosPerSecond) * kMicrosPerSecond;
-  return DateTime(static_cast<int64_t>(unix) * kMicrosPerSecond + frac, Kind::Utc);
+  return DateTime(static_cast<int64_t>(seconds) * kMicrosPerSecond + frac, Kind::Utc);
 }
 
 std::string DateTime::Format(std::string_view format) const {

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "engine/Application.h"
 #include "engine/ClassState.h"
@@ -38,9 +42,21 @@ T ParseNumber(std::string_view piece) {
   std::string_view s = Trim(piece);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   T value{};
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw app::FormatError(fmt::format("\"{}\" is not a number of the stored kind", piece));
+  bool read = false;
+  if constexpr (std::is_floating_point_v<T>) {
+    // Not every standard library reads floating point with from_chars; strtof
+    // reads the same text in the "C" locale the game keeps.
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    value = static_cast<T>(std::strtod(text.c_str(), &end));
+    read = !text.empty() && errno == 0 && end == text.c_str() + text.size() &&
+           !std::isspace(static_cast<unsigned char>(text.front()));
+  } else {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    read = ec == std::errc() && end == s.data() + s.size();
+  }
+  if (s.empty() || !read) throw app::FormatError(fmt::format("\"{}\" is not a number of the stored kind", piece));
   return value;
 }
 

@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/ClassState.h"
 

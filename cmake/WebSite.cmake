@@ -1,0 +1,36 @@
+# The browser build's executable and its site (build/web/site/): our own page,
+# the game's .js/.wasm, and the assets packed into one preloaded data file.
+set(VAVU_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+add_executable(vavuvirarudo src/web/main.cpp)
+target_link_libraries(vavuvirarudo PRIVATE game vavu_options)
+set_target_properties(vavuvirarudo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VAVU_SITE_DIR})
+
+# The assets the game loads, fonts subset to the shipped texts' glyphs, staged
+# by scripts/web-assets into one folder that becomes the preloaded data file.
+set(VAVU_WEB_ASSETS ${CMAKE_BINARY_DIR}/web-assets)
+file(GLOB_RECURSE VAVU_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_command(
+  OUTPUT ${VAVU_WEB_ASSETS}/.staged
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-assets ${CMAKE_SOURCE_DIR}/assets ${VAVU_WEB_ASSETS}
+  DEPENDS ${VAVU_ASSET_FILES} ${CMAKE_SOURCE_DIR}/scripts/web-assets
+  COMMENT "Staging the assets for the web"
+  VERBATIM)
+add_custom_target(vavu_web_assets DEPENDS ${VAVU_WEB_ASSETS}/.staged)
+add_dependencies(vavuvirarudo vavu_web_assets)
+
+target_link_options(vavuvirarudo PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sERROR_ON_UNDEFINED_SYMBOLS=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  --preload-file ${VAVU_WEB_ASSETS}/files@/
+  $<$<CONFIG:Release>:-O3>)
+set_property(TARGET vavuvirarudo APPEND PROPERTY LINK_DEPENDS ${VAVU_WEB_ASSETS}/.staged)
+
+# Our own page, its manifest, icon and service worker.
+file(GLOB VAVU_SITE_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/*)
+foreach(page IN LISTS VAVU_SITE_PAGES)
+  get_filename_component(name ${page} NAME)
+  configure_file(${page} ${VAVU_SITE_DIR}/${name} COPYONLY)
+endforeach()

@@ -1,0 +1,99 @@
+// Reading WAV files and the sound card, through SDL2 (the desktop build).
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_AudioSpec wavFormat{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
+    Log::Warning(fmt::format("Sound \"{}\" is not a readable WAV file: {}", clipName, SDL_GetError()));
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels,
+                        kSampleRate) < 0) {
+    SDL_FreeWAV(buffer);
+    Log::Warning(fmt::format("Sound \"{}\" has a format the mixer cannot convert: {}", clipName, SDL_GetError()));
+    return nullptr;
+  }
+  std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(work.data(), buffer, length);
+  SDL_FreeWAV(buffer);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    Log::Warning(fmt::format("Sound \"{}\" could not be converted: {}", clipName, SDL_GetError()));
+    return nullptr;
+  }
+  const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+  std::vector<float> samples(outBytes / sizeof(float));
+  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+  return FromSamples(std::move(samples), clipName);
+}
+
+namespace {
+SDL_AudioDeviceID g_device = 0;
+
+void SDLCALL FillBuffer(void*, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(sizeof(float) * AudioClip::kChannels);
+  AudioMixer::Render(out, frames);
+}
+}  // namespace
+
+bool AudioDevice::Open(std::string& why) {
+  if (g_device) return true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = AudioClip::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = AudioClip::kChannels;
+  want.samples = 1024;
+  want.callback = FillBuffer;
+  g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!g_device) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  AudioMixer::SetDeviceOpen(true);
+  SDL_PauseAudioDevice(g_device, 0);
+  return true;
+}
+
+void AudioDevice::Close() {
+  if (!g_device) return;
+  SDL_CloseAudioDevice(g_device);
+  g_device = 0;
+  AudioMixer::SetDeviceOpen(false);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::isOpen() { return g_device != 0; }
+std::string AudioDevice::DriverName() {
+  const char* name = g_device ? SDL_GetCurrentAudioDriver() : nullptr;
+  return name ? name : "null";
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  if (g_device) SDL_PauseAudioDevice(g_device, paused ? 1 : 0);
+}
+
+}  // namespace engine
