@@ -1,7 +1,7 @@
 // The browser build's entry point. The page turns its address's parameters
 // into these options (see site/index.html):
 //   --autoplay, --bot <strategy>, --seed <n>, --frames <n>, --race-log,
-//   --fast, --hold <frame>, --draw-every <n>
+//   --fast, --hold <frame>, --draw-every <n>, --log-level <level>
 // The game then runs one frame per call from the browser: on the page's
 // animation frames at real time, or with --fast as fast as the browser allows
 // on the game's fixed frame step (as the desktop's runs without a window, so a
@@ -143,7 +143,10 @@ int main(int argc, char** argv) {
       r.fast = true;
     else if (a == "--race-log")
       raceLog = true;
-    else
+    else if (engine::LogLevel least; a == "--log-level" && i + 1 < argc && engine::ParseLogLevel(argv[i + 1], least)) {
+      engine::Log::SetStderrLevel(least);
+      ++i;
+    } else
       std::fprintf(stderr, "Unknown option \"%s\" left alone\n", a.c_str());
   }
 

@@ -89,7 +89,7 @@ function assertSameRaces(web, nat) {
 const summaryPart = (s) => s.replace(/ frame_ms=.*/, "");
 
 test("the page boots to the start screen with no console error", async () => {
-  const run = await openRun("fast&frames=240&draw=4");
+  const run = await openRun("fast&frames=240&draw=4&log=info");
   assert.equal(run.state, "done");
   assert.deepEqual(run.errors, []);
   assert.ok(run.lines.some((l) => l.includes("CurrentScene : [WIN_MAIN]")), "the start screen was shown");

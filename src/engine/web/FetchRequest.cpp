@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
 
@@ -73,11 +74,22 @@ struct WebRequestDriver {
   static void Pump(WebRequest& r);
 };
 
-namespace {
-WebRequestDriver& driver() {
-  static WebRequestDriver d;
-  return d;
+void WebRequestDriverDeleter::operator()(WebRequestDriver* d) const {
+  for (auto& r : d->active) WebRequestDriver::Release(*r);
+  delete d;
 }
+
+WebRequestDriver& Engine::EnsureWebRequests() {
+  if (!_webRequests) _webRequests.reset(new WebRequestDriver());
+  return *_webRequests;
+}
+
+// The browser needs no process-wide set-up for its fetch.
+void WebRequest::InitTransport() {}
+
+namespace {
+// The current engine's driver, or null before its first request (or with no engine).
+WebRequestDriver* Driver() { return Engine::Exists() ? Engine::Current().webRequests() : nullptr; }
 }  // namespace
 
 // Not used by the browser's transport (the body arrives whole).
@@ -96,6 +108,10 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
   }
   _sent = true;
   _onDone = std::move(done);
+  if (!Engine::Exists()) {
+    Finish("no engine to drive the transfer");
+    return;
+  }
   // Only web addresses: no other schemes from outside input.
   if (_url.rfind("http://", 0) != 0 && _url.rfind("https://", 0) != 0) {
     Finish("Unsupported protocol");
@@ -128,7 +144,7 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
     Finish("cannot start a transfer");
     return;
   }
-  driver().active.push_back(shared_from_this());
+  Engine::Current().EnsureWebRequests().active.push_back(shared_from_this());
 }
 
 void WebRequest::Abort() {
@@ -173,8 +189,9 @@ void WebRequestDriver::Pump(WebRequest& r) {
 }
 
 void WebRequest::PumpAll() {
-  auto& d = driver();
-  if (d.active.empty()) return;
+  WebRequestDriver* driver = Driver();
+  if (!driver || driver->active.empty()) return;
+  WebRequestDriver& d = *driver;
   // A snapshot: a completion callback may send new requests.
   auto active = d.active;
   for (auto& r : active)
@@ -182,12 +199,17 @@ void WebRequest::PumpAll() {
   std::erase_if(d.active, [](const std::shared_ptr<WebRequest>& r) { return r->_done; });
 }
 
-int WebRequest::inFlight() { return static_cast<int>(driver().active.size()); }
+int WebRequest::inFlight() {
+  const WebRequestDriver* d = Driver();
+  return d ? static_cast<int>(d->active.size()) : 0;
+}
 
 void WebRequest::AbortAll() {
-  auto active = driver().active;
+  WebRequestDriver* d = Driver();
+  if (!d) return;
+  auto active = d->active;
   for (auto& r : active) r->Abort();
-  driver().active.clear();
+  d->active.clear();
 }
 
 }  // namespace engine
