@@ -188,11 +188,10 @@ PartDef Legs(const LegLook& l) {
       {Pos(h, V(0, hy, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
        Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
   // A flyer rises over the deck, high above its shadow, and bobs with each beat.
-  p.clips["Fly"] = {
-      0.6f,
-      {Pos(h, V(0, 2.1f, 0), V(0, 0.12f, 0), kPi), Rot(h, V(72, 0, 0), V(4, 0, 0), kPi),
-       Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)), Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)),
-       Rot("Shin_R", V(15, 0, 0))}};
+  p.clips["Fly"] = {0.6f,
+                    {Pos(h, V(0, 2.1f, 0), V(0, 0.12f, 0), kPi), Rot(h, V(72, 0, 0), V(4, 0, 0), kPi),
+                     Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)), Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)),
+                     Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
   p.clips["Boxing"] = {0.5f,
                        {Pos(h, V(0, hy - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
                         Rot("Thigh_L", V(-15, 0, 6)), Rot("Thigh_R", V(15, 0, -6)), Rot("Shin_L", V(20, 0, 0)),
@@ -245,13 +244,13 @@ PartDef Arms(const ArmLook& a) {
       // long curled fingers and a thumb turned in.
       p.pieces.push_back({Shape::Ellipsoid, b + 2, V(0, -a.lower + 0.02f, 0), V(a.width * 1.35f, 0.1f, a.width * 1.35f),
                           V(0, 0, 0), a.color});
-      p.pieces.push_back(Plain(Shape::RoundBox, b + 3, V(0, -0.06f, 0.01f), V(0.07f, 0.13f, 0.13f), V(0, 0, 0),
-                               a.handColor));
+      p.pieces.push_back(
+          Plain(Shape::RoundBox, b + 3, V(0, -0.06f, 0.01f), V(0.07f, 0.13f, 0.13f), V(0, 0, 0), a.handColor));
       for (int f = 0; f < 4; ++f)
         p.pieces.push_back(Plain(Shape::Capsule, b + 3, V(0, -0.17f, -0.045f + 0.03f * static_cast<float>(f)),
                                  V(0.035f, 0.12f, 0.035f), V(18, 0, 0), a.handColor));
-      p.pieces.push_back(
-          Plain(Shape::Capsule, b + 3, V(-0.03f * sx, -0.08f, 0.07f), V(0.035f, 0.09f, 0.035f), V(-35, 0, 0), a.handColor));
+      p.pieces.push_back(Plain(Shape::Capsule, b + 3, V(-0.03f * sx, -0.08f, 0.07f), V(0.035f, 0.09f, 0.035f),
+                               V(-35, 0, 0), a.handColor));
       continue;
     }
     if (!a.webbed) {
@@ -476,18 +475,21 @@ std::vector<PartDef> AllParts() {
   {
     PartDef p = HeadBase("Human_Head");
     const Color hair(0.3f, 0.2f, 0.12f);
-    p.pieces = {Tapered(1, V(0, 0.07f, 0), V(0.12f, 0.18f, 0.12f), V(0, 0, 0), 1.0f, kSkinShade),
-                {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.29f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.145f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(-0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
-                Plain(Shape::Ellipsoid, 2, V(0, 0.2f, -0.02f), V(0.3f, 0.24f, 0.31f), V(-12, 0, 0), hair),
-                // A smile, rosy cheeks and brows in the hair's colour: a face, not a mannequin.
-                Plain(Shape::Ellipsoid, 2, V(0, 0.065f, 0.128f), V(0.09f, 0.03f, 0.03f), V(0, 0, 0), Color(0.6f, 0.16f, 0.14f)),
-                Plain(Shape::Ellipsoid, 2, V(0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0), Color(0.98f, 0.58f, 0.52f)),
-                Plain(Shape::Ellipsoid, 2, V(-0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0), Color(0.98f, 0.58f, 0.52f)),
-                Plain(Shape::Ellipsoid, 2, V(0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, -10), hair),
-                Plain(Shape::Ellipsoid, 2, V(-0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, 10), hair)};
+    p.pieces = {
+        Tapered(1, V(0, 0.07f, 0), V(0.12f, 0.18f, 0.12f), V(0, 0, 0), 1.0f, kSkinShade),
+        {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.29f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(0, 0.12f, 0.145f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(-0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+        Plain(Shape::Ellipsoid, 2, V(0, 0.2f, -0.02f), V(0.3f, 0.24f, 0.31f), V(-12, 0, 0), hair),
+        // A smile, rosy cheeks and brows in the hair's colour: a face, not a mannequin.
+        Plain(Shape::Ellipsoid, 2, V(0, 0.065f, 0.128f), V(0.09f, 0.03f, 0.03f), V(0, 0, 0), Color(0.6f, 0.16f, 0.14f)),
+        Plain(Shape::Ellipsoid, 2, V(0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0),
+              Color(0.98f, 0.58f, 0.52f)),
+        Plain(Shape::Ellipsoid, 2, V(-0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0),
+              Color(0.98f, 0.58f, 0.52f)),
+        Plain(Shape::Ellipsoid, 2, V(0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, -10), hair),
+        Plain(Shape::Ellipsoid, 2, V(-0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, 10), hair)};
     AddEyes(p, 2, 0.17f, 0.12f, 0.065f, 0.065f);
     p.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 23); };
     parts.push_back(p);
@@ -598,7 +600,8 @@ std::vector<PartDef> AllParts() {
       p.pieces.push_back({Shape::Ellipsoid, wing, V(0.22f * sx, -0.05f, 0), V(0.56f, 0.22f, 0.1f), V(0, 0, 0), dark});
       p.pieces.push_back({Shape::Ellipsoid, tip, V(0.17f * sx, -0.04f, 0), V(0.4f, 0.16f, 0.08f), V(0, 0, 0), dark});
       // A pale wrist where the arm of the wing bends: it shows the fold's top corner.
-      p.pieces.push_back(Plain(Shape::Ellipsoid, tip, V(0, 0, 0), V(0.11f, 0.11f, 0.1f), V(0, 0, 0), Color(0.86f, 0.76f, 0.6f)));
+      p.pieces.push_back(
+          Plain(Shape::Ellipsoid, tip, V(0, 0, 0), V(0.11f, 0.11f, 0.1f), V(0, 0, 0), Color(0.86f, 0.76f, 0.6f)));
       // A fan of feathers on one bone: the i-th is `len0 + i * lenStep` long,
       // turned `ang0 + i * angStep` degrees out, hung from `x0 + i * xStep`
       // along the bone, colours alternating.
@@ -697,9 +700,10 @@ std::vector<PartDef> AllParts() {
     p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.04f)}};
     // Big enough to read from the race camera: it stands a head over the
     // shoulders, dark grey with a pale base like a real fin above the water.
-    p.pieces = {{Shape::Cone, 1, V(0, 0.42f, -0.2f), V(0.16f, 1.0f, 0.72f), V(-30, 0, 0), Color(0.62f, 0.66f, 0.74f)},
-                Plain(Shape::Cone, 1, V(0, 0.83f, -0.43f), V(0.08f, 0.2f, 0.16f), V(-30, 0, 0), Color(0.22f, 0.26f, 0.33f)),
-                {Shape::Ellipsoid, 0, V(0, 0, -0.04f), V(0.24f, 0.14f, 0.5f), V(0, 0, 0), Color(1.25f, 1.25f, 1.25f)}};
+    p.pieces = {
+        {Shape::Cone, 1, V(0, 0.42f, -0.2f), V(0.16f, 1.0f, 0.72f), V(-30, 0, 0), Color(0.62f, 0.66f, 0.74f)},
+        Plain(Shape::Cone, 1, V(0, 0.83f, -0.43f), V(0.08f, 0.2f, 0.16f), V(-30, 0, 0), Color(0.22f, 0.26f, 0.33f)),
+        {Shape::Ellipsoid, 0, V(0, 0, -0.04f), V(0.24f, 0.14f, 0.5f), V(0, 0, 0), Color(1.25f, 1.25f, 1.25f)}};
     p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};
     p.clips["Swim"] = {0.8f, {Rot("Fin", V(0, 0, 0), V(0, 8, 6))}};
