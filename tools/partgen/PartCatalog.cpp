@@ -176,12 +176,12 @@ PartDef Legs(const LegLook& l) {
                      Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
                      Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
   // Swimming and flying lay the body flat: the hips pitch forward and the others follow them.
-  // A swimmer lies level with its back at the surface, so the legs kick under
-  // the water and only the back, the head and the strokes break it.
+  // A swimmer lies level with the chest at the surface, the legs sloping down
+  // to kick under the water: the back, the head and the strokes break it.
   p.clips["Swim"] = {
       1.2f,
-      {Pos(h, V(0, 0.36f, 0), V(0, 0.025f, 0), 0, 2), Rot(h, V(90, 0, 0), V(0, 0, 4), 0, 1),
-       Rot("Thigh_L", V(-12, 0, 0), V(14, 0, 0), 0, 3), Rot("Thigh_R", V(-12, 0, 0), V(-14, 0, 0), 0, 3),
+      {Pos(h, V(0, 0.5f, 0), V(0, 0.02f, 0), 0, 2), Rot(h, V(90, 0, 0), V(0, 0, 4), 0, 1),
+       Rot("Thigh_L", V(-20, 0, 0), V(12, 0, 0), 0, 3), Rot("Thigh_R", V(-20, 0, 0), V(-12, 0, 0), 0, 3),
        Rot("Shin_L", V(6, 0, 0), V(6, 0, 0), kPi / 2, 3), Rot("Shin_R", V(6, 0, 0), V(-6, 0, 0), kPi / 2, 3)}};
   p.clips["Climb"] = {
       0.8f,
