@@ -5,7 +5,8 @@
 # depends on the seed and its frame number; later levels start from a stored level.
 # The frames catch the moments of seed 7: the first door change, each section,
 # level 1's settlement with its confetti, and a fall (the worst doors at level 6's
-# gap) with its banner and splash. Extra options after the level replace the bot.
+# gap) with its banner and splash; the flyer mid-gap, the boxing ring, the tall
+# 9:21 screen's sky, and the section poses side-on from the part gallery. Extra options after the level replace the bot.
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -25,7 +26,7 @@ shots=(
   "04_swim 1150 1"
   "05_settlement 1545 1"
   "06_climb 955 2"
-  "07_fly 1300 3"
+  "07_fly 1330 3"
   "08_boxing 1010 4"
   "09_fall 612 6 --bot worst"
   "10_wide_9x21 420 1 --width 600 --height 1400"
@@ -52,4 +53,11 @@ for s in "${shots[@]}"; do
   if ((${#pids[@]} >= 4)); then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
 done
 wait
+# The section poses side-on (a swimmer at the pool's water line, a flyer, a
+# boxer), which the race camera only sees from behind.
+gallery="$build/tools/partgen/vavu_part_gallery"
+if [[ -x "$gallery" ]]; then
+  "$gallery" "$out/11_poses_side.png" 40 poses >/dev/null 2>"$out/11_poses_side.log" ||
+    echo "shot 11_poses_side failed (see $out/11_poses_side.log)" >&2
+fi
 ls "$out"/*.png

@@ -2,6 +2,7 @@
 // detail (the materials' colours tint it) that repeats once per unit, since
 // the boxes re-compute their texture coordinates from their scale.
 //   vavu_track_tiles <assets folder>
+// Also the soft cloud puff of the sky (white with an alpha rim).
 // Fixed formulas only, so regenerating is byte-identical.
 
 #include <algorithm>
@@ -115,6 +116,31 @@ float Pad(int x, int y) {
   return 0.62f + 0.38f * std::sqrt(k * (2.0f - k)) - 0.03f * Hash(x / 2, y / 2, 12);
 }
 
+// A cloud puff: white lobes with soft rims on a clear ground, a little
+// greyer toward the flat underside, for camera-facing quads in the sky.
+std::unique_ptr<Texture> CloudPuff() {
+  constexpr int W = 128, H = 64;
+  auto tex = std::make_unique<Texture>(W, H);
+  // Lobes as (centre x, centre y, radius) in texels, y counted from the top.
+  const float lobes[][3] = {{34, 40, 20}, {58, 30, 25}, {84, 34, 22}, {104, 42, 16}, {20, 46, 13}, {66, 44, 20}};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      float a = 0.0f;
+      for (const auto& l : lobes) {
+        const float d = std::hypot(fx - l[0], fy - l[1]) / l[2];
+        const float k = std::clamp((1.0f - d) / 0.45f, 0.0f, 1.0f);
+        a = std::max(a, k * k * (3.0f - 2.0f * k));
+      }
+      // The flat base fades out too, so no straight edge shows.
+      a *= std::clamp((static_cast<float>(H) - 4.0f - fy) / 10.0f, 0.0f, 1.0f);
+      const float shade = 1.0f - 0.14f * std::clamp((fy - 24.0f) / 36.0f, 0.0f, 1.0f);
+      const uint8_t v = Byte(shade), b = Byte(shade + 0.03f);
+      tex->SetPixel32(x, y, {v, v, b, Byte(a)});
+    }
+  return tex;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +159,10 @@ int main(int argc, char** argv) {
     std::ofstream f(dir / name, std::ios::binary);
     if (!f.write(png.data(), static_cast<std::streamsize>(png.size()))) return 1;
   }
-  std::printf("wrote %zu tiles\n", std::size(tiles));
+  std::string png;
+  if (!CloudPuff()->EncodePng(png)) return 1;
+  std::ofstream f(dir / "CloudPuff.png", std::ios::binary);
+  if (!f.write(png.data(), static_cast<std::streamsize>(png.size()))) return 1;
+  std::printf("wrote %zu tiles and a cloud puff\n", std::size(tiles));
   return 0;
 }

@@ -83,6 +83,17 @@ void Plates(Texture& t, Color32 fill, Color32 border, int cells, uint32_t seed) 
     }
 }
 
+// Shaggy fur: short dark and light strands running down the piece, so a plain
+// brown limb reads as furry even from afar.
+void Fur(Texture& t, Color32 dark, Color32 light, uint32_t seed) {
+  for (int i = 0; i < 220; ++i) {
+    const int x = static_cast<int>(Rand(seed) % 64), y = static_cast<int>(Rand(seed) % 64);
+    const int len = 3 + static_cast<int>(Rand(seed) % 5);
+    const Color32 c = (Rand(seed) % 3) ? dark : light;
+    for (int k = 0; k < len; ++k) t.SetPixel32((x + k / 3) % 64, (y + k) % 64, c);
+  }
+}
+
 // Feathers on a round piece: a dark shaft down the middle of each face
 // (u = 0.25 and 0.75 on a lathe) and fine barbs slanting away from it.
 void Feathers(Texture& t, Color32 shaft, Color32 barb) {
@@ -94,6 +105,12 @@ void Feathers(Texture& t, Color32 shaft, Color32 barb) {
       else if ((y + dx) % 5 == 0)
         t.SetPixel32(x, y, barb);
     }
+}
+
+PieceDef Plain(Shape shape, int bone, Vector3 center, Vector3 size, Vector3 euler, Color color) {
+  PieceDef piece{shape, bone, center, size, euler, color};
+  piece.plain = true;
+  return piece;
 }
 
 // --- clips -------------------------------------------------------------------
@@ -159,18 +176,22 @@ PartDef Legs(const LegLook& l) {
                      Rot("Thigh_R", V(0, 0, 0), V(-38, 0, 0)), Rot("Shin_L", V(30, 0, 0), V(28, 0, 0), kPi / 2),
                      Rot("Shin_R", V(30, 0, 0), V(-28, 0, 0), kPi / 2)}};
   // Swimming and flying lay the body flat: the hips pitch forward and the others follow them.
+  // A swimmer lies level with the chest at the surface, the legs sloping down
+  // to kick under the water: the back, the head and the strokes break it.
   p.clips["Swim"] = {
       1.2f,
-      {Pos(h, V(0, 0.45f, 0)), Rot(h, V(80, 0, 0)), Rot("Thigh_L", V(0, 0, 0), V(20, 0, 0), 0, 3),
-       Rot("Thigh_R", V(0, 0, 0), V(-20, 0, 0), 0, 3), Rot("Shin_L", V(10, 0, 0)), Rot("Shin_R", V(10, 0, 0))}};
+      {Pos(h, V(0, 0.5f, 0), V(0, 0.02f, 0), 0, 2), Rot(h, V(90, 0, 0), V(0, 0, 4), 0, 1),
+       Rot("Thigh_L", V(-20, 0, 0), V(12, 0, 0), 0, 3), Rot("Thigh_R", V(-20, 0, 0), V(-12, 0, 0), 0, 3),
+       Rot("Shin_L", V(6, 0, 0), V(6, 0, 0), kPi / 2, 3), Rot("Shin_R", V(6, 0, 0), V(-6, 0, 0), kPi / 2, 3)}};
   p.clips["Climb"] = {
       0.8f,
       {Pos(h, V(0, hy, 0), V(0, 0.04f, 0), 0, 2, true), Rot("Thigh_L", V(-45, 0, 0), V(30, 0, 0)),
        Rot("Thigh_R", V(-45, 0, 0), V(-30, 0, 0)), Rot("Shin_L", V(70, 0, 0)), Rot("Shin_R", V(70, 0, 0))}};
-  p.clips["Fly"] = {
-      1.0f,
-      {Pos(h, V(0, 1.05f, 0), V(0, 0.04f, 0)), Rot(h, V(75, 0, 0)), Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)),
-       Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)), Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
+  // A flyer rises over the deck, high above its shadow, and bobs with each beat.
+  p.clips["Fly"] = {0.6f,
+                    {Pos(h, V(0, 2.1f, 0), V(0, 0.12f, 0), kPi), Rot(h, V(72, 0, 0), V(4, 0, 0), kPi),
+                     Rot("Thigh_L", V(5, 0, 0), V(8, 0, 0)), Rot("Thigh_R", V(5, 0, 0), V(-8, 0, 0)),
+                     Rot("Shin_L", V(15, 0, 0)), Rot("Shin_R", V(15, 0, 0))}};
   p.clips["Boxing"] = {0.5f,
                        {Pos(h, V(0, hy - 0.06f, 0), V(0, 0.03f, 0), 0, 1, true), Rot(h, V(0, 0, 0), V(0, 0, 3)),
                         Rot("Thigh_L", V(-15, 0, 6)), Rot("Thigh_R", V(15, 0, -6)), Rot("Shin_L", V(20, 0, 0)),
@@ -190,6 +211,8 @@ struct ArmLook {
   bool plainHands = false;
   // Webbed hands: three spread fingers with round pads and a web between them.
   bool webbed = false;
+  // Long curled fingers and a thumb under a plain palm (a climber's grip).
+  bool fingers = false;
   std::function<void(Texture&)> paint;
 };
 
@@ -216,6 +239,20 @@ PartDef Arms(const ArmLook& a) {
         V(0, 0, 0),     a.color};
     lower.taper = 1.2f;
     p.pieces.push_back(lower);
+    if (a.fingers) {
+      // A tuft of fur at the wrist in the arm's own pattern, a pale palm, four
+      // long curled fingers and a thumb turned in.
+      p.pieces.push_back({Shape::Ellipsoid, b + 2, V(0, -a.lower + 0.02f, 0), V(a.width * 1.35f, 0.1f, a.width * 1.35f),
+                          V(0, 0, 0), a.color});
+      p.pieces.push_back(
+          Plain(Shape::RoundBox, b + 3, V(0, -0.06f, 0.01f), V(0.07f, 0.13f, 0.13f), V(0, 0, 0), a.handColor));
+      for (int f = 0; f < 4; ++f)
+        p.pieces.push_back(Plain(Shape::Capsule, b + 3, V(0, -0.17f, -0.045f + 0.03f * static_cast<float>(f)),
+                                 V(0.035f, 0.12f, 0.035f), V(18, 0, 0), a.handColor));
+      p.pieces.push_back(Plain(Shape::Capsule, b + 3, V(-0.03f * sx, -0.08f, 0.07f), V(0.035f, 0.09f, 0.035f),
+                               V(-35, 0, 0), a.handColor));
+      continue;
+    }
     if (!a.webbed) {
       PieceDef hand{Shape::Ellipsoid, b + 3, V(0, -a.hand.y / 2, 0), a.hand, V(0, 0, 0), a.handColor};
       hand.plain = a.plainHands;
@@ -267,9 +304,11 @@ PartDef Arms(const ArmLook& a) {
   p.clips["Fly"] = {1.0f,
                     {Rot("UpperArm_L", V(12, 0, 3), V(2, 0, 0)), Rot("UpperArm_R", V(12, 0, -3), V(-2, 0, 0)),
                      Rot("LowerArm_L", V(-8, 0, 0)), Rot("LowerArm_R", V(-8, 0, 0))}};
+  // Jabs, left and right in turn: the punching arm reaches straight out at
+  // the blocks while the other comes back to guard the chin.
   p.clips["Boxing"] = {0.5f,
-                       {Rot("UpperArm_L", V(-80, 0, 15), V(-10, 0, 0)), Rot("UpperArm_R", V(-80, 0, -15), V(10, 0, 0)),
-                        Rot("LowerArm_L", V(-55, 0, 0), V(45, 0, 0)), Rot("LowerArm_R", V(-55, 0, 0), V(-45, 0, 0))}};
+                       {Rot("UpperArm_L", V(-78, 0, 12), V(-14, 0, 6)), Rot("UpperArm_R", V(-78, 0, -12), V(14, 0, 6)),
+                        Rot("LowerArm_L", V(-60, 0, 0), V(58, 0, 0)), Rot("LowerArm_R", V(-60, 0, 0), V(-58, 0, 0))}};
   p.paint = a.paint;
   return p;
 }
@@ -306,12 +345,6 @@ void AddEyes(PartDef& p, int bone, float y, float z, float spread, float size) {
     pupil.plain = true;
     p.pieces.push_back(pupil);
   }
-}
-
-PieceDef Plain(Shape shape, int bone, Vector3 center, Vector3 size, Vector3 euler, Color color) {
-  PieceDef piece{shape, bone, center, size, euler, color};
-  piece.plain = true;
-  return piece;
 }
 
 PieceDef Tapered(int bone, Vector3 center, Vector3 size, Vector3 euler, float taper, Color color = kWhite) {
@@ -426,12 +459,14 @@ std::vector<PartDef> AllParts() {
     a.upper = 0.42f;
     a.lower = 0.4f;
     a.width = 0.11f;
-    a.hand = V(0.15f, 0.19f, 0.13f);
-    a.handColor = Color(0.85f, 0.66f, 0.48f);
+    a.width = 0.14f;
+    a.hand = V(0.17f, 0.21f, 0.15f);
+    a.handColor = Color(0.95f, 0.78f, 0.58f);
     a.plainHands = true;
+    a.fingers = true;
     a.paint = [](Texture& t) {
-      Fill(t, C(0.5f, 0.32f, 0.18f), 14, 19);
-      Stripes(t, C(0.42f, 0.26f, 0.14f), 3, 1, true);
+      Fill(t, C(0.55f, 0.34f, 0.16f), 10, 19);
+      Fur(t, C(0.36f, 0.2f, 0.09f), C(0.72f, 0.5f, 0.28f), 71);
     };
     parts.push_back(Arms(a));
   }
@@ -440,13 +475,22 @@ std::vector<PartDef> AllParts() {
   {
     PartDef p = HeadBase("Human_Head");
     const Color hair(0.3f, 0.2f, 0.12f);
-    p.pieces = {Tapered(1, V(0, 0.07f, 0), V(0.12f, 0.18f, 0.12f), V(0, 0, 0), 1.0f, kSkinShade),
-                {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.29f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(0, 0.12f, 0.145f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
-                {Shape::Ellipsoid, 2, V(-0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
-                Plain(Shape::Ellipsoid, 2, V(0, 0.2f, -0.02f), V(0.3f, 0.24f, 0.31f), V(-12, 0, 0), hair)};
-    AddEyes(p, 2, 0.17f, 0.12f, 0.06f, 0.05f);
+    p.pieces = {
+        Tapered(1, V(0, 0.07f, 0), V(0.12f, 0.18f, 0.12f), V(0, 0, 0), 1.0f, kSkinShade),
+        {Shape::Ellipsoid, 2, V(0, 0.14f, 0), V(0.28f, 0.32f, 0.29f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(0, 0.12f, 0.145f), V(0.05f, 0.07f, 0.05f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+        {Shape::Ellipsoid, 2, V(-0.14f, 0.13f, 0), V(0.04f, 0.08f, 0.06f), V(0, 0, 0), kSkinShade},
+        Plain(Shape::Ellipsoid, 2, V(0, 0.2f, -0.02f), V(0.3f, 0.24f, 0.31f), V(-12, 0, 0), hair),
+        // A smile, rosy cheeks and brows in the hair's colour: a face, not a mannequin.
+        Plain(Shape::Ellipsoid, 2, V(0, 0.065f, 0.128f), V(0.09f, 0.03f, 0.03f), V(0, 0, 0), Color(0.6f, 0.16f, 0.14f)),
+        Plain(Shape::Ellipsoid, 2, V(0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0),
+              Color(0.98f, 0.58f, 0.52f)),
+        Plain(Shape::Ellipsoid, 2, V(-0.085f, 0.1f, 0.11f), V(0.05f, 0.035f, 0.03f), V(0, 0, 0),
+              Color(0.98f, 0.58f, 0.52f)),
+        Plain(Shape::Ellipsoid, 2, V(0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, -10), hair),
+        Plain(Shape::Ellipsoid, 2, V(-0.065f, 0.225f, 0.125f), V(0.07f, 0.022f, 0.03f), V(0, 0, 10), hair)};
+    AddEyes(p, 2, 0.17f, 0.12f, 0.065f, 0.065f);
     p.paint = [](Texture& t) { Fill(t, C(0.96f, 0.78f, 0.62f), 4, 23); };
     parts.push_back(p);
   }
@@ -553,8 +597,11 @@ std::vector<PartDef> AllParts() {
       const float sx = side == 0 ? 1.0f : -1.0f;
       const int wing = 1 + side * 2, tip = wing + 1;
       // The arm of the wing: coverts along the leading edge.
-      p.pieces.push_back({Shape::Ellipsoid, wing, V(0.22f * sx, -0.04f, 0), V(0.52f, 0.17f, 0.06f), V(0, 0, 0), dark});
-      p.pieces.push_back({Shape::Ellipsoid, tip, V(0.17f * sx, -0.03f, 0), V(0.38f, 0.13f, 0.05f), V(0, 0, 0), dark});
+      p.pieces.push_back({Shape::Ellipsoid, wing, V(0.22f * sx, -0.05f, 0), V(0.56f, 0.22f, 0.1f), V(0, 0, 0), dark});
+      p.pieces.push_back({Shape::Ellipsoid, tip, V(0.17f * sx, -0.04f, 0), V(0.4f, 0.16f, 0.08f), V(0, 0, 0), dark});
+      // A pale wrist where the arm of the wing bends: it shows the fold's top corner.
+      p.pieces.push_back(
+          Plain(Shape::Ellipsoid, tip, V(0, 0, 0), V(0.11f, 0.11f, 0.1f), V(0, 0, 0), Color(0.86f, 0.76f, 0.6f)));
       // A fan of feathers on one bone: the i-th is `len0 + i * lenStep` long,
       // turned `ang0 + i * angStep` degrees out, hung from `x0 + i * xStep`
       // along the bone, colours alternating.
@@ -571,19 +618,19 @@ std::vector<PartDef> AllParts() {
           p.pieces.push_back({Shape::Ellipsoid, f.bone,
                               V(sx * (f.x0 + f.xStep * static_cast<float>(i)) + std::sin(rad) * len / 2,
                                 f.y - std::cos(rad) * len / 2, f.z0 + 0.012f * static_cast<float>(i)),
-                              V(f.width, len, 0.025f), V(0, 0, ang), i % 2 ? f.odd : f.even});
+                              V(f.width, len, 0.05f), V(0, 0, ang), i % 2 ? f.odd : f.even});
         }
       };
       // Secondaries hang from the arm, primaries fan out from the hand, longest at the tip.
-      fan({wing, 3, 0.27f, 0.02f, 2.0f, 4.0f, 0.07f, 0.11f, -0.07f, 0.0f, 0.105f, dark, mid});
-      fan({tip, 4, 0.32f, 0.05f, 10.0f, 9.0f, 0.03f, 0.085f, -0.05f, -0.01f, 0.1f, mid, light});
+      fan({wing, 4, 0.3f, 0.03f, 0.0f, 4.0f, 0.05f, 0.1f, -0.07f, 0.0f, 0.14f, dark, mid});
+      fan({tip, 5, 0.36f, 0.06f, 8.0f, 9.0f, 0.0f, 0.08f, -0.05f, -0.01f, 0.13f, mid, light});
     }
-    // Folded: the span points down the back, tilted a little out at the
-    // bottom so the feathers clear the hips; the hand lies along the arm.
+    // Folded: a chevron on the back, the wrists out by the shoulder blades
+    // and the hands turned in so the long feathers cross over the hips.
     auto folded = [](float len, float flutter) {
       return ClipDef{len,
-                     {Rot("Wing_L", V(12, 0, -84), V(0, 0, flutter)), Rot("Wing_R", V(12, 0, 84), V(0, 0, -flutter)),
-                      Rot("WingTip_L", V(0, 0, -4)), Rot("WingTip_R", V(0, 0, 4))}};
+                     {Rot("Wing_L", V(14, 0, -58), V(0, 0, flutter)), Rot("Wing_R", V(14, 0, 58), V(0, 0, -flutter)),
+                      Rot("WingTip_L", V(0, 0, -50)), Rot("WingTip_R", V(0, 0, 50))}};
     };
     p.clips["Idle"] = folded(2.0f, 1);
     p.clips["Run"] = folded(0.6f, 2);
@@ -592,9 +639,9 @@ std::vector<PartDef> AllParts() {
     p.clips["Boxing"] = folded(0.5f, 1);
     // Spread: level with the back, beating up over it (toward -z of the chest) and down.
     p.clips["Fly"] = {
-        0.8f,
-        {Rot("Wing_L", V(0, 10, 0), V(0, 26, 0)), Rot("Wing_R", V(0, -10, 0), V(0, -26, 0)),
-         Rot("WingTip_L", V(0, 4, 0), V(0, 16, 0), -0.6f), Rot("WingTip_R", V(0, -4, 0), V(0, -16, 0), -0.6f)}};
+        0.6f,
+        {Rot("Wing_L", V(0, 8, 0), V(0, 42, 0)), Rot("Wing_R", V(0, -8, 0), V(0, -42, 0)),
+         Rot("WingTip_L", V(0, 6, 0), V(0, 24, 0), -0.7f), Rot("WingTip_R", V(0, -6, 0), V(0, -24, 0), -0.7f)}};
     p.paint = [](Texture& t) {
       Fill(t, C(0.5f, 0.31f, 0.13f), 8, 47);
       Feathers(t, C(0.36f, 0.21f, 0.08f), C(0.44f, 0.27f, 0.11f));
@@ -651,8 +698,12 @@ std::vector<PartDef> AllParts() {
     // Upright on the back between the shoulder blades, swept back, its tip
     // above the head so it shows over the shoulders from behind.
     p.bones = {{"FinRoot", -1, V(0, kSpineY, kSpineZ)}, {"Fin", 0, V(0, 0.02f, -0.04f)}};
-    p.pieces = {{Shape::Cone, 1, V(0, 0.25f, -0.1f), V(0.11f, 0.6f, 0.42f), V(-28, 0, 0), Color(0.7f, 0.72f, 0.78f)},
-                {Shape::Ellipsoid, 0, V(0, 0, -0.02f), V(0.16f, 0.1f, 0.36f), V(0, 0, 0), kWhite}};
+    // Big enough to read from the race camera: it stands a head over the
+    // shoulders, dark grey with a pale base like a real fin above the water.
+    p.pieces = {
+        {Shape::Cone, 1, V(0, 0.42f, -0.2f), V(0.16f, 1.0f, 0.72f), V(-30, 0, 0), Color(0.62f, 0.66f, 0.74f)},
+        Plain(Shape::Cone, 1, V(0, 0.83f, -0.43f), V(0.08f, 0.2f, 0.16f), V(-30, 0, 0), Color(0.22f, 0.26f, 0.33f)),
+        {Shape::Ellipsoid, 0, V(0, 0, -0.04f), V(0.24f, 0.14f, 0.5f), V(0, 0, 0), Color(1.25f, 1.25f, 1.25f)}};
     p.clips["Idle"] = {2.0f, {Rot("Fin", V(0, 0, 0), V(0, 0, 2))}};
     p.clips["Run"] = {0.6f, {Rot("Fin", V(0, 0, 0), V(0, 0, 4))}};
     p.clips["Swim"] = {0.8f, {Rot("Fin", V(0, 0, 0), V(0, 8, 6))}};

@@ -1,8 +1,10 @@
 // Draws every body part assembled on three bodies into a PNG, offscreen, so
 // the looks of generated parts can be checked at a glance.
-//   vavu_part_gallery <out.png> [frames] [dissolve|grow]
+//   vavu_part_gallery <out.png> [frames] [dissolve|grow|poses]
 // With "dissolve" or "grow" every part is shown through that fader as the
 // gallery starts, so a picture after a few frames catches the transition.
+// "poses" draws the section poses side-on instead: a swimmer in a slab of
+// the track's water (its body at the pool's height), a flyer and a boxer.
 
 #include <cstdio>
 #include <string>
@@ -56,11 +58,34 @@ const char* kScene = R"({"name":"Gallery","children":[
                   "head":"#Shell/Giraffe_Head","arrAttached":["#Shell/Turtle_Shell"],"typeAnm":"IDLE"}],
    "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Monkey_Arms"},{"template":"Prefabs/Parts/Giraffe_Head"},{"template":"Prefabs/Parts/Turtle_Shell"}]}]})";
 
+// The pool's water top lies 0.52 above the floor a swimmer is held on; the
+// slab here sits on the gallery's ground the same way.
+const char* kPoses = R"({"name":"Poses","children":[
+  {"name":"Camera","transform":{"position":[0,2.2,7.2],"euler":[8,180,0]},
+   "components":[{"type":"Camera","fieldOfView":40,"near":0.1,"far":100,"background":[0.55,0.8,0.98,1]}]},
+  {"name":"Light","transform":{"euler":[40,150,0]},
+   "components":[{"type":"Light","color":[1,0.96,0.88,1],"intensity":1.1,"ambient":[0.45,0.5,0.6,1]}]},
+  {"name":"Ground","transform":{"scale":[2,1,2]},"components":[{"type":"MeshRenderer","mesh":"Meshes/Plane","material":"Materials/TrackSand"}]},
+  {"name":"Water","transform":{"position":[-2.6,0.47,0],"scale":[3.2,0.1,2]},
+   "components":[{"type":"MeshRenderer","mesh":"Meshes/Cube","material":"Materials/TrackWater"}]},
+  {"name":"Swimmer","transform":{"position":[-2.6,0,0],"euler":[0,90,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Swimmer/Human_Body","legs":"#Swimmer/Cheetah_Legs","arms":"#Swimmer/Human_Arms",
+                  "head":"#Swimmer/Human_Head","arrAttached":["#Swimmer/Shark_Fin"],"typeAnm":"SWIM"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Cheetah_Legs"},{"template":"Prefabs/Parts/Human_Arms"},{"template":"Prefabs/Parts/Human_Head"},{"template":"Prefabs/Parts/Shark_Fin"}]},
+  {"name":"Flyer","transform":{"position":[0.4,0,0],"euler":[0,90,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Flyer/Human_Body","legs":"#Flyer/Human_Legs","arms":"#Flyer/Human_Arms",
+                  "head":"#Flyer/Human_Head","arrAttached":["#Flyer/Eagle_Wings"],"typeAnm":"FLY"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Human_Arms"},{"template":"Prefabs/Parts/Human_Head"},{"template":"Prefabs/Parts/Eagle_Wings"}]},
+  {"name":"Boxer","transform":{"position":[2.9,0,0],"euler":[0,120,0]},
+   "components":[{"type":"MixMonsterCombiner","body":"#Boxer/Human_Body","legs":"#Boxer/Human_Legs","arms":"#Boxer/Monkey_Arms",
+                  "head":"#Boxer/Rhino_Head","arrAttached":["#Boxer/Eagle_Wings"],"typeAnm":"BOXING"}],
+   "children":[{"template":"Prefabs/Parts/Human_Body"},{"template":"Prefabs/Parts/Human_Legs"},{"template":"Prefabs/Parts/Monkey_Arms"},{"template":"Prefabs/Parts/Rhino_Head"},{"template":"Prefabs/Parts/Eagle_Wings"}]}]})";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vavu_part_gallery <out.png> [frames]\n");
+    std::fprintf(stderr, "usage: vavu_part_gallery <out.png> [frames] [dissolve|grow|poses]\n");
     return 2;
   }
   const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
@@ -82,9 +107,11 @@ int main(int argc, char** argv) {
   if (fade == "dissolve" || fade == "grow")
     engine::Instantiate(engine::Resources::Load<engine::Template>(
         fade == "dissolve" ? "Prefabs/Effects/PartDissolverActor" : "Prefabs/Effects/PartFaderActor"));
-  engine::SceneObject* gallery = engine::Instantiate(engine::Template::FromText(kScene, "gallery"));
+  const bool poses = fade == "poses";
+  engine::SceneObject* gallery =
+      engine::Instantiate(engine::Template::FromText(poses ? kPoses : kScene, poses ? "poses" : "gallery"));
   if (!gallery) return 1;
-  if (!fade.empty())
+  if (fade == "dissolve" || fade == "grow")
     for (auto* part : gallery->GetComponentsInChildren<body::MergePartBase>()) part->OnShow();
   for (int i = 0; i < frames; ++i) {
     backend->PollEvents();

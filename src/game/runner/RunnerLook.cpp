@@ -10,6 +10,8 @@
 #include "engine/SkinnedMeshRenderer.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
+#include "game/body/VavuvirarudoCombiner.h"
+#include "game/runner/Vavuvirarudo.h"
 
 namespace runner {
 
@@ -19,6 +21,8 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 // Just above the track, so the patch never fights with its surface.
 constexpr float kGroundLift = 0.03f;
 constexpr float kArrowHeight = 2.75f;
+// A flyer's body rises over its ring and shadow: the arrow keeps above it.
+constexpr float kFlyArrowLift = 1.3f;
 
 engine::SceneObject* Child(engine::Transform& parent, const char* name, std::shared_ptr<engine::Mesh> mesh,
                            std::shared_ptr<engine::Material> material) {
@@ -147,8 +151,13 @@ void RunnerLook::OnLateUpdate() {
   // Parts are spawned on demand, so the torso may come after this look.
   if (!_tinted) ApplyTint();
   if (engine::Transform* a = _arrow.Get()) {
-    _bob += engine::Time::deltaTime();
-    a->SetLocalPosition({0, kArrowHeight + 0.12f * std::sin(_bob * 4.0f), 0});
+    const float dt = engine::Time::deltaTime();
+    _bob += dt;
+    const Vavuvirarudo* r = sceneObject().GetComponent<Vavuvirarudo>();
+    const body::VavuvirarudoCombiner* c = r ? r->combiner() : nullptr;
+    const float lift = c && c->typeAnm == body::BodyAnmType::FLY ? kFlyArrowLift : 0.0f;
+    _lift += (lift - _lift) * std::min(1.0f, dt * 6.0f);
+    a->SetLocalPosition({0, kArrowHeight + _lift + 0.12f * std::sin(_bob * 4.0f), 0});
   }
 }
 

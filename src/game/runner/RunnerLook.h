@@ -50,6 +50,7 @@ class RunnerLook final : public engine::Behaviour {
   engine::Ref<engine::SkinnedMeshRenderer> _tinted;
   engine::Ref<engine::Transform> _arrow;
   float _bob = 0.0f;
+  float _lift = 0.0f;  // the arrow's rise over a flyer, eased
 };
 
 }  // namespace runner

@@ -71,6 +71,7 @@ void RegisterRunnerTypes() {
   Registry::RegisterComponent<RoadMaker>("RoadMaker");
   Registry::RegisterComponent<FacingCamera>("FacingCamera");
   Registry::RegisterComponent<FreeWorldMover>("FreeWorldMover");
+  Registry::RegisterComponent<CameraTrail>("CameraTrail");
   Registry::RegisterComponent<WorldHeightPin>("WorldHeightPin");
   Registry::RegisterComponent<ParticleEndPosFixer>("ParticleEndPosFixer");
 

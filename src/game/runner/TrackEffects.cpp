@@ -32,6 +32,19 @@ void FreeWorldMover::OnUpdate() {
   t.SetPosition(t.position() + direction * speed * engine::Time::deltaTime());
 }
 
+void CameraTrail::ReadSettings(engine::Settings& s) { s.Read("offsetZ", offsetZ); }
+
+void CameraTrail::OnLateUpdate() {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  engine::Transform& t = transform();
+  engine::Vector3 p = t.position();
+  const float z = cam->transform().position().z + offsetZ;
+  if (p.z == z) return;
+  p.z = z;
+  t.SetPosition(p);
+}
+
 void WorldHeightPin::ReadSettings(engine::Settings& s) { s.Read("height", height); }
 
 void WorldHeightPin::OnStart() {

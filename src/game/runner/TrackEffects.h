@@ -39,6 +39,18 @@ class FreeWorldMover final : public engine::Behaviour {
   void OnUpdate() override;
 };
 
+// Keeps its object level with the main camera along the track (z), at an
+// offset, so a backdrop (the sky, the open sea) is always around the view.
+class CameraTrail final : public engine::Behaviour {
+ public:
+  float offsetZ = 0.0f;
+
+  void ReadSettings(engine::Settings& settings) override;
+
+ protected:
+  void OnLateUpdate() override;
+};
+
 // Keeps its object at a world height whatever height its segment was laid
 // at: the sea under a gap stays at the sea's level on a raised stretch too.
 class WorldHeightPin final : public engine::Behaviour {

@@ -4,6 +4,7 @@
 
 #include "engine/Input.h"
 #include "game/runner/RaceStandings.h"
+#include "game/runner/RunnerLook.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamePause.h"
@@ -96,31 +97,46 @@ void GamingWindow::UpdateRaceView() {
   const auto& franks = m->franks();
   if (_dotsFor != m->players() || _dots.size() != franks.size()) {
     for (toolkit::UIGraph* d : _dots) _uiPanel->RemoveChild(d, true);
+    if (_playerRim) _uiPanel->RemoveChild(_playerRim, true);
     _dots.clear();
+    _playerRim = nullptr;
     _dotsFor = m->players();
+    // Each dot in its runner's own colour; the player's is bigger, on a white rim.
     for (size_t i = 0; i < franks.size(); ++i) {
       auto* dot = toolkit::New<toolkit::UIGraph>();
       const bool isPlayer = franks[i] && franks[i]->velTag == runner::VelTags::PLAYER;
-      const float size = isPlayer ? 26.0f : 16.0f;
+      const float size = isPlayer ? 22.0f : 16.0f;
+      engine::Color colour(0.93f, 0.94f, 0.95f, 1);
+      if (franks[i])
+        if (const auto* look = franks[i]->sceneObject().GetComponent<runner::RunnerLook>()) colour = look->tint;
       dot->SetSize(size, size);
-      dot->DrawEllipse(size, size,
-                       isPlayer ? engine::Color(1.0f, 0.84f, 0.31f, 1) : engine::Color(0.93f, 0.94f, 0.95f, 0.9f));
+      dot->DrawEllipse(size, size, colour);
       _dots.push_back(dot);
+      if (isPlayer) {
+        _playerRim = toolkit::New<toolkit::UIGraph>();
+        _playerRim->SetSize(30.0f, 30.0f);
+        _playerRim->DrawEllipse(30.0f, 30.0f, engine::Color(1, 1, 1, 1));
+      }
     }
     // The player's dot goes in last, over the others.
     for (size_t i = 0; i < franks.size(); ++i)
       if (!(franks[i] && franks[i]->velTag == runner::VelTags::PLAYER)) _uiPanel->AddChild(_dots[i]);
+    if (_playerRim) _uiPanel->AddChild(_playerRim);
     for (size_t i = 0; i < franks.size(); ++i)
       if (franks[i] && franks[i]->velTag == runner::VelTags::PLAYER) _uiPanel->AddChild(_dots[i]);
   }
   for (size_t i = 0; i < franks.size(); ++i) {
     toolkit::UIGraph* dot = _dots[i];
     const runner::Vavuvirarudo* r = franks[i].Get();
-    dot->SetVisible(r && !r->hasFallen());
+    const bool shown = r && !r->hasFallen();
+    dot->SetVisible(shown);
+    const bool isPlayer = r && r->velTag == runner::VelTags::PLAYER;
+    if (isPlayer && _playerRim) _playerRim->SetVisible(shown);
     if (!r) continue;
     const float p = m->Progress(*r);
-    dot->SetXY(track->x() + p * track->width() - dot->width() * 0.5f,
-               track->y() + track->height() * 0.5f - dot->height() * 0.5f);
+    const float cx = track->x() + p * track->width(), cy = track->y() + track->height() * 0.5f;
+    dot->SetXY(cx - dot->width() * 0.5f, cy - dot->height() * 0.5f);
+    if (isPlayer && _playerRim) _playerRim->SetXY(cx - _playerRim->width() * 0.5f, cy - _playerRim->height() * 0.5f);
   }
 }
 
@@ -128,6 +144,7 @@ void GamingWindow::Dispose() {
   if (isDisposed()) return;
   toolkit::UITimers::inst().Remove({this, kRaceView});
   _dots.clear();
+  _playerRim = nullptr;
   if (inst == this) inst = nullptr;
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();

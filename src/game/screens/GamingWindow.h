@@ -44,6 +44,8 @@ class GamingWindow final : public ui::WindowExtend {
   UI::Preload::UIGamingFrame* _uiPanel = nullptr;
   // One dot per runner on the progress bar, the player's last (drawn on top).
   std::vector<toolkit::UIGraph*> _dots;
+  // The white rim behind the player's dot, so it stands out among the others.
+  toolkit::UIGraph* _playerRim = nullptr;
   const void* _dotsFor = nullptr;
 };
 
