@@ -223,21 +223,22 @@ TEST_F(AdTest, SaturatedQueueThatNeverGetsAReportLetsOneMoreLoadStartAfterEachTi
 
 TEST_F(AdTest, RedeployWhileLoadsAreInFlightGivesTheirSlotsBack) {
   Sim(0, 5);
+  const char* const u[] = {"u0", "u1", "u2", "u3", "u4", "u5"};
   std::vector<std::string> units = Codes("u", 6, "interstitial", 1);
   const std::string doc = Doc(units, {}, {});
   ASSERT_TRUE(Deploy(doc));
   At(1);
-  for (int i = 0; i < 6; ++i) U("u" + std::to_string(i)).Request(false, -1);
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
   ASSERT_EQ(AdReqCenter::inst()->curLoadingCnt(), 6);
   ASSERT_TRUE(Deploy(doc));  // the old units and their loads are gone
   EXPECT_EQ(AdReqCenter::inst()->curLoadingCnt(), 0);
   At(2);
-  for (int i = 0; i < 6; ++i) U("u" + std::to_string(i)).Request(false, -1);
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
   EXPECT_TRUE(AdReqCenter::inst()->pending().empty());
   At(8);
-  for (int i = 0; i < 6; ++i) EXPECT_TRUE(U("u" + std::to_string(i)).isAvaiable()) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(U(u[i]).isAvaiable()) << i;
   // Requests still waiting at a redeployment belonged to the old units: none starts a new one.
-  for (int i = 0; i < 6; ++i) U("u" + std::to_string(i)).Request(false, -1);
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
   U("u0").Request(false, -1);
   ASSERT_TRUE(Deploy(Doc(Codes("u", 7, "interstitial", 1), {}, {})));
   At(9);
