@@ -23,9 +23,163 @@ namespace engine {
 struct Font::Face {
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
+  int numGlyphs = 0;
 };
 
 Font::~Font() = default;
+
+namespace {
+
+// The font reader trusts every offset and count in the file, so a file is
+// checked before it is handed over: the collection header, the table
+// directory, and each table the reader walks must lie inside the file, and
+// the counts that index those tables must fit them. Each check returns what
+// is wrong, or "" when the font may be read.
+class FontCheck {
+ public:
+  explicit FontCheck(std::string_view bytes) : _b(bytes) {}
+
+  // Byte offset of face `index` of a font or collection file, or a reason.
+  std::string FaceOffset(int index, uint32_t& offset) const {
+    if (_b.size() < 12) return "the file is shorter than a font header";
+    if (_b.substr(0, 4) != "ttcf") {
+      offset = 0;
+      return index == 0 ? "" : fmt::format("it holds one face, not face {}", index);
+    }
+    const uint32_t count = U32(8);
+    if (12 + uint64_t{count} * 4 > _b.size()) return "its list of faces runs past the end of the file";
+    if (index < 0 || static_cast<uint32_t>(index) >= count) return fmt::format("it holds no face {}", index);
+    offset = U32(12 + uint64_t{static_cast<uint32_t>(index)} * 4);
+    return "";
+  }
+
+  // The tables of the face at `face`, against the file's length.
+  std::string Face(uint32_t face) {
+    if (uint64_t{face} + 12 > _b.size()) return "the face's header lies past the end of the file";
+    const uint32_t numTables = U16(face + 4);
+    if (uint64_t{face} + 12 + uint64_t{numTables} * 16 > _b.size()) return "its table directory is cut short";
+    for (uint32_t i = 0; i < numTables; ++i) {
+      const uint64_t rec = uint64_t{face} + 12 + uint64_t{i} * 16;
+      const std::string tag(_b.substr(rec, 4));
+      const uint32_t at = U32(rec + 8), len = U32(rec + 12);
+      if (uint64_t{at} + len > _b.size())
+        return fmt::format("table \"{}\" runs past the end of the file", Printable(tag));
+      // The reader takes the first table of a name.
+      _tables.try_emplace(tag, Table{at, len});
+    }
+    for (const char* tag : {"cmap", "head", "hhea", "hmtx"})
+      if (!_tables.count(tag)) return fmt::format("it has no \"{}\" table", tag);
+    if (std::string e = Sized("head", 54); !e.empty()) return e;
+    if (std::string e = Sized("hhea", 36); !e.empty()) return e;
+    uint32_t numGlyphs = 0xffff;  // what the reader assumes without a "maxp" table
+    if (_tables.count("maxp")) {
+      if (std::string e = Sized("maxp", 6); !e.empty()) return e;
+      numGlyphs = U16(_tables["maxp"].at + 4);
+    }
+    _numGlyphs = numGlyphs;
+    const Table hhea = _tables["hhea"];
+    const uint32_t longMetrics = U16(hhea.at + 34);
+    if (longMetrics == 0) return "its \"hhea\" table lists no glyph metrics";
+    const uint64_t metricsNeed =
+        uint64_t{longMetrics} * 4 + 2 * uint64_t{numGlyphs > longMetrics ? numGlyphs - longMetrics : 0};
+    if (metricsNeed > _tables["hmtx"].len) return "its \"hmtx\" table is shorter than its glyph count needs";
+    if (std::string e = Cmap(); !e.empty()) return e;
+    if (_tables.count("glyf")) {
+      if (std::string e = Loca(numGlyphs); !e.empty()) return e;
+    } else if (!_tables.count("CFF ")) {
+      return "it has neither a \"glyf\" nor a \"CFF \" table";
+    }
+    if (_tables.count("kern")) return Kern();
+    return "";
+  }
+
+  int numGlyphs() const { return static_cast<int>(_numGlyphs); }
+
+ private:
+  struct Table {
+    uint32_t at = 0, len = 0;
+  };
+
+  uint32_t U16(uint64_t at) const {
+    return (static_cast<uint32_t>(static_cast<uint8_t>(_b[at])) << 8) | static_cast<uint8_t>(_b[at + 1]);
+  }
+  uint32_t U32(uint64_t at) const { return (U16(at) << 16) | U16(at + 2); }
+  static std::string Printable(const std::string& tag) {
+    std::string out = tag;
+    for (char& c : out)
+      if (c < 0x20 || c > 0x7e) c = '?';
+    return out;
+  }
+  std::string Sized(const char* tag, uint32_t need) {
+    if (_tables[tag].len < need) return fmt::format("its \"{}\" table is cut short", tag);
+    return "";
+  }
+
+  // Every encoding record, and the arrays of the subtable it points at,
+  // inside the table. The subtables' own length fields are not trusted:
+  // fonts in use get them wrong (a 16-bit length wraps), so the counts are
+  // held to the table's end instead.
+  std::string Cmap() {
+    const Table t = _tables["cmap"];
+    if (t.len < 4) return "its \"cmap\" table is cut short";
+    const uint32_t n = U16(t.at + 2);
+    if (4 + uint64_t{n} * 8 > t.len) return "its \"cmap\" table is cut short";
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint64_t sub = U32(t.at + 4 + uint64_t{i} * 8 + 4);
+      if (sub + 4 > t.len) return "a \"cmap\" subtable lies outside its table";
+      const uint64_t at = t.at + sub, left = t.len - sub;
+      uint64_t need = 0;
+      switch (U16(at)) {
+        case 0:
+          need = 6 + 256;
+          break;
+        case 4:
+          need = left < 14 ? 14 : 16 + uint64_t{U16(at + 6)} * 4;
+          break;
+        case 6:
+          need = left < 10 ? 10 : 10 + uint64_t{U16(at + 8)} * 2;
+          break;
+        case 12:
+        case 13:
+          need = left < 16 ? 16 : 16 + uint64_t{U32(at + 12)} * 12;
+          break;
+        default:
+          continue;  // formats the reader does not use
+      }
+      if (need > left) return "a \"cmap\" subtable runs past the end of its table";
+    }
+    return "";
+  }
+
+  // One offset per glyph and one more, each inside "glyf".
+  std::string Loca(uint32_t numGlyphs) {
+    if (!_tables.count("loca")) return "it has a \"glyf\" table but no \"loca\" table";
+    const Table loca = _tables["loca"], glyf = _tables["glyf"];
+    const bool longOffsets = U16(_tables["head"].at + 50) != 0;
+    const uint64_t entry = longOffsets ? 4 : 2;
+    if ((uint64_t{numGlyphs} + 1) * entry > loca.len) return "its \"loca\" table is shorter than its glyph count needs";
+    for (uint64_t g = 0; g <= numGlyphs; ++g) {
+      const uint64_t off = longOffsets ? U32(loca.at + g * 4) : uint64_t{U16(loca.at + g * 2)} * 2;
+      if (off > glyf.len) return "its \"loca\" table points outside the \"glyf\" table";
+    }
+    return "";
+  }
+
+  // The first kerning subtable, the only one the reader uses.
+  std::string Kern() {
+    const Table t = _tables["kern"];
+    if (t.len < 4 || U16(t.at + 2) == 0) return "";
+    if (t.len < 18) return "its \"kern\" table is cut short";
+    if (18 + uint64_t{U16(t.at + 10)} * 6 > t.len) return "its \"kern\" table is shorter than its pair count needs";
+    return "";
+  }
+
+  std::string_view _b;
+  std::map<std::string, Table> _tables;
+  uint32_t _numGlyphs = 0;
+};
+
+}  // namespace
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path, int index) {
   std::string bytes;
@@ -33,15 +187,22 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, int index) {
     Log::Warning(fmt::format("Font file \"{}\" could not be read", path));
     return nullptr;
   }
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const int offset = stbtt_GetFontOffsetForIndex(data, index);
+  FontCheck check(bytes);
+  uint32_t offset = 0;
+  std::string damage = check.FaceOffset(index, offset);
+  if (damage.empty()) damage = check.Face(offset);
+  if (!damage.empty()) {
+    Log::Warning(fmt::format("Font file \"{}\" is damaged and is not used: {}", path, damage));
+    return nullptr;
+  }
   std::shared_ptr<Font> font(new Font());  // the constructor is private to keep fonts shared
   font->_path = path;
   font->_index = index;
   font->_bytes = std::move(bytes);
   font->_face = std::make_unique<Face>();
-  data = reinterpret_cast<const unsigned char*>(font->_bytes.data());
-  if (offset < 0 || !stbtt_InitFont(&font->_face->info, data, offset)) {
+  font->_face->numGlyphs = check.numGlyphs();
+  const auto* data = reinterpret_cast<const unsigned char*>(font->_bytes.data());
+  if (!stbtt_InitFont(&font->_face->info, data, static_cast<int>(offset))) {
     Log::Warning(fmt::format("Font file \"{}\" is not a font this engine can read", path));
     return nullptr;
   }
@@ -49,7 +210,14 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path, int index) {
   return font;
 }
 
-bool Font::HasGlyph(char32_t cp) const { return stbtt_FindGlyphIndex(&_face->info, static_cast<int>(cp)) != 0; }
+// The glyph a character maps to, or 0 (the missing glyph) for a character the
+// font lacks or an index past the font's glyphs, which no table covers.
+int Font::GlyphOf(char32_t cp) const {
+  const int g = stbtt_FindGlyphIndex(&_face->info, static_cast<int>(cp));
+  return g > 0 && g < _face->numGlyphs ? g : 0;
+}
+
+bool Font::HasGlyph(char32_t cp) const { return GlyphOf(cp) != 0; }
 
 // Sizes are the height from the highest ascender to the lowest descender, so a
 // line box of `size` pixels holds any glyph of the font.
@@ -61,13 +229,12 @@ float Font::LineGap(float size) const { return _face->lineGap * ScaleFor(_face->
 
 float Font::Advance(char32_t cp, float size) const {
   int advance = 0, bearing = 0;
-  stbtt_GetCodepointHMetrics(&_face->info, static_cast<int>(cp), &advance, &bearing);
+  stbtt_GetGlyphHMetrics(&_face->info, GlyphOf(cp), &advance, &bearing);
   return advance * ScaleFor(_face->info, size);
 }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
-  return stbtt_GetCodepointKernAdvance(&_face->info, static_cast<int>(left), static_cast<int>(right)) *
-         ScaleFor(_face->info, size);
+  return stbtt_GetGlyphKernAdvance(&_face->info, GlyphOf(left), GlyphOf(right)) * ScaleFor(_face->info, size);
 }
 
 Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
@@ -79,7 +246,8 @@ Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
 void Font::RasteriseInto(char32_t cp, float size, Bitmap& b) const {
   const float scale = ScaleFor(_face->info, size);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetCodepointBitmapBox(&_face->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+  const int glyph = GlyphOf(cp);
+  stbtt_GetGlyphBitmapBox(&_face->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
   b.width = std::max(0, x1 - x0);
   b.height = std::max(0, y1 - y0);
   b.offsetX = x0;
@@ -87,8 +255,7 @@ void Font::RasteriseInto(char32_t cp, float size, Bitmap& b) const {
   b.coverage.clear();
   if (b.width == 0 || b.height == 0) return;
   b.coverage.assign(static_cast<size_t>(b.width) * b.height, 0);
-  stbtt_MakeCodepointBitmap(&_face->info, b.coverage.data(), b.width, b.height, b.width, scale, scale,
-                            static_cast<int>(cp));
+  stbtt_MakeGlyphBitmap(&_face->info, b.coverage.data(), b.width, b.height, b.width, scale, scale, glyph);
 }
 
 // --- GlyphAtlas ----------------------------------------------------------------

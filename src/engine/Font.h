@@ -24,8 +24,9 @@ namespace engine {
 class Font {
  public:
   ~Font();
-  // Loads face `index` of a font file; null (with a Warning line) when the file
-  // is missing or is not a font.
+  // Loads face `index` of a font file; null (with a Warning line naming the
+  // file) when the file is missing, is not a font, or is damaged: a table or
+  // a count that reaches past the end of the file.
   static std::shared_ptr<Font> LoadFile(const std::string& path, int index = 0);
 
   const std::string& path() const { return _path; }
@@ -51,6 +52,7 @@ class Font {
 
  private:
   Font() = default;
+  int GlyphOf(char32_t codepoint) const;
   struct Face;
   std::string _path;
   int _index = 0;

@@ -20,10 +20,11 @@ std::string PlaceOfByte(const std::string& text, size_t byte) {
   }
   return fmt::format("line {}, column {}", line, col);
 }
-// Byte offset where brackets first nest deeper than `limit`, or npos. The
-// parser itself keeps its own stack, but printing, copying and comparing a
+}  // namespace
+
+// The parser itself keeps its own stack, but printing, copying and comparing a
 // value recurse, so authored files are held to a depth no content needs.
-size_t TooDeepAt(const std::string& text, size_t limit) {
+size_t JsonTooDeepAt(const std::string& text, size_t limit) {
   size_t depth = 0;
   bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -43,10 +44,9 @@ size_t TooDeepAt(const std::string& text, size_t limit) {
   }
   return std::string::npos;
 }
-}  // namespace
 
 bool ParseJsonText(const std::string& text, const std::string& file, nlohmann::json& out) {
-  if (const size_t at = TooDeepAt(text, kMaxJsonDepth); at != std::string::npos) {
+  if (const size_t at = JsonTooDeepAt(text, kMaxJsonDepth); at != std::string::npos) {
     Log::Error(fmt::format("{}: {}: does not parse: lists and records nest more than {} deep", file,
                            PlaceOfByte(text, at), kMaxJsonDepth));
     return false;

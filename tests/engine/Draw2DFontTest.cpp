@@ -1,13 +1,17 @@
 // Recording of 2D drawing (clips, frames, the design-to-surface fit) and text
 // measuring and layout with the system fonts.
 
+#include <fstream>
+
 #include "engine/Draw2D.h"
+#include "engine/FileUtil.h"
 #include "engine/Font.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
 using testing_support::EngineTest;
 using testing_support::LogCapture;
+using testing_support::TempDir;
 
 namespace {
 
@@ -181,6 +185,96 @@ TEST_F(FontTest, MissingFontFilesAreReportedAndFamiliesFallBack) {
   empty.family = "empty";
   EXPECT_FLOAT_EQ(Fonts::MeasureWidth("abcd", empty), Fonts::MeasureWidth("abcd", plain));
   EXPECT_EQ(Fonts::Layout("abcd", empty, {0, 0}).size(), 4u);
+  Fonts::Reset();
+}
+
+// Damaged copies of a real font: each is refused with its path named, and a
+// family that lists it draws with its next font.
+TEST_F(FontTest, DamagedFontFilesAreRefusedAndTheNextFontOfTheFamilyIsUsed) {
+  const Font* latin = Fonts::FontFor(U'A', Sized(20));
+  std::string good;
+  ASSERT_TRUE(ReadWholeFile(latin->path(), good));
+  auto u16 = [](const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) << 8 | static_cast<uint8_t>(b[at + 1]));
+  };
+  auto u32 = [&](const std::string& b, size_t at) { return u16(b, at) << 16 | u16(b, at + 2); };
+  auto put16 = [](std::string& b, size_t at, uint32_t v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v);
+  };
+  auto put32 = [&](std::string& b, size_t at, uint32_t v) {
+    put16(b, at, v >> 16);
+    put16(b, at + 2, v & 0xffff);
+  };
+  // The directory record of a table, and where the table starts.
+  auto record = [&](const std::string& tag) {
+    for (size_t i = 0, n = u16(good, 4); i < n; ++i)
+      if (good.compare(12 + i * 16, 4, tag) == 0) return 12 + i * 16;
+    ADD_FAILURE() << "the test font has no " << tag << " table";
+    return size_t{0};
+  };
+  auto table = [&](const std::string& tag) { return u32(good, record(tag) + 8); };
+  const std::string lastTable = [&] {
+    std::string last;
+    uint32_t end = 0;
+    for (size_t i = 0, n = u16(good, 4); i < n; ++i)
+      if (u32(good, 12 + i * 16 + 8) + u32(good, 12 + i * 16 + 12) > end) {
+        end = u32(good, 12 + i * 16 + 8) + u32(good, 12 + i * 16 + 12);
+        last = good.substr(12 + i * 16, 4);
+      }
+    return last;
+  }();
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string reason;
+  };
+  auto edited = [&](auto edit) {
+    std::string b = good;
+    edit(b);
+    return b;
+  };
+  const Case cases[] = {
+      {"empty", "", "the file is shorter than a font header"},
+      {"header", good.substr(0, 11), "the file is shorter than a font header"},
+      {"directory", good.substr(0, 40), "its table directory is cut short"},
+      {"half", good.substr(0, good.size() / 2), "runs past the end of the file"},
+      {"last-byte", good.substr(0, good.size() - 1), "table \"" + lastTable + "\" runs past the end of the file"},
+      {"table-offset", edited([&](std::string& b) { put32(b, record("glyf") + 8, 0xfffffff0u); }),
+       "table \"glyf\" runs past the end of the file"},
+      {"metrics-count", edited([&](std::string& b) { put16(b, table("hhea") + 34, 0xffff); }),
+       "its \"hmtx\" table is shorter than its glyph count needs"},
+      {"glyph-count", edited([&](std::string& b) { put16(b, table("maxp") + 4, 0xffff); }),
+       "is shorter than its glyph count needs"},
+      {"cmap-offset", edited([&](std::string& b) { put32(b, table("cmap") + 4 + 4, 0xffffff00u); }),
+       "a \"cmap\" subtable lies outside its table"},
+      {"glyf-short", edited([&](std::string& b) { put32(b, record("glyf") + 12, 10); }),
+       "its \"loca\" table points outside the \"glyf\" table"},
+      {"collection", std::string("ttcf\0\1\0\0\x40\0\0\0\0\0\0\0", 16),
+       "its list of faces runs past the end of the file"},
+  };
+  TempDir dir;
+  LogCapture log;
+  for (const Case& c : cases) {
+    const std::string path = dir.path() + "/" + c.name + ".ttf";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.bytes;
+    }
+    EXPECT_EQ(Font::LoadFile(path), nullptr) << c.name;
+    EXPECT_TRUE(log.Contains("Font file \"" + path + "\" is damaged and is not used: ", LogLevel::Warning)) << c.name;
+    EXPECT_TRUE(log.Contains(c.reason, LogLevel::Warning)) << c.name << ": " << c.reason;
+    EXPECT_EQ(Fonts::SetFamily("title", {path, latin->path()}), 1) << c.name;
+    TextStyle title = Sized(20);
+    title.family = "title";
+    ASSERT_NE(Fonts::FontFor(U'A', title), nullptr) << c.name;
+    EXPECT_EQ(Fonts::FontFor(U'A', title)->path(), latin->path()) << c.name;
+  }
+  // The untouched font still loads and draws.
+  const auto whole = Font::LoadFile(latin->path());
+  ASSERT_NE(whole, nullptr);
+  EXPECT_GT(whole->Rasterise(U'A', 24).coverage.size(), 0u);
   Fonts::Reset();
 }
 

@@ -41,6 +41,8 @@ std::shared_ptr<ADUnitBase> ADUnitBase::FetchUnit(const std::string& code) {
 void ADUnitBase::ClearUnits() {
   for (auto& [code, unit] : *_dictUnit) unit->Dispose();
   _dictUnit->clear();
+  // Disposed units report to nobody, so the slots of their loads come back here.
+  AdReqCenter::inst()->OnUnitsCleared();
 }
 
 void ADUnitBase::InitUint(const AdUnitRawData& record) {
@@ -70,6 +72,9 @@ void ADUnitBase::Dispose() {
 
 void ADUnitBase::Request(bool isBackUp, int gameName) {
   OnRequest(isBackUp, gameName);
+  // The time-out runs from the request, so a unit left waiting in a stalled
+  // queue turns stale like a load that never reports; LoadAd starts it again.
+  _reqStartTime = ADUtil::Now();
   AdReqCenter::inst()->LoadAd(_code);
 }
 

@@ -97,7 +97,7 @@ bool ADUtil::IsUnitLoadOvertime(float startSec) {
 }
 
 bool ADUtil::IsMainThread() {
-  std::thread::id main = _mainThreadId;
+  const std::thread::id main = _mainThreadId.Load();
   return main == std::thread::id{} || main == std::this_thread::get_id();
 }
 
@@ -152,7 +152,7 @@ IFBNativeBannerHolder* ADUtil::DefaultFbBannerHolder() {
 }
 
 void ADUtil::Init(const ADUtilInitArgs& a) {
-  _mainThreadId = std::this_thread::get_id();
+  _mainThreadId.Set(std::this_thread::get_id());
   rootObj = engine::Ref<engine::SceneObject>(a.rootObj);
   rootMono = engine::Ref<engine::Behaviour>(a.rootMono);
   calleeMainThread = a.mainThread;

@@ -4,6 +4,7 @@
 // counter keys, screen metrics for banner sizing, and the hooks the ad agent
 // installs at start-up. Main thread, except the few calls marked otherwise.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,26 @@ class Transform;
 }  // namespace engine
 
 namespace Ad {
+
+// The id of the thread that started the ad layer. Unlike the other
+// class-level fields it is read from any thread (network reports ask where
+// they are), so it is an atomic that a read never writes; only Set, on the
+// main thread, joins the session, which puts it back to "no thread" when the
+// session ends.
+class MainThreadMark final : public engine::ClassFieldBase {
+ public:
+  // Main thread.
+  void Set(std::thread::id id) {
+    if (Stale()) Join();
+    _id.store(id);
+  }
+  // Any thread.
+  std::thread::id Load() const { return _id.load(); }
+
+ private:
+  void Clear() override { _id.store(std::thread::id{}); }
+  std::atomic<std::thread::id> _id{};
+};
 
 // What ADUtil::Init needs, in one record.
 struct ADUtilInitArgs {
@@ -131,7 +152,7 @@ class ADUtil {
   static int Px2Dp(int px);
 
   static inline engine::ClassField<float> _unitLoadOvertimeSec{DEFAULT_UNIT_LOAD_OVERTIME_SEC};
-  static inline engine::ClassField<std::thread::id> _mainThreadId;
+  static inline MainThreadMark _mainThreadId;
   static inline engine::ClassField<int> _smartBannerFullWidthInDp{0};
   static inline engine::ClassField<std::pair<int, int>> _screenSizeInDP{0, 0};
   static inline engine::ClassField<int> _screenCutoutSize{0};

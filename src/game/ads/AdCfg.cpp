@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 #include "game/ads/ADUtil.h"
 
@@ -89,11 +89,21 @@ class Reader {
     return true;
   }
 
+  // Fields whose type is right but whose value has no meaning.
+  bool NotNegative(const char* key, const std::string& path, double value) {
+    return value >= 0 || Fail(path + key, "must not be negative");
+  }
+  bool Policy(const std::string& path, int32_t policy) {
+    return (policy >= static_cast<int32_t>(GROUP_POLICY::NONE) && policy < static_cast<int32_t>(GROUP_POLICY::END)) ||
+           Fail(path + "policy", "must be 0, 1 or 2");
+  }
+
   bool Scene(const json& o, const std::string& p, AdSceneInfo& s) {
     return Field(o, "code", p, s.code) && Field(o, "interval", p, s.interval) &&
+           NotNegative("interval", p, s.interval) &&
            Array(o, "groups", p, s.groups,
                  [this](const json& e, const std::string& ep, AdGroupBrief& b) {
-                   return Field(e, "group", ep, b.group) && Field(e, "policy", ep, b.policy) &&
+                   return Field(e, "group", ep, b.group) && Field(e, "policy", ep, b.policy) && Policy(ep, b.policy) &&
                           Field(e, "weight", ep, b.weight);
                  }) &&
            Array(o, "countries", p, s.countries,
@@ -101,11 +111,11 @@ class Reader {
   }
 
  private:
-  // Null counts as absent, as it does for the records' defaults.
+  // Only a key that is not there is absent: null is a value of the wrong
+  // type, refused like any other, so a damaged document never passes as empty.
   static const json* Find(const json& obj, const char* key) {
     auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return nullptr;
-    return &*it;
+    return it == obj.end() ? nullptr : &*it;
   }
   bool Fail(const std::string& field, const char* what) {
     error = fmt::format("field \"{}\" {}", field, what);
@@ -116,6 +126,13 @@ class Reader {
 }  // namespace
 
 bool AdCfg::Read(const std::string& text, const std::string& docName, AdCfg& out) {
+  // Country overrides nest scenes in scenes and are read by recursion, so the
+  // document is held to the depth every other document reader allows.
+  if (engine::JsonTooDeepAt(text) != std::string::npos) {
+    engine::Log::Error(fmt::format("@AdCfg can't read \"{}\": lists and records nest more than {} deep", docName,
+                                   engine::kMaxJsonDepth));
+    return false;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     engine::Log::Error(fmt::format("@AdCfg can't read \"{}\": the text is not JSON", docName));
@@ -135,6 +152,7 @@ bool AdCfg::Read(const std::string& text, const std::string& docName, AdCfg& out
       r.Field(doc, "wmadApp", top, cfg.wmadApp) && r.Field(doc, "ironApp", top, cfg.ironApp) &&
       r.Field(doc, "applovinApp", top, cfg.applovinApp) && r.Field(doc, "huaweiApp", top, cfg.huaweiApp) &&
       r.Field(doc, "unitStandLoadSec", top, cfg.unitStandLoadSec) &&
+      r.NotNegative("unitStandLoadSec", top, cfg.unitStandLoadSec) &&
       r.Field(doc, "fbBannerAutoRefreshSec", top, cfg.fbBannerAutoRefreshSec) &&
       r.Array(doc, "scenes", top, cfg.scenes,
               [&r](const json& e, const std::string& p, AdSceneInfo& s) { return r.Scene(e, p, s); }) &&

@@ -1,8 +1,10 @@
 #pragma once
 // The ad configuration document as plain records. Field names are the
 // document's keys; an absent key leaves the field's default. The reader is
-// strict about types so a damaged document is refused as a whole, with a log
-// line naming the document and the field, rather than half applied.
+// strict about types (null is a wrong type) and about values that have no
+// meaning (a negative interval or load time-out, an unknown policy), so a
+// damaged document is refused as a whole, with a log line naming the
+// document and the field, rather than half applied.
 
 #include <cstdint>
 #include <string>
@@ -48,7 +50,7 @@ struct AdGroupRawData {
 // A group reference inside a scene, with the scene's policy for it.
 struct AdGroupBrief {
   std::string group;
-  int32_t policy = 0;  // GROUP_POLICY as stored; unknown values act as plain sequence
+  int32_t policy = 0;  // GROUP_POLICY as stored (NONE to DAILY_CNT_LIMIT); all but the daily limit act as sequence
   int32_t weight = 0;  // DAILY_CNT_LIMIT: daily shows below which the group is loaded alone
 
   GROUP_POLICY policyKind() const {
@@ -73,7 +75,7 @@ struct AdSceneInfo {
 struct AdCfg {
   std::string admobApp, cobaltApp, adcolonyApp, mintegralApp, chartboostApp, baiduApp, wmadApp, ironApp, applovinApp,
       huaweiApp;
-  float unitStandLoadSec = 0;        // > 0 replaces the 60-second load time-out
+  float unitStandLoadSec = 0;        // > 0 replaces the 60-second load time-out; never negative
   float fbBannerAutoRefreshSec = 0;  // carried for network units
   std::vector<AdSceneInfo> scenes;
   std::vector<AdGroupRawData> groups;

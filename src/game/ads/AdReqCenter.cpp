@@ -34,9 +34,16 @@ void AdReqCenter::CancelAdInPending(const std::string& unitCode) {
 }
 
 void AdReqCenter::Process() {
-  if (_lstPendingUnitCode.empty()) return;
+  if (_lstPendingUnitCode.empty()) {
+    _tickerMark.reset();
+    return;
+  }
   if (_curLoadingCnt >= _maxCnt && ADUtil::Now() - _lastReqTimeMark > ADUtil::unitLoadOvertimeSec()) ++_maxCnt;
-  if (_curLoadingCnt > _maxCnt) return;
+  if (_curLoadingCnt > _maxCnt) {
+    // Saturated: the tick comes back after the time-out, whether or not any load reports.
+    if (!_tickerMark) _tickerMark = ADUtil::Now();
+    return;
+  }
   std::string code = _lstPendingUnitCode.front();
   _lstPendingUnitCode.erase(_lstPendingUnitCode.begin());
   std::shared_ptr<ADUnitBase> unit = ADUnitBase::FetchUnit(code);
@@ -63,13 +70,17 @@ void AdReqCenter::RemovePendingBanner() {
 }
 
 void AdReqCenter::OnTicker() {
-  // The mark starts at 0 and a mark of 0 never counts as timed out, so this
-  // only acts once something sets the mark.
-  if (_tickerMark <= 0) return;
-  if (ADUtil::Now() - _tickerMark > ADUtil::unitLoadOvertimeSec()) {
-    _tickerMark = ADUtil::Now();
-    Process();
-  }
+  if (!_tickerMark || ADUtil::Now() - *_tickerMark <= ADUtil::unitLoadOvertimeSec()) return;
+  _tickerMark = ADUtil::Now();
+  Process();
+}
+
+void AdReqCenter::OnUnitsCleared() {
+  _lstPendingUnitCode.clear();
+  _curLoadingCnt = 0;
+  _maxCnt = STD_MAX_CNT;
+  _lastReqTimeMark = 0;
+  _tickerMark.reset();
 }
 
 }  // namespace Ad

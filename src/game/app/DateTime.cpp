@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -23,7 +24,20 @@ int64_t CivilMicros(const std::tm& t) {
   return secs * kMicrosPerSecond;
 }
 
-int64_t ToMicros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1e6)); }
+// The calendar this class holds: 0001-01-01 00:00:00 to 9999-12-31 23:59:59,
+// in seconds from 1970-01-01 00:00 of the same clock.
+constexpr double kFirstSecond = -62135596800.0;
+constexpr double kLastSecond = 253402300799.0;
+
+// Seconds from outside (a stored number, a peer's clock) are brought into the
+// calendar before any cast: past either end means that end, and a NaN, which
+// has no place on it, means 1970-01-01 00:00.
+double InCalendar(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  return std::clamp(seconds, kFirstSecond, kLastSecond);
+}
+
+int64_t ToMicros(double seconds) { return static_cast<int64_t>(std::llround(InCalendar(seconds) * 1e6)); }
 }  // namespace
 
 DateTime DateTime::FromFields(int year, int month, int day, int hour, int minute, int second, Kind kind) {
@@ -43,6 +57,7 @@ DateTime DateTime::FromCivilSeconds(double seconds, Kind kind) { return DateTime
 DateTime DateTime::UtcFromUnix(double unixSeconds) { return DateTime(ToMicros(unixSeconds), Kind::Utc); }
 
 DateTime DateTime::LocalFromUnix(double unixSeconds) {
+  unixSeconds = InCalendar(unixSeconds);
   const double whole = std::floor(unixSeconds);
   const auto t = static_cast<std::time_t>(whole);
   std::tm local{};
@@ -79,7 +94,15 @@ int DateTime::DayOfYear() const {
 
 DateTime DateTime::Date() const { return DateTime(FloorDiv(_micros, kMicrosPerDay) * kMicrosPerDay, _kind); }
 
-DateTime DateTime::AddSeconds(double seconds) const { return DateTime(_micros + ToMicros(seconds), _kind); }
+DateTime DateTime::AddSeconds(double seconds) const {
+  // A step longer than the whole calendar lands at one of its ends anyway.
+  constexpr double kSpan = kLastSecond - kFirstSecond;
+  const double step = std::isnan(seconds) ? 0 : std::clamp(seconds, -kSpan, kSpan);
+  const int64_t micros =
+      std::clamp<int64_t>(_micros + std::llround(step * 1e6), static_cast<int64_t>(kFirstSecond) * kMicrosPerSecond,
+                          static_cast<int64_t>(kLastSecond) * kMicrosPerSecond);
+  return DateTime(micros, _kind);
+}
 
 DateTime DateTime::ToLocal() const {
   if (_kind == Kind::Local) return *this;

@@ -86,6 +86,28 @@ TEST_F(AdTest, BadDocumentsAreRefusedWithTheFieldNamedAndTheLastDeploymentKept) 
       {Doc({"u1:banner:admob:1:0", "u1:banner:admob:1:0"}, {}, {}),
        "@ADCenter can't deploy \"test/AdCfg\": field \"units[1].code\" repeats a code"},
       {Doc({}, {"g:0:u", "g:0:u"}, {}), "field \"groups[1].code\" repeats a code"},
+      // Right types, values without a meaning.
+      {R"({"unitStandLoadSec":-5})", "field \"unitStandLoadSec\" must not be negative"},
+      {R"({"scenes":[{"code":"s","interval":-1}]})", "field \"scenes[0].interval\" must not be negative"},
+      {R"({"scenes":[{"code":"s","countries":[{"code":"DE","interval":-30}]}]})",
+       "field \"scenes[0].countries[0].interval\" must not be negative"},
+      {R"({"scenes":[{"code":"s","groups":[{"group":"g","policy":99}]}]})",
+       "field \"scenes[0].groups[0].policy\" must be 0, 1 or 2"},
+      {R"({"scenes":[{"code":"s","groups":[{"group":"g","policy":-1}]}]})",
+       "field \"scenes[0].groups[0].policy\" must be 0, 1 or 2"},
+      // Null is a value of the wrong type, not an absent key.
+      {R"({"scenes":[{"code":"s","groups":null}]})", "field \"scenes[0].groups\" must be an array"},
+      {R"({"groups":null})", "field \"groups\" must be an array"},
+      {R"({"units":[{"code":null}]})", "field \"units[0].code\" must be a string"},
+      {R"({"unitStandLoadSec":null})", "field \"unitStandLoadSec\" must be a number"},
+      // Overrides nested past the depth of every other document.
+      {[] {
+         std::string deep = R"({"scenes":[)";
+         for (int i = 0; i < 50000; ++i) deep += R"({"code":"s","countries":[)";
+         for (int i = 0; i < 50000; ++i) deep += "]}";
+         return deep + "]}";
+       }(),
+       "@AdCfg can't read \"test/AdCfg\": lists and records nest more than 200 deep"},
   };
   for (auto& c : cases) {
     _log->Clear();
@@ -94,6 +116,16 @@ TEST_F(AdTest, BadDocumentsAreRefusedWithTheFieldNamedAndTheLastDeploymentKept) 
     EXPECT_NE(ADUnitBase::FetchUnit("u1"), nullptr) << "the earlier deployment stays: " << c.text;
     EXPECT_NE(ADSceneBase::FetchScene("scn_banner"), nullptr);
   }
+  // Overrides nested to a depth content may use still read, and the policies in use pass.
+  std::string nested = R"({"scenes":[)";
+  for (int i = 0; i < 40; ++i)
+    nested += R"({"code":"s","interval":0,"groups":[{"group":"g1","policy":2}],"countries":[)";
+  for (int i = 0; i < 40; ++i) nested += "]}";
+  nested += "]}";
+  AdCfg cfg;
+  EXPECT_TRUE(AdCfg::Read(nested, "doc", cfg));
+  EXPECT_TRUE(
+      AdCfg::Read(R"({"unitStandLoadSec":0,"scenes":[{"code":"s","groups":[{"group":"g","policy":0}]}]})", "doc", cfg));
   // A first deployment that fails leaves nothing to show.
   RestartEngine();
   EXPECT_FALSE(ADTrader::inst()->Deploy("[1,2", "cfg/AdCfg"));

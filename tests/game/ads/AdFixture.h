@@ -20,6 +20,10 @@ namespace ads_test {
 struct Collected {
   std::string evt, unit, reason, scene, group;
   double loadSec;
+  std::string source;
+  int64_t game = 0;
+  int32_t adType = 0, paidType = 0;
+  double paidValue = 0;
 };
 
 class AdTest : public testing_support::EngineTest {
@@ -33,10 +37,10 @@ class AdTest : public testing_support::EngineTest {
     a.screenDpi = 480;
     a.mainThread = [](std::function<void()> f) { app::MainThreadDispatcher::Shared().Enqueue(std::move(f)); };
     a.collect = Ad::ADExternalHandleDef::calleeCollectAD(
-        [this](const std::string& evt, const std::string&, const std::string& unit, const std::string& reason,
-               double loadSec, int64_t, int64_t, int64_t, const std::string& scene, const std::string& group, int32_t,
-               int32_t, double) {
-          events.push_back({evt, unit, reason, scene, group, loadSec});
+        [this](const std::string& evt, const std::string& source, const std::string& unit, const std::string& reason,
+               double loadSec, int64_t game, int64_t, int64_t, const std::string& scene, const std::string& group,
+               int32_t adType, int32_t paidType, double paidValue) {
+          events.push_back({evt, unit, reason, scene, group, loadSec, source, game, adType, paidType, paidValue});
         });
     Ad::ADUtil::Init(a);
   }
@@ -65,6 +69,12 @@ class AdTest : public testing_support::EngineTest {
   static Ad::ADUnitBase& U(const std::string& code) { return *Ad::ADUnitBase::FetchUnit(code); }
   static Ad::ADGroup& G(const std::string& code) { return *Ad::ADGroup::FetchGroup(code); }
   static Ad::SimAdUnit& S(const std::string& code) { return dynamic_cast<Ad::SimAdUnit&>(U(code)); }
+  // The last event of this name, or an empty record.
+  Collected Last(const std::string& evt) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->evt == evt) return *it;
+    return {};
+  }
   int Count(const std::string& evt, const std::string& unit = "") const {
     int n = 0;
     for (auto& e : events) n += e.evt == evt && (unit.empty() || e.unit == unit);

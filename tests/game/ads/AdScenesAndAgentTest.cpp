@@ -183,3 +183,68 @@ TEST_F(AdTest, AgentStartsOnceAndInstallsItsHooks) {
   Step();
   EXPECT_EQ(AdAgent::inst(), agent);
 }
+
+TEST_F(AdTest, SetGlobalGroupShowSecRestartsEveryCoolDownTimer) {
+  Sim(0);
+  At(1);
+  ASSERT_TRUE(Deploy(Doc({"a:interstitial:admob:1:0"}, {"G10:10:a", "G30:30:a"}, {})));
+  At(200);
+  ASSERT_FALSE(AdMonitor::InGlobalGroupShowCD(10));
+  ASSERT_FALSE(AdMonitor::InGlobalGroupShowCD(30));
+  struct {
+    float start;  // -1 is "now"
+    float at;
+    bool cd10, cd30;
+  } cases[] = {
+      {-1, 209, true, true},  {-1, 210.5f, false, true}, {-1, 230.5f, false, false},
+      {195, 200, true, true}, {180, 200, false, true},   {150, 200, false, false},
+  };
+  for (auto& c : cases) {
+    At(200);
+    AdMonitor::SetGlobalGroupShowSec(c.start);
+    At(c.at);
+    EXPECT_EQ(AdMonitor::InGlobalGroupShowCD(10), c.cd10) << c.start << " at " << c.at;
+    EXPECT_EQ(AdMonitor::InGlobalGroupShowCD(30), c.cd30) << c.start << " at " << c.at;
+  }
+}
+
+TEST_F(AdTest, DeployAsyncRunsItsStepsInOrderThroughThePipeline) {
+  Sim(0);
+  std::vector<std::function<void()>> steps;
+  ADUtil::calleePipleInvoke = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+  ASSERT_TRUE(Deploy(Doc({"old:interstitial:admob:1:0"}, {}, {})));
+  int closed = 0;
+  const ADExternalHandleDef::calleeVoid2Void onClose([&] { ++closed; });
+  ADTrader::inst()->DeployAsync(
+      Doc({"new:interstitial:admob:1:0"}, {"g:0:new"}, {"scn_banner:g/1/0"}, R"({"unitStandLoadSec": 20})"), onClose);
+  ASSERT_EQ(steps.size(), 4u) << "all four steps are queued at once";
+  EXPECT_NE(ADUnitBase::FetchUnit("old"), nullptr) << "nothing runs before the pipeline does";
+  steps[0]();  // read and normalise
+  EXPECT_EQ(ADUtil::unitLoadOvertimeSec(), 20);
+  EXPECT_NE(ADUnitBase::FetchUnit("old"), nullptr);
+  steps[1]();
+  steps[2]();  // deploy
+  EXPECT_EQ(ADUnitBase::FetchUnit("old"), nullptr);
+  ASSERT_NE(ADUnitBase::FetchUnit("new"), nullptr);
+  EXPECT_EQ(G("g").units().size(), 1u);
+  EXPECT_EQ(closed, 0);
+  steps[3]();
+  EXPECT_EQ(closed, 1);
+
+  // A refused document deploys nothing; the caller is still told the steps are over.
+  steps.clear();
+  _log->Clear();
+  ADTrader::inst()->DeployAsync(R"({"units": 3})", onClose);
+  for (auto& s : steps) s();
+  EXPECT_TRUE(_log->Contains("field \"units\" must be an array", engine::LogLevel::Error));
+  EXPECT_NE(ADUnitBase::FetchUnit("new"), nullptr);
+  EXPECT_EQ(closed, 2);
+
+  // Without a pipeline nothing happens but one error line.
+  ADUtil::calleePipleInvoke = nullptr;
+  _log->Clear();
+  ADTrader::inst()->DeployAsync(Doc({}, {}, {}), onClose);
+  EXPECT_TRUE(_log->Contains("@ADTrader DeployAsync needs a pipeline callback", engine::LogLevel::Error));
+  EXPECT_NE(ADUnitBase::FetchUnit("new"), nullptr);
+  EXPECT_EQ(closed, 2);
+}

@@ -1,5 +1,7 @@
 // Units, groups and the request queue with simulated units on the manual ad clock.
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "AdFixture.h"
@@ -9,6 +11,7 @@
 
 using namespace Ad;
 using ads_test::AdTest;
+using ads_test::Collected;
 using ads_test::Doc;
 
 namespace {
@@ -183,4 +186,164 @@ TEST_F(AdTest, RedeployDropsPostedReportsOfOldUnits) {
   ASSERT_TRUE(Deploy(doc));
   At(2);  // the old unit is gone; the new one never loaded
   EXPECT_EQ(U("a").state(), AD_UNIT_STATE::INIT);
+}
+
+TEST_F(AdTest, SaturatedQueueThatNeverGetsAReportLetsOneMoreLoadStartAfterEachTimeOut) {
+  Sim(0, 1000);  // no load ever reports
+  std::vector<std::string> units = Codes("busy", 6, "interstitial", 1);
+  units.push_back("w:interstitial:admob:10:0");
+  units.push_back("q1:interstitial:admob:1:0");
+  units.push_back("q2:interstitial:admob:1:0");
+  ASSERT_TRUE(Deploy(Doc(units, {"gw:0:w", "gq:0:q1,q2"}, {})));
+  AdReqCenter& rc = *AdReqCenter::inst();
+  std::string word;
+  At(1);
+  for (int i = 0; i < 6; ++i) U("busy" + std::to_string(i)).Request(false, -1);
+  G("gw").LoadSingleUnit(word);
+  G("gq").LoadSingleUnit(word);
+  EXPECT_EQ(rc.pending().size(), 2u);
+  // Nothing reports and nothing else asks: the tick alone moves the queue.
+  At(30);
+  At(61);
+  EXPECT_EQ(Count("ad_request", "w"), 0) << "not before the time-out";
+  At(62);
+  EXPECT_EQ(Count("ad_request", "w"), 1) << "the heaviest waiting load starts";
+  EXPECT_EQ(rc.maxCnt(), 6);
+  // A unit that waited in the queue past the time-out is as stale as a load
+  // that never reports: its group goes on to the next unit.
+  G("gq").LoadSingleUnit(word);
+  EXPECT_EQ(word, "add");
+  EXPECT_TRUE(ADCenter::HasSubscribe("gq", "q2"));
+  At(100);
+  EXPECT_EQ(Count("ad_request", "q1") + Count("ad_request", "q2"), 0);
+  At(123);
+  EXPECT_EQ(Count("ad_request", "q1") + Count("ad_request", "q2"), 1) << "one more after the next time-out";
+  EXPECT_EQ(rc.maxCnt(), 7);
+}
+
+TEST_F(AdTest, RedeployWhileLoadsAreInFlightGivesTheirSlotsBack) {
+  Sim(0, 5);
+  const char* const u[] = {"u0", "u1", "u2", "u3", "u4", "u5"};
+  std::vector<std::string> units = Codes("u", 6, "interstitial", 1);
+  const std::string doc = Doc(units, {}, {});
+  ASSERT_TRUE(Deploy(doc));
+  At(1);
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
+  ASSERT_EQ(AdReqCenter::inst()->curLoadingCnt(), 6);
+  ASSERT_TRUE(Deploy(doc));  // the old units and their loads are gone
+  EXPECT_EQ(AdReqCenter::inst()->curLoadingCnt(), 0);
+  At(2);
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
+  EXPECT_TRUE(AdReqCenter::inst()->pending().empty());
+  At(8);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(U(u[i]).isAvaiable()) << i;
+  // Requests still waiting at a redeployment belonged to the old units: none starts a new one.
+  for (int i = 0; i < 6; ++i) U(u[i]).Request(false, -1);
+  U("u0").Request(false, -1);
+  ASSERT_TRUE(Deploy(Doc(Codes("u", 7, "interstitial", 1), {}, {})));
+  At(9);
+  EXPECT_TRUE(AdReqCenter::inst()->pending().empty());
+  EXPECT_EQ(U("u0").state(), AD_UNIT_STATE::INIT);
+}
+
+TEST_F(AdTest, LoadAllUnitsRequestsOnlyUnitsThatAreNeitherReadyNorBusyNorCooling) {
+  Sim(0, 1, {{"cooling", 1}, {"failed", 1}});
+  ASSERT_TRUE(
+      Deploy(Doc({"ready:interstitial:admob:1:0", "busy:interstitial:admob:1:0", "cooling:interstitial:admob:1:50",
+                  "failed:interstitial:admob:1:0", "fresh:interstitial:admob:1:0", "shown:interstitial:admob:1:0"},
+                 {"g:0:ready,busy,cooling,failed,fresh,shown"}, {})));
+  At(1);
+  for (auto c : {"ready", "cooling", "failed", "shown"}) U(c).Request(false, -1);
+  At(2);
+  U("shown").GroupShow("other", "scene");
+  U("busy").Request(false, -1);
+  ASSERT_TRUE(U("ready").isAvaiable());
+  ASSERT_TRUE(U("cooling").onReqCD());
+  ASSERT_TRUE(U("failed").failed());
+  ASSERT_FALSE(U("failed").onReqCD());
+  events.clear();
+  G("g").LoadAllUnits();
+  std::vector<std::string> requested;
+  for (auto& e : events)
+    if (e.evt == "ad_request") requested.push_back(e.unit);
+  std::sort(requested.begin(), requested.end());
+  EXPECT_EQ(requested, (std::vector<std::string>{"failed", "fresh"}));
+  EXPECT_TRUE(ADCenter::HasSubscribe("g", "fresh"));
+  EXPECT_FALSE(ADCenter::HasSubscribe("g", "cooling"));
+}
+
+TEST_F(AdTest, UnitEventsCarryTheirArguments) {
+  Sim(0, 2);
+  ASSERT_TRUE(Deploy(Doc({"v:reward.video:applovin:1:0"}, {"g:0:v"}, {})));
+  ADUtil::calleeLastGameName = ADExternalHandleDef::calleeVoid2Int([] { return 42; });
+  At(10);
+  U("v").Request(false, 7);
+  EXPECT_EQ(Last("ad_request").game, 7);
+  At(12);
+  ASSERT_TRUE(U("v").isAvaiable());
+  EXPECT_DOUBLE_EQ(Last("ad_loaded").loadSec, 2);
+  At(17);
+  G("g").Show("scn_video_hint");
+  At(17);  // the impression comes back from the network's thread
+  const Collected showed = Last("ad_showed");
+  EXPECT_EQ(showed.unit, "v");
+  EXPECT_EQ(showed.source, "applovin");
+  EXPECT_DOUBLE_EQ(showed.loadSec, 5) << "seconds since the ad loaded";
+  EXPECT_EQ(showed.game, 42) << "the agent's last game";
+  EXPECT_EQ(showed.scene, "scn_video_hint");
+  EXPECT_EQ(showed.group, "g");
+  EXPECT_EQ(showed.adType, -1);
+
+  std::thread net([] {
+    ADUnitBase& v = *ADUnitBase::FetchUnit("v");
+    v.OnClick();
+    v.OnPaid(2, 3, 1234567);
+    v.OnPaid(1, 0, int64_t{12'345'678'901'234});
+  });
+  net.join();
+  At(18);
+  const Collected click = Last("ad_clicked");
+  EXPECT_EQ(click.game, 7) << "the game tag of the request";
+  EXPECT_DOUBLE_EQ(click.loadSec, -1);
+  EXPECT_EQ(click.scene, "");
+  EXPECT_EQ(click.group, "");
+  EXPECT_EQ(click.source, "applovin");
+  ASSERT_EQ(Count("ad_paid", "v"), 2);
+  Collected paid;
+  for (auto& e : events)
+    if (e.evt == "ad_paid") {
+      paid = e;
+      break;
+    }
+  EXPECT_EQ(paid.adType, 2);
+  EXPECT_EQ(paid.paidType, 3);
+  EXPECT_DOUBLE_EQ(paid.paidValue, 1.234567) << "millionths of the currency";
+  EXPECT_EQ(paid.game, -1);
+  EXPECT_DOUBLE_EQ(Last("ad_paid").paidValue, 12345678.901234) << "a value past 32 bits";
+}
+
+TEST_F(AdTest, IsMainThreadMayBeAskedFromAnyThreadWhileTheLayerStarts) {
+  RestartEngine();  // a new session: the layer has not started
+  std::atomic<bool> stop{false};
+  std::atomic<int> asked{0};
+  bool beforeStart = false;
+  std::thread net([&] {
+    beforeStart = ADUtil::IsMainThread();  // before the start every thread counts
+    while (!stop) {
+      ADUtil::IsMainThread();
+      ++asked;
+    }
+  });
+  while (asked == 0) std::this_thread::yield();
+  ADUtil::Init(Ad::ADUtilInitArgs{});
+  stop = true;
+  net.join();
+  EXPECT_TRUE(beforeStart);
+  EXPECT_TRUE(ADUtil::IsMainThread());
+  bool onWorker = true;
+  std::thread([&] { onWorker = ADUtil::IsMainThread(); }).join();
+  EXPECT_FALSE(onWorker);
+  RestartEngine();
+  std::thread([&] { onWorker = ADUtil::IsMainThread(); }).join();
+  EXPECT_TRUE(onWorker) << "a new session starts without a main thread";
 }

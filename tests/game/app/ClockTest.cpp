@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "TimeZoneGuard.h"
 #include "engine/ClassState.h"
 #include "engine/Time.h"
@@ -85,6 +88,26 @@ TEST_F(ClockTest, EpochSecondsAndLocalDates) {
   EXPECT_EQ(local.ToUtc().Format("yyyy-MM-dd HH:mm"), "2021-03-01 00:00");
   // Before 1970 there is no uint32 second.
   EXPECT_EQ(TimeUtils::ToUtcSecond(DateTime::FromFields(1969, 12, 31)), 0u);
+}
+
+TEST_F(ClockTest, SecondsOutsideTheCalendarLandAtItsEnds) {
+  ScopedTimeZone zone("UTC");
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {1e300, "9999-12-31 23:59:59"},          {9.3e18, "9999-12-31 23:59:59"}, {inf, "9999-12-31 23:59:59"},
+      {-1e300, "0001-01-01 00:00:00"},         {-inf, "0001-01-01 00:00:00"},   {std::nan(""), "1970-01-01 00:00:00"},
+      {253402300799.0, "9999-12-31 23:59:59"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(TimeUtils::FromEpochSeconds(c.seconds).Format("yyyy-MM-dd HH:mm:ss"), c.text) << c.seconds;
+    EXPECT_EQ(DateTime::UtcFromUnix(c.seconds).Format("yyyy-MM-dd HH:mm:ss"), c.text) << c.seconds;
+    EXPECT_EQ(DateTime::FromFields(2021, 3, 1).AddSeconds(c.seconds).Format("yyyy-MM-dd HH:mm:ss"),
+              std::isnan(c.seconds) ? "2021-03-01 00:00:00" : c.text)
+        << c.seconds;
+  }
 }
 
 TEST_F(ClockTest, UtcSecondIsCachedForOneRealSecond) {
