@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <charconv>
-#include <cstdint>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -49,145 +48,142 @@ size_t TooDeepAt(const std::string& text, size_t limit) {
   return std::string::npos;
 }
 
-// A reader for the plain files the engine loads by the megabyte (meshes,
-// templates, clips): lists, records, numbers, literals and strings of
-// printable ASCII without escapes. It builds the same value, to the type of
-// each number and the bit of each double, as the library's own parser; a
-// text with anything else in it (an escape, a byte outside ASCII, a number
-// it cannot read exactly, a syntax fault, nesting past the limit) is left to
-// that parser, which also words every failure. The library reads a number
-// through strtod and a token at a time, several hundred steps a byte; this
-// reads one in a few dozen.
-class PlainReader {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool PlainJsonScanner::String(std::string& out) {
+  ++_p;  // the opening quote
+  const char* start = _p;
+  while (_p != _end) {
+    const unsigned char c = static_cast<unsigned char>(*_p);
+    if (c == '"') {
+      out.assign(start, _p);
+      ++_p;
+      return true;
+    }
+    if (c == '\\' || c < 0x20 || c > 0x7e) return false;
+    ++_p;
+  }
+  return false;
+}
+
+bool PlainJsonScanner::Literal(const char* word, size_t n) {
+  if (static_cast<size_t>(_end - _p) < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (_p[i] != word[i]) return false;
+  _p += n;
+  return true;
+}
+
+// The library's reading of a number: without a fraction or an exponent an
+// integer (signed when it starts with '-', unsigned otherwise), else a
+// double rounded to nearest. Read here only where that is exact: an integer
+// of at most 18 digits, or a double whose digits make an integer below 2^53
+// and whose power of ten is within 10^22, so one IEEE division or
+// multiplication of two exact doubles gives the rounded result.
+bool PlainJsonScanner::Number(PlainNumber& out) {
+  const char* start = _p;
+  const bool negative = *_p == '-';
+  if (negative) ++_p;
+  if (_p == _end || !IsDigit(*_p)) return false;
+  uint64_t digits = 0;
+  int count = 0;       // significant digits taken into `digits`
+  int exponent = 0;    // of ten, applied to `digits`
+  bool exact = true;   // `digits` holds every significant digit
+  if (*_p == '0') {
+    ++_p;
+  } else {
+    while (_p != _end && IsDigit(*_p)) {
+      if (++count > 18) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*_p++ - '0');
+    }
+  }
+  bool integer = true;
+  if (_p != _end && *_p == '.') {
+    integer = false;
+    ++_p;
+    if (_p == _end || !IsDigit(*_p)) return false;
+    while (_p != _end && IsDigit(*_p)) {
+      if (digits == 0 && *_p == '0') {
+        --exponent;  // a leading zero of the fraction adds no digit
+        ++_p;
+        continue;
+      }
+      if (++count > 18) {
+        exact = false;  // the digits are still checked, then read whole below
+        ++_p;
+        continue;
+      }
+      digits = digits * 10 + static_cast<uint64_t>(*_p++ - '0');
+      --exponent;
+    }
+  }
+  if (_p != _end && (*_p == 'e' || *_p == 'E')) {
+    integer = false;
+    ++_p;
+    bool negativeExponent = false;
+    if (_p != _end && (*_p == '+' || *_p == '-')) negativeExponent = *_p++ == '-';
+    if (_p == _end || !IsDigit(*_p)) return false;
+    int e = 0;
+    while (_p != _end && IsDigit(*_p)) {
+      if (e > 1000) return false;
+      e = e * 10 + (*_p++ - '0');
+    }
+    exponent += negativeExponent ? -e : e;
+  }
+  if (integer) {
+    if (negative) {
+      out.kind = PlainNumber::Kind::Signed;
+      out.i = -static_cast<int64_t>(digits);
+    } else {
+      out.kind = PlainNumber::Kind::Unsigned;
+      out.u = digits;
+    }
+    return true;
+  }
+#if FLT_EVAL_METHOD == 0  // else intermediate results wider than a double would round twice
+  constexpr uint64_t kExactBelow = uint64_t{1} << 53;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (exact && digits < kExactBelow && exponent >= -22 && exponent <= 22) {
+    double v = static_cast<double>(digits);
+    v = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
+    out.kind = PlainNumber::Kind::Double;
+    out.d = negative ? -v : v;
+    return true;
+  }
+#endif
+  // Longer digits (17 of them, as printed doubles have) are read whole by
+  // the standard library, rounded to nearest as strtod rounds, where it
+  // can read a double.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  double v = 0;
+  const std::from_chars_result r = std::from_chars(start, _p, v);
+  if (r.ec != std::errc() || r.ptr != _p) return false;  // past the range of a double, or below it
+  out.kind = PlainNumber::Kind::Double;
+  out.d = v;
+  return true;
+#else
+  (void)start;
+  return false;
+#endif
+}
+
+
+namespace {
+
+// The library's tree, built from the scanner's pieces.
+class PlainReader : public PlainJsonScanner {
  public:
-  explicit PlainReader(const std::string& text) : _p(text.data()), _end(text.data() + text.size()) {}
+  using PlainJsonScanner::PlainJsonScanner;
 
   bool Read(nlohmann::json& out) {
     if (!Value(out, 0)) return false;
     SkipSpace();
-    return _p == _end;
+    return AtEnd();
   }
 
  private:
-  const char* _p;
-  const char* _end;
-
-  void SkipSpace() {
-    while (_p != _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
-  }
-  bool Literal(const char* word, size_t n) {
-    if (static_cast<size_t>(_end - _p) < n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (_p[i] != word[i]) return false;
-    _p += n;
-    return true;
-  }
-  bool String(std::string& out) {
-    ++_p;  // the opening quote
-    const char* start = _p;
-    while (_p != _end) {
-      const unsigned char c = static_cast<unsigned char>(*_p);
-      if (c == '"') {
-        out.assign(start, _p);
-        ++_p;
-        return true;
-      }
-      if (c == '\\' || c < 0x20 || c > 0x7e) return false;
-      ++_p;
-    }
-    return false;
-  }
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-  // The library's reading of a number: without a fraction or an exponent an
-  // integer (signed when it starts with '-', unsigned otherwise), else a
-  // double rounded to nearest. Read here only where that is exact: an integer
-  // of at most 18 digits, or a double whose digits make an integer below 2^53
-  // and whose power of ten is within 10^22, so one IEEE division or
-  // multiplication of two exact doubles gives the rounded result.
-  bool Number(nlohmann::json& out) {
-    const char* start = _p;
-    const bool negative = *_p == '-';
-    if (negative) ++_p;
-    if (_p == _end || !IsDigit(*_p)) return false;
-    uint64_t digits = 0;
-    int count = 0;       // significant digits taken into `digits`
-    int exponent = 0;    // of ten, applied to `digits`
-    bool exact = true;   // `digits` holds every significant digit
-    if (*_p == '0') {
-      ++_p;
-    } else {
-      while (_p != _end && IsDigit(*_p)) {
-        if (++count > 18) return false;
-        digits = digits * 10 + static_cast<uint64_t>(*_p++ - '0');
-      }
-    }
-    bool integer = true;
-    if (_p != _end && *_p == '.') {
-      integer = false;
-      ++_p;
-      if (_p == _end || !IsDigit(*_p)) return false;
-      while (_p != _end && IsDigit(*_p)) {
-        if (digits == 0 && *_p == '0') {
-          --exponent;  // a leading zero of the fraction adds no digit
-          ++_p;
-          continue;
-        }
-        if (++count > 18) {
-          exact = false;  // the digits are still checked, then read whole below
-          ++_p;
-          continue;
-        }
-        digits = digits * 10 + static_cast<uint64_t>(*_p++ - '0');
-        --exponent;
-      }
-    }
-    if (_p != _end && (*_p == 'e' || *_p == 'E')) {
-      integer = false;
-      ++_p;
-      bool negativeExponent = false;
-      if (_p != _end && (*_p == '+' || *_p == '-')) negativeExponent = *_p++ == '-';
-      if (_p == _end || !IsDigit(*_p)) return false;
-      int e = 0;
-      while (_p != _end && IsDigit(*_p)) {
-        if (e > 1000) return false;
-        e = e * 10 + (*_p++ - '0');
-      }
-      exponent += negativeExponent ? -e : e;
-    }
-    if (integer) {
-      if (negative)
-        out = static_cast<std::int64_t>(-static_cast<std::int64_t>(digits));
-      else
-        out = digits;
-      return true;
-    }
-#if FLT_EVAL_METHOD == 0  // else intermediate results wider than a double would round twice
-    constexpr uint64_t kExactBelow = uint64_t{1} << 53;
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (exact && digits < kExactBelow && exponent >= -22 && exponent <= 22) {
-      double v = static_cast<double>(digits);
-      v = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
-      out = negative ? -v : v;
-      return true;
-    }
-#endif
-    // Longer digits (17 of them, as printed doubles have) are read whole by
-    // the standard library, rounded to nearest as strtod rounds, where it
-    // can read a double.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    double v = 0;
-    const std::from_chars_result r = std::from_chars(start, _p, v);
-    if (r.ec != std::errc() || r.ptr != _p) return false;  // past the range of a double, or below it
-    out = v;
-    return true;
-#else
-    (void)start;
-    return false;
-#endif
-  }
-
   bool Value(nlohmann::json& out, size_t depth) {
     SkipSpace();
     if (_p == _end) return false;
@@ -261,8 +257,22 @@ class PlainReader {
       case 'n':
         out = nullptr;
         return Literal("null", 4);
-      default:
-        return Number(out);
+      default: {
+        PlainNumber n;
+        if (!Number(n)) return false;
+        switch (n.kind) {
+          case PlainNumber::Kind::Unsigned:
+            out = n.u;
+            break;
+          case PlainNumber::Kind::Signed:
+            out = n.i;
+            break;
+          case PlainNumber::Kind::Double:
+            out = n.d;
+            break;
+        }
+        return true;
+      }
     }
   }
 };
