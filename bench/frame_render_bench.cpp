@@ -251,11 +251,14 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
   eng.SetPlatform(nullptr);
 }
 // Level; 1 to time its second race, after one played untimed, 0 for its first.
+// Level 41's track is the longest the tests build: against level 1 it shows
+// how the frame grows with the track.
 BENCHMARK(BM_RaceFrameHeadless)
     ->Args({1, 0})
     ->Args({8, 0})
     ->Args({1, 1})
     ->Args({8, 1})
+    ->Args({41, 1})
     ->Iterations(900)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
