@@ -87,9 +87,9 @@ bool PlainJsonScanner::Number(PlainNumber& out) {
   if (negative) ++_p;
   if (_p == _end || !IsDigit(*_p)) return false;
   uint64_t digits = 0;
-  int count = 0;       // significant digits taken into `digits`
-  int exponent = 0;    // of ten, applied to `digits`
-  bool exact = true;   // `digits` holds every significant digit
+  int count = 0;      // significant digits taken into `digits`
+  int exponent = 0;   // of ten, applied to `digits`
+  bool exact = true;  // `digits` holds every significant digit
   if (*_p == '0') {
     ++_p;
   } else {
@@ -168,7 +168,6 @@ bool PlainJsonScanner::Number(PlainNumber& out) {
   return false;
 #endif
 }
-
 
 namespace {
 

@@ -25,8 +25,9 @@ struct PlainNumber {
     return kind == Kind::Double ? d : kind == Kind::Signed ? static_cast<double>(i) : static_cast<double>(u);
   }
   float AsFloat() const {
-    return kind == Kind::Double ? static_cast<float>(d)
-                                : kind == Kind::Signed ? static_cast<float>(i) : static_cast<float>(u);
+    return kind == Kind::Double   ? static_cast<float>(d)
+           : kind == Kind::Signed ? static_cast<float>(i)
+                                  : static_cast<float>(u);
   }
 };
 

@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
-#include <string_view>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -318,9 +318,9 @@ class PlainMeshReader : public PlainJsonScanner {
   }
 
   bool Record(Mesh& m, bool mayHaveFar) {
-    static constexpr std::array<std::string_view, 12> kKeys = {
-        "type",        "vertices",  "normals",     "uv",     "colors", "submeshes", "boneIndices",
-        "boneWeights", "bindposes", "blendShapes", "closed", "far"};
+    static constexpr std::array<std::string_view, 12> kKeys = {"type",      "vertices",    "normals",     "uv",
+                                                               "colors",    "submeshes",   "boneIndices", "boneWeights",
+                                                               "bindposes", "blendShapes", "closed",      "far"};
     std::vector<int> boneIndices;
     std::vector<float> weights;
     bool hasWeights = false;

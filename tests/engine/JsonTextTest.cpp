@@ -66,9 +66,8 @@ TEST(JsonText, ReadsEveryKindOfValueAsTheLibrary) {
 }
 
 TEST(JsonText, RefusesWhatTheLibraryRefuses) {
-  const char* cases[] = {"", "[1,]", "{\"a\" 1}", "{,}", "[01]", "[1.]", "[.5]", "[+1]", "[1e]", "-",
-                         "[1] x", "{\"a\": tru}", "[\"open", "[1e400]", "{\"a\": 1",
-                         "[\"\x01\"]"};
+  const char* cases[] = {"",     "[1,]", "{\"a\" 1}", "{,}",          "[01]",    "[1.]",    "[.5]",      "[+1]",
+                         "[1e]", "-",    "[1] x",     "{\"a\": tru}", "[\"open", "[1e400]", "{\"a\": 1", "[\"\x01\"]"};
   for (const char* text : cases) {
     json out;
     EXPECT_FALSE(engine::ParseJsonText(text, "Bad.json", out)) << text;

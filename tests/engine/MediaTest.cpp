@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "engine/FileUtil.h"
 #include "engine/Graphics.h"
@@ -278,7 +278,8 @@ void ExpectSameMesh(const Mesh& a, const Mesh& b, bool far = false) {
 // mesh does not know sends a file the second way.
 TEST_F(MediaTest, AMeshFileReadsTheSameStraightOrThroughTheTree) {
   std::vector<std::string> texts;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(testing_support::AssetsDir() + "/Resources/Meshes"))
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(testing_support::AssetsDir() + "/Resources/Meshes"))
     if (entry.path().extension() == ".json") {
       std::ifstream in(entry.path(), std::ios::binary);
       texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -286,11 +287,12 @@ TEST_F(MediaTest, AMeshFileReadsTheSameStraightOrThroughTheTree) {
   ASSERT_FALSE(texts.empty());
   const std::string tri = R"("vertices":[0,0,0,1,0.5,0,0,1e1,-0.0],"submeshes":[[0,1,2],[]])";
   texts.push_back(R"({"type":"Mesh",)" + tri + "}");  // normals made, no colours
-  texts.push_back(R"({"type":"Mesh",)" + tri + R"(,"normals":[0,0,1,0,0,1,0,0,1],"uv":[0,0,1,0,0.3333333333333333,1],)" +
-                  R"("colors":[1,0,0,1,0,1,0,1,0,0,1,0.25],"boneIndices":[0,0,0,0,1,0,0,0,0,1,0,0],)" +
-                  R"("boneWeights":[1,0,0,0,0.75,0.25,0,0,1,0,0,0],"bindposes":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,)" +
-                  R"(1,0,0,0,0,1,0,0,0,0,1,0,0,-1,0,1],"blendShapes":[{"name":"Up","deltaVertices":[0,1,0,0,1,0,0,1,0]}],)" +
-                  R"("closed":false,"far":{"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,2,1],[]],"closed":true}})");
+  texts.push_back(
+      R"({"type":"Mesh",)" + tri + R"(,"normals":[0,0,1,0,0,1,0,0,1],"uv":[0,0,1,0,0.3333333333333333,1],)" +
+      R"("colors":[1,0,0,1,0,1,0,1,0,0,1,0.25],"boneIndices":[0,0,0,0,1,0,0,0,0,1,0,0],)" +
+      R"("boneWeights":[1,0,0,0,0.75,0.25,0,0,1,0,0,0],"bindposes":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,)" +
+      R"(1,0,0,0,0,1,0,0,0,0,1,0,0,-1,0,1],"blendShapes":[{"name":"Up","deltaVertices":[0,1,0,0,1,0,0,1,0]}],)" +
+      R"("closed":false,"far":{"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,2,1],[]],"closed":true}})");
   for (const std::string& text : texts) {
     ASSERT_EQ(text.front(), '{');
     const std::string throughTree = "{\"unknownKey\": 0, " + text.substr(1);

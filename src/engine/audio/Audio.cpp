@@ -52,7 +52,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
   }
   // Room for the conversion's widest step, left unset: the converter writes
   // before it reads past the WAV's own bytes.
-  std::unique_ptr<Uint8[]> work(new Uint8[static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult))]);
+  std::unique_ptr<Uint8[]> work(
+      new Uint8[static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult))]);
   std::memcpy(work.get(), buffer, length);
   SDL_FreeWAV(buffer);
   cvt.buf = work.get();
