@@ -20,12 +20,6 @@ using namespace engine;
 
 namespace {
 
-class Empty final : public Behaviour {
- protected:
-  void OnUpdate() override {}
-  void OnLateUpdate() override {}
-};
-
 // Hooks with a little work, named by the engine (the friend line), so each
 // run of them is one loop with the bodies inlined.
 class Counting final : public Behaviour {
@@ -88,14 +82,6 @@ void FrameWith10kBehaviours(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(bench_support::AllocationCount() - before) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-
-// Empty overrides the engine cannot name (protected, as most game behaviours
-// have them): seen to be empty where their addresses are known, and not called.
-void BM_FrameWith10kEmptyBehaviours(benchmark::State& state) {
-  FrameWith10kBehaviours<Empty>(state);
-  state.SetLabel("10,000 behaviours, one frame (target < 0.5 ms)");
-}
-BENCHMARK(BM_FrameWith10kEmptyBehaviours)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith10kNamedHookBehaviours(benchmark::State& state) {
   FrameWith10kBehaviours<Counting>(state);

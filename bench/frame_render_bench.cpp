@@ -90,7 +90,9 @@ bool PlayOneRaceUntimed(int level, const std::function<void()>& frame) {
 // What the timed frames add up to.
 struct RaceFrames {
   std::vector<double> ms;
-  double mainCpuMs = 0;  // CPU time of the calling thread only: what no raster thread shares
+  // CPU time of the calling thread only (what no raster thread shares), over
+  // the timed frames and the loop's own bookkeeping between them.
+  double mainCpuMs = 0;
   uint64_t allocations = 0;
   int64_t draws = 0;
   int64_t triangles = 0;      // sent to the vertex stage, before back faces are culled
@@ -113,7 +115,9 @@ void Report(benchmark::State& state, RaceFrames& r) {
 // that does not come back to a race within them is reported, not waited for.
 constexpr int kMaxFramesBetweenRaces = 3000;
 
-// Times one frame per iteration. Only frames of a race in progress are timed
+// Times one frame per iteration, the frame window alone (manual time: the
+// bookkeeping around it and the screens between races are not in the figure).
+// Only frames of a race in progress are timed
 // (with their heap allocations and, when drawn, their draws and triangles);
 // the settlement screens between races run untimed.
 // `level`, when not 0, is kept as the level to play next while the screens
@@ -122,6 +126,11 @@ template <class Frame, class Stats>
 RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats, int level) {
   RaceFrames r;
   r.ms.reserve(static_cast<size_t>(state.max_iterations));
+  // The main thread's CPU time is read around the whole loop and around the
+  // untimed frames between races, never around a timed frame: each read is a
+  // system call here, as long as a fifth of a headless frame.
+  double betweenCpuMs = 0;
+  const double loopCpu0 = ThreadCpuMs();
   for (auto _ : state) {
     int between = 0;
     for (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
@@ -131,27 +140,30 @@ RaceFrames TimeRaceFrames(benchmark::State& state, Frame& frame, Stats stats, in
         break;
       }
       state.PauseTiming();
+      const double cpu0 = ThreadCpuMs();
       if (level) engine::Prefs::SetInt("LV", level);
       frame();
+      betweenCpuMs += ThreadCpuMs() - cpu0;
       state.ResumeTiming();
     }
     if (r.stuck) break;
     const uint64_t allocs = bench_support::AllocationCount();
-    const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     {
       bench_support::AllocationTraceScope trace;
       frame();
     }
     const auto t1 = std::chrono::steady_clock::now();
-    r.mainCpuMs += ThreadCpuMs() - cpu0;
     r.allocations += bench_support::AllocationCount() - allocs;
     const engine::RenderStats drawn = stats();
     r.draws += drawn.drawCalls;
     r.triangles += drawn.triangles;
     r.newDrawStates += drawn.newDrawStates;
-    r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const std::chrono::duration<double> window = t1 - t0;
+    state.SetIterationTime(window.count());
+    r.ms.push_back(window.count() * 1e3);
   }
+  r.mainCpuMs = ThreadCpuMs() - loopCpu0 - betweenCpuMs;
   if (r.stuck) state.SkipWithError("the game did not come back to a race");
   return r;
 }
@@ -209,6 +221,7 @@ BENCHMARK(BM_RaceFrameOffscreen)
     ->Args({8, 0, 1})
     ->Args({1, 4, 0})
     ->Iterations(900)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // On the headless backend, as `--headless` runs: everything but drawing.
@@ -238,12 +251,16 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
   eng.SetPlatform(nullptr);
 }
 // Level; 1 to time its second race, after one played untimed, 0 for its first.
+// Level 41's track is the longest the tests build: against level 1 it shows
+// how the frame grows with the track.
 BENCHMARK(BM_RaceFrameHeadless)
     ->Args({1, 0})
     ->Args({8, 0})
     ->Args({1, 1})
     ->Args({8, 1})
+    ->Args({41, 1})
     ->Iterations(900)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // From nothing to a level built and waiting for the tap, as the executable

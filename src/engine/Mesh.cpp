@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -213,7 +216,193 @@ std::shared_ptr<Mesh> MeshFromJson(const json& j, bool mayHaveFar, std::string& 
 }
 }  // namespace
 
+namespace {
+// Mesh files straight into a mesh, without the library's tree between (for a
+// mesh file of thousands of numbers, building and dropping that tree costs
+// more than reading). Reads the records MeshFromJson reads and fills the mesh
+// as it does, to the bit; a file with anything it does not know (another key,
+// a key twice, a value of another kind, a count that does not fit) is
+// refused, and FromText reads that file through MeshFromJson, which also
+// words what is wrong.
+class PlainMeshReader : public PlainJsonScanner {
+ public:
+  using PlainJsonScanner::PlainJsonScanner;
+
+  std::shared_ptr<Mesh> Read() {
+    auto m = std::make_shared<Mesh>();
+    if (!Record(*m, true)) return nullptr;
+    SkipSpace();
+    return AtEnd() ? m : nullptr;
+  }
+
+ private:
+  std::vector<float> _floats;  // one list at a time
+
+  template <class F>
+  bool List(F item) {
+    SkipSpace();
+    if (!Take('[')) return false;
+    SkipSpace();
+    if (Take(']')) return true;
+    for (;;) {
+      SkipSpace();
+      if (!item()) return false;
+      SkipSpace();
+      if (Take(',')) continue;
+      return Take(']');
+    }
+  }
+  // Numbers as get<float>() reads them; `inFloatRange` as ReadVecs checks them.
+  bool Floats(std::vector<float>& out, bool inFloatRange) {
+    out.clear();
+    return List([&] {
+      PlainNumber n;
+      if (!Number(n) || (inFloatRange && !(std::fabs(n.AsDouble()) <= 3.4e38))) return false;
+      out.push_back(n.AsFloat());
+      return true;
+    });
+  }
+  // Whole numbers that fit `Int` as they are, the only ones get<Int>() keeps unchanged.
+  template <class Int>
+  bool Ints(std::vector<Int>& out) {
+    out.clear();
+    return List([&] {
+      PlainNumber n;
+      if (!Number(n)) return false;
+      if (n.kind == PlainNumber::Kind::Unsigned && n.u <= static_cast<uint64_t>(std::numeric_limits<Int>::max()))
+        out.push_back(static_cast<Int>(n.u));
+      else if (n.kind == PlainNumber::Kind::Signed && std::numeric_limits<Int>::is_signed &&
+               n.i >= static_cast<int64_t>(std::numeric_limits<Int>::min()))
+        out.push_back(static_cast<Int>(n.i));
+      else
+        return false;
+      return true;
+    });
+  }
+  template <int N, class V>
+  bool Vecs(std::vector<V>& out) {
+    if (!Floats(_floats, true) || _floats.size() % N != 0) return false;
+    out.resize(_floats.size() / N);
+    for (size_t i = 0; i < out.size(); ++i)
+      for (int k = 0; k < N; ++k) {
+        if constexpr (std::is_same_v<V, Color>)
+          (&out[i].r)[k] = _floats[i * N + static_cast<size_t>(k)];
+        else
+          out[i][k] = _floats[i * N + static_cast<size_t>(k)];
+      }
+    return true;
+  }
+  // A record's keys, each once, each one of `known` (its place sets a bit of `seen`).
+  template <size_t K, class F>
+  bool Keys(const std::array<std::string_view, K>& known, F value) {
+    SkipSpace();
+    if (!Take('{')) return false;
+    SkipSpace();
+    if (Take('}')) return true;
+    uint32_t seen = 0;
+    std::string key;
+    for (;;) {
+      SkipSpace();
+      if (Peek() != '"' || !String(key)) return false;
+      size_t which = K;
+      for (size_t i = 0; i < K; ++i)
+        if (known[i] == key) which = i;
+      if (which == K || (seen & (1u << which))) return false;
+      seen |= 1u << which;
+      SkipSpace();
+      if (!Take(':') || !value(which)) return false;
+      SkipSpace();
+      if (Take(',')) continue;
+      return Take('}');
+    }
+  }
+
+  bool Record(Mesh& m, bool mayHaveFar) {
+    static constexpr std::array<std::string_view, 12> kKeys = {"type",      "vertices",    "normals",     "uv",
+                                                               "colors",    "submeshes",   "boneIndices", "boneWeights",
+                                                               "bindposes", "blendShapes", "closed",      "far"};
+    std::vector<int> boneIndices;
+    std::vector<float> weights;
+    bool hasWeights = false;
+    std::shared_ptr<Mesh> far;
+    std::string text;
+    const bool read = Keys(kKeys, [&](size_t key) {
+      SkipSpace();
+      switch (key) {
+        case 0:
+          return Peek() == '"' && String(text);
+        case 1:
+          return Vecs<3>(m.vertices);
+        case 2:
+          return Vecs<3>(m.normals);
+        case 3:
+          return Vecs<2>(m.uv);
+        case 4:
+          return Vecs<4>(m.colors);
+        case 5:
+          return List([&] {
+            m.submeshes.emplace_back();
+            return Ints(m.submeshes.back());
+          });
+        case 6:
+          return Ints(boneIndices);
+        case 7:
+          hasWeights = true;
+          return Floats(weights, false);
+        case 8: {
+          if (!Floats(_floats, false) || _floats.size() % 16 != 0) return false;
+          m.bindposes.resize(_floats.size() / 16);
+          for (size_t i = 0; i < m.bindposes.size(); ++i) m.bindposes[i] = glm::make_mat4(&_floats[i * 16]);
+          return true;
+        }
+        case 9:
+          return List([&] {
+            BlendShape b;
+            static constexpr std::array<std::string_view, 3> kShapeKeys = {"name", "deltaVertices", "deltaNormals"};
+            if (!Keys(kShapeKeys, [&](size_t shapeKey) {
+                  SkipSpace();
+                  if (shapeKey == 0) return Peek() == '"' && String(b.name);
+                  return shapeKey == 1 ? Vecs<3>(b.deltaVertices) : Vecs<3>(b.deltaNormals);
+                }))
+              return false;
+            m.blendShapes.push_back(std::move(b));
+            return true;
+          });
+        case 10:
+          m.closed = Peek() == 't';
+          return m.closed ? Literal("true", 4) : Literal("false", 5);
+        case 11:
+          if (!mayHaveFar) return false;
+          far = std::make_shared<Mesh>();
+          return Record(*far, false);
+        default:
+          return false;
+      }
+    });
+    if (!read) return false;
+    // What MeshFromJson does once the keys are read.
+    if (hasWeights) {
+      if (boneIndices.size() != weights.size() || weights.size() % 4 != 0) return false;
+      m.boneWeights.resize(weights.size() / 4);
+      for (size_t i = 0; i < weights.size(); ++i) {
+        m.boneWeights[i / 4].boneIndex[i % 4] = boneIndices[i];
+        m.boneWeights[i / 4].weight[i % 4] = weights[i];
+      }
+    }
+    if (m.normals.empty() && !m.vertices.empty()) m.RecalculateNormals();
+    if (!m.Validate(nullptr)) return false;
+    if (far) {
+      if (far->submeshes.size() != m.submeshes.size()) return false;
+      m.SetFarMesh(std::move(far));
+    }
+    m.RecalculateBounds();
+    return true;
+  }
+};
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::FromText(const std::string& text, const std::string& file) {
+  if (std::shared_ptr<Mesh> m = PlainMeshReader(text).Read()) return m;
   json j;
   if (!ParseJsonText(text, file, j)) return nullptr;
   std::string err;

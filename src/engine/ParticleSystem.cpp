@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -95,20 +96,14 @@ void ParticleSystem::SetParticles(const Particle* in, int count) {
   _particles.resize(static_cast<size_t>(count));
 }
 
-void ParticleSystem::Simulate(float dt) {
+void ParticleSystem::Simulate(float dt) { Advance(dt, true); }
+
+void ParticleSystem::Advance(float dt, bool move) {
   if (dt <= 0) return;
-  const Vector3 gravity(0, -9.81f * main.gravityModifier, 0);
-  for (auto& p : _particles) {
-    p.remainingLifetime -= dt;
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
-    p.rotation += p.angularVelocity * dt;
-    if (fadeColor) {
-      const float k = 1.0f - Math::Clamp01(p.remainingLifetime / p.startLifetime);
-      p.color =
-          Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
-                p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
-    }
+  if (!move) {
+    for (auto& p : _particles) p.remainingLifetime -= dt;
+  } else {
+    Move(dt);
   }
   std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
   if (!_playing) return;
@@ -123,6 +118,28 @@ void ParticleSystem::Simulate(float dt) {
   Emit(n);
 }
 
-void ParticleSystem::OnUpdate() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Move(float dt) {
+  const Vector3 gravity(0, -9.81f * main.gravityModifier, 0);
+  for (auto& p : _particles) {
+    p.remainingLifetime -= dt;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    p.rotation += p.angularVelocity * dt;
+    if (fadeColor) {
+      const float k = 1.0f - Math::Clamp01(p.remainingLifetime / p.startLifetime);
+      p.color =
+          Color(p.startColor.r + (endColor.r - p.startColor.r) * k, p.startColor.g + (endColor.g - p.startColor.g) * k,
+                p.startColor.b + (endColor.b - p.startColor.b) * k, p.startColor.a + (endColor.a - p.startColor.a) * k);
+    }
+  }
+}
+
+// Where no frame is drawn nothing shows where a particle is or what colour it
+// has: those are left as they are. Its life is kept to the step, as what
+// counts the particles, and the draws of new ones from the random source, go
+// on exactly as when drawn.
+bool ParticleSystem::MovesParticles() { return Engine::Current().drawsFrames(); }
+
+void ParticleSystem::OnUpdate() { Advance(Time::deltaTime(), MovesParticles()); }
 
 }  // namespace engine

@@ -69,7 +69,12 @@ class ParticleSystem final : public Behaviour {
   // Room for `count` live particles, so emitting up to that many allocates nothing.
   void Reserve(int count);
   // Advances by `dt` seconds; called every frame while the behaviour is live.
+  // In a run that draws no frames (headless) the frame ages, removes and
+  // emits particles as here, but moves, turns and colours none of them.
   void Simulate(float dt);
+  // False in a run that draws no frames: the frame moves no particle, and
+  // behaviours that only steer particles for the picture have nothing to do.
+  static bool MovesParticles();
 
   void ReadSettings(Settings& settings) override;
 
@@ -79,6 +84,8 @@ class ParticleSystem final : public Behaviour {
 
  private:
   Particle MakeParticle() const;
+  void Advance(float dt, bool move);
+  void Move(float dt);  // ages, moves, turns and colours every particle
 
   std::vector<Particle> _particles;
   bool _playing = false;

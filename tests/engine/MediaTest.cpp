@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "engine/FileUtil.h"
 #include "engine/Graphics.h"
@@ -234,6 +235,71 @@ TEST_F(MediaTest, AMeshFileKeepsItsClosedMarkAndItsFarStandIn) {
        }) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Mesh::FromText(bad, "mem"), nullptr);
+  }
+}
+
+namespace {
+// Every field of two meshes, to the bit (floats compared as stored).
+void ExpectSameMesh(const Mesh& a, const Mesh& b, bool far = false) {
+  auto bytes = [](const auto& list) {
+    return std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(list[0]));
+  };
+  EXPECT_EQ(bytes(a.vertices), bytes(b.vertices));
+  EXPECT_EQ(bytes(a.normals), bytes(b.normals));
+  EXPECT_EQ(bytes(a.uv), bytes(b.uv));
+  EXPECT_EQ(bytes(a.colors), bytes(b.colors));
+  EXPECT_EQ(a.submeshes, b.submeshes);
+  ASSERT_EQ(a.boneWeights.size(), b.boneWeights.size());
+  for (size_t i = 0; i < a.boneWeights.size(); ++i) {
+    EXPECT_EQ(a.boneWeights[i].boneIndex, b.boneWeights[i].boneIndex);
+    EXPECT_EQ(bytes(a.boneWeights[i].weight), bytes(b.boneWeights[i].weight));
+  }
+  EXPECT_EQ(bytes(a.bindposes), bytes(b.bindposes));
+  ASSERT_EQ(a.blendShapes.size(), b.blendShapes.size());
+  for (size_t i = 0; i < a.blendShapes.size(); ++i) {
+    EXPECT_EQ(a.blendShapes[i].name, b.blendShapes[i].name);
+    EXPECT_EQ(bytes(a.blendShapes[i].deltaVertices), bytes(b.blendShapes[i].deltaVertices));
+    EXPECT_EQ(bytes(a.blendShapes[i].deltaNormals), bytes(b.blendShapes[i].deltaNormals));
+  }
+  EXPECT_EQ(a.closed, b.closed);
+  EXPECT_EQ(a.version(), b.version());
+  Vector3 amin, amax, bmin, bmax;
+  a.CurrentBounds(amin, amax);
+  b.CurrentBounds(bmin, bmax);
+  EXPECT_EQ(amin, bmin);
+  EXPECT_EQ(amax, bmax);
+  ASSERT_EQ(a.farMesh() != nullptr, b.farMesh() != nullptr);
+  if (a.farMesh() && !far) ExpectSameMesh(**a.farMesh(), **b.farMesh(), true);
+}
+}  // namespace
+
+// A mesh file is read straight into the mesh where it is plain, and through
+// the JSON library's tree where it is not; both give the same mesh. A key the
+// mesh does not know sends a file the second way.
+TEST_F(MediaTest, AMeshFileReadsTheSameStraightOrThroughTheTree) {
+  std::vector<std::string> texts;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(testing_support::AssetsDir() + "/Resources/Meshes"))
+    if (entry.path().extension() == ".json") {
+      std::ifstream in(entry.path(), std::ios::binary);
+      texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  ASSERT_FALSE(texts.empty());
+  const std::string tri = R"("vertices":[0,0,0,1,0.5,0,0,1e1,-0.0],"submeshes":[[0,1,2],[]])";
+  texts.push_back(R"({"type":"Mesh",)" + tri + "}");  // normals made, no colours
+  texts.push_back(
+      R"({"type":"Mesh",)" + tri + R"(,"normals":[0,0,1,0,0,1,0,0,1],"uv":[0,0,1,0,0.3333333333333333,1],)" +
+      R"("colors":[1,0,0,1,0,1,0,1,0,0,1,0.25],"boneIndices":[0,0,0,0,1,0,0,0,0,1,0,0],)" +
+      R"("boneWeights":[1,0,0,0,0.75,0.25,0,0,1,0,0,0],"bindposes":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,)" +
+      R"(1,0,0,0,0,1,0,0,0,0,1,0,0,-1,0,1],"blendShapes":[{"name":"Up","deltaVertices":[0,1,0,0,1,0,0,1,0]}],)" +
+      R"("closed":false,"far":{"vertices":[0,0,0,1,0,0,0,1,0],"submeshes":[[0,2,1],[]],"closed":true}})");
+  for (const std::string& text : texts) {
+    ASSERT_EQ(text.front(), '{');
+    const std::string throughTree = "{\"unknownKey\": 0, " + text.substr(1);
+    auto straight = Mesh::FromText(text, "mem");
+    auto tree = Mesh::FromText(throughTree, "mem");
+    ASSERT_TRUE(straight && tree) << text.substr(0, 200);
+    ExpectSameMesh(*straight, *tree);
   }
 }
 

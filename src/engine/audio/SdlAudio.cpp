@@ -30,10 +30,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
     Log::Warning(fmt::format("Sound \"{}\" has a format the mixer cannot convert: {}", clipName, SDL_GetError()));
     return nullptr;
   }
-  std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
-  std::memcpy(work.data(), buffer, length);
+  // Room for the conversion's widest step, left unset: the converter writes
+  // before it reads past the WAV's own bytes.
+  std::unique_ptr<Uint8[]> work(
+      new Uint8[static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult))]);
+  std::memcpy(work.get(), buffer, length);
   SDL_FreeWAV(buffer);
-  cvt.buf = work.data();
+  cvt.buf = work.get();
   cvt.len = static_cast<int>(length);
   if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
     Log::Warning(fmt::format("Sound \"{}\" could not be converted: {}", clipName, SDL_GetError()));
@@ -41,7 +44,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
   }
   const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
   std::vector<float> samples(outBytes / sizeof(float));
-  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+  std::memcpy(samples.data(), work.get(), samples.size() * sizeof(float));
   return FromSamples(std::move(samples), clipName);
 }
 

@@ -69,7 +69,8 @@ void ParticleEndPosFixer::OnFixedUpdate() { FixParticles(engine::Time::fixedDelt
 
 void ParticleEndPosFixer::FixParticles(float fixedDt) {
   engine::ParticleSystem* ps = _tgtPs.Get();
-  if (!ps || !ps->isPlaying()) return;
+  // Steering only changes the picture: a run that draws none moves no particle.
+  if (!ps || !ps->isPlaying() || !engine::ParticleSystem::MovesParticles()) return;
   // The particles are steered where they live: every door does this every step.
   const std::span<engine::Particle> particles = ps->particlesInPlace();
   _cntCurParticles = static_cast<int>(particles.size());
