@@ -28,9 +28,22 @@ target_link_options(vavuvirarudo PRIVATE
   $<$<CONFIG:Release>:-O3>)
 set_property(TARGET vavuvirarudo APPEND PROPERTY LINK_DEPENDS ${VAVU_WEB_ASSETS}/.staged)
 
-# Our own page, its manifest, icon and service worker.
+# Our own page, its manifest, icons and service worker. The worker's cache is
+# named by a digest of the files it keeps, so a new build replaces what a
+# phone kept of the old one; it is written after every link.
 file(GLOB VAVU_SITE_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/*)
-foreach(page IN LISTS VAVU_SITE_PAGES)
-  get_filename_component(name ${page} NAME)
-  configure_file(${page} ${VAVU_SITE_DIR}/${name} COPYONLY)
-endforeach()
+set(VAVU_SITE_ICONS ${VAVU_SITE_DIR}/icon-180.png ${VAVU_SITE_DIR}/icon-192.png ${VAVU_SITE_DIR}/icon-512.png)
+add_custom_command(
+  OUTPUT ${VAVU_SITE_ICONS}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-icons ${CMAKE_SOURCE_DIR}/src/web/site/icon.svg ${VAVU_SITE_DIR} 180 192 512
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/web/site/icon.svg ${CMAKE_SOURCE_DIR}/scripts/web-icons
+  COMMENT "Drawing the site's icons"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${VAVU_SITE_DIR}/sw.js ${VAVU_SITE_DIR}/build.txt
+  COMMAND ${CMAKE_COMMAND} -DPAGES=${CMAKE_SOURCE_DIR}/src/web/site -DSITE=${VAVU_SITE_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebSiteStamp.cmake
+  DEPENDS vavuvirarudo ${VAVU_SITE_PAGES} ${VAVU_SITE_ICONS} ${CMAKE_SOURCE_DIR}/cmake/WebSiteStamp.cmake
+  COMMENT "Stamping the site's service worker"
+  VERBATIM)
+add_custom_target(vavu_web_site ALL DEPENDS ${VAVU_SITE_DIR}/sw.js)

@@ -38,6 +38,8 @@ struct ScreenState {
   ScreenOrientation orientation = ScreenOrientation::Portrait;
   int sleepTimeout = -2;  // system default
   bool fullScreen = false;
+  bool hasSafeArea = false;
+  Screen::SafeArea safeArea;
 };
 ScreenState& screen() {
   static ScreenState s;
@@ -223,7 +225,19 @@ ScreenOrientation Screen::orientation() { return screen().orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { screen().orientation = o; }
 int Screen::sleepTimeout() { return screen().sleepTimeout; }
 void Screen::SetSleepTimeout(int t) { screen().sleepTimeout = t; }
-Screen::SafeArea Screen::safeArea() { return {0, 0, screen().width, screen().height}; }
+Screen::SafeArea Screen::safeArea() {
+  const ScreenState& s = screen();
+  if (!s.hasSafeArea) return {0, 0, s.width, s.height};
+  // Kept inside the screen: a size reported after the area may be smaller.
+  const int x0 = std::clamp(s.safeArea.x, 0, s.width), y0 = std::clamp(s.safeArea.y, 0, s.height);
+  const int x1 = std::clamp(s.safeArea.x + std::max(0, s.safeArea.width), x0, s.width);
+  const int y1 = std::clamp(s.safeArea.y + std::max(0, s.safeArea.height), y0, s.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+void Screen::SetSafeArea(const SafeArea& area) {
+  screen().safeArea = area;
+  screen().hasSafeArea = true;
+}
 bool Screen::fullScreen() { return screen().fullScreen; }
 void Screen::SetFullScreen(bool on) { screen().fullScreen = on; }
 void Screen::SetSize(int w, int h, float d) {

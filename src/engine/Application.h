@@ -53,11 +53,15 @@ class Screen {
   static ScreenOrientation orientation();
   static void SetOrientation(ScreenOrientation o);
   // The part of the screen clear of notches and rounded corners, in pixels
-  // from the bottom left; the whole screen on the desktop.
+  // from the bottom left: the whole screen unless the backend reported one
+  // (the desktop does not), and always within the screen.
   struct SafeArea {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const SafeArea&) const = default;
   };
   static SafeArea safeArea();
+  // Set by a backend whose display covers parts of the surface.
+  static void SetSafeArea(const SafeArea& area);
   // Whether the window covers the whole display; the window backend applies it.
   static bool fullScreen();
   static void SetFullScreen(bool on);

@@ -4,8 +4,9 @@
 //   --fast, --hold <frame>, --draw-every <n>, --log-level <level>
 // The game then runs one frame per call from the browser: on the page's
 // animation frames at real time, or with --fast as fast as the browser allows
-// on the game's fixed frame step (as the desktop's runs without a window, so a
-// seeded run gives the same races). A run with --frames ends with the same
+// on the game's fixed frame step, several frames to a turn of the browser's
+// loop (as the desktop's runs without a window, so a seeded run gives the
+// same races). A run with --frames ends with the same
 // line on the console as the desktop's:
 //   level=<stored "LV"> frames=<frames run> frame_ms=<mean time per frame>
 // --race-log writes each finished or failed race as "race-log <JSON line>";
@@ -54,6 +55,8 @@ struct WebRun {
   double spentMs = 0;  // in frames, for the summary
 };
 
+constexpr double kFastTurnMs = 8;
+
 WebRun& Run() {
   static WebRun run;
   return run;
@@ -79,13 +82,12 @@ void End(WebRun& r, const char* state) {
   vavu_web_note_state(state, ran);
 }
 
-void Frame(void*) {
-  WebRun& r = Run();
-  if (r.ended) return;
+// One frame; false when the run stops after it (held or ended).
+bool Step(WebRun& r) {
   const double start = emscripten_get_now();
   if (!r.platform->PollEvents() || r.engine->quitRequested()) {
     End(r, "quit");
-    return;
+    return false;
   }
   float dt = 1.0f / 60.0f;
   if (!r.fast && r.last > 0) dt = static_cast<float>(std::clamp((start - r.last) / 1000.0, 0.0, 0.1));
@@ -99,9 +101,29 @@ void Frame(void*) {
   if (r.hold > 0 && frame == r.hold) {
     emscripten_pause_main_loop();
     vavu_web_note_state("held", frame);
+    return false;
+  }
+  if (r.frames > 0 && frame >= r.frames) {
+    End(r, "done");
+    return false;
+  }
+  return true;
+}
+
+void Frame(void*) {
+  WebRun& r = Run();
+  if (r.ended) return;
+  if (!r.fast) {
+    Step(r);
     return;
   }
-  if (r.frames > 0 && frame >= r.frames) End(r, "done");
+  // A fast run steps as many frames as fit in a few milliseconds before it
+  // gives the browser its turn (its events, the sound), as a turn of the
+  // browser's loop costs far more than a frame. Only the last frame drawn
+  // in a turn reaches the screen, and a held frame ends the turn.
+  const double until = emscripten_get_now() + kFastTurnMs;
+  while (Step(r) && emscripten_get_now() < until) {
+  }
 }
 
 int IntAfter(int argc, char** argv, int& i) { return i + 1 < argc ? std::atoi(argv[++i]) : 0; }
@@ -118,6 +140,8 @@ EMSCRIPTEN_KEEPALIVE void vavu_web_resume(int nextHold) {
   vavu_web_note_state("running", engine::Time::frameCount());
   emscripten_resume_main_loop();
 }
+// The game's clock (scaled seconds: it stands while the game is paused).
+EMSCRIPTEN_KEEPALIVE double vavu_web_game_time() { return engine::Time::time(); }
 }
 
 int main(int argc, char** argv) {

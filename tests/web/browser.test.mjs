@@ -5,15 +5,18 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import zlib from "node:zlib";
 
 // The DevTools client lives in scripts/setup-web's cache, outside the clone.
 const puppeteer = createRequire(path.join(process.env.VAVU_NPM_DIR, "package.json"))("puppeteer-core");
 
 const site = process.env.VAVU_SITE_URL;
+const siteDir = process.env.VAVU_SITE_DIR;
 const nativeExe = process.env.VAVU_NATIVE_EXE;
 const out = process.env.VAVU_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), "vavu-web-"));
 const seed = 7;
@@ -41,7 +44,7 @@ after(async () => {
 // Opens the site with `query` and collects what the game writes; `steps` are
 // called each time the run holds (a "hold" frame), with the page, and give the
 // next frame to hold at (0: none).
-async function openRun(query, { steps = null, page = null, waitFor = "done" } = {}) {
+async function openRun(query, { steps = null, page = null, sw = false } = {}) {
   page = page || await browser.newPage();
   const run = { page, lines: [], errors: [], held: [] };
   page.on("console", (m) => {
@@ -51,7 +54,7 @@ async function openRun(query, { steps = null, page = null, waitFor = "done" } = 
   });
   page.on("pageerror", (e) => run.errors.push(`page error: ${e.message}`));
   const started = Date.now();
-  await page.goto(`${site}?nosw&${query}`, { waitUntil: "load" });
+  await page.goto(`${site}?${sw ? "" : "nosw&"}${query}`, { waitUntil: "load" });
   for (;;) {
     await page.waitForFunction("Module.vavuState && Module.vavuState !== 'running'", { timeout: 240000, polling: 50 });
     const state = await page.evaluate("Module.vavuState");
@@ -210,4 +213,211 @@ test("a touch drag changes the door the player takes, and the first tap starts t
   console.log(`doors: straight ${JSON.stringify(straight.parts)}, dragged ${JSON.stringify(dragged.parts)}`);
   assert.notDeepEqual(dragged.parts[0], straight.parts[0], "the drag took the player through another door");
   assert.equal(straight.audio, "running", "the audio context runs after the first tap");
+});
+
+test("the page's safe-area insets become the screen's safe area, and follow a change", async () => {
+  // The canvas fills the 360 x 640 viewport at one pixel a CSS pixel; the
+  // notch covers 40 at the top, the home bar 30 at the bottom.
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 40, bottom: 30 } });
+  const seen = {};
+  const run = await openRun("fast&frames=400&draw=50&hold=100&log=info", {
+    page,
+    steps: async (p, frame) => {
+      seen[frame] = await p.evaluate("Module.vavuSafeArea");
+      if (frame === 100) {
+        // The browser's bar goes and the phone turns its notch away: the game follows.
+        await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 0, bottom: 20, left: 0, right: 0 } });
+        return 200;
+      }
+      return 0;
+    },
+  });
+  assert.deepEqual(run.errors, []);
+  assert.deepEqual(seen[100], { x: 0, y: 30, width: 360, height: 570 });
+  assert.deepEqual(seen[200], { x: 0, y: 20, width: 360, height: 620 });
+  assert.ok(run.lines.includes("[Info] Safe area (0, 30) 360 x 570 of 360 x 640") ||
+    run.lines.some((l) => l.includes("Safe area (0, 30) 360 x 570 of 360 x 640")), "the engine logged the area");
+  await page.close();
+});
+
+test("a browser that refuses storage gets one notice and the game still plays and wins", async () => {
+  // Each case in a fresh profile, so no stored level from the tests before.
+  const cases = [
+    // Private mode in some browsers: the open fails with an error event.
+    ["the database does not open", () => {
+      IDBFactory.prototype.open = function () {
+        const req = { error: new DOMException("refused", "InvalidStateError") };
+        setTimeout(() => req.onerror && req.onerror({ target: req, preventDefault() {} }), 0);
+        return req;
+      };
+    }],
+    // Storage switched off: even asking for IndexedDB throws.
+    ["IndexedDB cannot be reached", () => {
+      Object.defineProperty(window, "indexedDB", { get() { throw new DOMException("denied", "SecurityError"); } });
+    }],
+    // It opens and reads, then refuses every write (a full disk, a quota).
+    ["every write fails", () => {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode) {
+        if (mode === "readwrite") throw new DOMException("full", "QuotaExceededError");
+        return transaction.call(this, names, mode);
+      };
+    }],
+  ];
+  for (const [name, refuse] of cases) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(refuse);
+    const run = await openRun(`autoplay&seed=${seed}&frames=${raceFrames}&fast&draw=1000`, { page });
+    const notices = await page.evaluate("Module.vavuNotices");
+    const storage = await page.evaluate("Module.vavuStorage");
+    await context.close();
+    assert.deepEqual(run.errors, [], name);
+    assert.equal(run.state, "done", name);
+    assert.match(run.summary, /^level=2 /, `${name}: level 1 was won and kept in memory`);
+    assert.equal(notices.length, 1, `${name}: one notice, got ${JSON.stringify(notices)}`);
+    assert.match(notices[0], /no saved games/, name);
+    assert.equal(storage, "refused", name);
+  }
+});
+
+test("a hidden page pauses the game and suspends its sound, as losing the focus does", async () => {
+  const tapAt = 150, hideAt = 300;
+  let cdp, other;
+  const seen = {};
+  const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent",
+    { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  // The audio context changes its state a moment after it is asked to: up to 2 s for `audio`.
+  const look = (page, audio) => page.evaluate(async (want) => {
+    for (let i = 0; i < 100 && Module.vavuAudio.context.state !== want; ++i) await new Promise((r) => setTimeout(r, 20));
+    return { time: Module._vavu_web_game_time(), frame: Module.vavuFrame, audio: Module.vavuAudio.context.state,
+      hidden: document.hidden };
+  }, audio);
+  const run = await openRun(`seed=${seed}&frames=${raceFrames}&fast&draw=1000&hold=${tapAt}`, {
+    steps: async (page, frame) => {
+      cdp = cdp || await page.createCDPSession();
+      if (frame === tapAt) {
+        // The tap starts the race and the sound.
+        await touch("touchStart", 180, 400);
+        await touch("touchEnd", 180, 400);
+        return hideAt;
+      }
+      if (frame === hideAt) {
+        seen.before = await look(page, "running");
+        // Another tab in front: the browser hides this one.
+        other = await browser.newPage();
+        await other.bringToFront();
+        return hideAt + 60;
+      }
+      if (frame === hideAt + 60) {
+        seen.hidden = await look(page, "suspended");
+        await page.bringToFront();
+        return hideAt + 120;
+      }
+      seen.back = await look(page, "running");
+      return 0;
+    },
+  });
+  await other.close();
+  await run.page.close();
+  assert.deepEqual(run.errors, []);
+  assert.equal(seen.before.audio, "running");
+  assert.ok(seen.before.time > 0, "the race was running");
+  assert.equal(seen.hidden.hidden, true, "the page was hidden");
+  assert.equal(seen.hidden.audio, "suspended", "the sound holds while the page is hidden");
+  assert.ok(seen.hidden.frame >= hideAt + 60, "frames went on");
+  assert.ok(seen.hidden.time - seen.before.time < 2 * frameSeconds,
+    `the game time stood: ${seen.before.time} s, then ${seen.hidden.time} s`);
+  // Back in sight the sound plays again; the game waits on its pause panel.
+  assert.equal(seen.back.audio, "running");
+  assert.ok(seen.back.time - seen.hidden.time < 2 * frameSeconds, "the game waits for the player");
+});
+
+test("after one visit the site starts offline, from the cache of this build, and can go on a home screen", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  const first = await openRun("fast&frames=60", { page, sw: true });
+  assert.equal(first.state, "done");
+  await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+  await page.waitForFunction("navigator.serviceWorker.controller !== null", { timeout: 30000 });
+  // The cache is named by this build's stamp, which the build derives from the files it keeps.
+  const stamp = (await (await fetch(`${site}build.txt`)).text()).trim();
+  const caches = await page.evaluate(() => caches.keys());
+  assert.deepEqual(caches, [`vavuvirarudo-${stamp}`]);
+  const worker = await (await fetch(`${site}sw.js`)).text();
+  const kept = JSON.parse(worker.match(/const FILES = (\[[^\]]*\])/)[1].replace(/\s+/g, ""));
+  let digests = "";
+  for (const name of kept.filter((f) => f !== "./")) {
+    const bytes = Buffer.from(await (await fetch(site + name)).arrayBuffer());
+    digests += `${createHash("sha256").update(bytes).digest("hex")} ${name}\n`;
+  }
+  assert.equal(stamp, createHash("sha256").update(digests).digest("hex").slice(0, 16), "the stamp follows the files");
+
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  // (A fresh profile counts as a private window, which installs nothing.)
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [],
+    "the browser would put it on a home screen");
+
+  await cdp.send("Network.emulateNetworkConditions",
+    { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const offline = await openRun("fast&frames=240&draw=4&log=info", { page, sw: true });
+  await context.close();
+  assert.deepEqual(offline.errors, []);
+  assert.equal(offline.state, "done");
+  assert.ok(offline.lines.some((l) => l.includes("CurrentScene : [WIN_MAIN]")), "offline, it reached the start screen");
+});
+
+// Figures, not assertions: printed for the record.
+test("figures: race frame against the desktop's, first drawn race frame, transfer size", async () => {
+  // The mean frame of a long run without its start-up: the difference of a
+  // long and a short run of the same seed, over the frames between them.
+  const short = 3000, long = 60000;
+  const webMs = async (frames) => {
+    const run = await openRun(`autoplay&seed=${seed}&frames=${frames}&fast&draw=1000000`);
+    await run.page.close();
+    return Number(run.summary.replace(/.*frame_ms=/, "")) * frames;
+  };
+  const nativeMs = (frames) => {
+    const dir = fs.mkdtempSync(path.join(out, "native-"));
+    return Number(native(["--autoplay", "--seed", `${seed}`, "--frames", `${frames}`], dir).replace(/.*frame_ms=/, "")) *
+      frames;
+  };
+  const web = ((await webMs(long)) - (await webMs(short))) / (long - short);
+  const nat = (nativeMs(long) - nativeMs(short)) / (long - short);
+  console.log(`figure: race frame over frames ${short}-${long}, start-up excluded: browser ${web.toFixed(4)} ms, ` +
+    `native headless ${nat.toFixed(4)} ms (${(web / nat).toFixed(2)}x)`);
+
+  // From the navigation to the first frame drawn with the race on screen, at real time.
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const log = console.log.bind(console);
+    console.log = (...a) => {
+      if (!window.vavuRaceShown && String(a[0]).includes("CurrentScene : [WIN_MAIN]")) {
+        window.vavuRaceShown = performance.now();
+        requestAnimationFrame(() => requestAnimationFrame(() => { window.vavuFirstRaceFrame = performance.now(); }));
+      }
+      log(...a);
+    };
+  });
+  await page.goto(`${site}?nosw&log=info`, { waitUntil: "load" });
+  await page.waitForFunction("window.vavuFirstRaceFrame", { timeout: 60000, polling: 20 });
+  const first = await page.evaluate("window.vavuFirstRaceFrame");
+  await page.close();
+  console.log(`figure: first drawn race frame ${first.toFixed(0)} ms after navigation (loopback, no cache)`);
+
+  let raw = 0, gz = 0, br = 0;
+  const parts = [];
+  for (const name of fs.readdirSync(siteDir).sort()) {
+    const bytes = fs.readFileSync(path.join(siteDir, name));
+    const g = zlib.gzipSync(bytes, { level: 9 }).length;
+    // Brotli at the quality a server compresses with on the fly.
+    const b = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } }).length;
+    raw += bytes.length; gz += g; br += b;
+    parts.push(`${name} ${(bytes.length / 1e6).toFixed(2)}->${(g / 1e6).toFixed(2)}`);
+  }
+  console.log(`figure: site ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB, brotli (5) ` +
+    `${(br / 1e6).toFixed(2)} MB (MB raw->gzip: ${parts.join(", ")})`);
 });

@@ -21,6 +21,7 @@
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/SurfaceInsets.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/UploadLedger.h"
 
@@ -35,7 +36,8 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 // The page's side: the store's flush to IndexedDB (one at a time, the newest
-// wins) and the handlers that keep the page still.
+// wins), through the page's guarded sync when it has one. A failed flush is
+// the page's to tell the player (once); the next write tries again.
 // clang-format off
 EM_JS(void, vavu_web_flush_store, (), {
   if (!Module.vavuStoreMounted) return;
@@ -44,10 +46,16 @@ EM_JS(void, vavu_web_flush_store, (), {
     return;
   }
   Module.vavuFlushing = true;
-  FS.syncfs(false, function(err) {
+  var sync = Module.vavuSyncStore || function(populate, done) { FS.syncfs(populate, done); };
+  sync(false, function(err) {
     Module.vavuFlushing = false;
-    if (err) console.warn("The saved game could not be written to the browser's storage: " + err);
-    Module.vavuFlushes = (Module.vavuFlushes || 0) + 1;
+    if (err) {
+      Module.vavuFlushFailures = (Module.vavuFlushFailures || 0) + 1;
+      if (Module.vavuStorageRefused) Module.vavuStorageRefused(err);
+      else console.warn("The saved game could not be written to the browser's storage: " + err);
+    } else {
+      Module.vavuFlushes = (Module.vavuFlushes || 0) + 1;
+    }
     if (Module.vavuFlushAgain) {
       Module.vavuFlushAgain = false;
       _vavu_web_flush_store_again();
@@ -73,6 +81,38 @@ EM_JS(void, vavu_web_install_page_handlers, (), {
 
 // clang-format off
 EM_JS(double, vavu_web_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// clang-format on
+
+// The viewport's covered edges (CSS env(safe-area-inset-*), which a page asks
+// for with viewport-fit=cover) and the canvas's place in the viewport, in CSS
+// pixels, written to `out` as: top, right, bottom, left, viewport width and
+// height, canvas left, top, width, height. A hidden element padded by the
+// insets measures them; the browser gives no other way to read env() values.
+// clang-format off
+EM_JS(void, vavu_web_page_insets, (double* out), {
+  var probe = Module.vavuInsetProbe;
+  if (!probe) {
+    probe = document.createElement("div");
+    probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+        "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) " +
+        "env(safe-area-inset-left)";
+    document.body.appendChild(probe);
+    Module.vavuInsetProbe = probe;
+  }
+  var style = getComputedStyle(probe);
+  var canvas = Module.canvas || document.getElementById("canvas");
+  var rect = canvas.getBoundingClientRect();
+  var v = [parseFloat(style.paddingTop), parseFloat(style.paddingRight), parseFloat(style.paddingBottom),
+           parseFloat(style.paddingLeft), document.documentElement.clientWidth, document.documentElement.clientHeight,
+           rect.left, rect.top, rect.width, rect.height];
+  for (var i = 0; i < v.length; ++i) HEAPF64[(out >> 3) + i] = isFinite(v[i]) ? v[i] : 0;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, vavu_web_note_safe_area, (int x, int y, int w, int h), {
+  Module.vavuSafeArea = {x: x, y: y, width: w, height: h};
+});
 // clang-format on
 
 WebBackend* g_backend = nullptr;
@@ -270,6 +310,24 @@ void WebBackend::UpdateSurfaceSize() {
   _height = h;
   Screen::SetSize(_width, _height, static_cast<float>(96.0 * ratio));
   Draw2D::SetSurfaceSize(_width, _height);
+  UpdateSafeArea();
+}
+
+// The canvas's part clear of the phone's notch and rounded corners. Rotating
+// the phone resizes the page; the insets alone may also change (a browser bar
+// shown or hidden), so they are read again now and then.
+void WebBackend::UpdateSafeArea() {
+  double v[10] = {};
+  vavu_web_page_insets(v);
+  const Screen::SafeArea area = SafeAreaOfSurface(v[4], v[5], EdgeInsets{v[0], v[1], v[2], v[3]},
+                                                  SurfacePlace{v[6], v[7], v[8], v[9]}, _width, _height);
+  Screen::SetSafeArea(area);
+  const Screen::SafeArea kept = Screen::safeArea();
+  if (kept == _safeArea) return;
+  _safeArea = kept;
+  vavu_web_note_safe_area(kept.x, kept.y, kept.width, kept.height);
+  Log::Info(
+      fmt::format("Safe area ({}, {}) {} x {} of {} x {}", kept.x, kept.y, kept.width, kept.height, _width, _height));
 }
 
 void WebBackend::OnPointer(int phase, float cssX, float cssY) {
@@ -327,6 +385,10 @@ bool WebBackend::PollEvents() {
   // The page's events arrive between frames through the handlers above. A
   // store written in the frame before goes to IndexedDB now, drawn or not.
   NoteStoreWrites();
+  if (++_framesSinceInsets >= kInsetsEvery) {
+    _framesSinceInsets = 0;
+    UpdateSafeArea();
+  }
   return true;
 }
 

@@ -7,11 +7,13 @@
 // zooms or selects. The first tap or key unlocks the sound. A hidden page
 // (visibilitychange, pagehide) pauses the game and the sound as a window losing
 // focus does, and the store is flushed to IndexedDB when the page goes and after
-// every write of the store.
+// every write of the store. The page's safe-area insets (notches) become the
+// screen's safe area.
 
 #include <memory>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/platform/Backend.h"
 
 namespace engine {
@@ -43,6 +45,8 @@ class WebBackend final : public Backend {
   void UpdateSurfaceSize();
 
  private:
+  static constexpr int kInsetsEvery = 30;  // frames between two readings of the page's insets
+  void UpdateSafeArea();
   WebBackend() = default;
   void NoteStoreWrites();
 
@@ -56,9 +60,11 @@ class WebBackend final : public Backend {
   bool _hidden = false;
   bool _drawing = true;
   bool _mouseDown = false;
-  int _width = 0, _height = 0;         // drawable pixels
-  double _cssW = 0, _cssH = 0;         // the canvas's CSS size
-  unsigned long long _storeStamp = 0;  // what the store file was when last flushed
+  int _width = 0, _height = 0;                 // drawable pixels
+  double _cssW = 0, _cssH = 0;                 // the canvas's CSS size
+  unsigned long long _storeStamp = 0;          // what the store file was when last flushed
+  Screen::SafeArea _safeArea{-1, -1, -1, -1};  // as last reported to the page
+  int _framesSinceInsets = 0;
 };
 
 }  // namespace engine
