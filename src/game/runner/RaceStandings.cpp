@@ -50,7 +50,14 @@ std::string RaceRecord::ToJsonLine(unsigned seed) const {
                       {"time", std::round(seconds * 100.0) / 100.0},
                       {"parts", parts_},
                       {"falls", playerFalls},
-                      {"aiFalls", aiFalls}};
+                      {"aiFalls", aiFalls},
+                      {"margin", hasMargin ? nlohmann::json(std::round(margin * 100.0) / 100.0) : nlohmann::json(nullptr)},
+                      {"leadChanges", leadChanges}};
+  if (!finished) {
+    nlohmann::json needed_ = nlohmann::json::array();
+    for (body::MergePartName n : needed) needed_.push_back(std::string(body::PartNameText(n)));
+    j["needed"] = needed_;
+  }
   return j.dump();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
+#include "game/runner/RacePace.h"
 #include "game/runner/RaceStandings.h"
 
 namespace runner {
@@ -41,6 +42,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
   float restartDelayAfterFall = 1.5f;
   // Runners closer than this (world units, side to side and along the track) push each other apart.
   float runnerSpacing = 0.8f;
+  // How far (world units along the track) a runner must get ahead of the
+  // leader to take the lead, so two runners side by side do not swap it every frame.
+  float leadMargin = 1.0f;
 
   int gameLv() const { return _gameLv; }
 
@@ -104,6 +108,17 @@ class VavuvirarudoManager final : public engine::Behaviour {
   bool _restartWhenClosed = false;
   float _raceTime = 0;
   bool _raceClockOn = false;
+  // Seconds since the start tap, running on after the player's end for the rivals' arrivals.
+  float _runTime = 0;
+  // The runner of the group in the lead (-1 before anyone has one) and the changes of it so far.
+  int _leader = -1;
+  int _leadChanges = 0;
+  // The pace of the level (none until a level with tuning is built).
+  PaceTuning _pace;
+  // The last player position along the track the pace went by.
+  float _paceZ = 0;
+  // The player won and the record waits for the next finisher to know its margin.
+  bool _marginPending = false;
   // Race times of the runners that have arrived, in arriving order (a list
   // kept from race to race, so an arrival allocates nothing).
   std::vector<std::pair<const Vavuvirarudo*, float>> _arrivals;
@@ -114,11 +129,17 @@ class VavuvirarudoManager final : public engine::Behaviour {
 
   RaceRecord MakeRecord(bool finished) const;
   void EndRecord(bool finished);
+  // Hands the last record to the listener; a margin still pending is worked
+  // out from the rivals' distance to the end and their speed.
+  void SendRecord();
+  void TrackLead();
   void ApplyTuning();
   // Confetti thrown up round the player's runner when it wins the race.
   void ThrowConfetti();
   void PrebuildRunnersParts();
   void KeepRunnersApart();
+  // Every AI runner's speed follows its distance to the player.
+  void PaceRunners();
   // A stored number outside 1..kMaxLevel, brought back into it with a log line.
   static int SaneLevel(int stored);
 };
