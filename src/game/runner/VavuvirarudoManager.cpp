@@ -60,6 +60,7 @@ void VavuvirarudoManager::OnDestroy() {
 
 void VavuvirarudoManager::InitGame() {
   if (_marginPending) SendRecord();
+  LevelWindows::CloseFail();
   _raceStarted = false;
   _levelEnded = false;
   _restartIn = -1.0f;
@@ -187,6 +188,12 @@ void VavuvirarudoManager::RetryLevel() {
   if (_lastRecord.level >= 1) {
     _gameLv = SaneLevel(_lastRecord.level);
     engine::Prefs::SetInt(kPrefLevel, _gameLv);
+  }
+  _restartIn = -1.0f;
+  if (!LevelWindows::gamingClosed()) {
+    LevelWindows::CloseGaming();
+    _restartWhenClosed = true;
+    return;
   }
   InitGame();
 }
@@ -487,8 +494,10 @@ void VavuvirarudoManager::OnUpdate() {
   _restartIn -= engine::Time::deltaTime();
   if (_restartIn > 0) return;
   _restartIn = -1.0f;
-  engine::Log::Info(fmt::format("VavuvirarudoManager: the player fell, level {} restarts", _gameLv));
   LevelWindows::CloseGaming();
+  // The fall has played out: the fail panel tells what the section needed, and its retry replays the level.
+  if (LevelWindows::OpenFail()) return;
+  engine::Log::Info(fmt::format("VavuvirarudoManager: the player fell, level {} restarts", _gameLv));
   _restartWhenClosed = true;
 }
 

@@ -4,7 +4,8 @@
 // templates, starts the race on the player's tap and advances the number when
 // the player reaches the end. It times the race, ranks the runners, keeps
 // them from running through each other and writes the record of each race.
-// A fallen player restarts the same level after a short moment.
+// A fallen player's fall plays out for a moment, then the fail panel says
+// what the section needed and its retry replays the same level.
 
 #include <any>
 #include <functional>
@@ -38,7 +39,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Levels beyond the templates are generated from their number instead of
   // cycling back through the templates.
   bool generateAfterAuthored = false;
-  // Seconds between the player's fall and the restart of the same level.
+  // Seconds between the player's fall and the fail panel (or, in a game
+  // without one, the restart of the same level).
   float restartDelayAfterFall = 1.5f;
   // Runners closer than this (world units, side to side and along the track) push each other apart.
   float runnerSpacing = 0.8f;
@@ -58,7 +60,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Stores `level` (1 or more) and rebuilds the race at it; on the settlement
   // screen the next button starts it. False for a level below 1.
   bool JumpToLevel(int level);
-  // Replays the level of the last race (the settlement screen's retry).
+  // Replays the level of the last race (the settlement screen's and the fail
+  // panel's retry); an open gaming screen closes first.
   void RetryLevel();
   // A runner reached the end; the first arrival of each runner counts.
   void OnRunnerArrived(const Vavuvirarudo& runner);

@@ -141,6 +141,14 @@ TEST_F(RaceMomentsTest, BoxersKnockTheRingsBlocksAsideAndTheyGo) {
   }
   // Every runner boxes through a block of each row at least.
   EXPECT_GE(knocked, 3);
+  // Once the pack behind is through the ring too, every knocked block goes.
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        for (auto& r : m->franks())
+          if (r && !r->hasFallen() && r->transform().position().z <= lastZ + 1) return false;
+        return true;
+      },
+      60 * 20));
   Step(90);
   for (runner::KnockBlock* b : blocks) EXPECT_EQ(b->sceneObject().activeSelf(), !b->knocked()) << b->sceneObject().name;
 }
