@@ -4,8 +4,9 @@
 # Every shot is its own offscreen run from a fresh data folder, so a shot only
 # depends on the seed and its frame number; later levels start from a stored level.
 # The frames catch the moments of seed 7: the first door change, each section,
-# level 1's settlement with its confetti, and a fall (the worst doors at level 6's
-# gap) with its banner and splash. Extra options after the level replace the bot.
+# level 1's close finish (the pack right behind) and its settlement with its
+# confetti, a fall (the worst doors at level 6's gap) with its banner and splash,
+# and the fail panel that follows it. Extra options after the level replace the bot.
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -29,6 +30,8 @@ shots=(
   "08_boxing 1010 4"
   "09_fall 612 6 --bot worst"
   "10_wide_9x21 420 1 --width 600 --height 1400"
+  "11_close_finish 1480 1"
+  "12_fail_panel 666 6 --bot worst"
 )
 run() {
   local name=$1 frames=$2 level=$3
