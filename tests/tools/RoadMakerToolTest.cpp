@@ -67,7 +67,7 @@ TEST_F(RoadMakerToolTest, BadRecipesAreRefusedWithAReason) {
   EXPECT_DOUBLE_EQ(tuning["aiSkill"].get<double>(), 0.4);
   EXPECT_DOUBLE_EQ(tuning["aiSpeedScale"].get<double>(), 0.9);
   const std::pair<const char*, double> pace[] = {{"aiSpeedSpread", 0.03}, {"aiHeadStart", 3.5}, {"catchUp", 0.3},
-                                                 {"catchUpFrom", 2},      {"catchUpRange", 15},  {"easeAhead", 0.05},
+                                                 {"catchUpFrom", 2},      {"catchUpRange", 15}, {"easeAhead", 0.05},
                                                  {"easeRange", 20},       {"paceRate", 0.3}};
   for (auto [key, value] : pace) EXPECT_DOUBLE_EQ(tuning[key].get<double>(), value) << key;
   recipe = {"X", {"Roads/Run30", "Roads/NoSuchRoad"}};

@@ -42,11 +42,15 @@ bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
     const char* key;
     float* field;
     float most;
-  } keys[] = {{"aiSkill", &out.aiSkill, 1},          {"aiSpeedScale", &out.aiSpeedScale, INFINITY},
-              {"aiSpeedSpread", &out.aiSpeedSpread, 0.5f}, {"aiHeadStart", &out.aiHeadStart, 9},
+  } keys[] = {{"aiSkill", &out.aiSkill, 1},
+              {"aiSpeedScale", &out.aiSpeedScale, INFINITY},
+              {"aiSpeedSpread", &out.aiSpeedSpread, 0.5f},
+              {"aiHeadStart", &out.aiHeadStart, 9},
               {"catchUp", &out.catchUp, 1},
-              {"catchUpFrom", &out.catchUpFrom, INFINITY}, {"catchUpRange", &out.catchUpRange, INFINITY},
-              {"easeAhead", &out.easeAhead, 0.5f},        {"easeRange", &out.easeRange, INFINITY},
+              {"catchUpFrom", &out.catchUpFrom, INFINITY},
+              {"catchUpRange", &out.catchUpRange, INFINITY},
+              {"easeAhead", &out.easeAhead, 0.5f},
+              {"easeRange", &out.easeRange, INFINITY},
               {"paceRate", &out.paceRate, INFINITY}};
   for (const auto& [key, field, most] : keys) {
     if (!j.contains(key)) continue;

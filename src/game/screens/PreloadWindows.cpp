@@ -26,8 +26,8 @@ ui::WinTool::WindowPackage PreloadWindowPackage() {
                WindowType::Of<GamingWindow>("GamingWindow"), false},
               {WindowId::SETTLE, SkinType::Of<UISettleFrame>("UISettleFrame"),
                WindowType::Of<SettleWindow>("SettleWindow"), false},
-              {WindowId::DIFF_FAIL, SkinType::Of<UIFailFrame>("UIFailFrame"),
-               WindowType::Of<FailWindow>("FailWindow"), false},
+              {WindowId::DIFF_FAIL, SkinType::Of<UIFailFrame>("UIFailFrame"), WindowType::Of<FailWindow>("FailWindow"),
+               false},
           }};
 }
 

@@ -22,9 +22,10 @@ using localisation::LangueModel;
 
 const std::string kNetworkSource = "当前网络不可用，请检查后重试。";
 const std::string kTitleSource = "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]";
-// The fail panel's texts: title, lesson, the needed part's line (a pattern), the wings' name, the general lesson, retry.
-const std::string kFailSources[] = {"你掉下去了！",   "翅膀能带你飞过缺口。",   "你需要：{0}",
-                                    "鹰之翼",         "这一段需要合适的部位。", "重试本关"};
+// The fail panel's texts: title, lesson, the needed part's line (a pattern), the wings' name, the general lesson,
+// retry.
+const std::string kFailSources[] = {"你掉下去了！", "翅膀能带你飞过缺口。",   "你需要：{0}",
+                                    "鹰之翼",       "这一段需要合适的部位。", "重试本关"};
 
 // The UI toolkit's translation of the level label of the gaming screen; "" when it has none.
 std::string LevelLabel() {

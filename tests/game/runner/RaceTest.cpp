@@ -176,8 +176,8 @@ TEST(RacePaceTest, BehindTheRunnersSpeedUpAheadTheyEaseOffAndNeverJump) {
   t.easeAhead = 0.1f;
   t.easeRange = 20;
   t.paceRate = 0.5f;
-  const std::pair<float, float> cases[] = {
-      {0, 1.0f}, {2, 1.0f}, {7, 1.15f}, {12, 1.3f}, {100, 1.3f}, {-2, 1.0f}, {-12, 0.95f}, {-50, 0.9f}};
+  const std::pair<float, float> cases[] = {{0, 1.0f},   {2, 1.0f},  {7, 1.15f},   {12, 1.3f},
+                                           {100, 1.3f}, {-2, 1.0f}, {-12, 0.95f}, {-50, 0.9f}};
   for (auto [behind, scale] : cases) EXPECT_NEAR(PaceTarget(t, behind), scale, 1e-5f) << behind;
   EXPECT_FLOAT_EQ(PaceStep(t, 1.0f, 1.3f, 0.1f), 1.05f);
   EXPECT_FLOAT_EQ(PaceStep(t, 1.0f, 1.02f, 0.1f), 1.02f);  // no overshoot
