@@ -150,6 +150,7 @@ void AutoPilot::OnUpdate() {
       if (_settleTime >= settleWait) {
         _settleTime = -1000.0f;  // one press; the panel closes
         LevelWindows::PressFailRetry();
+        _retried = true;
       }
       return;
     }
@@ -174,6 +175,9 @@ void AutoPilot::OnUpdate() {
       engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
       // A new race draws its random doors afresh, even at a row where the last one ended.
       _randomRowZ = -1e9f;
+      // What led to falls is kept through the bot's own retries only: a level built otherwise starts afresh.
+      if (!_retried) _avoid.clear();
+      _retried = false;
       _tapped = true;
       _tappedFor = m->players();
     }

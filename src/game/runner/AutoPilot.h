@@ -3,7 +3,7 @@
 // drags toward the door its strategy picks, presses the settlement screen's
 // next button and the fail panel's retry. It plays through engine input
 // only, as a player's finger would (pixels, origin bottom left). After a fall
-// it keeps away from the door that led to it for as long as it plays that
+// it keeps away from the door that led to it through its retries of that
 // level, as a player who read the fail panel would.
 
 #include <string>
@@ -48,7 +48,7 @@ class AutoPilot final : public engine::Behaviour {
 
   // The x of the door the bot steers for now; NaN when no door lies ahead.
   float targetX() const { return _targetX; }
-  // The doors (x, z) that led to a fall on the level in play, which the bot keeps away from.
+  // The doors (x, z) that led to a fall in the retries of the level in play, which the bot keeps away from.
   const std::vector<engine::Vector2>& avoided() const { return _avoid; }
 
   void ReadSettings(engine::Settings& settings) override;
@@ -80,6 +80,8 @@ class AutoPilot final : public engine::Behaviour {
   std::vector<VavuvirarudoPartDoor*> _open;
   std::vector<engine::Vector2> _avoid;
   int _avoidLevel = 0;
+  // The bot pressed retry: the next race is a retry of the same level.
+  bool _retried = false;
   // The runner whose fall was learnt from (compared, never used).
   const void* _learntFrom = nullptr;
 };

@@ -42,7 +42,7 @@ GeneratedLevel LevelGenerator::Make(int n) {
   // sharper and quicker each level up to a ceiling the right doors still beat.
   level.doorRows = std::min(3 + step / 8, 7);
   level.aiSkill = std::min(0.45f + 0.004f * static_cast<float>(step), 0.65f);
-  level.aiSpeedScale = std::min(0.93f + 0.0005f * static_cast<float>(step), 0.95f);
+  level.aiSpeedScale = std::min(0.92f + 0.0005f * static_cast<float>(step), 0.94f);
   // The pack: as close as on the authored levels, the seed varying each runner's speed.
   level.aiSpeedSpread = 0.04f;
   level.aiHeadStart = 3.5f;

@@ -48,17 +48,35 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
 
 void VavuvirarudoManager::OnCreate() {
   g_manager = this;
+  if (engine::Engine::Exists())
+    _frameStartHook = engine::Engine::Current().AddPhaseCallback(engine::FramePhase::FrameStart, [this] {
+      if (!_buildPending) return;
+      _buildPending = false;
+      InitGame();
+    });
   _gameLv = SaneLevel(engine::Prefs::GetInt(kPrefLevel, 1));
   app::Message::AddListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
 }
 
 void VavuvirarudoManager::OnDestroy() {
   if (_marginPending) SendRecord();
+  if (_frameStartHook >= 0 && engine::Engine::Exists()) engine::Engine::Current().RemovePhaseCallback(_frameStartHook);
+  _frameStartHook = -1;
   app::Message::RemoveListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
   if (g_manager.Get() == this) g_manager = nullptr;
 }
 
+void VavuvirarudoManager::BuildNextFrame() {
+  // Without the hook (no engine at creation) the level is built at once.
+  if (_frameStartHook < 0) {
+    InitGame();
+    return;
+  }
+  _buildPending = true;
+}
+
 void VavuvirarudoManager::InitGame() {
+  _buildPending = false;
   if (_marginPending) SendRecord();
   LevelWindows::CloseFail();
   _raceStarted = false;
@@ -179,7 +197,11 @@ int VavuvirarudoManager::SaneLevel(int stored) {
 }
 
 void VavuvirarudoManager::OnPlayerFell() {
-  if (_levelEnded || _restartIn >= 0 || _restartWhenClosed) return;
+  if (_levelEnded || _restartIn >= 0 || _restartWhenClosed || _buildPending) return;
+  // Only the runner of the race in play counts: the one of a level just
+  // replaced may still meet a trigger before it goes.
+  const Vavuvirarudo* p = player();
+  if (!p || !p->hasFallen()) return;
   EndRecord(false);
   _restartIn = restartDelayAfterFall;
 }
@@ -195,7 +217,7 @@ void VavuvirarudoManager::RetryLevel() {
     _restartWhenClosed = true;
     return;
   }
-  InitGame();
+  BuildNextFrame();
 }
 
 void VavuvirarudoManager::OnRunnerArrived(const Vavuvirarudo& runner) {
@@ -487,7 +509,7 @@ void VavuvirarudoManager::OnUpdate() {
     // The gaming screen opens afresh (level caption, "tap to start") once its close is over.
     if (!LevelWindows::gamingClosed()) return;
     _restartWhenClosed = false;
-    InitGame();
+    BuildNextFrame();
     return;
   }
   if (_restartIn < 0) return;

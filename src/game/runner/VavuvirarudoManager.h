@@ -51,6 +51,12 @@ class VavuvirarudoManager final : public engine::Behaviour {
   int gameLv() const { return _gameLv; }
 
   void InitGame();
+  // InitGame at the start of the next frame. Objects made then are started
+  // before that frame is drawn, so the new level never shows a frame
+  // unprepared (stretched track textures, blank doors); the settlement's
+  // next, the fail panel's retry and a jump build this way.
+  void BuildNextFrame();
+  bool buildPending() const { return _buildPending; }
   void OnGameStart();
   // Listener of the level's end on the global bus; the argument is ignored.
   void OnFrankEnd(const std::any& arg);
@@ -109,6 +115,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
   float _restartIn = -1.0f;
   // The gaming screen is closing for a restart; the level is rebuilt once it is closed.
   bool _restartWhenClosed = false;
+  bool _buildPending = false;
+  // The frame-start hook that runs a pending build (-1 while there is none).
+  int _frameStartHook = -1;
   float _raceTime = 0;
   bool _raceClockOn = false;
   // Seconds since the start tap, running on after the player's end for the rivals' arrivals.

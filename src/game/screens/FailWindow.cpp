@@ -94,8 +94,11 @@ void FailWindow::OnRetryClick() {
   // One retry per panel: a second press while it closes replays nothing more.
   if (_retried) return;
   _retried = true;
-  Close();
-  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->RetryLevel();
+  // The panel stays over the old level until the new one is built, which closes it.
+  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst())
+    m->RetryLevel();
+  else
+    Close();
 }
 
 void FailWindow::Dispose() {
