@@ -4,9 +4,11 @@
 # Every shot is its own offscreen run from a fresh data folder, so a shot only
 # depends on the seed and its frame number; later levels start from a stored level.
 # The frames catch the moments of seed 7: the first door change, each section,
-# level 1's settlement with its confetti, and a fall (the worst doors at level 6's
-# gap) with its banner and splash; the flyer mid-gap, the boxing ring, the tall
-# 9:21 screen's sky, and the section poses side-on from the part gallery. Extra options after the level replace the bot.
+# level 1's close finish (the pack right behind) and its settlement with its
+# confetti, a fall (the worst doors at level 6's gap) with its banner and splash,
+# and the fail panel that follows it; the flyer mid-gap, the boxing ring, the tall
+# 9:21 screen's sky, and the section poses side-on from the part gallery. Extra
+# options after the level replace the bot.
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -30,6 +32,8 @@ shots=(
   "08_boxing 1010 4"
   "09_fall 612 6 --bot worst"
   "10_wide_9x21 420 1 --width 600 --height 1400"
+  "11_close_finish 1480 1"
+  "12_fail_panel 666 6 --bot worst"
 )
 run() {
   local name=$1 frames=$2 level=$3
@@ -57,7 +61,7 @@ wait
 # boxer), which the race camera only sees from behind.
 gallery="$build/tools/partgen/vavu_part_gallery"
 if [[ -x "$gallery" ]]; then
-  "$gallery" "$out/11_poses_side.png" 40 poses >/dev/null 2>"$out/11_poses_side.log" ||
-    echo "shot 11_poses_side failed (see $out/11_poses_side.log)" >&2
+  "$gallery" "$out/13_poses_side.png" 40 poses >/dev/null 2>"$out/13_poses_side.log" ||
+    echo "shot 13_poses_side failed (see $out/13_poses_side.log)" >&2
 fi
 ls "$out"/*.png

@@ -51,14 +51,25 @@ TEST_F(RoadMakerToolTest, BadRecipesAreRefusedWithAReason) {
   EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "aiSkill": 1.5})", recipe, error));
   EXPECT_EQ(error, "\"aiSkill\" should be a number from 0 to 1");
   EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "aiSpeedScale": "fast"})", recipe, error));
+  EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "catchUp": -0.1})", recipe, error));
+  EXPECT_EQ(error, "\"catchUp\" should be a number from 0 to 1");
+  EXPECT_FALSE(roadmaker::ReadRecipe(R"({"name": "X", "roads": [], "aiHeadStart": 12})", recipe, error));
+  EXPECT_EQ(error, "\"aiHeadStart\" should be a number from 0 to 9");
   // The level's balance reaches its template.
-  ASSERT_TRUE(roadmaker::ReadRecipe(R"({"name": "X", "roads": ["Roads/End"], "aiSkill": 0.4, "aiSpeedScale": 0.9})",
+  ASSERT_TRUE(roadmaker::ReadRecipe(R"({"name": "X", "roads": ["Roads/End"], "aiSkill": 0.4, "aiSpeedScale": 0.9,
+                                         "aiSpeedSpread": 0.03, "aiHeadStart": 3.5, "catchUp": 0.3,
+                                         "catchUpFrom": 2, "catchUpRange": 15, "easeAhead": 0.05,
+                                         "easeRange": 20, "paceRate": 0.3})",
                                     recipe, error));
   ASSERT_TRUE(roadmaker::LayOutLevel(recipe, made, error)) << error;
   const auto tuning = nlohmann::json::parse(made)["components"][0];
   EXPECT_EQ(tuning["type"], "LevelTuning");
   EXPECT_DOUBLE_EQ(tuning["aiSkill"].get<double>(), 0.4);
   EXPECT_DOUBLE_EQ(tuning["aiSpeedScale"].get<double>(), 0.9);
+  const std::pair<const char*, double> pace[] = {{"aiSpeedSpread", 0.03}, {"aiHeadStart", 3.5}, {"catchUp", 0.3},
+                                                 {"catchUpFrom", 2},      {"catchUpRange", 15}, {"easeAhead", 0.05},
+                                                 {"easeRange", 20},       {"paceRate", 0.3}};
+  for (auto [key, value] : pace) EXPECT_DOUBLE_EQ(tuning[key].get<double>(), value) << key;
   recipe = {"X", {"Roads/Run30", "Roads/NoSuchRoad"}};
   EXPECT_FALSE(roadmaker::LayOutLevel(recipe, made, error));
   EXPECT_EQ(error, "road 'Roads/NoSuchRoad' was not found");

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -35,14 +36,27 @@ bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
     }
     out.roads.push_back(r.get<std::string>());
   }
-  out.aiSkill = 0.6f;
-  out.aiSpeedScale = 1.0f;
-  for (auto [key, field] : {std::pair{"aiSkill", &out.aiSkill}, std::pair{"aiSpeedScale", &out.aiSpeedScale}}) {
+  out = LevelRecipe{out.name, out.roads};
+  // Every tuning key, with the largest value it may take (all are at least 0).
+  const struct {
+    const char* key;
+    float* field;
+    float most;
+  } keys[] = {{"aiSkill", &out.aiSkill, 1},
+              {"aiSpeedScale", &out.aiSpeedScale, INFINITY},
+              {"aiSpeedSpread", &out.aiSpeedSpread, 0.5f},
+              {"aiHeadStart", &out.aiHeadStart, 9},
+              {"catchUp", &out.catchUp, 1},
+              {"catchUpFrom", &out.catchUpFrom, INFINITY},
+              {"catchUpRange", &out.catchUpRange, INFINITY},
+              {"easeAhead", &out.easeAhead, 0.5f},
+              {"easeRange", &out.easeRange, INFINITY},
+              {"paceRate", &out.paceRate, INFINITY}};
+  for (const auto& [key, field, most] : keys) {
     if (!j.contains(key)) continue;
-    if (!j[key].is_number() || j[key].get<double>() < 0 ||
-        (std::string(key) == "aiSkill" && j[key].get<double>() > 1)) {
-      error = fmt::format("\"{}\" should be a number{}", key,
-                          std::string(key) == "aiSkill" ? " from 0 to 1" : " of at least 0");
+    if (!j[key].is_number() || j[key].get<double>() < 0 || j[key].get<double>() > most) {
+      error = std::isinf(most) ? fmt::format("\"{}\" should be a number of at least 0", key)
+                               : fmt::format("\"{}\" should be a number from 0 to {}", key, most);
       return false;
     }
     *field = j[key].get<float>();
@@ -85,10 +99,20 @@ bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::stri
                         {"transform", {{"position", Rounded(t->localPosition())}}}});
   }
   engine::DestroyImmediate(root);
+  auto r3 = [](float f) { return std::round(static_cast<double>(f) * 1000.0) / 1000.0; };
+  const json tuning = {{"type", "LevelTuning"},
+                       {"aiSkill", r3(recipe.aiSkill)},
+                       {"aiSpeedScale", r3(recipe.aiSpeedScale)},
+                       {"aiSpeedSpread", r3(recipe.aiSpeedSpread)},
+                       {"aiHeadStart", r3(recipe.aiHeadStart)},
+                       {"catchUp", r3(recipe.catchUp)},
+                       {"catchUpFrom", r3(recipe.catchUpFrom)},
+                       {"catchUpRange", r3(recipe.catchUpRange)},
+                       {"easeAhead", r3(recipe.easeAhead)},
+                       {"easeRange", r3(recipe.easeRange)},
+                       {"paceRate", r3(recipe.paceRate)}};
   json level = {{"name", recipe.name},
-                {"components", json::array({{{"type", "LevelTuning"},
-                                             {"aiSkill", std::round(recipe.aiSkill * 1000.0) / 1000.0},
-                                             {"aiSpeedScale", std::round(recipe.aiSpeedScale * 1000.0) / 1000.0}}})},
+                {"components", json::array({tuning})},
                 {"children", json::array({{{"name", "Road"}, {"children", segments}}})}};
   templateJson = level.dump(1) + "\n";
   return true;

@@ -15,10 +15,20 @@ struct LevelRecipe {
   // the AI runners' chance of the suited door and the factor on their speed.
   float aiSkill = 0.6f;
   float aiSpeedScale = 1.0f;
+  // How far each AI runner's speed varies with the seed, and how the pack keeps near the player.
+  float aiSpeedSpread = 0.0f;
+  float aiHeadStart = 0.0f;
+  float catchUp = 0.0f;
+  float catchUpFrom = 2.0f;
+  float catchUpRange = 20.0f;
+  float easeAhead = 0.0f;
+  float easeRange = 20.0f;
+  float paceRate = 0.3f;
 };
 
 // Reads {"name": "...", "roads": ["Roads/Start", ...], "aiSkill": 0.5,
-// "aiSpeedScale": 0.95, "balance": "why these numbers"}; the tuning keys are
+// "aiSpeedScale": 0.95, "aiSpeedSpread": 0.05, "catchUp": 0.3, ...,
+// "balance": "why these numbers"}; the tuning keys (the fields above) are
 // optional and "balance" is a note for people. False with a message on failure.
 bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error);
 

@@ -41,6 +41,7 @@ void AutoPilot::ReadSettings(engine::Settings& s) {
   s.Read("laneTolerance", laneTolerance);
   s.Read("settleWait", settleWait);
   s.Read("pressNext", pressNext);
+  s.Read("pressRetry", pressRetry);
   s.Read("sight", sight);
   s.Read("strategy", strategy, {"BEST", "STILL", "WORST", "RANDOM"});
 }
@@ -49,6 +50,8 @@ void AutoPilot::OnCreate() {
   // Room for a wide row, and the engine's lookup of sections made now (a
   // look that finds nothing), so the looks ahead during a race allocate nothing.
   _row.reserve(16);
+  _open.reserve(16);
+  _avoid.reserve(32);
   (void)TrackSight::NextSection(INFINITY, 0.0f);
 }
 
@@ -60,11 +63,36 @@ Vavuvirarudo* AutoPilot::FindPlayer() const {
   return nullptr;
 }
 
+bool AutoPilot::Avoided(const VavuvirarudoPartDoor& door) const {
+  const engine::Vector3 p = door.transform().position();
+  for (const engine::Vector2& a : _avoid)
+    if (std::abs(a.x - p.x) < 0.1f && std::abs(a.y - p.z) < 1.0f) return true;
+  return false;
+}
+
+void AutoPilot::LearnFromFall(const VavuvirarudoManager& m, const Vavuvirarudo& player) {
+  if (_learntFrom == &player) return;
+  _learntFrom = &player;
+  if (m.gameLv() != _avoidLevel) _avoid.clear();
+  _avoidLevel = m.gameLv();
+  // The last door taken before the fall gave the part the runner fell with.
+  const auto& taken = player.partsTaken();
+  if (taken.empty() || !taken.back().door) return;
+  const engine::Vector3 p = taken.back().door->position();
+  if (_avoid.size() < _avoid.capacity()) _avoid.push_back({p.x, p.z});
+}
+
 float AutoPilot::ChooseDoorX(const engine::Vector3& pos, const std::vector<body::MergePartName>& currentMatch) {
   const float none = std::numeric_limits<float>::quiet_NaN();
-  std::vector<VavuvirarudoPartDoor*>& row = _row;
-  TrackSight::NextRow(pos, sight, row);
-  if (row.empty()) return none;
+  std::vector<VavuvirarudoPartDoor*>& all = _row;
+  TrackSight::NextRow(pos, sight, all);
+  if (all.empty()) return none;
+  // The doors that led to a fall on this level are out of the choice, unless the whole row did.
+  std::vector<VavuvirarudoPartDoor*>& row = _open;
+  row.clear();
+  for (VavuvirarudoPartDoor* d : all)
+    if (!Avoided(*d)) row.push_back(d);
+  if (row.empty()) row.assign(all.begin(), all.end());
   if (strategy == BotStrategy::RANDOM) {
     const float rowZ = row.front()->transform().position().z;
     if (std::abs(rowZ - _randomRowZ) > 1.0f) {
@@ -112,10 +140,20 @@ void AutoPilot::OnUpdate() {
   const float w = static_cast<float>(std::max(1, engine::Screen::width()));
   const float h = static_cast<float>(std::max(1, engine::Screen::height()));
   const float downX = touchX * w, downY = touchY * h;
+  if (Vavuvirarudo* fallen = FindPlayer(); fallen && fallen->hasFallen()) LearnFromFall(*m, *fallen);
   if (!LevelWindows::gamingOpen()) {
     if (_fingerDown) engine::Input::PushTouch(engine::TouchPhase::Ended, {_fingerX, downY});
     _fingerDown = false;
     _tapped = false;
+    if (pressRetry && LevelWindows::failRetryShown()) {
+      _settleTime += engine::Time::deltaTime();
+      if (_settleTime >= settleWait) {
+        _settleTime = -1000.0f;  // one press; the panel closes
+        LevelWindows::PressFailRetry();
+        _retried = true;
+      }
+      return;
+    }
     if (!pressNext || !LevelWindows::settleNextShown()) {
       _settleTime = 0;
       return;
@@ -135,6 +173,11 @@ void AutoPilot::OnUpdate() {
     if (!_tapped || _tappedFor != m->players()) {
       engine::Input::PushTouch(engine::TouchPhase::Began, {downX, downY});
       engine::Input::PushTouch(engine::TouchPhase::Ended, {downX, downY});
+      // A new race draws its random doors afresh, even at a row where the last one ended.
+      _randomRowZ = -1e9f;
+      // What led to falls is kept through the bot's own retries only: a level built otherwise starts afresh.
+      if (!_retried) _avoid.clear();
+      _retried = false;
       _tapped = true;
       _tappedFor = m->players();
     }

@@ -30,7 +30,10 @@ void CamFollower::OnLateUpdate() {
   engine::Transform& t = transform();
   const engine::Vector3 target = p->position() + offsetStandPos + posZooming;
   engine::Vector3 pos = target;
-  if (smoothZoomingSpeed > 0) {
+  const bool joined = p != _followed;
+  _followed = p;
+  if (joined) smoothVelocity = {0, 0, 0};
+  if (smoothZoomingSpeed > 0 && !joined) {
     const engine::Vector3 cur = t.position();
     const float dt = engine::Time::deltaTime();
     for (int i = 0; i < 3; ++i)

@@ -28,6 +28,11 @@ class CamFollower final : public engine::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
   void OnLateUpdate() override;
+
+ private:
+  // The transform followed last frame: a new one (a new level's runner) is
+  // joined at once, not glided to across the track.
+  const engine::Transform* _followed = nullptr;
 };
 
 }  // namespace runner

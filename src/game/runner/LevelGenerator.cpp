@@ -42,7 +42,16 @@ GeneratedLevel LevelGenerator::Make(int n) {
   // sharper and quicker each level up to a ceiling the right doors still beat.
   level.doorRows = std::min(3 + step / 8, 7);
   level.aiSkill = std::min(0.45f + 0.004f * static_cast<float>(step), 0.65f);
-  level.aiSpeedScale = std::min(0.93f + 0.0005f * static_cast<float>(step), 0.95f);
+  level.aiSpeedScale = std::min(0.92f + 0.0005f * static_cast<float>(step), 0.94f);
+  // The pack: as close as on the authored levels, the seed varying each runner's speed.
+  level.aiSpeedSpread = 0.04f;
+  level.aiHeadStart = 3.5f;
+  level.pace.catchUp = 0.3f;
+  level.pace.catchUpFrom = 2.0f;
+  level.pace.catchUpRange = 15.0f;
+  level.pace.easeAhead = 0.1f;
+  level.pace.easeRange = 20.0f;
+  level.pace.paceRate = 0.3f;
   // mt19937's sequence is fixed by the standard, so a number gives the same
   // level everywhere (the distributions are not, hence the plain modulo).
   std::mt19937 rng(static_cast<uint32_t>(n) * 2654435761u);
@@ -83,6 +92,9 @@ engine::SceneObject* LevelGenerator::Build(int n) {
   auto* tuning = root->AddComponent<LevelTuning>();
   tuning->aiSkill = level.aiSkill;
   tuning->aiSpeedScale = level.aiSpeedScale;
+  tuning->aiSpeedSpread = level.aiSpeedSpread;
+  tuning->aiHeadStart = level.aiHeadStart;
+  tuning->pace = level.pace;
   return root;
 }
 

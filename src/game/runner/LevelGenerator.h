@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/runner/RacePace.h"
+
 namespace engine {
 class SceneObject;
 }
@@ -21,6 +23,9 @@ struct GeneratedLevel {
   int doorRows = 0;
   float aiSkill = 0;
   float aiSpeedScale = 1;
+  float aiSpeedSpread = 0;
+  float aiHeadStart = 0;
+  PaceTuning pace;
 };
 
 struct LevelGenerator {

@@ -13,6 +13,39 @@ void LevelWindows::CloseGaming() { ui::WindowManager::Close(ui::WindowId::MAIN, 
 
 void LevelWindows::OpenSettle() { ui::WindowManager::Open(ui::WindowId::SETTLE); }
 
+bool LevelWindows::OpenFail() {
+  if (!ui::WindowManager::GetWindowInfo(ui::WindowId::DIFF_FAIL)) return false;
+  ui::WindowManager::Open(ui::WindowId::DIFF_FAIL);
+  return true;
+}
+
+void LevelWindows::CloseFail() {
+  using ui::WindowId;
+  using ui::WindowManager;
+  if (!WindowManager::IsOpened(WindowId::DIFF_FAIL)) return;
+  for (const std::string& uuid : WindowManager::GetWindows(WindowId::DIFF_FAIL))
+    if (WindowManager::CanClose(uuid)) WindowManager::Close(uuid);
+}
+
+bool LevelWindows::failOpen() {
+  const Screens& s = screens.get();
+  return s.failExists && s.failExists() && ui::WindowManager::IsOpened(ui::WindowId::DIFF_FAIL);
+}
+
+bool LevelWindows::failRetryShown() {
+  const Screens& s = screens.get();
+  toolkit::UIObject* b = s.failRetryButton ? s.failRetryButton() : nullptr;
+  return b && b->visible() && failOpen();
+}
+
+void LevelWindows::PressFailRetry() {
+  const Screens& s = screens.get();
+  toolkit::UIObject* b = s.failRetryButton ? s.failRetryButton() : nullptr;
+  if (!b) return;
+  const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});
+  TapDesign(c.x, c.y);
+}
+
 float LevelWindows::GamingDeltaX() {
   const Screens& s = screens.get();
   return s.gamingExists && s.gamingExists() && s.gamingDeltaX ? s.gamingDeltaX() : 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // Every window call of the race in one place: the gaming screen (level
-// caption, tap to start, the finger's drag) and the settlement screen.
+// caption, tap to start, the finger's drag), the settlement screen and the
+// fail panel after a fall.
 
 #include <functional>
 
@@ -22,12 +23,23 @@ struct LevelWindows {
     std::function<bool()> settleExists;
     std::function<bool()> settleNextShown;
     std::function<toolkit::UIObject*()> settleNextButton;
+    std::function<bool()> failExists;
+    // The fail panel's retry button, null while it is not shown.
+    std::function<toolkit::UIObject*()> failRetryButton;
   };
   static inline engine::ClassField<Screens> screens;
 
   static void OpenGaming();
   static void CloseGaming();
   static void OpenSettle();
+  // The fail panel; false (nothing opened) when the game has none.
+  static bool OpenFail();
+  // Closes the fail panel when it is open (a level built from elsewhere, a jump).
+  static void CloseFail();
+  static bool failOpen();
+  static bool failRetryShown();
+  // Presses the fail panel's retry button as a finger would.
+  static void PressFailRetry();
   // The gaming screen's horizontal drag offset (positive to the right); 0
   // when no finger is down or no gaming screen exists.
   static float GamingDeltaX();

@@ -42,15 +42,23 @@ std::string RaceRecord::ToJsonLine(unsigned seed) const {
   nlohmann::json parts_ = nlohmann::json::array();
   for (const PartTaken& p : parts)
     parts_.push_back({{"part", std::string(body::PartNameText(p.part))}, {"row", p.row}});
-  nlohmann::json j = {{"level", level},
-                      {"seed", seed},
-                      {"outcome", finished ? "finished" : "fell"},
-                      {"place", finished ? nlohmann::json(place) : nlohmann::json(nullptr)},
-                      {"runners", runners},
-                      {"time", std::round(seconds * 100.0) / 100.0},
-                      {"parts", parts_},
-                      {"falls", playerFalls},
-                      {"aiFalls", aiFalls}};
+  nlohmann::json j = {
+      {"level", level},
+      {"seed", seed},
+      {"outcome", finished ? "finished" : "fell"},
+      {"place", finished ? nlohmann::json(place) : nlohmann::json(nullptr)},
+      {"runners", runners},
+      {"time", std::round(seconds * 100.0) / 100.0},
+      {"parts", parts_},
+      {"falls", playerFalls},
+      {"aiFalls", aiFalls},
+      {"margin", hasMargin ? nlohmann::json(std::round(margin * 100.0) / 100.0) : nlohmann::json(nullptr)},
+      {"leadChanges", leadChanges}};
+  if (!finished) {
+    nlohmann::json needed_ = nlohmann::json::array();
+    for (body::MergePartName n : needed) needed_.push_back(std::string(body::PartNameText(n)));
+    j["needed"] = needed_;
+  }
   return j.dump();
 }
 

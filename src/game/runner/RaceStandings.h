@@ -51,6 +51,16 @@ struct RaceRecord {
   std::vector<PartTaken> parts;
   int playerFalls = 0;
   int aiFalls = 0;
+  // Seconds between the player and the nearest rival at the line: ahead of
+  // the next finisher when the player won (0 for a shared first place),
+  // behind the winner (negative) otherwise. Unknown after a fall, or when no
+  // rival is left to finish.
+  bool hasMargin = false;
+  float margin = 0;
+  // How often the lead passed from one runner to another before the player's arrival or fall.
+  int leadChanges = 0;
+  // After a fall: the parts that would have carried the player over (empty otherwise).
+  std::vector<body::MergePartName> needed;
 
   // One JSON object on one line (no line break), for the race log.
   std::string ToJsonLine(unsigned seed) const;

@@ -38,6 +38,7 @@ void Vavuvirarudo::ReadSettings(engine::Settings& s) {
 void Vavuvirarudo::OnCreate() {
   VelTagger::OnCreate();
   _partsTaken.reserve(32);  // more doors than a race has rows, so taking one never allocates
+  _fallNeeded.reserve(8);   // more parts than a section suits, so a fall allocates nothing
   engine::SceneObject& o = sceneObject();
   _mover = o.GetComponent<Voyager>();
   _compass = o.GetComponent<RudderCompassBase>();
@@ -99,8 +100,14 @@ void Vavuvirarudo::ValidateBuff() {
   } else if (body) {
     body->ChangeAnmSpeed(1.0f);
   }
-  if (mover) mover->speed = speed;
+  _buffSpeed = speed;
+  if (mover) mover->speed = speed * _pace;
   if (body && velTag == VelTags::PLAYER) sound::SoundCache::SetMotion(static_cast<sound::Motion>(body->typeAnm));
+}
+
+void Vavuvirarudo::SetPace(float factor) {
+  _pace = factor;
+  if (Voyager* mover = _mover.Get(); mover && _curBuff) mover->speed = _buffSpeed * _pace;
 }
 
 const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& arrBestMatch) const {
@@ -170,6 +177,7 @@ void Vavuvirarudo::ZoomHit(ZoomBuffTrigger* trigger) {
   const auto& best = trigger->buffZoom ? trigger->buffZoom->arrBestMatch : kNone;
   if (BestMatchBonus(best)) return;
   _fallen = true;
+  _fallNeeded.assign(best.begin(), best.end());
   FallZoomBuffTrigger::MakeFall(sceneObject());
   if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->typeAnm = BodyAnmType::RUN;
   if (velTag == VelTags::PLAYER) sound::SoundCache::PlayFall();

@@ -43,7 +43,12 @@ class Vavuvirarudo final : public VelTagger {
     _baseSpeed = speed;
     ValidateBuff();
   }
+  // A factor on the speed in force, whatever the buff (the AI's race pace); 1 by default.
+  void SetPace(float factor);
+  float pace() const { return _pace; }
   bool hasFallen() const { return _fallen; }
+  // After a fall: the parts that would have carried the runner over.
+  const std::vector<body::MergePartName>& fallNeeded() const { return _fallNeeded; }
   // Every part a door gave this runner, in the order taken, with the door.
   struct TakenPart {
     body::MergePartName part;
@@ -74,12 +79,16 @@ class Vavuvirarudo final : public VelTagger {
   engine::Ref<RudderCompassBase> _compass;
   engine::Ref<body::VavuvirarudoCombiner> _combiner;
   float _baseSpeed = 8.0f;
+  float _pace = 1.0f;
+  // The speed of the buff in force before the pace.
+  float _buffSpeed = 0.0f;
   std::shared_ptr<ZoomBuff> _curBuff;
   std::shared_ptr<ZoomBuff> _buffIdle;
   float _buffDelay = 0.0f;
   std::shared_ptr<ZoomBuff> _delayBuffCache;
   engine::Ref<engine::Collider> _clder;
   bool _fallen = false;
+  std::vector<body::MergePartName> _fallNeeded;
   std::vector<TakenPart> _partsTaken;
 };
 

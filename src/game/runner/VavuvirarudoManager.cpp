@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
@@ -42,26 +43,51 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
   s.Read("restartDelayAfterFall", restartDelayAfterFall);
   s.Read("generateAfterAuthored", generateAfterAuthored);
   s.Read("runnerSpacing", runnerSpacing);
+  s.Read("leadMargin", leadMargin);
 }
 
 void VavuvirarudoManager::OnCreate() {
   g_manager = this;
+  if (engine::Engine::Exists())
+    _frameStartHook = engine::Engine::Current().AddPhaseCallback(engine::FramePhase::FrameStart, [this] {
+      if (!_buildPending) return;
+      _buildPending = false;
+      InitGame();
+    });
   _gameLv = SaneLevel(engine::Prefs::GetInt(kPrefLevel, 1));
   app::Message::AddListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
 }
 
 void VavuvirarudoManager::OnDestroy() {
+  if (_marginPending) SendRecord();
+  if (_frameStartHook >= 0 && engine::Engine::Exists()) engine::Engine::Current().RemovePhaseCallback(_frameStartHook);
+  _frameStartHook = -1;
   app::Message::RemoveListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
   if (g_manager.Get() == this) g_manager = nullptr;
 }
 
+void VavuvirarudoManager::BuildNextFrame() {
+  // Without the hook (no engine at creation) the level is built at once.
+  if (_frameStartHook < 0) {
+    InitGame();
+    return;
+  }
+  _buildPending = true;
+}
+
 void VavuvirarudoManager::InitGame() {
+  _buildPending = false;
+  if (_marginPending) SendRecord();
+  LevelWindows::CloseFail();
   _raceStarted = false;
   _levelEnded = false;
   _restartIn = -1.0f;
   _restartWhenClosed = false;
   _raceTime = 0;
   _raceClockOn = false;
+  _runTime = 0;
+  _leader = -1;
+  _leadChanges = 0;
   _arrivals.clear();
   if (engine::SceneObject* old = _objPlayers.Get()) engine::Destroy(old);
   _objPlayers = nullptr;
@@ -171,7 +197,11 @@ int VavuvirarudoManager::SaneLevel(int stored) {
 }
 
 void VavuvirarudoManager::OnPlayerFell() {
-  if (_levelEnded || _restartIn >= 0 || _restartWhenClosed) return;
+  if (_levelEnded || _restartIn >= 0 || _restartWhenClosed || _buildPending) return;
+  // Only the runner of the race in play counts: the one of a level just
+  // replaced may still meet a trigger before it goes.
+  const Vavuvirarudo* p = player();
+  if (!p || !p->hasFallen()) return;
   EndRecord(false);
   _restartIn = restartDelayAfterFall;
 }
@@ -181,12 +211,24 @@ void VavuvirarudoManager::RetryLevel() {
     _gameLv = SaneLevel(_lastRecord.level);
     engine::Prefs::SetInt(kPrefLevel, _gameLv);
   }
-  InitGame();
+  _restartIn = -1.0f;
+  if (!LevelWindows::gamingClosed()) {
+    LevelWindows::CloseGaming();
+    _restartWhenClosed = true;
+    return;
+  }
+  BuildNextFrame();
 }
 
 void VavuvirarudoManager::OnRunnerArrived(const Vavuvirarudo& runner) {
   if (!_raceStarted || runner.hasFallen()) return;
-  if (!ArrivalOf(&runner)) _arrivals.emplace_back(&runner, _raceTime);
+  if (ArrivalOf(&runner)) return;
+  _arrivals.emplace_back(&runner, _runTime);
+  if (_marginPending && runner.velTag != VelTags::PLAYER) {
+    _lastRecord.hasMargin = true;
+    _lastRecord.margin = _runTime - _lastRecord.seconds;
+    SendRecord();
+  }
 }
 
 const float* VavuvirarudoManager::ArrivalOf(const Vavuvirarudo* runner) const {
@@ -246,6 +288,7 @@ RaceRecord VavuvirarudoManager::MakeRecord(bool finished) const {
   rec.finished = finished;
   rec.seconds = _raceTime;
   rec.runners = static_cast<int>(_arrFranks.size());
+  rec.leadChanges = _leadChanges;
   rec.place = finished ? playerPlace() : 0;
   // Door rows counted from 1 along the track, side-by-side doors sharing one number.
   std::vector<float> rowZ;
@@ -267,6 +310,7 @@ RaceRecord VavuvirarudoManager::MakeRecord(bool finished) const {
     if (!r) continue;
     if (r->velTag == VelTags::PLAYER) {
       rec.playerFalls += r->hasFallen();
+      if (r->hasFallen()) rec.needed = r->fallNeeded();
       for (const auto& t : r->partsTaken()) rec.parts.push_back({t.part, t.door ? rowOf(t.door->position().z) : 0});
     } else {
       rec.aiFalls += r->hasFallen();
@@ -278,7 +322,70 @@ RaceRecord VavuvirarudoManager::MakeRecord(bool finished) const {
 void VavuvirarudoManager::EndRecord(bool finished) {
   _raceClockOn = false;
   _lastRecord = MakeRecord(finished);
+  _marginPending = false;
+  if (finished) {
+    // Behind the winner, level with a rival, or ahead and waiting for the next finisher.
+    const Vavuvirarudo* p = player();
+    float best = INFINITY;
+    for (const auto& [r, time] : _arrivals)
+      if (r != p) best = std::min(best, time);
+    if (std::isfinite(best)) {
+      _lastRecord.hasMargin = true;
+      _lastRecord.margin = std::min(best - _lastRecord.seconds, 0.0f);
+    } else {
+      _marginPending = true;
+    }
+  }
+  if (!_marginPending) SendRecord();
+}
+
+void VavuvirarudoManager::SendRecord() {
+  if (_marginPending) {
+    _marginPending = false;
+    // The race ends before the next finisher arrives: the soonest arrival
+    // among the rivals still racing, at their speed now.
+    float soonest = INFINITY;
+    for (auto& ref : _arrFranks) {
+      const Vavuvirarudo* r = ref.Get();
+      if (!r || r->velTag == VelTags::PLAYER || r->hasFallen() || ArrivalOf(r) || !r->mover()) continue;
+      const float ahead = _endZ - r->transform().position().z;
+      const float along = r->compass() ? r->compass()->direction().z : 1.0f;
+      const float speed = std::max(r->mover()->speed * along, 0.5f);
+      soonest = std::min(soonest, std::max(ahead, 0.0f) / speed);
+    }
+    if (std::isfinite(soonest)) {
+      _lastRecord.hasMargin = true;
+      _lastRecord.margin = _runTime - _lastRecord.seconds + soonest;
+    }
+  }
   if (*calleeRaceEnded) (*calleeRaceEnded)(_lastRecord);
+}
+
+void VavuvirarudoManager::TrackLead() {
+  // The runner furthest along takes the lead once it is clearly ahead of the
+  // leader (or the leader is out of the race).
+  int front = -1;
+  float frontZ = -INFINITY;
+  for (size_t i = 0; i < _arrFranks.size(); ++i) {
+    const Vavuvirarudo* r = _arrFranks[i].Get();
+    if (!r || r->hasFallen()) continue;
+    const float z = ArrivalOf(r) ? INFINITY : r->transform().position().z;
+    if (z > frontZ) {
+      frontZ = z;
+      front = static_cast<int>(i);
+    }
+  }
+  if (front < 0 || front == _leader) return;
+  const Vavuvirarudo* leader = _leader >= 0 ? _arrFranks[static_cast<size_t>(_leader)].Get() : nullptr;
+  if (leader && !leader->hasFallen()) {
+    const float leaderZ = ArrivalOf(leader) ? INFINITY : leader->transform().position().z;
+    if (std::isinf(leaderZ) || frontZ < leaderZ + leadMargin) return;
+  } else if (!leader && frontZ < _startZ + leadMargin) {
+    return;
+  }
+  // The first runner to break away takes the lead; only a change after that counts.
+  if (_leader >= 0) ++_leadChanges;
+  _leader = front;
 }
 
 // Every runner gets the parts the level's doors can give built now, hidden, so
@@ -302,22 +409,48 @@ void VavuvirarudoManager::PrebuildRunnersParts() {
 
 void VavuvirarudoManager::ApplyTuning() {
   LevelTuning* tuning = _objLv ? _objLv->GetComponentInChildren<LevelTuning>() : nullptr;
+  _pace = tuning ? tuning->pace : PaceTuning{};
   if (!tuning) return;
   for (auto& r : _arrFranks) {
     if (!r || r->velTag != VelTags::AI) continue;
-    r->SetBaseSpeed(r->baseSpeed() * tuning->aiSpeedScale);
+    const float spread = tuning->aiSpeedSpread;
+    const float vary = spread > 0 ? 1.0f + engine::Random::Range(-spread, spread) : 1.0f;
+    r->SetBaseSpeed(r->baseSpeed() * tuning->aiSpeedScale * vary);
+    if (tuning->aiHeadStart > 0) {
+      engine::Vector3 p = r->transform().position();
+      p.z += tuning->aiHeadStart * engine::Random::Range(0.3f, 1.0f);
+      r->transform().SetPosition(p);
+    }
     if (auto* c = r->sceneObject().GetComponent<AIAutoDoorCompass>()) c->skill = tuning->aiSkill;
   }
 }
 
 void VavuvirarudoManager::OnLateUpdate() {
-  if (_raceStarted) KeepRunnersApart();
+  if (!_raceStarted) return;
+  KeepRunnersApart();
+  PaceRunners();
+}
+
+void VavuvirarudoManager::PaceRunners() {
+  if (_pace.catchUp <= 0 && _pace.easeAhead <= 0) return;
+  const Vavuvirarudo* p = player();
+  if (!p) return;
+  // A fallen player is no longer a mark to race against: the pack settles back to its own pace.
+  const bool mark = !p->hasFallen();
+  if (mark) _paceZ = p->transform().position().z;
+  const float dt = engine::Time::deltaTime();
+  for (auto& ref : _arrFranks) {
+    Vavuvirarudo* r = ref.Get();
+    if (!r || r->velTag != VelTags::AI || r->hasFallen()) continue;
+    const float target = mark ? PaceTarget(_pace, _paceZ - r->transform().position().z) : 1.0f;
+    r->SetPace(PaceStep(_pace, r->pace(), target, dt));
+  }
 }
 
 void VavuvirarudoManager::KeepRunnersApart() {
   // Runners are solid to each other: two that come too close are pushed
-  // apart sideways, half each, so the one behind moves round the one ahead
-  // instead of through it.
+  // apart sideways, so the one behind moves round the one ahead instead of
+  // through it.
   const float gap = runnerSpacing;
   for (size_t i = 0; i < _arrFranks.size(); ++i)
     for (size_t j = i + 1; j < _arrFranks.size(); ++j) {
@@ -329,9 +462,13 @@ void VavuvirarudoManager::KeepRunnersApart() {
       if (std::abs(pb.z - pa.z) >= gap || std::abs(pb.y - pa.y) >= 1.8f || std::abs(dx) >= gap) continue;
       // Side by side at the same x: the earlier runner of the group gives way to the left.
       const float side = dx > 0 ? 1.0f : dx < 0 ? -1.0f : 1.0f;
-      const float push = (gap - std::abs(dx)) * 0.5f;
-      pa.x -= side * push;
-      pb.x += side * push;
+      // The player's runner keeps the line its player steers: an AI runner
+      // goes round it alone, so the pack never shoves the player into a door.
+      const float push = gap - std::abs(dx);
+      const bool aFirm = a->velTag == VelTags::PLAYER, bFirm = b->velTag == VelTags::PLAYER;
+      const float shareA = aFirm == bFirm ? 0.5f : aFirm ? 0.0f : 1.0f;
+      pa.x -= side * push * shareA;
+      pb.x += side * push * (1.0f - shareA);
       a->transform().SetPosition(pa);
       b->transform().SetPosition(pb);
       if (HorizonClamp* c = HorizonClamp::inst()) {
@@ -355,20 +492,34 @@ bool VavuvirarudoManager::JumpToLevel(int level) {
 }
 
 void VavuvirarudoManager::OnUpdate() {
-  if (_raceClockOn) _raceTime += engine::Time::deltaTime();
+  if (_raceStarted) _runTime += engine::Time::deltaTime();
+  if (_raceClockOn) {
+    _raceTime += engine::Time::deltaTime();
+    TrackLead();
+  }
+  if (_marginPending) {
+    // No rival left to arrive: the win has no margin to tell.
+    bool racing = false;
+    for (auto& ref : _arrFranks)
+      if (const Vavuvirarudo* r = ref.Get(); r && r->velTag != VelTags::PLAYER && !r->hasFallen() && !ArrivalOf(r))
+        racing = true;
+    if (!racing) SendRecord();
+  }
   if (_restartWhenClosed) {
     // The gaming screen opens afresh (level caption, "tap to start") once its close is over.
     if (!LevelWindows::gamingClosed()) return;
     _restartWhenClosed = false;
-    InitGame();
+    BuildNextFrame();
     return;
   }
   if (_restartIn < 0) return;
   _restartIn -= engine::Time::deltaTime();
   if (_restartIn > 0) return;
   _restartIn = -1.0f;
-  engine::Log::Info(fmt::format("VavuvirarudoManager: the player fell, level {} restarts", _gameLv));
   LevelWindows::CloseGaming();
+  // The fall has played out: the fail panel tells what the section needed, and its retry replays the level.
+  if (LevelWindows::OpenFail()) return;
+  engine::Log::Info(fmt::format("VavuvirarudoManager: the player fell, level {} restarts", _gameLv));
   _restartWhenClosed = true;
 }
 

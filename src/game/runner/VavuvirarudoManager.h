@@ -4,7 +4,8 @@
 // templates, starts the race on the player's tap and advances the number when
 // the player reaches the end. It times the race, ranks the runners, keeps
 // them from running through each other and writes the record of each race.
-// A fallen player restarts the same level after a short moment.
+// A fallen player's fall plays out for a moment, then the fail panel says
+// what the section needed and its retry replays the same level.
 
 #include <any>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
+#include "game/runner/RacePace.h"
 #include "game/runner/RaceStandings.h"
 
 namespace runner {
@@ -37,14 +39,24 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Levels beyond the templates are generated from their number instead of
   // cycling back through the templates.
   bool generateAfterAuthored = false;
-  // Seconds between the player's fall and the restart of the same level.
+  // Seconds between the player's fall and the fail panel (or, in a game
+  // without one, the restart of the same level).
   float restartDelayAfterFall = 1.5f;
   // Runners closer than this (world units, side to side and along the track) push each other apart.
   float runnerSpacing = 0.8f;
+  // How far (world units along the track) a runner must get ahead of the
+  // leader to take the lead, so two runners side by side do not swap it every frame.
+  float leadMargin = 1.0f;
 
   int gameLv() const { return _gameLv; }
 
   void InitGame();
+  // InitGame at the start of the next frame. Objects made then are started
+  // before that frame is drawn, so the new level never shows a frame
+  // unprepared (stretched track textures, blank doors); the settlement's
+  // next, the fail panel's retry and a jump build this way.
+  void BuildNextFrame();
+  bool buildPending() const { return _buildPending; }
   void OnGameStart();
   // Listener of the level's end on the global bus; the argument is ignored.
   void OnFrankEnd(const std::any& arg);
@@ -54,7 +66,8 @@ class VavuvirarudoManager final : public engine::Behaviour {
   // Stores `level` (1 or more) and rebuilds the race at it; on the settlement
   // screen the next button starts it. False for a level below 1.
   bool JumpToLevel(int level);
-  // Replays the level of the last race (the settlement screen's retry).
+  // Replays the level of the last race (the settlement screen's and the fail
+  // panel's retry); an open gaming screen closes first.
   void RetryLevel();
   // A runner reached the end; the first arrival of each runner counts.
   void OnRunnerArrived(const Vavuvirarudo& runner);
@@ -102,8 +115,22 @@ class VavuvirarudoManager final : public engine::Behaviour {
   float _restartIn = -1.0f;
   // The gaming screen is closing for a restart; the level is rebuilt once it is closed.
   bool _restartWhenClosed = false;
+  bool _buildPending = false;
+  // The frame-start hook that runs a pending build (-1 while there is none).
+  int _frameStartHook = -1;
   float _raceTime = 0;
   bool _raceClockOn = false;
+  // Seconds since the start tap, running on after the player's end for the rivals' arrivals.
+  float _runTime = 0;
+  // The runner of the group in the lead (-1 before anyone has one) and the changes of it so far.
+  int _leader = -1;
+  int _leadChanges = 0;
+  // The pace of the level (none until a level with tuning is built).
+  PaceTuning _pace;
+  // The last player position along the track the pace went by.
+  float _paceZ = 0;
+  // The player won and the record waits for the next finisher to know its margin.
+  bool _marginPending = false;
   // Race times of the runners that have arrived, in arriving order (a list
   // kept from race to race, so an arrival allocates nothing).
   std::vector<std::pair<const Vavuvirarudo*, float>> _arrivals;
@@ -114,11 +141,17 @@ class VavuvirarudoManager final : public engine::Behaviour {
 
   RaceRecord MakeRecord(bool finished) const;
   void EndRecord(bool finished);
+  // Hands the last record to the listener; a margin still pending is worked
+  // out from the rivals' distance to the end and their speed.
+  void SendRecord();
+  void TrackLead();
   void ApplyTuning();
   // Confetti thrown up round the player's runner when it wins the race.
   void ThrowConfetti();
   void PrebuildRunnersParts();
   void KeepRunnersApart();
+  // Every AI runner's speed follows its distance to the player.
+  void PaceRunners();
   // A stored number outside 1..kMaxLevel, brought back into it with a log line.
   static int SaneLevel(int stored);
 };

@@ -1,6 +1,7 @@
 #include "game/screens/LevelScreens.h"
 
 #include "game/runner/LevelWindows.h"
+#include "game/screens/FailWindow.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/SettleWindow.h"
 
@@ -18,6 +19,11 @@ void InstallLevelScreens() {
   s.settleNextButton = []() -> toolkit::UIObject* {
     SettleWindow* w = SettleWindow::inst;
     return w && w->panel() ? w->panel()->btnNext : nullptr;
+  };
+  s.failExists = [] { return FailWindow::inst != nullptr; };
+  s.failRetryButton = []() -> toolkit::UIObject* {
+    FailWindow* w = FailWindow::inst;
+    return w && w->panel() ? w->panel()->btnRetry : nullptr;
   };
   runner::LevelWindows::screens = std::move(s);
 }

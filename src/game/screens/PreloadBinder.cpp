@@ -87,6 +87,14 @@ void UISettleFrame::ConstructFromResource() {
   btnRetry = BindMember<toolkit::UIButton>(*this, "btnRetry", "UISettleFrame");
 }
 
+void UIFailFrame::ConstructFromResource() {
+  lblTitle = BindMember<toolkit::UIText>(*this, "lblTitle", "UIFailFrame");
+  ldrPart = BindMember<toolkit::UILoader>(*this, "ldrPart", "UIFailFrame");
+  lblPart = BindMember<toolkit::UIText>(*this, "lblPart", "UIFailFrame");
+  lblLesson = BindMember<toolkit::UIText>(*this, "lblLesson", "UIFailFrame");
+  btnRetry = BindMember<toolkit::UIButton>(*this, "btnRetry", "UIFailFrame");
+}
+
 void UIGamingFrame::ConstructFromResource() {
   ctrlState = GetController("ctrlState");
   lblLevel = BindMember<toolkit::UIText>(*this, "lblLevel", "UIGamingFrame");
@@ -110,6 +118,7 @@ void PreloadBinder::BindAll() {
   Extend<UISettleFrame>();
   Extend<UINextBtn>();
   Extend<UIGamingFrame>();
+  Extend<UIFailFrame>();
 }
 
 }  // namespace UI::Preload

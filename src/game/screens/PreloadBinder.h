@@ -130,6 +130,19 @@ class UISettleFrame : public toolkit::UIComponent {
   void ConstructFromResource() override;
 };
 
+// The fail panel: shown once a fall has played out.
+class UIFailFrame : public toolkit::UIComponent {
+ public:
+  VAVU_PRELOAD_ITEM(UIFailFrame, "FailFrame", "ui://q1gudxmwfail2wjc")
+  toolkit::UIText* lblTitle = nullptr;
+  // The icon and the name of the part the section needed.
+  toolkit::UILoader* ldrPart = nullptr;
+  toolkit::UIText* lblPart = nullptr;
+  toolkit::UIText* lblLesson = nullptr;
+  toolkit::UIButton* btnRetry = nullptr;
+  void ConstructFromResource() override;
+};
+
 class UIGamingFrame : public toolkit::UIComponent {
  public:
   VAVU_PRELOAD_ITEM(UIGamingFrame, "GamingFrame", "ui://q1gudxmwwy4i2wje")

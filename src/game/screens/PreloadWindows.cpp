@@ -1,5 +1,6 @@
 #include "game/screens/PreloadWindows.h"
 
+#include "game/screens/FailWindow.h"
 #include "game/screens/FullBannerRootWindow.h"
 #include "game/screens/GamingWindow.h"
 #include "game/screens/PreloadBinder.h"
@@ -25,6 +26,8 @@ ui::WinTool::WindowPackage PreloadWindowPackage() {
                WindowType::Of<GamingWindow>("GamingWindow"), false},
               {WindowId::SETTLE, SkinType::Of<UISettleFrame>("UISettleFrame"),
                WindowType::Of<SettleWindow>("SettleWindow"), false},
+              {WindowId::DIFF_FAIL, SkinType::Of<UIFailFrame>("UIFailFrame"), WindowType::Of<FailWindow>("FailWindow"),
+               false},
           }};
 }
 

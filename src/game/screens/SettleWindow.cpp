@@ -76,7 +76,7 @@ void SettleWindow::OnUpdate() {
 }
 
 void SettleWindow::OnNextClick() {
-  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->InitGame();
+  if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) m->BuildNextFrame();
   Close();
 }
 

@@ -22,6 +22,10 @@ using localisation::LangueModel;
 
 const std::string kNetworkSource = "当前网络不可用，请检查后重试。";
 const std::string kTitleSource = "Vavuvirarudo[br][/br][size=40]Mix & Run[/size]";
+// The fail panel's texts: title, lesson, the needed part's line (a pattern), the wings' name, the general lesson,
+// retry.
+const std::string kFailSources[] = {"你掉下去了！", "翅膀能带你飞过缺口。",   "你需要：{0}",
+                                    "鹰之翼",       "这一段需要合适的部位。", "重试本关"};
 
 // The UI toolkit's translation of the level label of the gaming screen; "" when it has none.
 std::string LevelLabel() {
@@ -90,6 +94,14 @@ TEST_F(LocalisationTest, EveryShippedLanguageTranslatesWhatTheGameShows) {
     }
     if (code != "en_US" && code != "default") {
       EXPECT_NE(network, englishNetwork);
+    }
+    for (const std::string& source : kFailSources) {
+      const std::string text = model.TransCodeText(source);
+      EXPECT_FALSE(text.empty()) << source;
+      if (code.rfind("zh_", 0) != 0) {  // Traditional Chinese writes some of them alike
+        EXPECT_NE(text, source);
+      }
+      EXPECT_EQ(text.find("{0}") != std::string::npos, source.find("{0}") != std::string::npos) << source;
     }
     EXPECT_NE(title.find("[br][/br][size=40]"), std::string::npos);
     EXPECT_EQ(title.size() - title.rfind("[/size]"), 7u);

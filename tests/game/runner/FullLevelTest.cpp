@@ -1,7 +1,10 @@
 // Whole levels of the real game scene, played by the player bot through the
 // engine's touch input, on the manual clock.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
@@ -167,18 +170,20 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
 }
 
 // All eight levels in a row, the bot pressing next on the settlement screen:
-// it wins each, never falls, and each race lasts a sensible time; at the gaps
-// AI runners that picked other doors fall.
-TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
+// it finishes each, never falls, wins nearly all (the races are close: a lucky
+// rival may take one), and each race lasts a sensible time; at the gaps AI
+// runners that picked other doors fall.
+TEST_F(FullLevelTest, EveryLevelIsFinishedByTheBotOneAfterAnother) {
   Boot(1);
-  int aiFalls = 0, aiWithParts = 0;
+  int aiFalls = 0, aiWithParts = 0, wins = 0;
   for (int lv = 1; lv <= 8; ++lv) {
     const RaceResult r = PlayOne();
     EXPECT_EQ(r.level, lv);
     EXPECT_TRUE(r.finished) << lv;
     EXPECT_EQ(r.frankFinals, 1) << lv;
     EXPECT_EQ(r.playerFalls, 0) << lv;
-    EXPECT_EQ(r.place, 1) << lv;
+    EXPECT_GE(r.place, 1) << lv;
+    wins += r.place == 1;
     EXPECT_EQ(engine::Prefs::GetInt("LV"), lv + 1);
     EXPECT_GT(r.seconds, 15.0f) << lv;
     EXPECT_LT(r.seconds, 60.0f) << lv;
@@ -190,38 +195,159 @@ TEST_F(FullLevelTest, EveryLevelIsWonByTheBotOneAfterAnother) {
     // The bot presses next once the button shows; the next level is built.
     for (int i = 0; i < 300 && VavuvirarudoManager::inst()->levelEnded(); ++i) Step(1, 1.0f / 60);
   }
+  EXPECT_GE(wins, 7);
   EXPECT_GT(aiFalls, 0);
   EXPECT_GT(aiWithParts, 8);  // the AI runners choose doors too
 }
 
-// The choice of doors decides the race. One race per authored level for
-// each bot strategy: the suited doors win, a runner that never steers or
-// takes the wrong doors does not, and random doors come in between.
-TEST_F(FullLevelTest, TheRightDoorsWinTheRace) {
-  AutoPilot* bot = Boot(1);
-  bot->pressNext = false;
-  RecordRaces();
-  std::map<BotStrategy, int> wins;
-  for (BotStrategy s : {BotStrategy::BEST, BotStrategy::STILL, BotStrategy::WORST, BotStrategy::RANDOM}) {
-    bot->strategy = s;
-    for (int lv = 1; lv <= 8; ++lv) {
-      engine::Random::Seed(static_cast<uint32_t>(100 + lv));
-      const std::optional<RaceRecord> r = Race(lv);
-      ASSERT_TRUE(r) << "level " << lv << " strategy " << static_cast<int>(s);
-      EXPECT_EQ(r->level, lv);
-      EXPECT_TRUE(OnePartPerRow(*r)) << r->ToJsonLine(0);
-      if (s == BotStrategy::BEST) {
-        EXPECT_TRUE(r->finished) << lv;
+// What a strategy makes of five seeded races on each of levels 1 to 12.
+struct Balance {
+  int races = 0, wins = 0, finished = 0, winsWithLeadChange = 0;
+  // Gap levels finished, and gap levels where the player fell before the first gap's far side.
+  int gapLevels = 0, gapFinished = 0, fellAtFirstGap = 0;
+  std::vector<float> winMargins;
+
+  float MedianWinMargin() const {
+    if (winMargins.empty()) return NAN;
+    std::vector<float> m = winMargins;
+    std::sort(m.begin(), m.end());
+    return m[m.size() / 2];
+  }
+};
+
+class BalanceTest : public FullLevelTest {
+ protected:
+  Balance RaceEveryLevel(BotStrategy strategy) {
+    AutoPilot* bot = Boot(1);
+    bot->pressNext = false;
+    bot->pressRetry = false;
+    bot->strategy = strategy;
+    RecordRaces();
+    Balance b;
+    for (int lv = 1; lv <= 12; ++lv)
+      for (uint32_t seed : {100u, 200u, 300u, 400u, 500u}) {
+        engine::Random::Seed(seed + static_cast<uint32_t>(lv));
+        const std::optional<RaceRecord> r = Race(lv);
+        if (!r) {
+          ADD_FAILURE() << "no race at level " << lv;
+          continue;
+        }
+        std::printf("strategy %d %s\n", static_cast<int>(strategy), r->ToJsonLine(seed + lv).c_str());
+        Count(b, *r, lv);
       }
-      wins[s] += r->finished && r->place == 1;
-      std::printf("strategy %d %s\n", static_cast<int>(s), r->ToJsonLine(100 + lv).c_str());
+    return b;
+  }
+
+  // Adds one race, just ended, of level `lv` to the tally.
+  static void Count(Balance& b, const RaceRecord& r, int lv) {
+    EXPECT_EQ(r.level, lv);
+    EXPECT_TRUE(OnePartPerRow(r)) << r.ToJsonLine(0);
+    CheckLogFields(r);
+    ++b.races;
+    b.finished += r.finished;
+    if (r.finished && r.place == 1) {
+      ++b.wins;
+      b.winMargins.push_back(r.margin);
+      b.winsWithLeadChange += r.leadChanges > 0;
+    }
+    // The gaps of the level, along the track.
+    float firstGap = INFINITY;
+    for (FallZoomBuffTrigger* g : VavuvirarudoManager::inst()->level()->GetComponentsInChildren<FallZoomBuffTrigger>())
+      firstGap = std::min(firstGap, g->transform().position().z);
+    if (!std::isfinite(firstGap)) return;
+    ++b.gapLevels;
+    b.gapFinished += r.finished;
+    // A fallen runner goes down at the edge; past the gap's far side it would have crossed.
+    const Vavuvirarudo* p = VavuvirarudoManager::inst()->player();
+    if (!r.finished && p && p->transform().position().z < firstGap + 12) ++b.fellAtFirstGap;
+  }
+
+  // The race log's fields agree with the race: a margin for every arrival
+  // with a rival left to finish, ahead of the next finisher only for a win;
+  // after a fall, the part the gap needed.
+  static void CheckLogFields(const RaceRecord& r) {
+    const auto j = nlohmann::json::parse(r.ToJsonLine(1));
+    ASSERT_TRUE(j.contains("margin") && j.contains("leadChanges")) << j.dump();
+    EXPECT_GE(r.leadChanges, 0);
+    if (r.finished && r.aiFalls == r.runners - 1) {
+      EXPECT_TRUE(j["margin"].is_null()) << j.dump();
+    } else if (r.finished) {
+      ASSERT_TRUE(r.hasMargin) << j.dump();
+      EXPECT_EQ(r.place == 1, r.margin >= 0) << j.dump();
+      EXPECT_FALSE(j.contains("needed"));
+    } else {
+      EXPECT_TRUE(j["margin"].is_null());
+      EXPECT_EQ(j["needed"], nlohmann::json::parse(R"(["Eagle_Wings"])")) << j.dump();
     }
   }
-  EXPECT_GE(wins[BotStrategy::BEST], 7);
-  EXPECT_LE(wins[BotStrategy::STILL], 2);
-  EXPECT_EQ(wins[BotStrategy::WORST], 0);
-  EXPECT_LE(wins[BotStrategy::RANDOM], wins[BotStrategy::BEST]);
-  EXPECT_GE(wins[BotStrategy::RANDOM], wins[BotStrategy::WORST]);
+};
+
+// The suited doors win nearly every race, but by about a second, and the lead changes hands on the way.
+TEST_F(BalanceTest, TheBestDoorsWinCloseRaces) {
+  const Balance b = RaceEveryLevel(BotStrategy::BEST);
+  std::printf("best: %d of %d won, median margin %.2f s, %d wins with a lead change\n", b.wins, b.races,
+              b.MedianWinMargin(), b.winsWithLeadChange);
+  EXPECT_EQ(b.finished, b.races);
+  EXPECT_GE(10 * b.wins, 9 * b.races);
+  EXPECT_GE(b.MedianWinMargin(), 0.3f);
+  EXPECT_LE(b.MedianWinMargin(), 1.5f);
+  EXPECT_GE(2 * b.winsWithLeadChange, b.wins);
+}
+
+// Doors drawn at random win now and then, no more.
+TEST_F(BalanceTest, RandomDoorsWinNowAndThen) {
+  const Balance b = RaceEveryLevel(BotStrategy::RANDOM);
+  std::printf("random: %d of %d won\n", b.wins, b.races);
+  EXPECT_LE(10 * b.wins, 3 * b.races);
+}
+
+// A runner that never steers wins nothing and falls at the first gap of every level that has one.
+TEST_F(BalanceTest, NeverSteeringNeverPassesTheFirstGap) {
+  const Balance b = RaceEveryLevel(BotStrategy::STILL);
+  EXPECT_EQ(b.wins, 0);
+  EXPECT_GE(b.gapLevels, 12);
+  EXPECT_EQ(b.gapFinished, 0);
+  EXPECT_EQ(b.fellAtFirstGap, b.gapLevels);
+}
+
+// The wrong doors never win.
+TEST_F(BalanceTest, TheWrongDoorsNeverWin) {
+  const Balance b = RaceEveryLevel(BotStrategy::WORST);
+  EXPECT_EQ(b.wins, 0);
+  EXPECT_GT(b.races - b.finished, 0);
+}
+
+// After a fall the bot presses retry on the fail panel and keeps away from
+// the door that led to the fall: the worst doors take wings at the second try,
+// and random doors never take again the door that made them fall just before.
+TEST_F(FullLevelTest, TheBotRetriesAndNeverRepeatsTheDoorThatMadeItFall) {
+  AutoPilot* bot = Boot(6);
+  bot->pressNext = false;
+  RecordRaces();
+  // The worst doors on level 6, whose first gap row has two doors; random doors on level 3 (three at its gap).
+  for (auto [s, lv] : {std::pair{BotStrategy::WORST, 6}, std::pair{BotStrategy::RANDOM, 3}}) {
+    bot->strategy = s;
+    _records.clear();
+    engine::Random::Seed(5);
+    ASSERT_TRUE(Race(lv));
+    // The bot retries by itself until it gets through or six attempts are made.
+    for (int i = 0; i < 60 * 60 * 4 && _records.size() < 6 && !_records.back().finished; ++i) Step(1, 1.0f / 60);
+    ASSERT_GE(_records.size(), 2u);
+    for (size_t i = 0; i + 1 < _records.size(); ++i) {
+      const RaceRecord& fell = _records[i];
+      ASSERT_FALSE(fell.finished);
+      ASSERT_FALSE(fell.parts.empty());
+      const PartTaken& cause = fell.parts.back();
+      for (const PartTaken& p : _records[i + 1].parts)
+        EXPECT_FALSE(p.row == cause.row && p.part == cause.part)
+            << "attempt " << i + 2 << " took " << body::PartNameText(p.part) << " at row " << p.row << " again";
+      EXPECT_EQ(_records[i + 1].level, lv);
+    }
+    if (s == BotStrategy::WORST) {
+      ASSERT_GE(_records.size(), 2u);
+      EXPECT_EQ(_records[1].parts.front().part, body::MergePartName::Eagle_Wings);
+    }
+  }
 }
 
 // Level N after the authored ones comes from N alone and ramps up gently.
@@ -276,6 +402,7 @@ TEST_F(FullLevelTest, GeneratedLevelsCanBeFinishedWithTheRightDoors) {
     EXPECT_TRUE(OnePartPerRow(*r)) << lv;
     EXPECT_EQ(VavuvirarudoManager::inst()->level()->name, LevelGenerator::Make(lv).name);
     firsts += r->place == 1;
+    if (r->place != 1) std::printf("generated level %d: place %d, margin %.2f\n", lv, r->place, r->margin);
   }
   std::printf("generated levels 9-60: %d won by the best bot\n", firsts);
   EXPECT_GE(firsts, 45);

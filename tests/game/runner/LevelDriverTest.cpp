@@ -115,7 +115,9 @@ TEST_F(LevelDriverTest, OnlyThePlayerAtTheEndFinishesAndOnlyOnce) {
   EXPECT_FALSE(m->raceStarted());
 }
 
-TEST_F(LevelDriverTest, AFallenPlayerRestartsTheSameLevelAfterAMoment) {
+// A fall plays out, then the fail panel tells what the gap needed; nothing
+// restarts by itself, and the panel's retry replays the same level.
+TEST_F(LevelDriverTest, AFallOpensTheFailPanelAndItsRetryReplaysTheLevel) {
   VavuvirarudoManager* m = MakeDriver(1);
   m->arrAllLvs[0] = Parse(Level("Gap", R"(, {"name": "Edge", "transform": {"position": [0, 0, 5]}, "components": [
       {"type": "FallZoomBuffTrigger", "buffZoom": "Buffs/FlyTakeOff", "lockDirection": true},
@@ -126,14 +128,27 @@ TEST_F(LevelDriverTest, AFallenPlayerRestartsTheSameLevelAfterAMoment) {
   m->OnGameStart();
   for (int i = 0; i < 100 && !m->franks()[0]->hasFallen(); ++i) Step(1, 1.0f / 60);
   ASSERT_TRUE(m->franks()[0]->hasFallen());
-  Step(85, 1.0f / 60);  // 1.42 s after the fall: not yet
-  EXPECT_EQ(m->players(), firstGroup);
-  Step(30, 1.0f / 60);  // the gaming screen closes, and opens afresh for the same level
-  EXPECT_NE(m->players(), firstGroup);
-  EXPECT_EQ(m->gameLv(), 1);
-  EXPECT_FALSE(engine::Prefs::HasKey("LV"));
-  EXPECT_TRUE(_log->Contains("VavuvirarudoManager: the player fell, level 1 restarts", engine::LogLevel::Info));
+  EXPECT_FALSE(m->lastRecord().finished);
+  EXPECT_EQ(m->lastRecord().needed, std::vector<body::MergePartName>{body::MergePartName::Eagle_Wings});
+  Step(85, 1.0f / 60);  // 1.42 s after the fall: the fall is still playing out
+  EXPECT_FALSE(LevelWindows::failOpen());
   EXPECT_TRUE(LevelWindows::gamingOpen());
+  Step(30, 1.0f / 60);
+  EXPECT_TRUE(LevelWindows::failOpen());
+  EXPECT_TRUE(LevelWindows::failRetryShown());
+  // No restart of its own, however long the panel stays.
+  Step(300, 1.0f / 60);
+  EXPECT_EQ(m->players(), firstGroup);
+  EXPECT_FALSE(LevelWindows::gamingOpen());
+  EXPECT_FALSE(_log->Contains("restarts", engine::LogLevel::Info));
+  LevelWindows::PressFailRetry();
+  for (int i = 0; i < 120 && !(m->players() != firstGroup && LevelWindows::gamingOpen()); ++i) Step(1, 1.0f / 60);
+  EXPECT_NE(m->players(), firstGroup);
+  EXPECT_TRUE(LevelWindows::gamingOpen());
+  EXPECT_FALSE(LevelWindows::failOpen());
+  EXPECT_FALSE(m->raceStarted());
+  EXPECT_EQ(m->gameLv(), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("LV", 1), 1);
 }
 
 TEST_F(LevelDriverTest, MissingTemplatesAreReportedAndNothingCrashes) {

@@ -8,6 +8,7 @@
 #include "RunnerFixture.h"
 #include "engine/Prefs.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/RacePace.h"
 #include "game/runner/RaceStandings.h"
 #include "game/runner/TrackSight.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -123,6 +124,10 @@ TEST_F(RaceTest, TheRaceIsTimedRankedAndRecorded) {
   EXPECT_EQ(r.runners, 2);
   EXPECT_NEAR(r.seconds, 1.95f, 0.1f);  // the front of the runner reaches the end volume
   EXPECT_EQ(m->lastRecord().place, 2);
+  // Behind the winner by the difference of their arrivals; the rival led from the start.
+  ASSERT_TRUE(r.hasMargin);
+  EXPECT_NEAR(r.margin, 20.0f / 12 - 20.0f / 10, 0.05f);
+  EXPECT_EQ(r.leadChanges, 0);
   // The clock stops at the player's arrival.
   Step(30, 1.0f / 60);
   EXPECT_FLOAT_EQ(m->raceTime(), r.seconds);
@@ -132,6 +137,54 @@ TEST_F(RaceTest, TheRaceIsTimedRankedAndRecorded) {
   EXPECT_EQ(m->gameLv(), 1);
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 1);
   EXPECT_FALSE(m->raceStarted());
+}
+
+// The rival leads, tires, and the player passes and wins: one change of the
+// lead, and the record waits for the rival's arrival to tell the margin.
+TEST_F(RaceTest, AWinIsRecordedWithItsMarginOnceTheNextRunnerArrives) {
+  VavuvirarudoManager* m = MakeDriver();
+  std::vector<RaceRecord> records;
+  VavuvirarudoManager::calleeRaceEnded = [&records](const RaceRecord& r) { records.push_back(r); };
+  m->InitGame();
+  Step();
+  m->OnGameStart();
+  Vavuvirarudo* rival = m->franks()[1].Get();
+  Step(45, 1.0f / 60);  // 0.75 s: the rival is 1.5 units ahead
+  rival->SetBaseSpeed(6);
+  for (int i = 0; i < 240 && !m->levelEnded(); ++i) Step(1, 1.0f / 60);
+  ASSERT_TRUE(m->levelEnded());
+  EXPECT_EQ(m->lastRecord().place, 1);
+  EXPECT_TRUE(records.empty());  // the rival is still on its way
+  for (int i = 0; i < 240 && records.empty(); ++i) Step(1, 1.0f / 60);
+  ASSERT_EQ(records.size(), 1u);
+  const RaceRecord& r = records[0];
+  EXPECT_EQ(r.place, 1);
+  EXPECT_EQ(r.leadChanges, 1);
+  ASSERT_TRUE(r.hasMargin);
+  // Both arrive where the player was at its arrival (10 units a second); the
+  // rival was at 9 after 0.75 s and ran on at 6 units a second.
+  const float rivalArrives = 0.75f + (r.seconds * 10 - 9) / 6;
+  EXPECT_NEAR(r.margin, rivalArrives - r.seconds, 0.05f);
+}
+
+// The pace an AI runner heads for, by its distance behind the player, and how fast it gets there.
+TEST(RacePaceTest, BehindTheRunnersSpeedUpAheadTheyEaseOffAndNeverJump) {
+  PaceTuning t;
+  t.catchUp = 0.3f;
+  t.catchUpFrom = 2;
+  t.catchUpRange = 10;
+  t.easeAhead = 0.1f;
+  t.easeRange = 20;
+  t.paceRate = 0.5f;
+  const std::pair<float, float> cases[] = {{0, 1.0f},   {2, 1.0f},  {7, 1.15f},   {12, 1.3f},
+                                           {100, 1.3f}, {-2, 1.0f}, {-12, 0.95f}, {-50, 0.9f}};
+  for (auto [behind, scale] : cases) EXPECT_NEAR(PaceTarget(t, behind), scale, 1e-5f) << behind;
+  EXPECT_FLOAT_EQ(PaceStep(t, 1.0f, 1.3f, 0.1f), 1.05f);
+  EXPECT_FLOAT_EQ(PaceStep(t, 1.0f, 1.02f, 0.1f), 1.02f);  // no overshoot
+  EXPECT_FLOAT_EQ(PaceStep(t, 1.2f, 0.9f, 0.2f), 1.1f);
+  EXPECT_FLOAT_EQ(PaceStep(t, 1.2f, 0.9f, -1.0f), 1.2f);
+  // No catch-up at all: the scale stays 1.
+  EXPECT_FLOAT_EQ(PaceTarget(PaceTuning{}, 40), 1.0f);
 }
 
 TEST_F(RaceTest, StoredLevelsOutsideTheRangeAreBroughtIntoIt) {
@@ -167,8 +220,10 @@ TEST_F(RaceTest, RunnersDoNotRunThroughEachOther) {
     const engine::Vector3 a = m->franks()[0]->transform().position(), b = m->franks()[1]->transform().position();
     if (std::abs(a.z - b.z) < 0.8f) closest = std::min(closest, std::abs(a.x - b.x));
   }
-  // The rival went round the player: never closer side to side than their width while level.
+  // The rival went round the player: never closer side to side than their width while level,
+  // and the player kept the line it steered.
   EXPECT_GE(closest, 0.79f);
+  EXPECT_FLOAT_EQ(m->franks()[0]->transform().position().x, 0.0f);
   EXPECT_GT(m->franks()[1]->transform().position().z, m->franks()[0]->transform().position().z);
 }
 

@@ -13,9 +13,11 @@
 #include "game/ads/AdAgent.h"
 #include "game/app/Core.h"
 #include "game/app/VelMainThreadDispatcher.h"
+#include "game/body/VavuvirarudoCombiner.h"
 #include "game/boot/GameInit.h"
 #include "game/boot/PreloadInit.h"
 #include "game/runner/AutoPilot.h"
+#include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamingWindow.h"
@@ -117,10 +119,29 @@ TEST_F(BootTest, SettlementButtonCannotBePressedInItsFirstSecond) {
   int before = engine::Prefs::GetInt("LV");
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
-  // The next level is set up first, then the window closes.
+  // The window closes, and the next level is set up at the start of the next frame.
   EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  Step();
   ASSERT_NE(screens::GamingWindow::inst, nullptr);
   EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level " + std::to_string(before));
+}
+
+// A level built by a press on the screen is started before its first frame is
+// drawn: no frame shows its runners without bodies, its track with the
+// textures unfitted or its doors blank.
+TEST_F(BootTest, ALevelIsNeverDrawnBeforeItIsStarted) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  m->OnGameStart();
+  m->OnFrankEnd({});
+  ASSERT_TRUE(StepUntil([] { return runner::LevelWindows::settleNextShown(); }, 120));
+  const engine::SceneObject* oldGroup = m->players();
+  runner::LevelWindows::PressSettleNext();
+  ASSERT_TRUE(StepUntil([&] { return m->players() != oldGroup; }, 10));
+  // The end of the frame that built it: what is drawn now.
+  for (auto& r : m->franks())
+    EXPECT_TRUE(r && r->combiner() && r->combiner()->body) << "a runner of the new level is drawn without its body";
 }
 
 // Below first place the settlement screen shows the place with a retry that

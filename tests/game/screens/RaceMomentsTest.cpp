@@ -2,7 +2,7 @@
 // by the bot on the manual clock: a part change pops and settles back, the
 // swimmers lie in the water up to the chest and splash, a win throws
 // confetti, the ring's blocks are knocked aside, and a fall tumbles, splashes
-// into the sea and shows the "fell" banner until the level restarts.
+// into the sea and shows the "fell" banner until the fail panel opens.
 
 #include <cmath>
 #include <set>
@@ -20,7 +20,9 @@
 #include "game/runner/RunnerMoments.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
+#include "game/screens/FailWindow.h"
 #include "game/screens/GamingWindow.h"
+#include "game/ui/WindowManager.h"
 #include "support/UIFixture.h"
 #include "toolkit/UIController.h"
 
@@ -141,11 +143,19 @@ TEST_F(RaceMomentsTest, BoxersKnockTheRingsBlocksAsideAndTheyGo) {
   }
   // Every runner boxes through a block of each row at least.
   EXPECT_GE(knocked, 3);
+  // Once the pack behind is through the ring too, every knocked block goes.
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        for (auto& r : m->franks())
+          if (r && !r->hasFallen() && r->transform().position().z <= lastZ + 1) return false;
+        return true;
+      },
+      60 * 20));
   Step(90);
   for (runner::KnockBlock* b : blocks) EXPECT_EQ(b->sceneObject().activeSelf(), !b->knocked()) << b->sceneObject().name;
 }
 
-TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheRestart) {
+TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheFailPanel) {
   VavuvirarudoManager* m = Boot(6, runner::BotStrategy::WORST);
   ASSERT_NE(m, nullptr);
   Vavuvirarudo* player = Player(*m);
@@ -173,13 +183,29 @@ TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheR
       60))
       << "no splash where the runner met the sea";
 
-  // The restart brings a fresh screen without the banner.
+  // Once the fall has played out, the fail panel shows the part the gap needed and why.
   const engine::SceneObject* oldGroup = m->players();
+  ASSERT_TRUE(StepUntil([&] { return screens::FailWindow::inst && screens::FailWindow::inst->panel(); }, 60 * 3));
+  EXPECT_EQ(m->players(), oldGroup);
+  const UI::Preload::UIFailFrame* fail = screens::FailWindow::inst->panel();
+  ASSERT_TRUE(fail->ldrPart && fail->lblPart && fail->lblLesson && fail->btnRetry);
+  EXPECT_EQ(fail->ldrPart->url(), "Textures/Icons/Eagle_Wings");
+  EXPECT_TRUE(fail->ldrPart->visible());
+  const screens::FailWindow::Texts wings = screens::FailWindow::TextsFor({body::MergePartName::Eagle_Wings});
+  EXPECT_EQ(fail->lblPart->text(), wings.part);
+  EXPECT_EQ(fail->lblLesson->text(), wings.lesson);
+  EXPECT_NE(wings.lesson, screens::FailWindow::TextsFor({}).lesson);  // the gap has a lesson of its own
+  EXPECT_TRUE(screens::FailWindow::TextsFor({}).icon.empty());
+  // The bot presses retry: the same level, built afresh, with a fresh screen without the banner.
+  const int level = m->gameLv();
   ASSERT_TRUE(StepUntil(
       [&] {
         return m->players() != oldGroup && screens::GamingWindow::inst && screens::GamingWindow::inst.get() != gaming;
       },
       60 * 5));
+  EXPECT_EQ(m->gameLv(), level);
+  EXPECT_FALSE(screens::FailWindow::inst && screens::FailWindow::inst->panel() &&
+               ui::WindowManager::IsOpened(ui::WindowId::DIFF_FAIL));
   Step(2);
   gaming = screens::GamingWindow::inst;
   ASSERT_TRUE(gaming->panel() && gaming->panel()->ctrlState);
