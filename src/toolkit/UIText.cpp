@@ -1,6 +1,7 @@
 #include "toolkit/UIText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -130,6 +131,13 @@ struct LayoutScratch {
 LayoutScratch& Scratch() {
   static LayoutScratch scratch;
   return scratch;
+}
+
+// Whether the text holds a letter of any script, which sets a line's direction.
+bool HasStrongLetter(const std::string& utf8) {
+  for (unsigned char c : utf8)
+    if (c >= 0x80 || std::isalpha(c)) return true;
+  return false;
 }
 
 }  // namespace
@@ -373,6 +381,24 @@ void UIText::Layout() const {
       lx += it.advance;
     }
     line.runs.resize(runCount);
+    // Shaped, a run can be narrower or wider than its characters one by one
+    // (joined letters, ligatures, kerning); and a line that reads right to
+    // left puts its first run on the right.
+    lx = 0;
+    bool rtl = false, decided = false;
+    for (Run& r : line.runs) {
+      if (r.imageSrc.empty()) {
+        r.width = MeasureText(r.style, r.text);
+        if (!decided && HasStrongLetter(r.text)) {
+          rtl = engine::Fonts::IsRightToLeft(r.text);
+          decided = true;
+        }
+      }
+      r.x = lx;
+      lx += r.width;
+    }
+    if (rtl)
+      for (Run& r : line.runs) r.x = lx - r.x - r.width;
     line.width = lx;
     line.height = height;
     line.baseline = ascent;
