@@ -95,10 +95,12 @@ std::optional<FontFile> FindSystemFont(FontScript script, bool bold) {
 
 }  // namespace engine
 
-// fontconfig 2.14 loses a few hundred bytes of the configuration files it
-// parses, once per process; the leak checker of sanitised builds is told so
-// rather than failing every run that draws text.
+// What the leak checker of sanitised builds is told about the system
+// libraries the desktop build loads (kept here, in a file every drawing run
+// links). Each loses a little memory once per process, in its own code:
+// fontconfig 2.14 a few hundred bytes of the configuration files it parses,
+// D-Bus (opened by SDL for a window on X11) one buffer of its connection.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -32,8 +32,8 @@ hb_font_t* HbFontOf(const Font& f) {
   if (!slot) {
     auto h = std::make_shared<HbFont>();
     const std::string_view bytes = f.bytes();
-    h->blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                             nullptr);
+    h->blob =
+        hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     h->face = hb_face_create(h->blob, static_cast<unsigned>(f.faceIndex()));
     h->font = hb_font_create(h->face);
     // Positions come back in font units, scaled to pixels as the font's own metrics are.
@@ -149,8 +149,7 @@ void VisualOrder(ShaperState& s) {
 
 }  // namespace
 
-float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback,
-                std::vector<ShapedGlyph>& out) {
+float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback, std::vector<ShapedGlyph>& out) {
   out.clear();
   ShaperState& s = State();
   const size_t n = line.size();
@@ -201,8 +200,8 @@ float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fa
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
     const float scale = run.font->Scale(style.size);
     for (unsigned g = 0; g < count; ++g) {
-      out.push_back({run.font, info[g].codepoint, pen + pos[g].x_offset * scale, -pos[g].y_offset * scale,
-                     info[g].cluster});
+      out.push_back(
+          {run.font, info[g].codepoint, pen + pos[g].x_offset * scale, -pos[g].y_offset * scale, info[g].cluster});
       pen += pos[g].x_advance * scale;
       // Letter spacing goes between characters, never between a letter and its marks.
       if (g + 1 == count || info[g + 1].cluster != info[g].cluster) pen += style.letterSpacing;

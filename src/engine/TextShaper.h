@@ -26,8 +26,7 @@ struct ShapedGlyph {
 // in visual order from left to right; returns the line's advance width.
 // `fallback` draws characters no font of the family has. A caller that keeps
 // `out` shapes every frame without allocating once it has grown.
-float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback,
-                std::vector<ShapedGlyph>& out);
+float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback, std::vector<ShapedGlyph>& out);
 
 // Whether the paragraph's first strong character is of a right-to-left script.
 bool ReadsRightToLeft(std::u32string_view text);

@@ -1,7 +1,8 @@
+#include "engine/FontFinder.h"
+
 #include <vector>
 
 #include "engine/FileUtil.h"
-#include "engine/FontFinder.h"
 
 // The browser build has no fontconfig: its site ships the system fonts at the
 // paths below, subset to the game's texts (scripts/web-assets).

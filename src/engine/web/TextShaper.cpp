@@ -7,8 +7,7 @@
 // why the languages that need more are not offered there.
 namespace engine {
 
-float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback,
-                std::vector<ShapedGlyph>& out) {
+float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fallback, std::vector<ShapedGlyph>& out) {
   out.clear();
   float pen = 0;
   const Font* prevFont = nullptr;
