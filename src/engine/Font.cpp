@@ -572,6 +572,30 @@ Vector2 Fonts::Measure(std::string_view utf8, const TextStyle& style) {
   return {r.x, r.y * LineHeight(style)};
 }
 
+void Fonts::Advances(std::u32string_view text, const TextStyle& style, std::vector<float>& out) {
+  FontState& s = S();
+  out.assign(text.size(), 0.0f);
+  const Font* primary = PrimaryFont(FamilyFor(style));
+  if (!primary) WarnNoFont();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != U'\n' && text[end] != U'\r') ++end;
+    if (!primary) {
+      for (size_t i = start; i < end; ++i) out[i] = style.size * kFallbackAdvance + style.letterSpacing;
+    } else if (end > start) {
+      std::u32string& l = s.line;
+      l.assign(text.substr(start, end - start));
+      for (char32_t& c : l)
+        if (c == U'\t') c = U' ';
+      ShapeLine(l, style, primary, s.shaped);
+      for (const ShapedGlyph& g : s.shaped)
+        if (g.cluster < l.size()) out[start + g.cluster] += g.advance;
+    }
+    start = end + 1;
+  }
+}
+
 std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale) {
   std::vector<GlyphQuad> out;
   LayoutInto(utf8, style, origin, rasterScale, out);

@@ -143,6 +143,11 @@ class Fonts {
   static float MeasureWidth(std::string_view utf8, const TextStyle& style);
   // Width and height of the text's box, lines included.
   static Vector2 Measure(std::string_view utf8, const TextStyle& style);
+  // How much of the shaped width each character takes, in the text's own
+  // order (a character drawn as part of another's glyph, a mark or a joined
+  // letter, may take none), so text can be broken into lines as it is drawn.
+  // Line breaks take none. `out` is replaced and keeps its storage.
+  static void Advances(std::u32string_view text, const TextStyle& style, std::vector<float>& out);
 
   // --- layout (rasterises into the atlas as needed) ---
   // Glyphs of the text with the top-left of its first line at `origin`.

@@ -200,11 +200,12 @@ float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fa
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
     const float scale = run.font->Scale(style.size);
     for (unsigned g = 0; g < count; ++g) {
-      out.push_back(
-          {run.font, info[g].codepoint, pen + pos[g].x_offset * scale, -pos[g].y_offset * scale, info[g].cluster});
-      pen += pos[g].x_advance * scale;
+      float advance = pos[g].x_advance * scale;
       // Letter spacing goes between characters, never between a letter and its marks.
-      if (g + 1 == count || info[g + 1].cluster != info[g].cluster) pen += style.letterSpacing;
+      if (g + 1 == count || info[g + 1].cluster != info[g].cluster) advance += style.letterSpacing;
+      out.push_back({run.font, info[g].codepoint, pen + pos[g].x_offset * scale, -pos[g].y_offset * scale, advance,
+                     info[g].cluster});
+      pen += advance;
     }
   }
   return pen;

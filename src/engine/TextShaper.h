@@ -19,6 +19,7 @@ struct ShapedGlyph {
   const Font* font = nullptr;
   uint32_t glyph = 0;
   float x = 0, y = 0;    // pen position from the line's start, in pixels at the style's size (y down)
+  float advance = 0;     // how far the pen moves after it, letter spacing included
   uint32_t cluster = 0;  // index in the line of the first character the glyph shows
 };
 

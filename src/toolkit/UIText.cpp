@@ -123,6 +123,7 @@ struct LayoutScratch {
   std::vector<std::string> hrefs;
   std::vector<Item> items;
   std::u32string codePoints;
+  std::vector<float> advances;
   std::vector<std::vector<Item>> rows;  // the first `rowCount` are this layout's
   size_t rowCount = 0;
   std::vector<Item> carry;
@@ -216,7 +217,10 @@ void UIText::Layout() const {
   items.clear();
   auto addText = [&](const std::string& utf8) {
     engine::Fonts::DecodeUtf8(utf8, scratch.codePoints);
-    for (char32_t cp : scratch.codePoints) {
+    const TextStyle& textStyle = styles[static_cast<size_t>(stack.back())];
+    GlyphAdvances(textStyle, scratch.codePoints, scratch.advances);
+    for (size_t k = 0; k < scratch.codePoints.size(); ++k) {
+      const char32_t cp = scratch.codePoints[k];
       if (cp == U'\r') continue;
       Item& it = items.emplace_back();
       it.style = stack.back();
@@ -225,7 +229,7 @@ void UIText::Layout() const {
         it.lineBreak = true;
       } else {
         it.cp = cp;
-        it.advance = GlyphAdvance(styles[static_cast<size_t>(it.style)], cp);
+        it.advance = scratch.advances[k];
       }
     }
   };

@@ -101,4 +101,13 @@ TEST_F(ToolkitTest, RunsAreAsWideAsTheirShapedTextAndRightToLeftLinesStartOnTheR
   EXPECT_GT(runs[0].x, runs[1].x);
   EXPECT_FLOAT_EQ(runs[0].x + runs[0].width, t->lines()[0].width);
   EXPECT_NEAR(runs[1].x, 0, 1e-3);
+
+  // A field as wide as the joined words holds them on one line.
+  auto* field = New<UIText>();
+  field->style.size = 30;
+  field->autoSize = AutoSizeType::Height;
+  const std::string words = first + second;
+  field->SetSize(std::ceil(MeasureText(field->style, words)) + 1, 10);
+  field->SetText(words);
+  EXPECT_EQ(field->LineTexts(), std::vector<std::string>{words});
 }

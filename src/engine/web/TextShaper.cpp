@@ -19,8 +19,9 @@ float ShapeLine(std::u32string_view line, const TextStyle& style, const Font* fa
     if (!f) continue;
     const uint32_t glyph = f->GlyphIndex(cp);
     if (prevFont == f) pen += f->GlyphKerning(prev, glyph, style.size);
-    out.push_back({f, glyph, pen, 0, static_cast<uint32_t>(i)});
-    pen += f->GlyphAdvance(glyph, style.size) + style.letterSpacing;
+    const float advance = f->GlyphAdvance(glyph, style.size) + style.letterSpacing;
+    out.push_back({f, glyph, pen, 0, advance, static_cast<uint32_t>(i)});
+    pen += advance;
     prevFont = f;
     prev = glyph;
   }
