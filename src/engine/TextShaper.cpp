@@ -128,10 +128,11 @@ void Levels(ShaperState& s, size_t n) {
 void VisualOrder(ShaperState& s) {
   s.order.resize(s.runs.size());
   for (size_t i = 0; i < s.order.size(); ++i) s.order[i] = i;
-  FriBidiLevel highest = 0, lowestOdd = 255;
+  // Levels are small (at most 125), kept as ints here so the "none odd yet" mark is out of their range.
+  int highest = 0, lowestOdd = 1000;
   for (const Run& r : s.runs) {
-    highest = std::max(highest, r.level);
-    if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+    highest = std::max(highest, static_cast<int>(r.level));
+    if (r.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
   }
   for (int level = highest; level >= lowestOdd && level > 0; --level) {
     for (size_t i = 0; i < s.order.size();) {
