@@ -248,8 +248,6 @@ void Font::RasteriseInto(char32_t cp, float size, Bitmap& b) const {
 
 uint32_t Font::GlyphIndex(char32_t cp) const { return static_cast<uint32_t>(GlyphOf(cp)); }
 
-uint32_t Font::glyphCount() const { return static_cast<uint32_t>(_face->numGlyphs); }
-
 float Font::Scale(float size) const { return ScaleFor(_face->info, size); }
 
 // Glyph indices come from the shaper as well as from the character map; one

@@ -56,7 +56,6 @@ class Font {
   // --- by glyph, for shaped text ---
   // The glyph a character maps to; 0 (the missing glyph) when the font lacks it.
   uint32_t GlyphIndex(char32_t codepoint) const;
-  uint32_t glyphCount() const;
   // Pixels per font unit at a font size in pixels.
   float Scale(float size) const;
   float GlyphAdvance(uint32_t glyph, float size) const;
