@@ -18,6 +18,10 @@ pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 find_path(STB_INCLUDE_DIR stb/stb_truetype.h PATHS /usr/include REQUIRED)
 find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h PATHS /usr/include REQUIRED)
@@ -30,6 +34,7 @@ find_library(STB_LIBRARY stb REQUIRED)
 add_library(vavu_deps_engine INTERFACE)
 target_link_libraries(vavu_deps_engine INTERFACE glm::glm nlohmann_json::nlohmann_json fmt::fmt
   PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::EGL PNG::PNG PkgConfig::TURBOJPEG CURL::libcurl
+  PkgConfig::X11 PkgConfig::FONTCONFIG PkgConfig::HARFBUZZ PkgConfig::FRIBIDI
   ${IMGUI_LIBRARY} ${STB_LIBRARY} Threads::Threads)
 target_include_directories(vavu_deps_engine INTERFACE ${STB_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}
   ${CONCURRENTQUEUE_INCLUDE_DIR})

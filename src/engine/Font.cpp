@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
+#include "engine/FontFinder.h"
 #include "engine/Log.h"
 #include "engine/Pmr.h"
+#include "engine/TextShaper.h"
 
 // The implementation comes from Debian's stb library, which ImGui uses too.
 #include <stb/stb_truetype.h>
@@ -227,14 +230,10 @@ float Font::Ascent(float size) const { return _face->ascent * ScaleFor(_face->in
 float Font::Descent(float size) const { return _face->descent * ScaleFor(_face->info, size); }
 float Font::LineGap(float size) const { return _face->lineGap * ScaleFor(_face->info, size); }
 
-float Font::Advance(char32_t cp, float size) const {
-  int advance = 0, bearing = 0;
-  stbtt_GetGlyphHMetrics(&_face->info, GlyphOf(cp), &advance, &bearing);
-  return advance * ScaleFor(_face->info, size);
-}
+float Font::Advance(char32_t cp, float size) const { return GlyphAdvance(static_cast<uint32_t>(GlyphOf(cp)), size); }
 
 float Font::Kerning(char32_t left, char32_t right, float size) const {
-  return stbtt_GetGlyphKernAdvance(&_face->info, GlyphOf(left), GlyphOf(right)) * ScaleFor(_face->info, size);
+  return GlyphKerning(static_cast<uint32_t>(GlyphOf(left)), static_cast<uint32_t>(GlyphOf(right)), size);
 }
 
 Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
@@ -244,9 +243,34 @@ Font::Bitmap Font::Rasterise(char32_t cp, float size) const {
 }
 
 void Font::RasteriseInto(char32_t cp, float size, Bitmap& b) const {
+  RasteriseGlyphInto(static_cast<uint32_t>(GlyphOf(cp)), size, b);
+}
+
+uint32_t Font::GlyphIndex(char32_t cp) const { return static_cast<uint32_t>(GlyphOf(cp)); }
+
+float Font::Scale(float size) const { return ScaleFor(_face->info, size); }
+
+// Glyph indices come from the shaper as well as from the character map; one
+// the font does not have reads as the missing glyph, as the checks above
+// only vouch for indices below the glyph count.
+int Font::CheckedGlyph(uint32_t glyph) const {
+  return glyph < static_cast<uint32_t>(_face->numGlyphs) ? static_cast<int>(glyph) : 0;
+}
+
+float Font::GlyphAdvance(uint32_t glyph, float size) const {
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&_face->info, CheckedGlyph(glyph), &advance, &bearing);
+  return advance * ScaleFor(_face->info, size);
+}
+
+float Font::GlyphKerning(uint32_t left, uint32_t right, float size) const {
+  return stbtt_GetGlyphKernAdvance(&_face->info, CheckedGlyph(left), CheckedGlyph(right)) * ScaleFor(_face->info, size);
+}
+
+void Font::RasteriseGlyphInto(uint32_t glyphIndex, float size, Bitmap& b) const {
   const float scale = ScaleFor(_face->info, size);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  const int glyph = GlyphOf(cp);
+  const int glyph = CheckedGlyph(glyphIndex);
   stbtt_GetGlyphBitmapBox(&_face->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
   b.width = std::max(0, x1 - x0);
   b.height = std::max(0, y1 - y0);
@@ -307,13 +331,13 @@ struct Family {
 
 struct GlyphKey {
   const Font* font;
-  char32_t cp;
+  uint32_t glyph;
   int pixelSize;
   bool operator==(const GlyphKey&) const = default;
 };
 struct GlyphKeyHash {
   size_t operator()(const GlyphKey& k) const {
-    return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.cp) * 2654435761u) ^
+    return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.glyph) * 2654435761u) ^
            (static_cast<size_t>(k.pixelSize) << (sizeof(size_t) * 8 - 24));
   }
 };
@@ -340,6 +364,8 @@ struct FontState {
   Font::Bitmap raster;      // the glyph being rasterised, kept between calls
   std::u32string decoded;   // the text being laid out, kept between calls
   std::u32string measured;  // the text being measured
+  std::u32string line;      // the line being shaped
+  std::vector<ShapedGlyph> shaped;
 };
 
 FontState& S() {
@@ -347,36 +373,20 @@ FontState& S() {
   return s;
 }
 
-// Candidate files per script, in order of preference, from Debian's font packages.
+// The scripts the default family covers, in the order they are tried, and
+// the Debian packages that bring a font for each.
 struct ScriptFonts {
-  const char* script;
+  FontScript script;
+  const char* name;
   const char* package;
-  std::vector<std::pair<const char*, int>> regular;
-  std::vector<std::pair<const char*, int>> bold;
 };
 
-const std::vector<ScriptFonts>& SystemFonts() {
-  static const std::vector<ScriptFonts> list = {
-      {"Latin",
-       "fonts-dejavu-core or fonts-noto-core",
-       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
-        {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0}},
-       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0},
-        {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", 0}}},
-      {"Thai",
-       "fonts-noto-core or fonts-thai-tlwg",
-       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", 0},
-        {"/usr/share/fonts/truetype/tlwg/Garuda.ttf", 0}},
-       {{"/usr/share/fonts/truetype/noto/NotoSansThai-Bold.ttf", 0},
-        {"/usr/share/fonts/truetype/tlwg/Garuda-Bold.ttf", 0}}},
-      // Face 2 of the collection is the Simplified Chinese cut.
-      {"CJK",
-       "fonts-noto-cjk",
-       {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2}},
-       {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2}}},
-  };
-  return list;
-}
+constexpr ScriptFonts kSystemScripts[] = {
+    {FontScript::Latin, "Latin", "fonts-dejavu-core or fonts-noto-core"},
+    {FontScript::Thai, "Thai", "fonts-noto-core or fonts-thai-tlwg"},
+    {FontScript::Arabic, "Arabic", "fonts-noto-core or fonts-dejavu-core"},
+    {FontScript::Cjk, "CJK", "fonts-noto-cjk"},
+};
 
 std::vector<FaceEntry> BundledFonts() {
   std::vector<FaceEntry> out;
@@ -403,19 +413,18 @@ void BuildDefaultFamilies() {
     Family fam;
     // Fonts shipped with the game come first, so the game chooses its own look.
     if (!bold) fam.faces = BundledFonts();
-    for (auto& script : SystemFonts()) {
-      bool found = false;
-      for (auto& [file, index] : bold ? script.bold : script.regular)
-        if (FileExists(file)) {
-          fam.faces.push_back({file, index, nullptr, false});
-          found = true;
-          break;
-        }
-      if (!found && !bold)
+    for (const ScriptFonts& script : kSystemScripts) {
+      std::optional<FontFile> file = FindSystemFont(script.script, bold);
+      // One file may serve several scripts; it is listed once.
+      const bool listed = file && std::any_of(fam.faces.begin(), fam.faces.end(), [&](const FaceEntry& e) {
+                            return e.path == file->path && e.index == file->index;
+                          });
+      if (file && !listed) fam.faces.push_back({file->path, file->index, nullptr, false});
+      if (!file && !bold)
         Log::Warning(
             fmt::format("No {} font found (install {}): {} characters are drawn with the next font that has "
                         "them, or not at all",
-                        script.script, script.package, script.script));
+                        script.name, script.package, script.name));
     }
     // Bold falls back to the regular faces for anything it lacks.
     if (bold && s.families.count(""))
@@ -512,43 +521,37 @@ float Fonts::Ascent(const TextStyle& style) {
 }
 
 namespace {
-// Walks the text line by line, calling `glyph(font, cp, penX, line)` for each
-// drawable character and returning the widest line and the line count.
+// Walks the text line by line, shaping each, and calls
+// `glyph(shapedGlyph, line, lineText)` for each glyph; returns the widest
+// line and the line count.
 template <class GlyphFn>
 Vector2 Walk(const std::u32string& text, const TextStyle& style, GlyphFn glyph) {
+  FontState& s = S();
   Family* fam = FamilyFor(style);
   const Font* primary = PrimaryFont(fam);
   if (!primary) WarnNoFont();
-  float pen = 0, widest = 0;
+  float widest = 0;
   int line = 0;
-  const Font* prevFont = nullptr;
-  char32_t prev = 0;
-  for (char32_t cp : text) {
-    if (cp == U'\n') {
-      widest = std::max(widest, pen);
-      pen = 0;
-      ++line;
-      prevFont = nullptr;
-      continue;
-    }
-    if (cp == U'\r') continue;
-    if (cp == U'\t') cp = U' ';
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(text.find(U'\n', start), text.size());
+    std::u32string& l = s.line;
+    l.clear();
+    for (size_t i = start; i < end; ++i)
+      if (text[i] != U'\r') l.push_back(text[i] == U'\t' ? U' ' : text[i]);
+    float width = 0;
     if (!primary) {
-      pen += style.size * kFallbackAdvance + style.letterSpacing;
-      continue;
-    }
-    const Font* f = Fonts::FontFor(cp, style);
-    if (!f) {
+      width = static_cast<float>(l.size()) * (style.size * kFallbackAdvance + style.letterSpacing);
+    } else {
       // A character no font has shows as the primary font's missing-glyph box.
-      f = primary;
+      width = ShapeLine(l, style, primary, s.shaped);
+      for (const ShapedGlyph& g : s.shaped) glyph(g, line, l);
     }
-    if (prevFont == f && prev) pen += f->Kerning(prev, cp, style.size);
-    glyph(f, cp, pen, line);
-    pen += f->Advance(cp, style.size) + style.letterSpacing;
-    prevFont = f;
-    prev = cp;
+    widest = std::max(widest, width);
+    if (end >= text.size()) break;
+    start = end + 1;
+    ++line;
   }
-  widest = std::max(widest, pen);
   return {widest, static_cast<float>(line + 1)};
 }
 }  // namespace
@@ -556,15 +559,39 @@ Vector2 Walk(const std::u32string& text, const TextStyle& style, GlyphFn glyph) 
 float Fonts::MeasureWidth(std::string_view utf8, const TextStyle& style) {
   std::u32string& text = S().measured;
   DecodeUtf8(utf8, text);
-  return Walk(text, style, [](const Font*, char32_t, float, int) {}).x;
+  return Walk(text, style, [](const ShapedGlyph&, int, const std::u32string&) {}).x;
 }
 
 Vector2 Fonts::Measure(std::string_view utf8, const TextStyle& style) {
   if (utf8.empty()) return {0, 0};
   std::u32string& text = S().measured;
   DecodeUtf8(utf8, text);
-  const Vector2 r = Walk(text, style, [](const Font*, char32_t, float, int) {});
+  const Vector2 r = Walk(text, style, [](const ShapedGlyph&, int, const std::u32string&) {});
   return {r.x, r.y * LineHeight(style)};
+}
+
+void Fonts::Advances(std::u32string_view text, const TextStyle& style, std::vector<float>& out) {
+  FontState& s = S();
+  out.assign(text.size(), 0.0f);
+  const Font* primary = PrimaryFont(FamilyFor(style));
+  if (!primary) WarnNoFont();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != U'\n' && text[end] != U'\r') ++end;
+    if (!primary) {
+      for (size_t i = start; i < end; ++i) out[i] = style.size * kFallbackAdvance + style.letterSpacing;
+    } else if (end > start) {
+      std::u32string& l = s.line;
+      l.assign(text.substr(start, end - start));
+      for (char32_t& c : l)
+        if (c == U'\t') c = U' ';
+      ShapeLine(l, style, primary, s.shaped);
+      for (const ShapedGlyph& g : s.shaped)
+        if (g.cluster < l.size()) out[start + g.cluster] += g.advance;
+    }
+    start = end + 1;
+  }
 }
 
 std::vector<GlyphQuad> Fonts::Layout(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale) {
@@ -582,14 +609,13 @@ void Fonts::LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 or
   const float ascent = Ascent(style);
   const float lineHeight = LineHeight(style);
   DecodeUtf8(utf8, s.decoded);
-  Walk(s.decoded, style, [&](const Font* f, char32_t cp, float pen, int line) {
-    if (cp == U' ') return;
-    const GlyphKey key{f, cp, pixelSize};
+  Walk(s.decoded, style, [&](const ShapedGlyph& sg, int line, const std::u32string& text) {
+    const GlyphKey key{sg.font, sg.glyph, pixelSize};
     auto it = s.glyphs.find(key);
     if (it == s.glyphs.end()) {
       Font::Bitmap& bm = s.raster;
       if (bm.coverage.capacity() == 0) bm.coverage.reserve(kGlyphRasterRoom);
-      f->RasteriseInto(cp, static_cast<float>(pixelSize), bm);
+      sg.font->RasteriseGlyphInto(sg.glyph, static_cast<float>(pixelSize), bm);
       CachedGlyph g{0, 0, bm.width, bm.height, bm.offsetX, bm.offsetY};
       if (bm.width > 0 && bm.height > 0) {
         if (!s.atlas.Allocate(bm.width, bm.height, g.x, g.y)) {
@@ -605,9 +631,9 @@ void Fonts::LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 or
     const CachedGlyph& g = it->second;
     if (g.w == 0 || g.h == 0) return;
     GlyphQuad q;
-    q.codepoint = cp;
-    const float baseX = origin.x + pen;
-    const float baseY = origin.y + line * lineHeight + ascent;
+    q.codepoint = sg.cluster < text.size() ? text[sg.cluster] : 0;
+    const float baseX = origin.x + sg.x;
+    const float baseY = origin.y + line * lineHeight + ascent + sg.y;
     q.rect = {baseX + g.offsetX / scale, baseY + g.offsetY / scale, g.w / scale, g.h / scale};
     const float aw = static_cast<float>(s.atlas.width()), ah = static_cast<float>(s.atlas.height());
     q.uv = {g.x / aw, g.y / ah, g.w / aw, g.h / ah};
@@ -616,6 +642,12 @@ void Fonts::LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 or
 }
 
 GlyphAtlas& Fonts::atlas() { return S().atlas; }
+
+bool Fonts::IsRightToLeft(std::string_view utf8) {
+  std::u32string& text = S().measured;
+  DecodeUtf8(utf8, text);
+  return ReadsRightToLeft(text);
+}
 
 std::u32string Fonts::DecodeUtf8(std::string_view s) {
   std::u32string out;

@@ -2,7 +2,10 @@
 // TrueType fonts for drawn text: glyph metrics and text measuring on the CPU
 // (so headless runs and tests measure exactly what a window would show), a
 // glyph atlas that the drawing backend uploads, and a font map that finds a
-// font for every character through a chain of fallbacks (Latin, Thai, CJK).
+// font for every character through a chain of fallbacks (Latin, Thai, Arabic,
+// CJK). Lines are shaped (engine/TextShaper.h) before they are measured or
+// drawn, so marks, ligatures, joined letters and right-to-left runs come out
+// as the fonts mean them.
 //
 // Sections: Font (one font file), GlyphAtlas (rasterised glyphs), Fonts (the
 // process-wide font map with families, measuring and layout).
@@ -50,14 +53,30 @@ class Font {
   // The same into `out`, reusing its storage.
   void RasteriseInto(char32_t codepoint, float size, Bitmap& out) const;
 
+  // --- by glyph, for shaped text ---
+  // The glyph a character maps to; 0 (the missing glyph) when the font lacks it.
+  uint32_t GlyphIndex(char32_t codepoint) const;
+  // Pixels per font unit at a font size in pixels.
+  float Scale(float size) const;
+  float GlyphAdvance(uint32_t glyph, float size) const;
+  float GlyphKerning(uint32_t left, uint32_t right, float size) const;
+  // A glyph index past the font's glyphs rasterises as the missing glyph.
+  void RasteriseGlyphInto(uint32_t glyph, float size, Bitmap& out) const;
+  // The whole font file, kept for as long as the font.
+  std::string_view bytes() const { return _bytes; }
+  // What the text shaper keeps for this font (made on its first use, freed with the font).
+  std::shared_ptr<void>& shaperData() const { return _shaperData; }
+
  private:
   Font() = default;
   int GlyphOf(char32_t codepoint) const;
+  int CheckedGlyph(uint32_t glyph) const;
   struct Face;
   std::string _path;
   int _index = 0;
   std::string _bytes;
   std::unique_ptr<Face> _face;
+  mutable std::shared_ptr<void> _shaperData;
 };
 
 // Rasterised glyphs packed into one 8-bit coverage image. The drawing backend
@@ -96,13 +115,13 @@ struct TextStyle {
 struct GlyphQuad {
   Rect rect;
   Rect uv;
-  char32_t codepoint = 0;
+  char32_t codepoint = 0;  // the first character of the text the glyph shows
 };
 
 // The process-wide font map: families made of a chain of font files, tried in
-// order for each character. The default family is built from the Debian font
-// packages (DejaVu or Noto for Latin, Noto or TLWG for Thai, Noto CJK) plus
-// any font in assets/Resources/Fonts/. A missing file is one Warning line
+// order for each character. The default family is any font in
+// assets/Resources/Fonts/ followed by the system's fonts for Latin, Thai,
+// Arabic and CJK (found through fontconfig on the desktop). A missing file is one Warning line
 // naming it and the fallback; with no font at all, text is measured with a
 // fixed advance and not drawn.
 class Fonts {
@@ -119,10 +138,15 @@ class Fonts {
   // --- measuring (no rasterising) ---
   static float LineHeight(const TextStyle& style);
   static float Ascent(const TextStyle& style);
-  // Width of one line of UTF-8 text (a newline starts a new line; the widest counts).
+  // Width of UTF-8 text as shaped (a newline starts a new line; the widest counts).
   static float MeasureWidth(std::string_view utf8, const TextStyle& style);
   // Width and height of the text's box, lines included.
   static Vector2 Measure(std::string_view utf8, const TextStyle& style);
+  // How much of the shaped width each character takes, in the text's own
+  // order (a character drawn as part of another's glyph, a mark or a joined
+  // letter, may take none), so text can be broken into lines as it is drawn.
+  // Line breaks take none. `out` is replaced and keeps its storage.
+  static void Advances(std::u32string_view text, const TextStyle& style, std::vector<float>& out);
 
   // --- layout (rasterises into the atlas as needed) ---
   // Glyphs of the text with the top-left of its first line at `origin`.
@@ -135,6 +159,10 @@ class Fonts {
   static void LayoutInto(std::string_view utf8, const TextStyle& style, Vector2 origin, float rasterScale,
                          std::vector<GlyphQuad>& out);
   static GlyphAtlas& atlas();
+
+  // Whether a paragraph reads right to left: its first strong character is
+  // of a right-to-left script (always false where text is not shaped).
+  static bool IsRightToLeft(std::string_view utf8);
 
   // Splits UTF-8 into code points; a malformed byte becomes U+FFFD.
   static std::u32string DecodeUtf8(std::string_view utf8);

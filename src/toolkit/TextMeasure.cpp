@@ -96,6 +96,10 @@ float GlyphAdvance(const TextStyle& style, char32_t cp) {
   return style.size * 0.6f;
 }
 
+void GlyphAdvances(const TextStyle& style, std::u32string_view text, std::vector<float>& out) {
+  engine::Fonts::Advances(text, ToEngine(style), out);
+}
+
 LineMetrics MeasureLine(const TextStyle& style) {
   engine::TextStyle e = ToEngine(style);
   float ascent = engine::Fonts::Ascent(e);

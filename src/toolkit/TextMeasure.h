@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/Painter.h"
 
@@ -21,6 +22,8 @@ struct LineMetrics {
 
 // Horizontal advance of one code point in the style's font and size.
 float GlyphAdvance(const TextStyle& style, char32_t codepoint);
+// The share of the shaped text's width each code point takes (see engine::Fonts::Advances).
+void GlyphAdvances(const TextStyle& style, std::u32string_view text, std::vector<float>& out);
 LineMetrics MeasureLine(const TextStyle& style);
 float MeasureText(const TextStyle& style, std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "toolkit/UIText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -122,6 +123,7 @@ struct LayoutScratch {
   std::vector<std::string> hrefs;
   std::vector<Item> items;
   std::u32string codePoints;
+  std::vector<float> advances;
   std::vector<std::vector<Item>> rows;  // the first `rowCount` are this layout's
   size_t rowCount = 0;
   std::vector<Item> carry;
@@ -130,6 +132,13 @@ struct LayoutScratch {
 LayoutScratch& Scratch() {
   static LayoutScratch scratch;
   return scratch;
+}
+
+// Whether the text holds a letter of any script, which sets a line's direction.
+bool HasStrongLetter(const std::string& utf8) {
+  for (unsigned char c : utf8)
+    if (c >= 0x80 || std::isalpha(c)) return true;
+  return false;
 }
 
 }  // namespace
@@ -208,7 +217,10 @@ void UIText::Layout() const {
   items.clear();
   auto addText = [&](const std::string& utf8) {
     engine::Fonts::DecodeUtf8(utf8, scratch.codePoints);
-    for (char32_t cp : scratch.codePoints) {
+    const TextStyle& textStyle = styles[static_cast<size_t>(stack.back())];
+    GlyphAdvances(textStyle, scratch.codePoints, scratch.advances);
+    for (size_t k = 0; k < scratch.codePoints.size(); ++k) {
+      const char32_t cp = scratch.codePoints[k];
       if (cp == U'\r') continue;
       Item& it = items.emplace_back();
       it.style = stack.back();
@@ -217,7 +229,7 @@ void UIText::Layout() const {
         it.lineBreak = true;
       } else {
         it.cp = cp;
-        it.advance = GlyphAdvance(styles[static_cast<size_t>(it.style)], cp);
+        it.advance = scratch.advances[k];
       }
     }
   };
@@ -373,6 +385,24 @@ void UIText::Layout() const {
       lx += it.advance;
     }
     line.runs.resize(runCount);
+    // Shaped, a run can be narrower or wider than its characters one by one
+    // (joined letters, ligatures, kerning); and a line that reads right to
+    // left puts its first run on the right.
+    lx = 0;
+    bool rtl = false, decided = false;
+    for (Run& r : line.runs) {
+      if (r.imageSrc.empty()) {
+        r.width = MeasureText(r.style, r.text);
+        if (!decided && HasStrongLetter(r.text)) {
+          rtl = engine::Fonts::IsRightToLeft(r.text);
+          decided = true;
+        }
+      }
+      r.x = lx;
+      lx += r.width;
+    }
+    if (rtl)
+      for (Run& r : line.runs) r.x = lx - r.x - r.width;
     line.width = lx;
     line.height = height;
     line.baseline = ascent;

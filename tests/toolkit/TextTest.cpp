@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "ToolkitFixture.h"
+#include "engine/Font.h"
 #include "engine/Texture.h"
 #include "toolkit/Package.h"
 #include "toolkit/Painter.h"
@@ -77,4 +78,36 @@ TEST_F(ToolkitTest, ImagesComeFromResourcesOrPackageItemsInLoadersAndText) {
   for (auto& c : painter.commands()) textures += c.kind == RecordingPainter::Kind::Texture;
   EXPECT_EQ(textures, 1);
   EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"go ", " now"}));
+}
+
+TEST_F(ToolkitTest, RunsAreAsWideAsTheirShapedTextAndRightToLeftLinesStartOnTheRight) {
+  if (!engine::Fonts::FontFor(U'\u0628', engine::TextStyle{})) GTEST_SKIP() << "No Arabic font";
+  auto* t = New<UIText>();
+  t->htmlEnabled = true;
+  t->style.size = 30;
+  // "بيت كبير" (a big house), its first word bold.
+  const std::string first = "\xD8\xA8\xD9\x8A\xD8\xAA", second = " \xD9\x83\xD8\xA8\xD9\x8A\xD8\xB1";
+  t->SetText("<b>" + first + "</b>" + second);
+  ASSERT_EQ(t->lines().size(), 1u);
+  const auto& runs = t->lines()[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  // Joined letters are narrower than the same letters apart.
+  TextStyle bold = t->style;
+  bold.bold = true;
+  EXPECT_FLOAT_EQ(runs[0].width, MeasureText(bold, first));
+  float apart = 0;
+  for (char32_t cp : DecodeUtf8(first)) apart += GlyphAdvance(bold, cp);
+  EXPECT_NE(runs[0].width, apart);
+  EXPECT_GT(runs[0].x, runs[1].x);
+  EXPECT_FLOAT_EQ(runs[0].x + runs[0].width, t->lines()[0].width);
+  EXPECT_NEAR(runs[1].x, 0, 1e-3);
+
+  // A field as wide as the joined words holds them on one line.
+  auto* field = New<UIText>();
+  field->style.size = 30;
+  field->autoSize = AutoSizeType::Height;
+  const std::string words = first + second;
+  field->SetSize(std::ceil(MeasureText(field->style, words)) + 1, 10);
+  field->SetText(words);
+  EXPECT_EQ(field->LineTexts(), std::vector<std::string>{words});
 }

@@ -1,6 +1,7 @@
 // Reading WAV files and the sound card, through SDL2 (the desktop build).
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -56,10 +57,30 @@ void SDLCALL FillBuffer(void*, Uint8* stream, int len) {
   const int frames = len / static_cast<int>(sizeof(float) * AudioClip::kChannels);
   AudioMixer::Render(out, frames);
 }
+// The ALSA library writes its own diagnostics to standard error while SDL
+// looks for a card ("ALSA lib confmisc.c:855:(parse_card) cannot find card
+// '0'" and a dozen more on a machine without one); SDL's error text already
+// says why no card opened, and the game writes that as its one line. SDL loads
+// ALSA when it tries it, so its error handler is set through the same library
+// loaded here first, which stays loaded for the process (no new link).
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+    return true;
+  }();
+  (void)done;
+}
 }  // namespace
 
 bool AudioDevice::Open(std::string& why) {
   if (g_device) return true;
+  QuietAlsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return false;

@@ -25,6 +25,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/GraphicsProbe.h"
 #include "engine/platform/WindowPlacement.h"
+#include "engine/platform/WindowSize.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gui.h"
 #include "engine/render/RenderThread.h"
@@ -359,6 +360,20 @@ void SdlBackend::Collect(Frame& f) {
 void SdlBackend::UpdateSurfaceSize() {
   SDL_GL_GetDrawableSize(_sdl->window, &_width, &_height);
   SDL_GetWindowSize(_sdl->window, &_windowW, &_windowH);
+  // Going full screen, SDL takes the display's size at once, before the
+  // window manager has resized the window (and for good where no window
+  // manager does): until the window has the size SDL reports, frames are
+  // drawn at the size the window really has, checked again each frame.
+  int realW = 0, realH = 0;
+  _sizeSettled = true;
+  if (!_offscreen && RealWindowSize(_sdl->window, realW, realH) && realW > 0 && realH > 0 &&
+      (realW != _windowW || realH != _windowH)) {
+    _width = _windowW > 0 ? realW * _width / _windowW : realW;
+    _height = _windowH > 0 ? realH * _height / _windowH : realH;
+    _windowW = realW;
+    _windowH = realH;
+    _sizeSettled = false;
+  }
   float dpi = 96.0f;
   float ddpi = 0;
   if (!_offscreen && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
@@ -402,6 +417,7 @@ void SdlBackend::SavePlacement() {
 
 bool SdlBackend::PollEvents() {
   ApplyFullScreen();
+  if (!_sizeSettled) UpdateSurfaceSize();
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (!HandleEvent(&e)) return false;

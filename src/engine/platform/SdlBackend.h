@@ -72,6 +72,7 @@ class SdlBackend final : public Backend {
   bool _mouseDown = false;
   int _width = 0, _height = 0;                             // drawable pixels
   int _windowW = 0, _windowH = 0;                          // window points
+  bool _sizeSettled = true;                                // false while the window's real size differs from SDL's
   std::string _placementFile;                              // "" when the window's place is not kept
   int _placeX = 0, _placeY = 0, _placeW = 0, _placeH = 0;  // last windowed place
 };
