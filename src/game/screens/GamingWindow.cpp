@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/Input.h"
+#include "game/localisation/GameText.h"
 #include "game/runner/RaceStandings.h"
 #include "game/runner/RunnerLook.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -86,10 +87,11 @@ void GamingWindow::UpdateRaceView() {
     if (toolkit::UITransition* t = _uiPanel->GetTransition("tlFell")) t->Play();
   }
   const int place = m->raceStarted() ? m->playerPlace() : 0;
-  // Set only when it changes: a new text is laid out again when next drawn.
-  if (_uiPanel->lblPlace) {
-    std::string text = place > 0 ? runner::PlaceText(place) : "";
-    if (text != _uiPanel->lblPlace->text()) _uiPanel->lblPlace->SetText(std::move(text));
+  // Set only when it changes: a new text is laid out again when next drawn,
+  // and the language's form of a place is looked up only then.
+  if (_uiPanel->lblPlace && place != _shownPlace) {
+    _shownPlace = place;
+    _uiPanel->lblPlace->SetText(place > 0 ? localisation::GameText::Place(place) : std::string());
   }
   toolkit::UIGraph* track = _uiPanel->gpTrack;
   if (!track) return;

@@ -47,6 +47,8 @@ class GamingWindow final : public ui::WindowExtend {
   // The white rim behind the player's dot, so it stands out among the others.
   toolkit::UIGraph* _playerRim = nullptr;
   const void* _dotsFor = nullptr;
+  // The place the label shows (0: none), so the text changes only with it.
+  int _shownPlace = -1;
 };
 
 }  // namespace screens

@@ -16,6 +16,7 @@
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/boot/GameInit.h"
 #include "game/boot/PreloadInit.h"
+#include "game/localisation/GameText.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/LevelWindows.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -268,4 +269,12 @@ TEST_F(BootTest, TheScreensSpeakTheDesktopsLanguage) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
   EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Niveau 1");
+  // The live place beside it, too.
+  runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
+  ASSERT_NE(m, nullptr);
+  m->OnGameStart();
+  Step(5);
+  ASSERT_GT(m->playerPlace(), 0);
+  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblPlace->text(), localisation::GameText::Place(m->playerPlace()));
+  EXPECT_EQ(localisation::GameText::Place(1), "1er");
 }
