@@ -40,17 +40,7 @@ bool IsPng(const std::string& bytes) {
 
 }  // namespace
 
-bool Texture::LoadPng(const std::string& bytes) {
-  if (!IsPng(bytes)) return false;
-  std::vector<Color32> pixels;
-  int w = 0, h = 0;
-  if (!Decode(bytes, pixels, w, h)) return false;
-  _width = w;
-  _height = h;
-  _pixels = std::move(pixels);
-  ++_version;
-  return true;
-}
+bool Texture::LoadPng(const std::string& bytes) { return IsPng(bytes) && LoadImage(bytes); }
 
 bool Texture::EncodePng(std::string& out) const {
   if (_pixels.empty()) return false;
@@ -66,7 +56,7 @@ bool Texture::EncodePng(std::string& out) const {
 bool Texture::LoadImage(const std::string& bytes) {
   const bool jpeg = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                     static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
-  if (!jpeg) return LoadPng(bytes);
+  if (!jpeg && !IsPng(bytes)) return false;
   std::vector<Color32> pixels;
   int w = 0, h = 0;
   if (!Decode(bytes, pixels, w, h)) return false;
