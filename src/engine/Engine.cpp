@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/ClassState.h"
 #include "engine/Collider.h"
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -58,6 +59,8 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
   g_current = this;
   SetCurrent(this);
+  _context = std::make_unique<Context>();
+  Context::SetCurrent(_context.get());
   // Libraries' process-wide set-up happens here, at start, never on the way out.
   WebRequest::InitTransport();
   // Class-level state (input, scenes, resources and everything above the
@@ -98,6 +101,8 @@ Engine::~Engine() {
   Resources::Reset();
   Log::FlushQueued();
   ClassState::Reset();
+  _context.reset();
+  Context::SetCurrent(nullptr);
   SetCurrent(nullptr);
   g_current = nullptr;
 }

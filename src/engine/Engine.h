@@ -25,6 +25,7 @@ class Component;
 class SceneObject;
 class Scene;
 class Collider;
+class Context;
 class PhysicsWorld;
 class Platform;
 
@@ -133,6 +134,9 @@ class Engine final : public Lifecycle {
   void Unlist(Component& c);
 
   EngineOptions _options;
+  // Every subsystem's state (engine/Context.h): made with the engine, gone
+  // after its objects.
+  std::unique_ptr<Context> _context;
   Platform* _platform = nullptr;
   ComponentIndex _liveIndex{ComponentIndex::Live};
   ComponentIndex _aliveIndex{ComponentIndex::Alive};

@@ -1,0 +1,106 @@
+#pragma once
+// Where the state of a session lives. Each subsystem keeps its state in one
+// plain struct; the context holds one of each, made on first use and
+// destroyed with the context, newest first. The running engine owns the
+// context (it is made and goes with the engine), so a test that makes an
+// engine starts with every subsystem fresh and no reset list is kept by hand.
+//
+// A subsystem's static calls stay thin functions over the current context:
+//
+//   struct InputState { ... };                     // in the subsystem's header or .cpp
+//   InputState& S() { return engine::Context::Current().Get<InputState>(); }
+//
+// Main thread only, like the object model; state that other threads read is
+// kept outside the context, named so and atomic (see Log).
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+class Context {
+ public:
+  Context() = default;
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  // The current context: the running engine's.
+  static Context& Current() {
+    VAVU_ASSERT(_current != nullptr, "Context::Current(): no engine exists");
+    return *_current;
+  }
+  static Context* current() { return _current; }
+  static bool Exists() { return _current != nullptr; }
+  // The owner makes its context current when it starts and clears it when it
+  // goes (the engine does both).
+  static void SetCurrent(Context* context) { _current = context; }
+
+  // The state of type T, value-initialised on first use.
+  template <class T>
+  T& Get() {
+    const size_t id = TypeId<T>();
+    if (id < _slots.size() && _slots[id].state) return *static_cast<T*>(_slots[id].state);
+    return Make<T>(id);
+  }
+  // The state of type T if it has been made.
+  template <class T>
+  T* Find() const {
+    const size_t id = TypeId<T>();
+    return id < _slots.size() ? static_cast<T*>(_slots[id].state) : nullptr;
+  }
+
+ private:
+  struct Slot {
+    void* state = nullptr;
+    void (*destroy)(void*) = nullptr;
+  };
+
+  // A small number per state type, handed out on first use in the process;
+  // it names a type, it holds no session state.
+  static size_t NextTypeId() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
+  template <class T>
+  static size_t TypeId() {
+    static const size_t id = NextTypeId();
+    return id;
+  }
+
+  template <class T>
+  T& Make(size_t id) {
+    if (id >= _slots.size()) _slots.resize(id + 1);
+    // A state's constructor may reach other states (and grow the table), so
+    // the slot is found again after it.
+    auto made = std::make_unique<T>();
+    T* state = made.get();
+    _slots[id] = {made.release(), [](void* p) { delete static_cast<T*>(p); }};
+    _order.push_back(id);
+    return *state;
+  }
+
+  std::vector<Slot> _slots;
+  std::vector<size_t> _order;  // creation order; destroyed in reverse
+  static inline Context* _current = nullptr;
+};
+
+inline Context::~Context() {
+  // Newest first, and each slot is cleared before its state goes, so a
+  // destructor that reaches another state finds either a live one or makes a
+  // fresh one that is destroyed in turn.
+  while (!_order.empty()) {
+    const size_t id = _order.back();
+    _order.pop_back();
+    Slot slot = _slots[id];
+    _slots[id] = {};
+    if (slot.state) slot.destroy(slot.state);
+  }
+}
+
+}  // namespace engine
