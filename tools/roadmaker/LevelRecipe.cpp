@@ -46,12 +46,12 @@ bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
               {"aiSpeedScale", &out.aiSpeedScale, INFINITY},
               {"aiSpeedSpread", &out.aiSpeedSpread, 0.5f},
               {"aiHeadStart", &out.aiHeadStart, 9},
-              {"catchUp", &out.catchUp, 1},
-              {"catchUpFrom", &out.catchUpFrom, INFINITY},
-              {"catchUpRange", &out.catchUpRange, INFINITY},
-              {"easeAhead", &out.easeAhead, 0.5f},
-              {"easeRange", &out.easeRange, INFINITY},
-              {"paceRate", &out.paceRate, INFINITY}};
+              {"catchUp", &out.pace.catchUp, 1},
+              {"catchUpFrom", &out.pace.catchUpFrom, INFINITY},
+              {"catchUpRange", &out.pace.catchUpRange, INFINITY},
+              {"easeAhead", &out.pace.easeAhead, 0.5f},
+              {"easeRange", &out.pace.easeRange, INFINITY},
+              {"paceRate", &out.pace.paceRate, INFINITY}};
   for (const auto& [key, field, most] : keys) {
     if (!j.contains(key)) continue;
     if (!j[key].is_number() || j[key].get<double>() < 0 || j[key].get<double>() > most) {
@@ -105,12 +105,12 @@ bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::stri
                        {"aiSpeedScale", r3(recipe.aiSpeedScale)},
                        {"aiSpeedSpread", r3(recipe.aiSpeedSpread)},
                        {"aiHeadStart", r3(recipe.aiHeadStart)},
-                       {"catchUp", r3(recipe.catchUp)},
-                       {"catchUpFrom", r3(recipe.catchUpFrom)},
-                       {"catchUpRange", r3(recipe.catchUpRange)},
-                       {"easeAhead", r3(recipe.easeAhead)},
-                       {"easeRange", r3(recipe.easeRange)},
-                       {"paceRate", r3(recipe.paceRate)}};
+                       {"catchUp", r3(recipe.pace.catchUp)},
+                       {"catchUpFrom", r3(recipe.pace.catchUpFrom)},
+                       {"catchUpRange", r3(recipe.pace.catchUpRange)},
+                       {"easeAhead", r3(recipe.pace.easeAhead)},
+                       {"easeRange", r3(recipe.pace.easeRange)},
+                       {"paceRate", r3(recipe.pace.paceRate)}};
   json level = {{"name", recipe.name},
                 {"components", json::array({tuning})},
                 {"children", json::array({{{"name", "Road"}, {"children", segments}}})}};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/runner/RacePace.h"
+
 namespace roadmaker {
 
 struct LevelRecipe {
@@ -15,15 +17,11 @@ struct LevelRecipe {
   // the AI runners' chance of the suited door and the factor on their speed.
   float aiSkill = 0.6f;
   float aiSpeedScale = 1.0f;
-  // How far each AI runner's speed varies with the seed, and how the pack keeps near the player.
+  // How far each AI runner's speed varies with the seed, its head start, and
+  // how the pack keeps near the player (the game's own pace settings).
   float aiSpeedSpread = 0.0f;
   float aiHeadStart = 0.0f;
-  float catchUp = 0.0f;
-  float catchUpFrom = 2.0f;
-  float catchUpRange = 20.0f;
-  float easeAhead = 0.0f;
-  float easeRange = 20.0f;
-  float paceRate = 0.3f;
+  runner::PaceTuning pace = {};
 };
 
 // Reads {"name": "...", "roads": ["Roads/Start", ...], "aiSkill": 0.5,

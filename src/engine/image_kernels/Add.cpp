@@ -1,7 +1,6 @@
 // Another picture added on top.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

@@ -1,7 +1,6 @@
 // Alpha cut by a mask picture.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

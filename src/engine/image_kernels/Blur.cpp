@@ -1,7 +1,6 @@
 // A box blur that looks like a Gaussian (three passes).
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

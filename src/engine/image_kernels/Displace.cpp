@@ -1,7 +1,6 @@
 // Displacement by a noise picture.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

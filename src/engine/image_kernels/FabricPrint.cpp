@@ -1,7 +1,6 @@
 // A print on fabric: the picture multiplied by the fabric and a tint.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

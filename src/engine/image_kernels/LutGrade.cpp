@@ -1,7 +1,6 @@
 // Colour grading through a 32-level lookup cube.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

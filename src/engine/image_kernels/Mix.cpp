@@ -1,7 +1,6 @@
 // A cross-fade towards an overlay picture.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

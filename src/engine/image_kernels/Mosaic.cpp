@@ -1,7 +1,6 @@
 // Square mosaic tiles.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

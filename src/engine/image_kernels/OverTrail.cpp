@@ -1,7 +1,6 @@
 // The picture over a fading trail of earlier frames.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

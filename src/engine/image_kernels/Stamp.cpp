@@ -1,7 +1,6 @@
 // A repeated stamp over the picture.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

@@ -1,7 +1,6 @@
 // A masked tint.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {

@@ -1,7 +1,6 @@
 // Wavy rows and columns.
 
 #include "engine/ImageKernels.h"
-
 #include "engine/image_kernels/KernelCommon.h"
 
 namespace engine {
