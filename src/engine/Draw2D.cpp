@@ -127,10 +127,7 @@ void Draw2D::PushClip(const Rect& rect) {
 
 void Draw2D::PopClip() {
   Draw2DState& s = Recording();
-  if (s.clips.empty()) {
-    Log::Warning("Draw2D::PopClip(): no clip rectangle to pop");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, !s.clips.empty(), "Draw2D::PopClip(): no clip rectangle to pop");
   s.clips.pop_back();
 }
 

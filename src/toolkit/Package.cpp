@@ -265,10 +265,7 @@ const PackageItem* Package::GetItemByURL(const std::string& url) {
 UIObject* Package::CreateObject(const std::string& packageName, const std::string& itemName) {
   Package* p = GetByName(packageName);
   const PackageItem* i = p ? p->GetItemByName(itemName) : nullptr;
-  if (!i) {
-    engine::Log::Warning("@Package no item " + itemName + " in package " + packageName);
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, i, "@Package no item " + itemName + " in package " + packageName, nullptr);
   BuildBudget budget;
   return PackageLoader::Build(*i, budget);
 }

@@ -148,19 +148,13 @@ void DailyResetModel::CheckDayChange() {
 }
 
 void DailyResetModel::OnJoinGameOnce() {
-  if (!_dataCache) {
-    engine::Log::Warning("@DailyResetModel OnJoinGameOnce before Login: nothing is counted");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, _dataCache, "@DailyResetModel OnJoinGameOnce before Login: nothing is counted");
   _dataCache->JoinGameCnt = SaturatingAdd(_dataCache->JoinGameCnt, 1);
   DailyData::Save(*_dataCache);
 }
 
 void DailyResetModel::OnSignIn() {
-  if (!_dataCache) {
-    engine::Log::Warning("@DailyResetModel OnSignIn before Login: nothing is recorded");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, _dataCache, "@DailyResetModel OnSignIn before Login: nothing is recorded");
   _dataCache->HasSign = 1;
   DailyData::Save(*_dataCache);
 }
