@@ -35,6 +35,7 @@
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameTypes.h"
 #include "game/debug/Debugger.h"
+#include "game/persistence/PrefsManager.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 
@@ -271,9 +272,15 @@ int main(int argc, char** argv) {
   // The run's progress is on disk before it is reported.
   engine::Prefs::Save();
   engine::Prefs::Flush();
-  const bool saveFailed = engine::Prefs::lastSaveFailed();
-  if (saveFailed)
+  const bool prefsFailed = engine::Prefs::lastSaveFailed();
+  if (prefsFailed)
     engine::Log::Error(fmt::format("The progress of this run could not be saved in \"{}\"", engine::Prefs::filePath()));
+  using persistence::PrefsManager;
+  const bool saveFileFailed = PrefsManager::Exists() && PrefsManager::inst().lastSaveFailed();
+  if (saveFileFailed)
+    engine::Log::Error(
+        fmt::format("The values of this run could not be saved in \"{}\"", PrefsManager::inst().GetSaveFilePath()));
+  const bool saveFailed = prefsFailed || saveFileFailed;
   const int stopSignal = g_stopSignal;
   if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
