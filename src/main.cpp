@@ -60,17 +60,17 @@ void CatchStopSignals() {
 
 // True when a file can be written at `path`: it is not a folder or a special
 // file, and its folder takes new files.
-bool CanWriteFileAt(const std::string& path, std::string& why) {
+bool CanWriteFileAt(const std::string& path, std::string* why) {
   const engine::FileKind kind = engine::KindOfFile(path);
   if (kind != engine::FileKind::Missing && kind != engine::FileKind::Regular &&
       kind != engine::FileKind::LinkToRegular) {
-    why = "it is " + engine::DescribeFileKind(path);
+    if (why) *why = "it is " + engine::DescribeFileKind(path);
     return false;
   }
   const std::string folder = std::filesystem::path(path).parent_path().string();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    why = "the folder \"" + folder + "\" does not exist";
+    if (why) *why = "the folder \"" + folder + "\" does not exist";
     return false;
   }
   return engine::CanCreateFilesIn(folder.empty() ? "." : folder, why);
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   // picture) is refused before it starts.
   if (!screenshot.empty()) {
     std::string why;
-    if (!CanWriteFileAt(screenshot, why)) {
+    if (!CanWriteFileAt(screenshot, &why)) {
       std::fprintf(stderr, "Cannot write the screenshot \"%s\": %s\n", screenshot.c_str(), why.c_str());
       return 1;
     }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
-  if (std::string why; !engine::CanCreateFilesIn(engine::Application::persistentDataPath(), why)) {
+  if (std::string why; !engine::CanCreateFilesIn(engine::Application::persistentDataPath(), &why)) {
     std::fprintf(stderr, "Cannot keep saved data in \"%s\": %s\n", engine::Application::persistentDataPath().c_str(),
                  why.c_str());
     return 1;
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
   if (!recordAudio.empty()) {
     std::string why;
-    if (!engine::AudioRecorder::Start(recordAudio, why)) {
+    if (!engine::AudioRecorder::Start(recordAudio, &why)) {
       engine::Log::Error(fmt::format("Cannot record the sound to \"{}\": {}", recordAudio, why));
       return 1;
     }

@@ -288,7 +288,7 @@ PrefsModel& PrefsManager::GetSaveFile() {
   const std::string text = _scrambleSaveData ? ScrambleText(stored, _encryptionCodeword) : stored;
   PrefsModel model;
   std::string error;
-  if (PrefsModel::FromJson(text, model, error)) {
+  if (PrefsModel::FromJson(text, model, &error)) {
     _latestData = std::move(model);
     return *_latestData;
   }
