@@ -1,6 +1,5 @@
 // A screen whose content is of another class (a package of the wrong build)
-// refuses it with one error line and stays inert; nothing is thrown out of
-// the window manager.
+// is refused with its line; nothing is thrown out of the window manager.
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "game/screens/FailWindow.h"
 #include "game/screens/GamingWindow.h"
+#include "game/screens/PreloadBinder.h"
 #include "game/screens/SettleWindow.h"
 #include "game/ui/WindowManager.h"
 #include "support/UIFixture.h"
@@ -66,6 +66,29 @@ TEST_F(WindowContentTest, AScreenWithContentOfAnotherClassRefusesItAndStaysInert
     EXPECT_EQ(_log->Count(engine::LogLevel::Error), 1) << c.line;
     EXPECT_TRUE(WindowManager::IsOpened(c.id)) << c.line;
   }
+}
+
+// The skin's own class check fails inside the window's build: the window is
+// refused like one without a skin, and the id can be opened again.
+using WindowSkinTest = testing_support::UIGameTest;
+
+TEST_F(WindowSkinTest, ASkinItemOfAnotherClassRefusesTheWindow) {
+  toolkit::UIRoot::inst();
+  const ui::SkinType wrong{
+      "UIGamingFrame", [] {
+        return static_cast<toolkit::UIComponent*>(
+            toolkit::CreateInstanceOf<UI::Preload::UIGamingFrame>("Preload", "SettleFrame", "UIGamingFrame"));
+      }};
+  WindowManager::Register(WindowId::MAIN, "Preload", UI::Preload::PreloadBinder::Type(), wrong,
+                          ui::WindowType::Of<screens::GamingWindow>("GamingWindow"), false);
+  ASSERT_NO_THROW(WindowManager::Open(WindowId::MAIN));
+  for (int i = 0; i < 10 && !_log->Contains("@WindowExtend can't build window MAIN"); ++i) ASSERT_NO_THROW(Step());
+  EXPECT_TRUE(
+      _log->Contains("@WindowExtend can't build window MAIN: UIGamingFrame::CreateInstance(): item \"SettleFrame\" is "
+                     "of another class",
+                     engine::LogLevel::Warning));
+  EXPECT_EQ(WindowManager::GetWindow(WindowId::MAIN), nullptr);
+  EXPECT_FALSE(WindowManager::IsOpening(WindowId::MAIN));
 }
 
 }  // namespace
