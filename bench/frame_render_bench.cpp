@@ -177,7 +177,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
   bo.kind = engine::BackendKind::Offscreen;
   bo.samples = static_cast<int>(state.range(1));
   std::string why;
-  auto backend = engine::SdlBackend::Create(bo, true, why);
+  auto backend = engine::SdlBackend::Create(bo, true, &why);
   if (!backend) {
     state.SkipWithError(("no GL for offscreen drawing: " + why).c_str());
     return;

@@ -107,7 +107,7 @@ struct Packed {
   std::string key = "bench-key-16-byt", iv = "bench-iv-16-byte", marker = "JOJO", plain, file;
   Packed() : plain(4 << 20, 'p') {
     std::string error;
-    jojopack::Pack(plain, key, iv, marker, file, error);
+    jojopack::Pack(plain, key, iv, marker, file, &error);
   }
   static std::string Hex(const std::string& s) {
     static const char* const kHex = "0123456789abcdef";

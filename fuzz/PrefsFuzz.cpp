@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lost;
   std::string error;
   persistence::PrefsModel::Recover(std::string_view(reinterpret_cast<const char*>(data), size), model, lost);
-  if (!persistence::PrefsModel::FromJson(model.ToJson(), again, error)) __builtin_trap();
+  if (!persistence::PrefsModel::FromJson(model.ToJson(), again, &error)) __builtin_trap();
   return 0;
 }

@@ -35,6 +35,7 @@
 #include "game/boot/AdBootstrap.h"
 #include "game/boot/GameTypes.h"
 #include "game/debug/Debugger.h"
+#include "game/persistence/PrefsManager.h"
 #include "game/runner/AutoPilot.h"
 #include "game/runner/VavuvirarudoManager.h"
 
@@ -59,17 +60,17 @@ void CatchStopSignals() {
 
 // True when a file can be written at `path`: it is not a folder or a special
 // file, and its folder takes new files.
-bool CanWriteFileAt(const std::string& path, std::string& why) {
+bool CanWriteFileAt(const std::string& path, std::string* why) {
   const engine::FileKind kind = engine::KindOfFile(path);
   if (kind != engine::FileKind::Missing && kind != engine::FileKind::Regular &&
       kind != engine::FileKind::LinkToRegular) {
-    why = "it is " + engine::DescribeFileKind(path);
+    if (why) *why = "it is " + engine::DescribeFileKind(path);
     return false;
   }
   const std::string folder = std::filesystem::path(path).parent_path().string();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    why = "the folder \"" + folder + "\" does not exist";
+    if (why) *why = "the folder \"" + folder + "\" does not exist";
     return false;
   }
   return engine::CanCreateFilesIn(folder.empty() ? "." : folder, why);
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
   // picture) is refused before it starts.
   if (!screenshot.empty()) {
     std::string why;
-    if (!CanWriteFileAt(screenshot, why)) {
+    if (!CanWriteFileAt(screenshot, &why)) {
       std::fprintf(stderr, "Cannot write the screenshot \"%s\": %s\n", screenshot.c_str(), why.c_str());
       return 1;
     }
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.seed = seed;
   engine::Engine engine(options);
-  if (std::string why; !engine::CanCreateFilesIn(engine::Application::persistentDataPath(), why)) {
+  if (std::string why; !engine::CanCreateFilesIn(engine::Application::persistentDataPath(), &why)) {
     std::fprintf(stderr, "Cannot keep saved data in \"%s\": %s\n", engine::Application::persistentDataPath().c_str(),
                  why.c_str());
     return 1;
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) platform->RequestScreenshot(screenshot, frames);
   if (!recordAudio.empty()) {
     std::string why;
-    if (!engine::AudioRecorder::Start(recordAudio, why)) {
+    if (!engine::AudioRecorder::Start(recordAudio, &why)) {
       engine::Log::Error(fmt::format("Cannot record the sound to \"{}\": {}", recordAudio, why));
       return 1;
     }
@@ -271,9 +272,15 @@ int main(int argc, char** argv) {
   // The run's progress is on disk before it is reported.
   engine::Prefs::Save();
   engine::Prefs::Flush();
-  const bool saveFailed = engine::Prefs::lastSaveFailed();
-  if (saveFailed)
+  const bool prefsFailed = engine::Prefs::lastSaveFailed();
+  if (prefsFailed)
     engine::Log::Error(fmt::format("The progress of this run could not be saved in \"{}\"", engine::Prefs::filePath()));
+  using persistence::PrefsManager;
+  const bool saveFileFailed = PrefsManager::Exists() && PrefsManager::inst().lastSaveFailed();
+  if (saveFileFailed)
+    engine::Log::Error(
+        fmt::format("The values of this run could not be saved in \"{}\"", PrefsManager::inst().GetSaveFilePath()));
+  const bool saveFailed = prefsFailed || saveFileFailed;
   const int stopSignal = g_stopSignal;
   if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);

@@ -315,10 +315,7 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   const int s = _controller ? _controller->FindState(stateName) : -1;
-  if (s < 0 || layer != 0) {
-    Log::Warning(fmt::format("Animator.Play: no state '{}'", stateName));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, s >= 0 && layer == 0, fmt::format("Animator.Play: no state '{}'", stateName));
   const auto& st = _controller->states[static_cast<size_t>(s)];
   StartState(s, normalizedTime * (st.clip ? st.clip->length : 1.0f));
   _fadeDuration = 0;
@@ -326,10 +323,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
   const int s = _controller ? _controller->FindStateByHash(stateHash) : -1;
-  if (s < 0 || layer != 0) {
-    Log::Warning(fmt::format("Animator.Play: no state '{}'", stateHash));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, s >= 0 && layer == 0, fmt::format("Animator.Play: no state '{}'", stateHash));
   const auto& st = _controller->states[static_cast<size_t>(s)];
   StartState(s, normalizedTime * (st.clip ? st.clip->length : 1.0f));
   _fadeDuration = 0;

@@ -100,10 +100,8 @@ void Draw2D::Triangles(std::span<const Draw2DVertex> vertices, std::span<const u
                        const std::shared_ptr<Texture>& texture) {
   if (vertices.empty() || indices.empty()) return;
   for (uint32_t i : indices)
-    if (i >= vertices.size()) {
-      Log::Warning("Draw2D::Triangles(): an index points past the vertices; the list is not drawn");
-      return;
-    }
+    VAVU_CHECK_AT(Warning, i < vertices.size(),
+                  "Draw2D::Triangles(): an index points past the vertices; the list is not drawn");
   Draw2DState& s = Recording();
   Draw2DCommand c;
   c.kind = Draw2DKind::Triangles;
@@ -127,10 +125,7 @@ void Draw2D::PushClip(const Rect& rect) {
 
 void Draw2D::PopClip() {
   Draw2DState& s = Recording();
-  if (s.clips.empty()) {
-    Log::Warning("Draw2D::PopClip(): no clip rectangle to pop");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, !s.clips.empty(), "Draw2D::PopClip(): no clip rectangle to pop");
   s.clips.pop_back();
 }
 

@@ -223,10 +223,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
   return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* why) {
   std::string tmp;
   auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + " " + tmp + ": " + std::strerror(errno);
+    if (why) *why = std::string(what) + " " + tmp + ": " + std::strerror(errno);
     return false;
   };
   // Created exclusively under a fresh random name, so a planted link or file
@@ -256,7 +256,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     const int saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
-    if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
+    if (why) *why = "cannot replace " + path + ": " + std::strerror(errno);
     return false;
   }
   // Make the rename itself durable.
@@ -269,21 +269,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
-bool EnsureDirectory(const std::string& path, std::string* error) {
+bool EnsureDirectory(const std::string& path, std::string* why) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   std::error_code statError;
   if (std::filesystem::is_directory(path, statError)) return true;
-  if (error) *error = WhyNoFolder(path, ec ? ec : statError);
+  if (why) *why = WhyNoFolder(path, ec ? ec : statError);
   return false;
 }
 
-bool CanCreateFilesIn(const std::string& folder, std::string& why) {
-  if (!EnsureDirectory(folder, &why)) return false;
+bool CanCreateFilesIn(const std::string& folder, std::string* why) {
+  if (!EnsureDirectory(folder, why)) return false;
   std::string probe = folder + "/.write-test-XXXXXX";
   const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) {
-    why = WhyNoNewFiles(folder, errno);
+    if (why) *why = WhyNoNewFiles(folder, errno);
     return false;
   }
   ::close(fd);
@@ -326,7 +326,7 @@ std::string DescribeFileKind(const std::string& path) {
   return "a link to " + of(target.st_mode);
 }
 
-bool KeepBackup(const std::string& path, std::string_view bytes, std::string& keptAs, std::string* error) {
+bool KeepBackup(const std::string& path, std::string_view bytes, std::string& keptAs, std::string* why) {
   const std::vector<Backup> before = ListBackups(path);
   uint64_t number = before.empty() ? 0 : before.back().number + 1;
   for (int attempt = 0; attempt < 100; ++attempt, ++number) {
@@ -334,7 +334,7 @@ bool KeepBackup(const std::string& path, std::string_view bytes, std::string& ke
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      if (error) *error = "cannot create " + name + ": " + std::strerror(errno);
+      if (why) *why = "cannot create " + name + ": " + std::strerror(errno);
       return false;
     }
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -342,7 +342,7 @@ bool KeepBackup(const std::string& path, std::string_view bytes, std::string& ke
     ::close(fd);
     std::string back;
     if (!written || !ReadWholeFile(name, back) || back != bytes) {
-      if (error) *error = "cannot write " + name + ": " + std::strerror(written ? EIO : saved);
+      if (why) *why = "cannot write " + name + ": " + std::strerror(written ? EIO : saved);
       ::unlink(name.c_str());
       return false;
     }
@@ -353,7 +353,7 @@ bool KeepBackup(const std::string& path, std::string_view bytes, std::string& ke
     for (size_t i = 0; i + kBackupsKept < now.size(); ++i) ::unlink(now[i].name.c_str());
     return true;
   }
-  if (error) *error = fmt::format("every backup name of {} up to .corrupt.{} is taken", path, number - 1);
+  if (why) *why = fmt::format("every backup name of {} up to .corrupt.{} is taken", path, number - 1);
   return false;
 }
 

@@ -15,9 +15,9 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t maxBytes = 
 // Writes a fresh temporary file beside `path` (created exclusively, so a link
 // planted under its name is never followed), flushes it to disk and renames
 // it over `path`, so readers see either the old or the new content. On
-// failure `error` says why and the old file is untouched. The new file gets
+// failure `why` says why and the old file is untouched. The new file gets
 // the usual mode of a new file (0666 less the umask).
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 // The name of WriteFileAtomic's temporary files for `path`, up to the six
 // random characters: "<name>.tmp-", with the name shortened where the whole
 // would pass the file system's limit on the length of a name.
@@ -26,12 +26,12 @@ std::string TemporaryNamePrefix(const std::string& path);
 // TemporaryNamePrefix and six characters); returns how many went.
 int RemoveStaleTemporaries(const std::string& path);
 // Makes the folder and its parents; never throws. False, with the reason in
-// `error`, when `path` is not a folder afterwards.
-bool EnsureDirectory(const std::string& path, std::string* error = nullptr);
+// `why`, when `path` is not a folder afterwards.
+bool EnsureDirectory(const std::string& path, std::string* why = nullptr);
 // True when a new file can be created in `folder` (made when missing): one is
 // created exclusively there and removed again. Otherwise `why` says what is
 // wrong with the folder, in words for a person.
-bool CanCreateFilesIn(const std::string& folder, std::string& why);
+bool CanCreateFilesIn(const std::string& folder, std::string* why = nullptr);
 bool FileExists(const std::string& path);
 
 // What sits at a path, without following a link at the path itself.
@@ -47,7 +47,7 @@ std::string DescribeFileKind(const std::string& path);
 // its name in `keptAs`. Only the newest kBackupsKept backups stay: older ones
 // are removed, so old damage never stops a store from being saved.
 constexpr int kBackupsKept = 10;
-bool KeepBackup(const std::string& path, std::string_view bytes, std::string& keptAs, std::string* error = nullptr);
+bool KeepBackup(const std::string& path, std::string_view bytes, std::string& keptAs, std::string* why = nullptr);
 // True when `relative` is a plain relative path that cannot leave its root
 // (no absolute path, no "..", no backslashes, no empty segments).
 bool IsSafeRelativePath(std::string_view relative);

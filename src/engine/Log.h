@@ -46,6 +46,20 @@ class Log {
 
 }  // namespace engine
 
+// Input checks of public entry points. When `cond` is false the line `text`
+// is written ("Class::Function(): reason", or the operation's documented
+// line) and the calling function returns; a last argument is the value it
+// returns. The text is only built when the check fails. VAVU_CHECK writes at
+// error level; VAVU_CHECK_AT names the level (Warning, Info, ...).
+#define VAVU_CHECK(cond, text, ...) VAVU_CHECK_AT(Error, cond, text, __VA_ARGS__)
+#define VAVU_CHECK_AT(level, cond, text, ...)                  \
+  do {                                                         \
+    if (!(cond)) {                                             \
+      ::engine::Log::Write(::engine::LogLevel::level, (text)); \
+      return __VA_ARGS__;                                      \
+    }                                                          \
+  } while (0)
+
 // Programming errors: "Class::Method(): reason". Logged as an Assert line in
 // every build; aborts in debug builds so tests catch them.
 #define VAVU_ASSERT(cond, message)                                                   \

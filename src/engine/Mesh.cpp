@@ -56,9 +56,9 @@ void Mesh::CurrentBounds(Vector3& min, Vector3& max) const {
   max = _boundsMax;
 }
 
-bool Mesh::Validate(std::string* problem) const {
-  auto fail = [&](std::string why) {
-    if (problem) *problem = std::move(why);
+bool Mesh::Validate(std::string* why) const {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
     return false;
   };
   const size_t n = vertices.size();

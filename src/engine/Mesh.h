@@ -69,7 +69,7 @@ class Mesh final : public Asset {
   // the first ask after MarkChanged, so culling never trusts stale bounds.
   void CurrentBounds(Vector3& min, Vector3& max) const;
   // Whether the lists agree in length and every index is in range.
-  bool Validate(std::string* problem = nullptr) const;
+  bool Validate(std::string* why = nullptr) const;
   // Bumped by the caller (or the loaders) after changing the arrays, so backends re-upload.
   uint64_t version() const { return _version; }
   void MarkChanged() { ++_version; }

@@ -42,10 +42,8 @@ std::string Resources::FilePath(const std::string& path, std::string_view extens
 
 bool Resources::ReadFile(const std::string& path, const std::vector<std::string>& extensions, std::string& bytes,
                          std::string* foundFile) {
-  if (!IsSafeRelativePath(path)) {
-    Log::Error(fmt::format("Resources: refused path '{}' (it would leave the resources folder)", path));
-    return false;
-  }
+  VAVU_CHECK(IsSafeRelativePath(path),
+             fmt::format("Resources: refused path '{}' (it would leave the resources folder)", path), false);
   for (auto& ext : extensions) {
     const std::string file = FilePath(path, ext);
     if (FileExists(file) && ReadWholeFile(file, bytes)) {
@@ -165,10 +163,7 @@ void Resources::Reset() {
 }
 
 bool StreamingAssets::ReadAllBytes(const std::string& relativePath, std::string& bytes) {
-  if (!IsSafeRelativePath(relativePath)) {
-    Log::Error(fmt::format("StreamingAssets: refused path '{}'", relativePath));
-    return false;
-  }
+  VAVU_CHECK(IsSafeRelativePath(relativePath), fmt::format("StreamingAssets: refused path '{}'", relativePath), false);
   return ReadWholeFile(Application::streamingAssetsPath() + "/" + relativePath, bytes);
 }
 

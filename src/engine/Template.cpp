@@ -297,10 +297,7 @@ SceneObject* Instantiate(const Template& tpl, Transform* parent) {
 }
 
 SceneObject* Instantiate(const std::shared_ptr<Template>& tpl, Transform* parent) {
-  if (!tpl) {
-    Log::Error("Instantiate(): the template is missing");
-    return nullptr;
-  }
+  VAVU_CHECK(tpl, "Instantiate(): the template is missing", nullptr);
   return Instantiate(*tpl, parent);
 }
 

@@ -78,11 +78,10 @@ Color Texture::Sample(float u, float v) const {
 // --- PNG ---------------------------------------------------------------------
 
 bool Texture::SizeAllowed(int64_t width, int64_t height) {
-  if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
-    Log::Error(fmt::format("Texture: an image of {} x {} pixels is larger than allowed ({} on a side, {} pixels)",
-                           width, height, kMaxSide, kMaxPixels));
-    return false;
-  }
+  VAVU_CHECK(width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels,
+             fmt::format("Texture: an image of {} x {} pixels is larger than allowed ({} on a side, {} pixels)", width,
+                         height, kMaxSide, kMaxPixels),
+             false);
   return true;
 }
 

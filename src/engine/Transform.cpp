@@ -112,10 +112,8 @@ void Transform::AttachChild(std::unique_ptr<SceneObject> child, int index) {
 
 void Transform::SetParent(Transform* newParent, Placement placement) {
   if (newParent == _parent) return;
-  if (newParent && newParent->IsChildOf(*this)) {
-    Log::Error("Transform::SetParent(): '" + _owner->name + "' cannot become a child of its own descendant");
-    return;
-  }
+  VAVU_CHECK(!newParent || !newParent->IsChildOf(*this),
+             "Transform::SetParent(): '" + _owner->name + "' cannot become a child of its own descendant");
   const Vector3 worldPos = position();
   const Quaternion worldRot = rotation();
   const Vector3 worldScale = lossyScale();

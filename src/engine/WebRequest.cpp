@@ -82,10 +82,7 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::Send(std::function<void(WebRequest&)> done) {
-  if (_sent) {
-    Log::Warning(fmt::format("WebRequest: {} was already sent", _url));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, !_sent, fmt::format("WebRequest: {} was already sent", _url));
   _sent = true;
   _onDone = std::move(done);
   if (!Engine::Exists()) {

@@ -40,13 +40,13 @@ constexpr size_t kMaxElements = 100000;
 constexpr size_t kMaxBuiltObjects = 20000;
 constexpr int kMaxItemNesting = 16;
 
-bool ToDesc(const pugi::xml_node& node, ElementDesc& d, int depth, size_t& count, std::string& why) {
+bool ToDesc(const pugi::xml_node& node, ElementDesc& d, int depth, size_t& count, std::string* why) {
   if (depth > kMaxElementDepth) {
-    why = fmt::format("elements nest more than {} deep (at <{}>)", kMaxElementDepth, node.name());
+    if (why) *why = fmt::format("elements nest more than {} deep (at <{}>)", kMaxElementDepth, node.name());
     return false;
   }
   if (++count > kMaxElements) {
-    why = fmt::format("more than {} elements", kMaxElements);
+    if (why) *why = fmt::format("more than {} elements", kMaxElements);
     return false;
   }
   d.tag = node.name();
@@ -206,7 +206,7 @@ Package* Package::AddPackageFromBytes(const std::string& bytes, const std::strin
     item->name = node.attribute("name").value();
     item->owner = pkg.get();
     std::string why;
-    if (!ToDesc(node, item->desc, 0, elementCount, why)) {
+    if (!ToDesc(node, item->desc, 0, elementCount, &why)) {
       engine::Log::Error("@Package can't parse package " + resourcePath + ": " + why);
       return nullptr;
     }
@@ -265,10 +265,7 @@ const PackageItem* Package::GetItemByURL(const std::string& url) {
 UIObject* Package::CreateObject(const std::string& packageName, const std::string& itemName) {
   Package* p = GetByName(packageName);
   const PackageItem* i = p ? p->GetItemByName(itemName) : nullptr;
-  if (!i) {
-    engine::Log::Warning("@Package no item " + itemName + " in package " + packageName);
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, i, "@Package no item " + itemName + " in package " + packageName, nullptr);
   BuildBudget budget;
   return PackageLoader::Build(*i, budget);
 }

@@ -142,7 +142,7 @@ namespace {
 TEST_F(AudioMixerTest, OutputDevicePullsTheMixOnItsThread) {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   std::string why;
-  if (!AudioDevice::Open(why)) GTEST_SKIP() << "No SDL audio output here (" << why << ")";
+  if (!AudioDevice::Open(&why)) GTEST_SKIP() << "No SDL audio output here (" << why << ")";
   EXPECT_TRUE(AudioMixer::deviceOpen());
   const int v = AudioMixer::Play({Constant(0.1f, AudioClip::kSampleRate * 10), nullptr, 1, 1, false, false});
   float t = 0;
@@ -231,8 +231,8 @@ TEST_F(AudioMixerTest, TheRecorderWritesTheRenderedMixAsWav) {
   testing_support::TempDir dir;
   const std::string path = dir.path() + "/mix.wav";
   std::string why;
-  ASSERT_TRUE(AudioRecorder::Start(path, why)) << why;
-  EXPECT_FALSE(AudioRecorder::Start(path, why));  // one at a time
+  ASSERT_TRUE(AudioRecorder::Start(path, &why)) << why;
+  EXPECT_FALSE(AudioRecorder::Start(path, &why));  // one at a time
   AudioMixer::Play({Constant(0.25f, 2400), nullptr, 1, 1, false, false});
   // Without a device the frame clock renders while a recording runs.
   Step(6, 1.0f / 60.0f);
@@ -245,7 +245,7 @@ TEST_F(AudioMixerTest, TheRecorderWritesTheRenderedMixAsWav) {
   EXPECT_EQ(clip->frames(), 6 * 800);
   EXPECT_NEAR(clip->samples()[100], 0.25f, 1e-3);
   EXPECT_NEAR(clip->samples()[2600 * 2], 0.0f, 1e-4);
-  EXPECT_FALSE(AudioRecorder::Start(dir.path() + "/no/such/folder/mix.wav", why));
+  EXPECT_FALSE(AudioRecorder::Start(dir.path() + "/no/such/folder/mix.wav", &why));
   EXPECT_FALSE(why.empty());
 }
 

@@ -105,14 +105,14 @@ TEST(FileUtilTest, FoldersThatCannotBeUsedAreExplainedWithoutThrowing) {
     if (c.rootIgnores && ::geteuid() == 0) continue;
     std::string why;
     bool ok = true;
-    EXPECT_NO_THROW(ok = CanCreateFilesIn(c.folder, why)) << c.what;
+    EXPECT_NO_THROW(ok = CanCreateFilesIn(c.folder, &why)) << c.what;
     EXPECT_FALSE(ok) << c.what;
     EXPECT_NE(why.find(c.words), std::string::npos) << c.what << ": " << why;
     EXPECT_EQ(why.find('\n'), std::string::npos) << c.what;
   }
   std::filesystem::permissions(d + "/locked", std::filesystem::perms::owner_all);
   std::string why;
-  EXPECT_TRUE(CanCreateFilesIn(d + "/new/folder", why)) << why;
+  EXPECT_TRUE(CanCreateFilesIn(d + "/new/folder", &why)) << why;
   EXPECT_TRUE(Names(d + "/new/folder").empty()) << "the probe is removed";
 }
 

@@ -26,7 +26,7 @@ TEST_F(GraphicsDeviceTest, TheGlBackendReportsItsContextsDeviceAndForgetsItWhenI
   o.height = 64;
   o.renderThread = false;  // the context stays on this thread, so the test can ask it too
   std::string why;
-  auto backend = SdlBackend::Create(o, true, why);
+  auto backend = SdlBackend::Create(o, true, &why);
   if (!backend) SKIP_OR_FAIL_WITHOUT_DRIVER("No GL driver for offscreen drawing here (" << why << ")");
 
   EXPECT_EQ(SystemInfo::graphicsDeviceName(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

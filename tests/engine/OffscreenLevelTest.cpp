@@ -40,7 +40,7 @@ class OffscreenLevelTest : public EngineTest {
     o.width = kW;
     o.height = kH;
     std::string why;
-    _backend = SdlBackend::Create(o, true, why);
+    _backend = SdlBackend::Create(o, true, &why);
     if (!_backend)
       SKIP_OR_FAIL_WITHOUT_DRIVER("No GL driver for offscreen drawing here (" << why << "); drawing is not checked");
   }

@@ -46,7 +46,7 @@ class OffscreenRenderTest : public EngineTest {
     o.width = 180;
     o.height = 320;
     std::string why;
-    _backend = SdlBackend::Create(o, true, why);
+    _backend = SdlBackend::Create(o, true, &why);
     if (!_backend)
       SKIP_OR_FAIL_WITHOUT_DRIVER("No GL driver for offscreen drawing here (" << why << "); drawing is not checked");
   }

@@ -101,7 +101,7 @@ TEST_F(RenderThreadTest, AHandedOverListIsDrawnAsItWasWhileTheSceneChanges) {
   AddScene();
   auto renderer = std::make_unique<GlRenderer>();
   std::string why;
-  ASSERT_TRUE(renderer->Initialise(why, 1)) << why;
+  ASSERT_TRUE(renderer->Initialise(1, &why)) << why;
   SDL_GL_MakeCurrent(gl.window, nullptr);
 
   UploadLedger ledger;
@@ -156,7 +156,7 @@ TEST_F(RenderThreadTest, TheBackendDrawsTheSameFramesWithItsRenderThreadAsWithou
     o.height = kH;
     o.renderThread = renderThread;
     std::string why;
-    auto backend = SdlBackend::Create(o, true, why);
+    auto backend = SdlBackend::Create(o, true, &why);
     std::vector<std::shared_ptr<Texture>> shots;
     if (!backend) return shots;
     EXPECT_EQ(backend->threaded(), renderThread);

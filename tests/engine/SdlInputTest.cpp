@@ -28,7 +28,7 @@ class SdlInputTest : public EngineTest {
     o.width = 180;
     o.height = 320;
     std::string why;
-    _backend = SdlBackend::Create(o, true, why);
+    _backend = SdlBackend::Create(o, true, &why);
     if (!_backend)
       SKIP_OR_FAIL_WITHOUT_DRIVER("No SDL video for offscreen runs here (" << why << "); input is not checked");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

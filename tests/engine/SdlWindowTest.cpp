@@ -82,7 +82,7 @@ TEST_F(SdlWindowTest, FullScreenDrawsAtTheSizeTheWindowReallyHas) {
   o.renderThread = false;
   o.placementFile = dir.path() + "/window.json";
   std::string why;
-  auto backend = SdlBackend::Create(o, false, why);
+  auto backend = SdlBackend::Create(o, false, &why);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (!backend) GTEST_SKIP() << "No window on the virtual display: " << why;
   for (bool full : {true, false, true}) {

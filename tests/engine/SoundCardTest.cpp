@@ -27,7 +27,7 @@ TEST(SoundCardTest, OpeningThroughAlsaWritesNothingToStandardError) {
   ASSERT_GE(file, 0);
   dup2(file, STDERR_FILENO);
   std::string why;
-  const bool opened = engine::AudioDevice::Open(why);
+  const bool opened = engine::AudioDevice::Open(&why);
   std::fflush(stderr);
   dup2(saved, STDERR_FILENO);
   close(file);

@@ -69,7 +69,7 @@ TEST_F(WindowPlacementTest, TheWindowOpensAtTheSizeItWasLeftAtUnlessOneIsAskedFo
   o.height = 320;
   o.audio = false;
   std::string why;
-  auto b = SdlBackend::Create(o, false, why);
+  auto b = SdlBackend::Create(o, false, &why);
   if (!b) SKIP_OR_FAIL_WITHOUT_DRIVER("No SDL video here (" << why << ")");
   EXPECT_EQ(Screen::width(), 270);
   EXPECT_EQ(Screen::height(), 480);
@@ -81,7 +81,7 @@ TEST_F(WindowPlacementTest, TheWindowOpensAtTheSizeItWasLeftAtUnlessOneIsAskedFo
   EXPECT_EQ(kept->h, 480);
 
   o.sizeGiven = true;  // --width/--height win
-  b = SdlBackend::Create(o, false, why);
+  b = SdlBackend::Create(o, false, &why);
   ASSERT_TRUE(b) << why;
   EXPECT_EQ(Screen::width(), 180);
   EXPECT_EQ(Screen::height(), 320);

@@ -7,15 +7,19 @@
 namespace jojopack {
 
 bool Pack(const std::string& plain, const std::string& key, const std::string& iv, const std::string& marker,
-          std::string& out, std::string& error) {
+          std::string& out, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_cbc()
                              : key.size() == 24 ? EVP_aes_192_cbc()
                              : key.size() == 32 ? EVP_aes_256_cbc()
                                                 : nullptr;
-  if (!cipher) return error = "the key must be 16, 24 or 32 bytes long", false;
-  if (iv.size() != 16) return error = "the IV must be 16 bytes long", false;
+  if (!cipher) return fail("the key must be 16, 24 or 32 bytes long");
+  if (iv.size() != 16) return fail("the IV must be 16 bytes long");
   // An empty marker would make every file look encrypted.
-  if (marker.empty()) return error = "the marker must not be empty", false;
+  if (marker.empty()) return fail("the marker must not be empty");
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   std::string body(plain.size() + 16, '\0');
   int written = 0, tail = 0;
@@ -26,7 +30,7 @@ bool Pack(const std::string& plain, const std::string& key, const std::string& i
       EVP_EncryptUpdate(ctx.get(), dst, &written, reinterpret_cast<const unsigned char*>(plain.data()),
                         static_cast<int>(plain.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.get(), dst + written, &tail) != 1)
-    return error = "the cipher failed", false;
+    return fail("the cipher failed");
   body.resize(static_cast<size_t>(written + tail));
   out = marker + body;
   return true;

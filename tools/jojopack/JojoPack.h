@@ -7,8 +7,8 @@
 
 namespace jojopack {
 
-// False with `error` set when the key or IV has the wrong size or the marker is empty.
+// False with the reason in `why` when the key or IV has the wrong size or the marker is empty.
 bool Pack(const std::string& plain, const std::string& key, const std::string& iv, const std::string& marker,
-          std::string& out, std::string& error);
+          std::string& out, std::string* why = nullptr);
 
 }  // namespace jojopack

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   std::stringstream plain;
   plain << src.rdbuf();
   std::string packed, error;
-  if (!jojopack::Pack(plain.str(), key, iv, marker, packed, error)) {
+  if (!jojopack::Pack(plain.str(), key, iv, marker, packed, &error)) {
     std::cerr << "jojopack: " << error << "\n";
     return 1;
   }

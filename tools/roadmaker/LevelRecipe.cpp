@@ -14,24 +14,24 @@ namespace roadmaker {
 
 using json = nlohmann::json;
 
-bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
+bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string* why) {
   json j;
   try {
     j = json::parse(text);
   } catch (const json::parse_error& e) {
-    error = fmt::format("the recipe does not parse: {}", e.what());
+    if (why) *why = fmt::format("the recipe does not parse: {}", e.what());
     return false;
   }
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("roads") ||
       !j["roads"].is_array()) {
-    error = "a recipe needs a text \"name\" and a list \"roads\"";
+    if (why) *why = "a recipe needs a text \"name\" and a list \"roads\"";
     return false;
   }
   out.name = j["name"].get<std::string>();
   out.roads.clear();
   for (auto& r : j["roads"]) {
     if (!r.is_string()) {
-      error = "every entry of \"roads\" should be a resource path";
+      if (why) *why = "every entry of \"roads\" should be a resource path";
       return false;
     }
     out.roads.push_back(r.get<std::string>());
@@ -55,8 +55,9 @@ bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error) {
   for (const auto& [key, field, most] : keys) {
     if (!j.contains(key)) continue;
     if (!j[key].is_number() || j[key].get<double>() < 0 || j[key].get<double>() > most) {
-      error = std::isinf(most) ? fmt::format("\"{}\" should be a number of at least 0", key)
-                               : fmt::format("\"{}\" should be a number from 0 to {}", key, most);
+      if (why)
+        *why = std::isinf(most) ? fmt::format("\"{}\" should be a number of at least 0", key)
+                                : fmt::format("\"{}\" should be a number from 0 to {}", key, most);
       return false;
     }
     *field = j[key].get<float>();
@@ -76,14 +77,14 @@ json Rounded(const engine::Vector3& v) {
 }
 }  // namespace
 
-bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::string& error) {
+bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::string* why) {
   engine::SceneObject* root = engine::SceneObject::Create(recipe.name);
   auto* maker = root->AddComponent<runner::RoadMaker>();
   maker->rootRoad = root->transform();
   for (const auto& path : recipe.roads) {
     auto road = engine::Resources::Load<runner::RoadData>(path);
     if (!road || !road->prefab) {
-      error = fmt::format("road '{}' {}", path, road ? "has no segment template (prefab)" : "was not found");
+      if (why) *why = fmt::format("road '{}' {}", path, road ? "has no segment template (prefab)" : "was not found");
       engine::DestroyImmediate(root);
       return false;
     }

@@ -28,10 +28,10 @@ struct LevelRecipe {
 // "aiSpeedScale": 0.95, "aiSpeedSpread": 0.05, "catchUp": 0.3, ...,
 // "balance": "why these numbers"}; the tuning keys (the fields above) are
 // optional and "balance" is a note for people. False with a message on failure.
-bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string& error);
+bool ReadRecipe(const std::string& text, LevelRecipe& out, std::string* why = nullptr);
 
 // Lays the recipe out with RoadMaker (an engine must exist) and returns the
 // level template's JSON text; false with a message when a road is missing.
-bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::string& error);
+bool LayOutLevel(const LevelRecipe& recipe, std::string& templateJson, std::string* why = nullptr);
 
 }  // namespace roadmaker

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       text << in.rdbuf();
       roadmaker::LevelRecipe recipe;
       std::string error, out;
-      if (!in || !roadmaker::ReadRecipe(text.str(), recipe, error) || !roadmaker::LayOutLevel(recipe, out, error)) {
+      if (!in || !roadmaker::ReadRecipe(text.str(), recipe, &error) || !roadmaker::LayOutLevel(recipe, out, &error)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), error.empty() ? "cannot be read" : error.c_str());
         ++failures;
         continue;

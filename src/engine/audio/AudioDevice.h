@@ -10,7 +10,7 @@ class AudioDevice {
  public:
   // Opens the default output; false with the reason in `why` (the caller
   // says what the game does instead).
-  static bool Open(std::string& why);
+  static bool Open(std::string* why = nullptr);
   static void Close();
   static bool isOpen();
   // SDL's name of the driver in use ("pulseaudio", "dummy"…); "null" without a device.

@@ -71,17 +71,17 @@ void Append(const float* out, int frames) {
 
 }  // namespace
 
-bool AudioRecorder::Start(const std::string& path, std::string& why) {
+bool AudioRecorder::Start(const std::string& path, std::string* why) {
   RecorderState& r = R();
   {
     std::lock_guard<std::mutex> g(r.lock);
     if (r.file.is_open()) {
-      why = "a recording is already running";
+      if (why) *why = "a recording is already running";
       return false;
     }
     r.file.open(path, std::ios::binary | std::ios::trunc);
     if (!r.file) {
-      why = std::strerror(errno);
+      if (why) *why = std::strerror(errno);
       r.file = std::ofstream();
       return false;
     }

@@ -12,7 +12,7 @@ namespace engine {
 class AudioRecorder {
  public:
   // Opens `path` and starts recording; false with the reason in `why`.
-  static bool Start(const std::string& path, std::string& why);
+  static bool Start(const std::string& path, std::string* why = nullptr);
   // Finishes the file (its header gets the final sizes); false when writing failed.
   static bool Stop();
   static bool recording();

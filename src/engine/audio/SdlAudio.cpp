@@ -78,11 +78,11 @@ void QuietAlsa() {
 }
 }  // namespace
 
-bool AudioDevice::Open(std::string& why) {
+bool AudioDevice::Open(std::string* why) {
   if (g_device) return true;
   QuietAlsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    why = SDL_GetError();
+    if (why) *why = SDL_GetError();
     return false;
   }
   SDL_AudioSpec want{}, have{};
@@ -93,7 +93,7 @@ bool AudioDevice::Open(std::string& why) {
   want.callback = FillBuffer;
   g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!g_device) {
-    why = SDL_GetError();
+    if (why) *why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -59,11 +59,11 @@ bool HasDisplay() {
 std::unique_ptr<Backend> CreateBackend(const BackendOptions& options) {
   std::string why;
   if (options.kind == BackendKind::Window) {
-    if (auto b = CreateDrawingBackend(options, false, why)) return b;
+    if (auto b = CreateDrawingBackend(options, false, &why)) return b;
     Log::Warning(fmt::format("No window could be opened ({}): drawing offscreen instead", why));
   }
   if (options.kind != BackendKind::Headless) {
-    if (auto b = CreateDrawingBackend(options, true, why)) return b;
+    if (auto b = CreateDrawingBackend(options, true, &why)) return b;
     Log::Warning(fmt::format("No GL driver for offscreen drawing ({}): running headless, nothing is drawn", why));
   }
   return std::make_unique<HeadlessBackend>(options.width, options.height);

@@ -60,7 +60,8 @@ std::unique_ptr<Backend> CreateBackend(const BackendOptions& options);
 
 // The drawing backend of this build (SDL2 on the desktop, the page's canvas in
 // a browser), a window or an offscreen surface; null with the reason in `why`.
-std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool offscreen, std::string& why);
+std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool offscreen,
+                                              std::string* why = nullptr);
 
 // The display test the executable uses to choose between window and offscreen.
 bool HasDisplay();

@@ -139,17 +139,17 @@ void PinLoadedLibraries() {
       nullptr);
 }
 
-std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool offscreen, std::string& why) {
+std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool offscreen, std::string* why) {
   return SdlBackend::Create(options, offscreen, why);
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bool offscreen, std::string& why) {
+std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bool offscreen, std::string* why) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Fingers arrive as touches themselves; SDL must not echo them as a mouse too.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    why = SDL_GetError();
+    if (why) *why = SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlBackend> b(new SdlBackend());
@@ -196,13 +196,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   }
   b->_sdl->window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!b->_sdl->window) {
-    why = SDL_GetError();
+    if (why) *why = SDL_GetError();
     b.reset();
     return nullptr;
   }
   b->_sdl->context = SDL_GL_CreateContext(b->_sdl->window);
   if (!b->_sdl->context) {
-    why = fmt::format("no OpenGL ES 3.0 context: {}", SDL_GetError());
+    if (why) *why = fmt::format("no OpenGL ES 3.0 context: {}", SDL_GetError());
     b.reset();
     return nullptr;
   }
@@ -220,7 +220,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
                           name.find("SwiftShader") != std::string::npos;
     samples = software ? 1 : 4;
   }
-  if (!b->_renderer->Initialise(why, samples)) {
+  if (!b->_renderer->Initialise(samples, why)) {
     b.reset();
     return nullptr;
   }
@@ -237,7 +237,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const BackendOptions& options, bo
   }
   if (!offscreen && options.audio) {
     std::string audioWhy;
-    if (AudioDevice::Open(audioWhy))
+    if (AudioDevice::Open(&audioWhy))
       b->_audioOpened = true;
     else
       Log::Warning(fmt::format("No audio device ({}): the game runs silent", audioWhy));

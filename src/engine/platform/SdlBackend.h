@@ -25,7 +25,7 @@ class UploadLedger;
 class SdlBackend final : public Backend {
  public:
   // Null with the reason in `why` when SDL, the window or GL are missing.
-  static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, bool offscreen, std::string& why);
+  static std::unique_ptr<SdlBackend> Create(const BackendOptions& options, bool offscreen, std::string* why = nullptr);
   ~SdlBackend() override;
 
   bool PollEvents() override;

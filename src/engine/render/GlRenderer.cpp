@@ -1122,7 +1122,7 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Initialise(std::string& why, int samples) {
+bool GlRenderer::Initialise(int samples, std::string* why) {
   Impl& m = *_impl;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -1130,11 +1130,15 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
   // The lit, textured scene program stands for them all: if it builds, they do.
   SceneProgram& scene = m.ProgramFor(nullptr, kLit | kTextured | kColored);
   if (scene.failed) {
-    why = scene.why;
+    if (why) *why = scene.why;
     return false;
   }
-  m.uiProgram = Link(k2dVs, k2dFs, why);
-  if (!m.uiProgram) return false;
+  std::string linkWhy;
+  m.uiProgram = Link(k2dVs, k2dFs, linkWhy);
+  if (!m.uiProgram) {
+    if (why) *why = linkWhy;
+    return false;
+  }
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   m.uu = {U(m.uiProgram, "uScale"), U(m.uiProgram, "uOffset"), U(m.uiProgram, "uSurface"), U(m.uiProgram, "uTex"),
           U(m.uiProgram, "uMode")};

@@ -35,11 +35,11 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Compiles the shaders; false with the reason when the context cannot.
+  // Compiles the shaders; false with the reason in `why` when the context cannot.
   // `samples` above 1 draws each frame into a multisampled buffer of that
   // many samples (fewer when the context offers fewer) and resolves it into
   // the current framebuffer; 1 or less draws straight into it.
-  bool Initialise(std::string& why, int samples = 4);
+  bool Initialise(int samples = 4, std::string* why = nullptr);
   // Draws the whole frame into the current framebuffer of that size in
   // pixels. The list must be prepared (UploadLedger::Prepare) by the one
   // ledger that feeds this renderer, and lists drawn in the order prepared;

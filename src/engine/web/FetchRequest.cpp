@@ -102,10 +102,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 WebRequest::~WebRequest() { WebRequestDriver::Release(*this); }
 
 void WebRequest::Send(std::function<void(WebRequest&)> done) {
-  if (_sent) {
-    Log::Warning(fmt::format("WebRequest: {} was already sent", _url));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, !_sent, fmt::format("WebRequest: {} was already sent", _url));
   _sent = true;
   _onDone = std::move(done);
   if (!Engine::Exists()) {

@@ -29,12 +29,9 @@ bool ADCenter::DeployAd(const AdCfg& cfg, const std::string& docName) {
   // Checked before anything is torn down, so a bad document never leaves a
   // half-built mix of old and new tiers.
   for (std::string at :
-       {FirstRepeat(cfg.units, "units"), FirstRepeat(cfg.groups, "groups"), FirstRepeat(cfg.scenes, "scenes")}) {
-    if (!at.empty()) {
-      engine::Log::Error(fmt::format("@ADCenter can't deploy \"{}\": field \"{}\" repeats a code", docName, at));
-      return false;
-    }
-  }
+       {FirstRepeat(cfg.units, "units"), FirstRepeat(cfg.groups, "groups"), FirstRepeat(cfg.scenes, "scenes")})
+    VAVU_CHECK(at.empty(), fmt::format("@ADCenter can't deploy \"{}\": field \"{}\" repeats a code", docName, at),
+               false);
   _dictUnitInfo->clear();
   for (const AdUnitRawData& u : cfg.units) _dictUnitInfo->emplace(u.code, u);
   ADUnitBase::BuildUnits(cfg.units);

@@ -27,10 +27,7 @@ bool ADTrader::Deploy(const std::string& cfgJson, const std::string& docName) {
 
 void ADTrader::DeployAsync(const std::string& cfgJson, const ADExternalHandleDef::calleeVoid2Void& calleeClose) {
   auto& pipe = ADUtil::calleePipleInvoke.get();
-  if (!pipe) {
-    engine::Log::Error("@ADTrader DeployAsync needs a pipeline callback");
-    return;
-  }
+  VAVU_CHECK(pipe, "@ADTrader DeployAsync needs a pipeline callback");
   // The steps share one record; a refused document stops the later steps.
   auto state = std::make_shared<std::pair<bool, AdCfg>>(false, AdCfg{});
   _strCacheTest = cfgJson;

@@ -128,20 +128,13 @@ class Reader {
 bool AdCfg::Read(const std::string& text, const std::string& docName, AdCfg& out) {
   // Country overrides nest scenes in scenes and are read by recursion, so the
   // document is held to the depth every other document reader allows.
-  if (engine::JsonTooDeepAt(text) != std::string::npos) {
-    engine::Log::Error(fmt::format("@AdCfg can't read \"{}\": lists and records nest more than {} deep", docName,
-                                   engine::kMaxJsonDepth));
-    return false;
-  }
+  VAVU_CHECK(
+      engine::JsonTooDeepAt(text) == std::string::npos,
+      fmt::format("@AdCfg can't read \"{}\": lists and records nest more than {} deep", docName, engine::kMaxJsonDepth),
+      false);
   json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    engine::Log::Error(fmt::format("@AdCfg can't read \"{}\": the text is not JSON", docName));
-    return false;
-  }
-  if (!doc.is_object()) {
-    engine::Log::Error(fmt::format("@AdCfg can't read \"{}\": field \"\" must be an object", docName));
-    return false;
-  }
+  VAVU_CHECK(!doc.is_discarded(), fmt::format("@AdCfg can't read \"{}\": the text is not JSON", docName), false);
+  VAVU_CHECK(doc.is_object(), fmt::format("@AdCfg can't read \"{}\": field \"\" must be an object", docName), false);
   AdCfg cfg;
   Reader r;
   const std::string top;

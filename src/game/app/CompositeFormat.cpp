@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Log.h"
+
 namespace app {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr long kMaxPrecision = 100;
 int PrecisionOf(std::string_view rest) {
   if (rest.empty()) return -1;
   if (rest.size() > 9 || std::strtol(std::string(rest).c_str(), nullptr, 10) > kMaxPrecision)
-    throw FormatError(fmt::format("FormatComposite: precision {} is larger than {}", rest, kMaxPrecision));
+    throw FormatError(fmt::format("FormatComposite(): precision {} is larger than {}", rest, kMaxPrecision));
   return static_cast<int>(std::strtol(std::string(rest).c_str(), nullptr, 10));
 }
 
@@ -67,7 +69,7 @@ std::string FormatInteger(int64_t v, std::string_view pattern) {
     size_t zeros = 0;
     for (char c : pattern) zeros += c == '0';
     if (zeros > static_cast<size_t>(kMaxPrecision))
-      throw FormatError(fmt::format("FormatComposite: {} zero digits are more than {}", zeros, kMaxPrecision));
+      throw FormatError(fmt::format("FormatComposite(): {} zero digits are more than {}", zeros, kMaxPrecision));
     const std::string digits =
         fmt::format("{:0{}}", v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v), std::max<size_t>(zeros, 1));
     // With only '#', zero itself prints as nothing.
@@ -97,10 +99,8 @@ std::string FormatReal(double v, std::string_view pattern) {
   return fmt::format("{}", v);
 }
 
-}  // namespace
-
-std::string FormatComposite(std::string_view format, std::initializer_list<FormatArg> argList) {
-  const std::vector<FormatArg> args(argList);
+// The whole text, or FormatError for a format string of the wrong shape.
+std::string Compose(std::string_view format, const std::vector<FormatArg>& args) {
   std::string out;
   size_t i = 0;
   while (i < format.size()) {
@@ -111,7 +111,7 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
         i += 2;
         continue;
       }
-      throw FormatError(fmt::format("FormatComposite: lone '}}' at {} in \"{}\"", i, format));
+      throw FormatError(fmt::format("FormatComposite(): lone '}}' at {} in \"{}\"", i, format));
     }
     if (c != '{') {
       out.push_back(c);
@@ -125,7 +125,7 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
     }
     const size_t close = format.find('}', i);
     if (close == std::string_view::npos)
-      throw FormatError(fmt::format("FormatComposite: unclosed '{{' at {} in \"{}\"", i, format));
+      throw FormatError(fmt::format("FormatComposite(): unclosed '{{' at {} in \"{}\"", i, format));
     std::string_view item = format.substr(i + 1, close - i - 1);
     std::string_view pattern;
     if (const size_t colon = item.find(':'); colon != std::string_view::npos) {
@@ -139,20 +139,20 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
       errno = 0;
       const long parsed = std::strtol(width.c_str(), &end, 10);
       if (width.empty() || *end != '\0')
-        throw FormatError(fmt::format("FormatComposite: bad alignment in \"{}\"", format));
+        throw FormatError(fmt::format("FormatComposite(): bad alignment in \"{}\"", format));
       if (errno == ERANGE || parsed > kMaxWidth || parsed < -kMaxWidth)
         throw FormatError(
-            fmt::format("FormatComposite: alignment {} is wider than {} in \"{}\"", width, kMaxWidth, format));
+            fmt::format("FormatComposite(): alignment {} is wider than {} in \"{}\"", width, kMaxWidth, format));
       alignment = static_cast<int>(parsed);
       item = item.substr(0, comma);
     }
     if (item.empty() || item.find_first_not_of("0123456789 ") != std::string_view::npos)
-      throw FormatError(fmt::format("FormatComposite: bad placeholder in \"{}\"", format));
+      throw FormatError(fmt::format("FormatComposite(): bad placeholder in \"{}\"", format));
     const std::string indexText(item);
     const unsigned long long parsedIndex = std::strtoull(indexText.c_str(), nullptr, 10);
     const size_t index = parsedIndex > args.size() ? args.size() : static_cast<size_t>(parsedIndex);
     if (index >= args.size())
-      throw FormatError(fmt::format("FormatComposite: placeholder {} has no argument in \"{}\"", indexText, format));
+      throw FormatError(fmt::format("FormatComposite(): placeholder {} has no argument in \"{}\"", indexText, format));
     std::string text;
     try {
       text = std::visit(
@@ -168,7 +168,7 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
           args[index]);
     } catch (const fmt::format_error& e) {
       // The formatting library's own refusal reads as one of ours.
-      throw FormatError(fmt::format("FormatComposite: {} in \"{}\"", e.what(), format));
+      throw FormatError(fmt::format("FormatComposite(): {} in \"{}\"", e.what(), format));
     }
     const size_t width = static_cast<size_t>(std::abs(alignment));
     if (text.size() < width) {
@@ -179,6 +179,17 @@ std::string FormatComposite(std::string_view format, std::initializer_list<Forma
     i = close + 1;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatComposite(std::string_view format, std::initializer_list<FormatArg> args) {
+  try {
+    return Compose(format, std::vector<FormatArg>(args));
+  } catch (const FormatError& e) {
+    engine::Log::Error(e.what());
+    return "";
+  }
 }
 
 }  // namespace app

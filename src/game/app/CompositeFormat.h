@@ -4,7 +4,8 @@
 // "{0:D2}" (a number with at least two digits). "{{" and "}}" stand for
 // braces. Text arguments ignore format specifiers; numbers understand
 // D/d, X/x, N/n, F/f with an optional precision and custom patterns of '0'
-// and '#' (such as "00"). A malformed format string raises FormatError.
+// and '#' (such as "00"). A malformed format string (a translated text with
+// a typo) is refused with an error line "FormatComposite(): reason" and gives "".
 
 #include <cstdint>
 #include <initializer_list>

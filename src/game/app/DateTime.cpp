@@ -7,6 +7,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Log.h"
+
 namespace app {
 
 namespace {
@@ -40,14 +42,24 @@ double InCalendar(double seconds) {
 int64_t ToMicros(double seconds) { return static_cast<int64_t>(std::llround(InCalendar(seconds) * 1e6)); }
 }  // namespace
 
+bool DateTime::IsCalendar(int year, int month, int day, int hour, int minute, int second) {
+  using namespace std::chrono;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+      minute > 59 || second < 0 || second > 59)
+    return false;
+  return year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                        std::chrono::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
 DateTime DateTime::FromFields(int year, int month, int day, int hour, int minute, int second, Kind kind) {
   using namespace std::chrono;
+  VAVU_CHECK(IsCalendar(year, month, day, hour, minute, second),
+             fmt::format("DateTime::FromFields(): {}-{}-{} {}:{}:{} is not a calendar date and time", year, month, day,
+                         hour, minute, second),
+             DateTime());
   const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !ymd.ok() || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 59)
-    throw std::out_of_range(fmt::format("DateTime: {}-{}-{} {}:{}:{} is not a calendar date and time", year, month, day,
-                                        hour, minute, second));
   const int64_t days = sys_days{ymd}.time_since_epoch().count();
   return DateTime((days * 86400 + hour * 3600 + minute * 60 + second) * kMicrosPerSecond, kind);
 }
@@ -138,13 +150,13 @@ std::string DateTime::Format(std::string_view format) const {
     const char c = format[i];
     if (c == '\'' || c == '"') {
       const size_t end = format.find(c, i + 1);
-      if (end == std::string_view::npos) throw FormatError("DateTime: unterminated quoted text in date format");
+      VAVU_CHECK(end != std::string_view::npos, "DateTime::Format(): unterminated quoted text in date format", "");
       out.append(format.substr(i + 1, end - i - 1));
       i = end + 1;
       continue;
     }
     if (c == '\\') {
-      if (i + 1 >= format.size()) throw FormatError("DateTime: date format ends with an escape");
+      VAVU_CHECK(i + 1 < format.size(), "DateTime::Format(): the date format ends with an escape", "");
       out.push_back(format[i + 1]);
       i += 2;
       continue;

@@ -14,7 +14,8 @@
 
 namespace app {
 
-// Raised for date strings and format strings of the wrong shape.
+// Raised for date strings of the wrong shape (TimeUtils), and inside the
+// composite format reader.
 class FormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -25,7 +26,9 @@ class DateTime {
   enum class Kind { Unspecified, Utc, Local };
 
   DateTime() = default;
-  // Throws std::out_of_range for fields outside the calendar.
+  // Fields outside the calendar are refused with an error line and give the
+  // default value (1970-01-01 00:00:00); IsCalendar tells them apart first.
+  static bool IsCalendar(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   static DateTime FromFields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                              Kind kind = Kind::Unspecified);
   // Clock fields that lie `seconds` after 1970-01-01 00:00 of the same clock.
@@ -61,6 +64,7 @@ class DateTime {
 
   // Custom date format: yyyy, yy, MM, M, dd, d, HH, H, hh, h, mm, m, ss, s,
   // tt, literals in quotes or after a backslash; other characters as they are.
+  // An unclosed quote or a trailing backslash is refused with an error line and gives "".
   std::string Format(std::string_view format) const;
 
   bool operator==(const DateTime& o) const { return _micros == o._micros; }

@@ -84,11 +84,10 @@ class Delegate<R(Args...)> {
     };
   }
 
-  // Calls the target. An empty delegate throws std::bad_function_call; a
-  // method whose engine object is gone is skipped and yields R{}.
+  // Calls the target. An empty delegate means that nobody is told, and a
+  // method whose engine object is gone is skipped: both yield R{}.
   R operator()(Args... args) const {
-    if (_thunk == nullptr) throw std::bad_function_call();
-    if (_life && _life->target == nullptr) {
+    if (_thunk == nullptr || (_life && _life->target == nullptr)) {
       if constexpr (std::is_void_v<R>)
         return;
       else

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/Log.h"
 #include "game/app/CompositeFormat.h"
 #include "game/app/TimeUtils.h"
 
@@ -76,7 +77,7 @@ int TimeTool::GetTimeSpanDays(const DateTime& dt1, const DateTime& dt2) {
 
 int TimeTool::GetMonthNumberDay(int year, int month) {
   using namespace std::chrono;
-  if (month < 1 || month > 12) throw std::out_of_range(fmt::format("TimeTool: month {} is not 1..12", month));
+  VAVU_CHECK(month >= 1 && month <= 12, fmt::format("TimeTool::GetMonthNumberDay(): month {} is not 1..12", month), 0);
   const year_month_day_last last{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
                                  std::chrono::last};
   return static_cast<int>(static_cast<unsigned>(last.day()));

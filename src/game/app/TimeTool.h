@@ -44,7 +44,7 @@ class TimeTool {
   static bool IsSameDay(const DateTime& dt1, const DateTime& dt2);
   // Whole calendar days between the two dates, time of day ignored.
   static int GetTimeSpanDays(const DateTime& dt1, const DateTime& dt2);
-  // Throws std::out_of_range for a month outside 1..12.
+  // A month outside 1..12 is refused with an error line and gives 0.
   static int GetMonthNumberDay(int year, int month);
 };
 

@@ -54,11 +54,9 @@ DateTime TimeUtils::FromStrTimeDec(std::string_view timeDec) {
     for (size_t i = from; i < from + n; ++i) v = v * 10 + (timeDec[i] - '0');
     return v;
   };
-  try {
-    return DateTime::FromFields(number(0, 4), number(5, 2), number(8, 2));
-  } catch (const std::out_of_range&) {
-    throw FormatError(fmt::format("\"{}\" is not a calendar date", timeDec));
-  }
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  if (!DateTime::IsCalendar(year, month, day)) throw FormatError(fmt::format("\"{}\" is not a calendar date", timeDec));
+  return DateTime::FromFields(year, month, day);
 }
 
 bool TimeUtils::TodayInRange(std::string_view strBegin, std::string_view strEnd) {

@@ -55,10 +55,8 @@ bool GMCommandTable::GMInstructionHandle(const std::string& gmInstruction) {
     return true;
   }
   auto it = _commands.find(name);
-  if (it == _commands.end()) {
-    engine::Log::Warning(fmt::format("Unknown command \"{}\" (type help for the list)", name));
-    return false;
-  }
+  VAVU_CHECK_AT(Warning, it != _commands.end(), fmt::format("Unknown command \"{}\" (type help for the list)", name),
+                false);
   std::string reply;
   // A command is game code: a throw must not reach the console's drawing.
   bool done = false;

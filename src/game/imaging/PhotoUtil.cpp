@@ -76,10 +76,7 @@ bool PhotoUtil::SetPixels(engine::Texture& tex, RectInt r, const std::vector<eng
 }
 
 std::shared_ptr<engine::Texture> PhotoUtil::CloneTex(const engine::Texture* tgt) {
-  if (!tgt) {
-    engine::Log::Warning("@PhotoUtil CloneTex: no texture");
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, tgt, "@PhotoUtil CloneTex: no texture", nullptr);
   auto tex = std::make_shared<engine::Texture>(tgt->width(), tgt->height());
   tex->MutablePixels() = tgt->pixels();
   tex->filterMode = tgt->filterMode;
@@ -89,10 +86,7 @@ std::shared_ptr<engine::Texture> PhotoUtil::CloneTex(const engine::Texture* tgt)
 }
 
 std::shared_ptr<engine::Texture> PhotoUtil::CloneTex(const engine::Texture* tgt, RectInt rect) {
-  if (!tgt) {
-    engine::Log::Warning("@PhotoUtil CloneTex: no texture");
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, tgt, "@PhotoUtil CloneTex: no texture", nullptr);
   std::vector<engine::Color> block;
   if (!GetPixels(*tgt, rect, block)) return nullptr;
   auto tex = std::make_shared<engine::Texture>(rect.width, rect.height);
@@ -102,10 +96,7 @@ std::shared_ptr<engine::Texture> PhotoUtil::CloneTex(const engine::Texture* tgt,
 }
 
 std::shared_ptr<engine::Texture> PhotoUtil::GenSubTex(const engine::Texture* texRaw, engine::Rect rectSub) {
-  if (!texRaw) {
-    engine::Log::Warning("@PhotoUtil GenSubTex: no texture");
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, texRaw, "@PhotoUtil GenSubTex: no texture", nullptr);
   const float W = static_cast<float>(texRaw->width()), H = static_cast<float>(texRaw->height());
   // Start rounded down and size up, so the cut never loses a partial pixel.
   RectInt r{FloorInt(rectSub.x * W), FloorInt(rectSub.y * H), CeilInt(rectSub.width * W), CeilInt(rectSub.height * H)};
@@ -125,10 +116,9 @@ std::shared_ptr<engine::Texture> PhotoUtil::GenSubTex(const engine::Texture* tex
 
 void PhotoUtil::AddColor(engine::Texture* tex, RectInt rect, const engine::Color& delta) {
   if (!tex) return;
-  if (!std::isfinite(delta.r) || !std::isfinite(delta.g) || !std::isfinite(delta.b) || !std::isfinite(delta.a)) {
-    engine::Log::Warning("@PhotoUtil AddColor: the colour is not a number");
-    return;
-  }
+  VAVU_CHECK_AT(Warning,
+                std::isfinite(delta.r) && std::isfinite(delta.g) && std::isfinite(delta.b) && std::isfinite(delta.a),
+                "@PhotoUtil AddColor: the colour is not a number");
   std::vector<engine::Color> block;
   if (!GetPixels(*tex, rect, block)) return;
   for (auto& c : block) {
@@ -143,10 +133,8 @@ void PhotoUtil::AddColor(engine::Texture* tex, RectInt rect, const engine::Color
 void PhotoUtil::DrawBorder(engine::Texture* tex, int line) {
   if (!tex) return;
   const int W = tex->width(), H = tex->height();
-  if (line <= 0 || 2 * line > W || 2 * line > H) {
-    engine::Log::Warning(fmt::format("@PhotoUtil DrawBorder: a frame of {} does not fit a {}x{} picture", line, W, H));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, line > 0 && 2 * line <= W && 2 * line <= H,
+                fmt::format("@PhotoUtil DrawBorder: a frame of {} does not fit a {}x{} picture", line, W, H));
   const engine::Color delta{0.2f, 0.2f, 0.2f, 1.0f};
   AddColor(tex, {0, 0, W, line}, delta);
   AddColor(tex, {0, H - line, W, line}, delta);
@@ -192,10 +180,7 @@ void PhotoUtil::MixPixes(engine::Rect rectPiece, Vector2Int offset, const engine
 std::shared_ptr<engine::Texture> PhotoUtil::MixPhoto2Rodido(const std::vector<PhotoSprite>& pieces,
                                                             const engine::Texture* photo) {
   (void)photo;
-  if (pieces.empty() || !pieces.front().texture) {
-    engine::Log::Warning("@PhotoUtil MixPhoto2Rodido: no pieces");
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, !pieces.empty() && pieces.front().texture, "@PhotoUtil MixPhoto2Rodido: no pieces", nullptr);
   for (const auto& piece : pieces) {
     std::string digits = piece.name;
     for (size_t at; (at = digits.find("mask")) != std::string::npos;) digits.erase(at, 4);
@@ -211,10 +196,8 @@ std::shared_ptr<engine::Texture> PhotoUtil::Blit2Tex(const engine::Texture* texS
                                                      engine::Vector2 sizeBuffer, engine::Rect rectSub) {
   const int bw = Trunc(sizeBuffer.x), bh = Trunc(sizeBuffer.y);
   const int w = Trunc(rectSub.width), h = Trunc(rectSub.height);
-  if (bw <= 0 || bh <= 0 || w <= 0 || h <= 0) {
-    engine::Log::Warning(fmt::format("@PhotoUtil Blit2Tex: empty size {}x{} or rectangle {}x{}", bw, bh, w, h));
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, bw > 0 && bh > 0 && w > 0 && h > 0,
+                fmt::format("@PhotoUtil Blit2Tex: empty size {}x{} or rectangle {}x{}", bw, bh, w, h), nullptr);
   auto rt = std::make_shared<engine::RenderTexture>(bw, bh);
   engine::Graphics::Blit(texSource, rt.get(), mat);
   // Read the rectangle out of the target; what lies outside it reads as transparent.

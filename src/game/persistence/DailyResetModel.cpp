@@ -64,7 +64,7 @@ std::string DailyData::ToJson() const {
   return doc.dump();
 }
 
-bool DailyData::FromJson(const std::string& text, DailyData& out, std::string& error) {
+bool DailyData::FromJson(const std::string& text, DailyData& out, std::string* why) {
   try {
     const Json doc = Json::parse(text);
     if (!doc.is_object()) throw std::invalid_argument("the daily record is not a JSON object");
@@ -79,20 +79,16 @@ bool DailyData::FromJson(const std::string& text, DailyData& out, std::string& e
     out = data;
     return true;
   } catch (const std::exception& e) {
-    error = e.what();
+    if (why) *why = e.what();
     return false;
   }
 }
 
-std::optional<DailyData> DailyData::FetchCache(std::string* error) {
+std::optional<DailyData> DailyData::FetchCache(std::string* why) {
   const std::string stored = engine::Prefs::GetString(PrefsDef::DAILY_RESET, "");
   if (stored.empty()) return std::nullopt;
   DailyData data;
-  std::string why;
-  if (!FromJson(stored, data, why)) {
-    if (error) *error = why;
-    return std::nullopt;
-  }
+  if (!FromJson(stored, data, why)) return std::nullopt;
   return data;
 }
 
@@ -148,19 +144,13 @@ void DailyResetModel::CheckDayChange() {
 }
 
 void DailyResetModel::OnJoinGameOnce() {
-  if (!_dataCache) {
-    engine::Log::Warning("@DailyResetModel OnJoinGameOnce before Login: nothing is counted");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, _dataCache, "@DailyResetModel OnJoinGameOnce before Login: nothing is counted");
   _dataCache->JoinGameCnt = SaturatingAdd(_dataCache->JoinGameCnt, 1);
   DailyData::Save(*_dataCache);
 }
 
 void DailyResetModel::OnSignIn() {
-  if (!_dataCache) {
-    engine::Log::Warning("@DailyResetModel OnSignIn before Login: nothing is recorded");
-    return;
-  }
+  VAVU_CHECK_AT(Warning, _dataCache, "@DailyResetModel OnSignIn before Login: nothing is recorded");
   _dataCache->HasSign = 1;
   DailyData::Save(*_dataCache);
 }

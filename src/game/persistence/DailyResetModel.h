@@ -23,14 +23,14 @@ struct DailyData {
   int32_t HasSign = 0;
 
   // The stored record, or none when there is none. A stored text that is not
-  // the JSON of a record also gives none, with `error` saying why.
-  static std::optional<DailyData> FetchCache(std::string* error = nullptr);
+  // the JSON of a record also gives none, with `why` saying why.
+  static std::optional<DailyData> FetchCache(std::string* why = nullptr);
   static void Save(const DailyData& data);
   // Starts a new day `deltaDays` after the last one, stamped with the current UTC second.
   void Reset(int32_t deltaDays);
 
   std::string ToJson() const;
-  static bool FromJson(const std::string& text, DailyData& out, std::string& error);
+  static bool FromJson(const std::string& text, DailyData& out, std::string* why = nullptr);
 };
 
 class DailyResetModel {

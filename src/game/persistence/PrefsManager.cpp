@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -101,6 +100,8 @@ PrefsManager& PrefsManager::inst() {
   if (!p) p = std::make_unique<PrefsManager>();
   return *p;
 }
+
+bool PrefsManager::Exists() { return Instance() != nullptr; }
 
 void PrefsManager::Reset() { Instance().reset(); }
 
@@ -241,18 +242,28 @@ VAVU_PREFS_DELETE(DeleteBool)
 
 void PrefsManager::DeleteAll() {
   if (!RequireInit("can't delete the save file's content")) return;
+  _keepUnreadFile = false;
   WriteToSaveFile(PrefsModel().ToJson());
   _latestData = PrefsModel();
 }
 
 // --- the save file -------------------------------------------------------------
 
-void PrefsManager::ManualySave() { SaveSaveFile(true); }
+bool PrefsManager::ManualySave(std::string* why) { return SaveSaveFile(true, why); }
 
-void PrefsManager::SaveSaveFile(bool manualSave) {
-  if (!RequireInit("can't save")) return;
-  if (!_autoSaveData && !manualSave) return;
-  WriteToSaveFile(GetSaveFile().ToJson());
+bool PrefsManager::SaveSaveFile(bool manualSave, std::string* why) {
+  if (!RequireInit("can't save")) {
+    if (why) *why = "the store is not initialised";
+    return false;
+  }
+  if (!_autoSaveData && !manualSave) return true;
+  const std::string json = GetSaveFile().ToJson();
+  if (_keepUnreadFile) {
+    if (why) *why = fmt::format("the save file {} could not be read and is kept as it is", GetSaveFilePath());
+    _lastSaveFailed = true;
+    return false;
+  }
+  return WriteToSaveFile(json, why);
 }
 
 PrefsModel& PrefsManager::GetSaveFile() {
@@ -260,12 +271,24 @@ PrefsModel& PrefsManager::GetSaveFile() {
   CheckSaveFileExists();
   if (_latestData) return *_latestData;
   std::string stored;
-  if (!engine::ReadWholeFile(GetSaveFilePath(), stored))
-    throw std::runtime_error(fmt::format("@PrefsManager can't read the save file {}", GetSaveFilePath()));
+  if (!engine::ReadWholeFile(GetSaveFilePath(), stored)) {
+    // Missing: its creation failed above and said so. There but unreadable:
+    // it is left alone, and the values of this session stay in memory.
+    if (engine::FileExists(GetSaveFilePath())) {
+      engine::Log::Error(
+          fmt::format("@PrefsManager can't read the save file {}: it is kept as it is, and changes "
+                      "are not saved over it",
+                      GetSaveFilePath()));
+      _keepUnreadFile = true;
+      _lastSaveFailed = true;
+    }
+    _latestData = PrefsModel();
+    return *_latestData;
+  }
   const std::string text = _scrambleSaveData ? ScrambleText(stored, _encryptionCodeword) : stored;
   PrefsModel model;
   std::string error;
-  if (PrefsModel::FromJson(text, model, error)) {
+  if (PrefsModel::FromJson(text, model, &error)) {
     _latestData = std::move(model);
     return *_latestData;
   }
@@ -302,33 +325,50 @@ void PrefsManager::CheckSaveFileExists() {
 
 void PrefsManager::CreateNewSaveFile() {
   if (!RequireInit("can't create the save file")) return;
-  WriteToSaveFile(PrefsModel().ToJson());
+  // Cached values that a failed write left unsaved are still not on disk.
+  const bool pending = _lastSaveFailed && _latestData;
+  if (WriteToSaveFile(PrefsModel().ToJson()) && pending) _lastSaveFailed = true;
 }
 
 std::string PrefsManager::GetSaveFileAsJson() {
   if (!RequireInit("can't read the save file")) return "";
   CheckSaveFileExists();
   std::string stored;
-  if (!engine::ReadWholeFile(GetSaveFilePath(), stored))
-    throw std::runtime_error(fmt::format("@PrefsManager can't read the save file {}", GetSaveFilePath()));
+  if (!engine::ReadWholeFile(GetSaveFilePath(), stored)) {
+    engine::Log::Error(fmt::format("@PrefsManager can't read the save file {}", GetSaveFilePath()));
+    return "";
+  }
   return stored;
 }
 
 void PrefsManager::OverwriteLocalSaveFile(std::string_view data) {
   if (!RequireInit("can't overwrite the save file")) return;
+  _keepUnreadFile = false;
   WriteToSaveFile(data);
   _latestData.reset();
 }
 
-void PrefsManager::WriteToSaveFile(std::string_view data) {
+bool PrefsManager::WriteToSaveFile(std::string_view data, std::string* why) {
   const std::string path = GetSaveFilePath();
   std::string error;
-  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error))
-    throw std::runtime_error(fmt::format("@PrefsManager can't make the folder of {}: {}", path, error));
-  // Replaced atomically, so a crash mid-write leaves the previous file whole.
-  const std::string bytes = _scrambleSaveData ? ScrambleText(data, _encryptionCodeword) : std::string(data);
-  if (!engine::WriteFileAtomic(path, bytes, &error))
-    throw std::runtime_error(fmt::format("@PrefsManager can't write the save file {}: {}", path, error));
+  std::string line;
+  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error)) {
+    line = fmt::format("@PrefsManager can't make the folder of {}: {}", path, error);
+  } else {
+    // Replaced atomically, so a crash mid-write leaves the previous file whole.
+    const std::string bytes = _scrambleSaveData ? ScrambleText(data, _encryptionCodeword) : std::string(data);
+    if (!engine::WriteFileAtomic(path, bytes, &error))
+      line = fmt::format("@PrefsManager can't write the save file {}: {}", path, error);
+  }
+  if (line.empty()) {
+    _lastSaveFailed = false;
+    return true;
+  }
+  // One line for a run of failures; the values wait in the cache for the next save.
+  if (!_lastSaveFailed) engine::Log::Error(line + "; the values are kept and saved at the next change");
+  _lastSaveFailed = true;
+  if (why) *why = error;
+  return false;
 }
 
 // --- side files ----------------------------------------------------------------
@@ -342,21 +382,32 @@ std::string PrefsManager::SideFilePath(std::string_view fileName) const {
   return engine::Application::persistentDataPath() + "/" + std::string(fileName) + ".json";
 }
 
-void PrefsManager::WriteStringAsJson(std::string_view fileName, std::string_view text) {
+bool PrefsManager::WriteStringAsJson(std::string_view fileName, std::string_view text, std::string* why) {
   const std::string path = SideFilePath(fileName);
-  if (path.empty()) return;
+  if (path.empty()) {
+    if (why) *why = "the name leads outside the data folder";
+    return false;
+  }
   std::string error;
-  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error))
-    throw std::runtime_error(fmt::format("@PrefsManager can't make the folder of {}: {}", path, error));
-  if (!engine::WriteFileAtomic(path, text, &error))
-    throw std::runtime_error(fmt::format("@PrefsManager can't write {}: {}", path, error));
+  if (!engine::EnsureDirectory(fs::path(path).parent_path().string(), &error)) {
+    engine::Log::Error(fmt::format("@PrefsManager can't make the folder of {}: {}", path, error));
+  } else if (!engine::WriteFileAtomic(path, text, &error)) {
+    engine::Log::Error(fmt::format("@PrefsManager can't write {}: {}", path, error));
+  } else {
+    return true;
+  }
+  if (why) *why = error;
+  return false;
 }
 
 std::string PrefsManager::ReadFileAsString(std::string_view fileName) {
   const std::string path = SideFilePath(fileName);
   if (path.empty() || !engine::FileExists(path)) return "";
   std::string text;
-  if (!engine::ReadWholeFile(path, text)) throw std::runtime_error(fmt::format("@PrefsManager can't read {}", path));
+  if (!engine::ReadWholeFile(path, text)) {
+    engine::Log::Error(fmt::format("@PrefsManager can't read {}", path));
+    return "";
+  }
   return text;
 }
 

@@ -5,10 +5,15 @@
 // Main thread only. With automatic saving on, every change rewrites the file,
 // so the store is meant for tens of keys.
 //
-// Read and write failures of the file system raise std::runtime_error to the
-// caller; a save file that does not read is kept as "<file>.corrupt" (or the
-// next free "<file>.corrupt.N") and replaced by one holding every entry that
-// was still whole, with a log line naming the entries lost.
+// A write the file system refuses (a full disk, a folder gone) never throws
+// into whoever changed a value: the value stays in the cache, the first
+// failure of a run of them writes one error line, the next save tries again,
+// and the store's owner asks lastSaveFailed() (or takes ManualySave's answer).
+// A save file that exists but cannot be read is served as empty and not
+// written over until it is replaced on purpose (DeleteAll, Overwrite...). A
+// save file that does not parse is kept as "<file>.corrupt" (or the next free
+// "<file>.corrupt.N") and replaced by one holding every entry that was still
+// whole, with a log line naming the entries lost.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +28,8 @@ namespace persistence {
 class PrefsManager {
  public:
   static PrefsManager& inst();
+  // Whether inst() has made the store (asking does not make it).
+  static bool Exists();
   // Replaces the instance by a fresh, uninitialised one (tests).
   static void Reset();
 
@@ -75,9 +82,14 @@ class PrefsManager {
   void DeleteAll();
 
   // --- the save file ---
-  // Saves even with automatic saving off.
-  void ManualySave();
-  void SaveSaveFile(bool manualSave);
+  // Saves even with automatic saving off. False, with the reason in `why`,
+  // when the file could not be written.
+  bool ManualySave(std::string* why = nullptr);
+  // True also when nothing was due (automatic saving off, no manual save).
+  bool SaveSaveFile(bool manualSave, std::string* why = nullptr);
+  // True while the cached values are not all on disk: the last write failed
+  // or the unread save file is being kept. False again once a write lands.
+  bool lastSaveFailed() const { return _lastSaveFailed; }
   // Loads (creating the file when missing) and returns the cached model.
   PrefsModel& GetSaveFile();
   std::string GetSaveFilePath() const;
@@ -90,16 +102,18 @@ class PrefsManager {
   void OverwriteLocalSaveFile(std::string_view data);
 
   // --- side files "<data folder>/<fileName>.json", never scrambled ---
-  // A name that would lead outside the data folder is refused with an error line.
-  void WriteStringAsJson(std::string_view fileName, std::string_view text);
-  // "" when the file does not exist (or the name is refused).
+  // A name that would lead outside the data folder is refused with an error
+  // line, as is a file that cannot be written; both answer false.
+  bool WriteStringAsJson(std::string_view fileName, std::string_view text, std::string* why = nullptr);
+  // "" when the file does not exist, cannot be read (with an error line) or
+  // the name is refused.
   std::string ReadFileAsString(std::string_view fileName);
 
  private:
   bool RequireInit(const char* operation) const;
   template <class V>
   void AddDataToSaveFile(std::string_view key, const V& value);
-  void WriteToSaveFile(std::string_view data);
+  bool WriteToSaveFile(std::string_view data, std::string* why = nullptr);
   std::string SideFilePath(std::string_view fileName) const;
 
   bool _hasInit = false;
@@ -108,6 +122,10 @@ class PrefsManager {
   bool _scrambleSaveData = false;
   std::string _encryptionCodeword;
   std::optional<PrefsModel> _latestData;
+  bool _lastSaveFailed = false;
+  // The save file is there but could not be read: saves of the cache would
+  // replace what may still be in it.
+  bool _keepUnreadFile = false;
 };
 
 }  // namespace persistence

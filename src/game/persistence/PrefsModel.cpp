@@ -328,7 +328,7 @@ void PrefsModel::Recover(std::string_view text, PrefsModel& out, std::vector<std
   out = std::move(model);
 }
 
-bool PrefsModel::FromJson(std::string_view text, PrefsModel& out, std::string& error) {
+bool PrefsModel::FromJson(std::string_view text, PrefsModel& out, std::string* why) {
   try {
     const Json doc = Json::parse(text.begin(), text.end());
     if (!doc.is_object()) throw std::invalid_argument("the save file is not a JSON object");
@@ -341,7 +341,7 @@ bool PrefsModel::FromJson(std::string_view text, PrefsModel& out, std::string& e
     out = std::move(model);
     return true;
   } catch (const std::exception& e) {
-    error = e.what();
+    if (why) *why = e.what();
     return false;
   }
 }

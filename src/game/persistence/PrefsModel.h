@@ -79,9 +79,9 @@ class PrefsModel {
   // --- the file text ---
   // Compact JSON, members in declaration order, each entry {"Key":…,"Value":…}.
   std::string ToJson() const;
-  // Missing members are empty arrays; false with `error` set when the text is
-  // not the JSON of a model.
-  static bool FromJson(std::string_view text, PrefsModel& out, std::string& error);
+  // Missing members are empty arrays; false with the reason in `why` when the
+  // text is not the JSON of a model.
+  static bool FromJson(std::string_view text, PrefsModel& out, std::string* why = nullptr);
   // What can still be read from a text FromJson refused: every entry that is
   // whole, before and after any damage. `lost` gets a name for each entry
   // that was dropped (its member and key where they can be read).

@@ -48,11 +48,8 @@ bool AliyunUtil::IsUrlRequireHeader(const std::string& url) {
 AliyunUtil::StrMap AliyunUtil::Url2Headers(const std::string& url) {
   // Without a key and secret the gateway would refuse the request anyway, and
   // a signature made with an empty secret is no signature: nothing is sent.
-  if (Keys().appKey.empty() || Keys().appSecret.empty()) {
-    engine::Log::Warning("@AliyunUtil can't sign " + FetchApiUrlPath(url) +
-                         ": no gateway key and secret are configured");
-    return {};
-  }
+  VAVU_CHECK_AT(Warning, !Keys().appKey.empty() && !Keys().appSecret.empty(),
+                "@AliyunUtil can't sign " + FetchApiUrlPath(url) + ": no gateway key and secret are configured", {});
   return GenHaderDict(false, Url2Sign(url));
 }
 

@@ -51,10 +51,7 @@ std::string RodidoAssetUtil::Combine(const std::string& first, const std::string
 }
 
 std::string RodidoAssetUtil::ResolveUnder(const std::string& root, const std::string& relativePath) {
-  if (!engine::IsSafeRelativePath(relativePath)) {
-    engine::Log::Warning("@RodidoAssetUtil refused path " + relativePath);
-    return {};
-  }
+  VAVU_CHECK_AT(Warning, engine::IsSafeRelativePath(relativePath), "@RodidoAssetUtil refused path " + relativePath, {});
   return Combine(root, relativePath);
 }
 

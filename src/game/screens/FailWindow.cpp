@@ -1,9 +1,9 @@
 #include "game/screens/FailWindow.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UITransition.h"
@@ -67,7 +67,7 @@ void FailWindow::OnInit() {
   ui::WindowExtend::OnInit();
   if (!contentPane()) return;
   _uiPanel = dynamic_cast<UI::Preload::UIFailFrame*>(contentPane());
-  if (!_uiPanel) throw std::runtime_error("FailWindow::OnInit(): the content is not a UIFailFrame");
+  VAVU_CHECK(_uiPanel, "FailWindow::OnInit(): the content is not a UIFailFrame");
   const runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   static const std::vector<body::MergePartName> kNone;
   const Texts t = TextsFor(m ? m->lastRecord().needed : kNone);

@@ -1,8 +1,7 @@
 #include "game/screens/GamingWindow.h"
 
-#include <stdexcept>
-
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "game/localisation/GameText.h"
 #include "game/runner/RaceStandings.h"
 #include "game/runner/RunnerLook.h"
@@ -30,7 +29,7 @@ void GamingWindow::OnInit() {
   ui::WindowExtend::OnInit();
   _uiPanel = dynamic_cast<UI::Preload::UIGamingFrame*>(contentPane());
   if (!contentPane()) return;  // refused by the base build (no skin)
-  if (!_uiPanel) throw std::runtime_error("GamingWindow::OnInit(): the content is not a UIGamingFrame");
+  VAVU_CHECK(_uiPanel, "GamingWindow::OnInit(): the content is not a UIGamingFrame");
   int lv = 1;
   if (runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst()) lv = m->gameLv();
   if (_uiPanel->lblLevel) {

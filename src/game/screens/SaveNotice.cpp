@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "game/localisation/GameText.h"
+#include "game/persistence/PrefsManager.h"
 #include "toolkit/UIComponent.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UIText.h"
@@ -19,6 +20,11 @@ const engine::Color kStrip{0.55f, 0.12f, 0.10f, 0.90f};
 constexpr float kStripH = 120, kTextSize = 34, kMargin = 24;
 }  // namespace
 
+bool SaveNotice::SaveFailed() {
+  using persistence::PrefsManager;
+  return engine::Prefs::lastSaveFailed() || (PrefsManager::Exists() && PrefsManager::inst().lastSaveFailed());
+}
+
 SaveNotice& SaveNotice::inst() {
   if (SaveNotice* n = g_notice.get().Get()) return *n;
   engine::SceneObject* obj = engine::SceneObject::Create("SaveNotice");
@@ -30,7 +36,7 @@ SaveNotice& SaveNotice::inst() {
 bool SaveNotice::Exists() { return g_notice.get().Get() != nullptr; }
 
 void SaveNotice::OnUpdate() {
-  if (!_shown && engine::Prefs::lastSaveFailed()) Show();
+  if (!_shown && SaveFailed()) Show();
   if (_strip && engine::Time::unscaledTime() >= _hideAt) Hide();
   // Above every window opened since.
   if (toolkit::UIComponent* strip = _strip.Get(); strip && toolkit::UIRoot::Exists()) {

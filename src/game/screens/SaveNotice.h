@@ -1,8 +1,9 @@
 #pragma once
 // Tells the player, once a session, that progress is not being saved: when a
-// write of the preference store fails (a full disk, a folder gone) a strip
-// with the notice (GameText TIPS_83) shows at the top of the screen for a
-// few seconds. The game goes on; the store keeps trying at the next change.
+// write of the preference store or of the typed save file fails (a full disk,
+// a folder gone) a strip with the notice (GameText TIPS_83) shows at the top
+// of the screen for a few seconds. The game goes on; the store keeps trying
+// at the next change.
 
 #include "engine/ClassState.h"
 #include "engine/Component.h"
@@ -19,6 +20,8 @@ class SaveNotice final : public engine::Behaviour {
   // Made on first use as an object "SaveNotice" that survives scene loads.
   static SaveNotice& inst();
   static bool Exists();
+  // Whether either store holds values that did not reach the disk.
+  static bool SaveFailed();
 
   // The strip while it shows (null otherwise).
   toolkit::UIComponent* strip() const { return _strip.Get(); }

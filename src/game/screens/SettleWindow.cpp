@@ -1,9 +1,9 @@
 #include "game/screens/SettleWindow.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UIController.h"
@@ -28,7 +28,7 @@ void SettleWindow::OnInit() {
   ui::WindowExtend::OnInit();
   if (!contentPane()) return;
   _uiPanel = dynamic_cast<UI::Preload::UISettleFrame*>(contentPane());
-  if (!_uiPanel) throw std::runtime_error("SettleWindow::OnInit(): the content is not a UISettleFrame");
+  VAVU_CHECK(_uiPanel, "SettleWindow::OnInit(): the content is not a UISettleFrame");
   _uiPanel->SetVisible(false);
   ShowRecord();
   toolkit::UITimers::inst().Add(1.0f, 1, {this, kDelayShow}, [this](const std::any&) { OnDelayShow(); });

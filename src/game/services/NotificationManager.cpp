@@ -41,10 +41,8 @@ void NotificationManager::OnNotificationClick(const std::any& obj) {
   const std::string& text = it->second;
   int32_t id = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-    engine::Log::Error("@NotificationManager picture_id is not a decimal id: \"" + text + "\"");
-    return;
-  }
+  VAVU_CHECK(ec == std::errc() && end == text.data() + text.size() && !text.empty(),
+             "@NotificationManager picture_id is not a decimal id: \"" + text + "\"");
   app::GlobalDef::Picture4NtfyClick = id;
   ServiceLog::Log("OnNotificationClick Fire With Content " + text);
 }

@@ -17,10 +17,7 @@ ThirdSDK& ThirdSDK::inst() {
 
 bool ThirdSDK::Attach(std::unique_ptr<ThirdSDK> bridge) {
   if (!bridge) return false;
-  if (*_inst) {
-    engine::Log::Warning("@ThirdSDK attach refused: the facade is already in use");
-    return false;
-  }
+  VAVU_CHECK_AT(Warning, !*_inst, "@ThirdSDK attach refused: the facade is already in use", false);
   *_inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "game/ui/UIStacker.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowManager.h"
+#include "toolkit/Package.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UITimers.h"
 #include "toolkit/UIWidgets.h"
@@ -85,13 +86,22 @@ void WindowExtend::ReShow(const WindowArgs&) {
 
 void WindowExtend::OnInit() {
   const WindowInfo* info = windowInfo();
-  toolkit::UIComponent* content = info && info->skinType.createInstance ? info->skinType.createInstance() : nullptr;
+  toolkit::UIComponent* content = nullptr;
+  std::string castError;
+  try {
+    if (info && info->skinType.createInstance) content = info->skinType.createInstance();
+  } catch (const toolkit::UICastError& e) {
+    // A skin or member of another class (a package of another build) ends here, at the window's edge.
+    castError = e.what();
+  }
   if (!content) {
     // The skin's package is missing or lacks the item: the window cannot be
     // built, so it is refused and taken out of the manager's books.
     _contentMissing = true;
-    engine::Log::Warning("@WindowExtend can't build window " + WindowIdName(windowId()) + ": no skin " +
-                         (info ? info->skinType.name + " in package " + info->packageName : std::string("registered")));
+    engine::Log::Warning("@WindowExtend can't build window " + WindowIdName(windowId()) + ": " +
+                         (!castError.empty() ? castError
+                          : info             ? "no skin " + info->skinType.name + " in package " + info->packageName
+                                             : std::string("no skin registered")));
     WindowManager::Abandon(uuid);
     return;
   }

@@ -32,10 +32,7 @@ void WindowManager::RemoveId(std::vector<WindowId>& list, WindowId id) { std::er
 
 void WindowManager::Register(WindowId windowId, const std::string& packageName, const BinderType& binderType,
                              const SkinType& uiType, const WindowType& windowType, bool multiOpen) {
-  if (st().dicWindowInfo.count(windowId)) {
-    engine::Log::Warning("@WindowManager registered " + WindowIdName(windowId));
-    return;
-  }
+  VAVU_CHECK_AT(Warning, !st().dicWindowInfo.count(windowId), "@WindowManager registered " + WindowIdName(windowId));
   auto info = std::make_unique<WindowInfo>();
   info->windowId = windowId;
   info->packageName = packageName;
@@ -48,10 +45,8 @@ void WindowManager::Register(WindowId windowId, const std::string& packageName, 
 
 const WindowInfo* WindowManager::GetWindowInfo(WindowId windowId) {
   auto it = st().dicWindowInfo.find(windowId);
-  if (it == st().dicWindowInfo.end()) {
-    engine::Log::Warning("@WindowManager unregister " + WindowIdName(windowId));
-    return nullptr;
-  }
+  VAVU_CHECK_AT(Warning, it != st().dicWindowInfo.end(), "@WindowManager unregister " + WindowIdName(windowId),
+                nullptr);
   return it->second.get();
 }
 
@@ -96,20 +91,12 @@ void WindowManager::Open(WindowId windowId, const app::DelegateDef::calleeVoid& 
   const WindowInfo* info = GetWindowInfo(windowId);
   if (!info) return;
   if (!info->multiOpen) {
-    if (IsOpening(windowId)) {
-      engine::Log::Warning("@WindowManager can't open opening window " + WindowIdName(windowId));
-      return;
-    }
-    if (IsClosing(windowId)) {
-      engine::Log::Warning("@WindowManager can't open closing window " + WindowIdName(windowId));
-      return;
-    }
+    VAVU_CHECK_AT(Warning, !IsOpening(windowId), "@WindowManager can't open opening window " + WindowIdName(windowId));
+    VAVU_CHECK_AT(Warning, !IsClosing(windowId), "@WindowManager can't open closing window " + WindowIdName(windowId));
     if (IsOpened(windowId)) {
       WindowExtend* win = GetWindow(windowId);
-      if (win && win->isShowing()) {
-        engine::Log::Warning("@WindowManager window has added into stage " + WindowIdName(windowId));
-        return;
-      }
+      VAVU_CHECK_AT(Warning, !win || !win->isShowing(),
+                    "@WindowManager window has added into stage " + WindowIdName(windowId));
       if (win) {
         // Hidden with onlyHideWhenClose: the same instance shows again.
         win->onOpened.Add([windowId, onOpened, w = engine::Ref<toolkit::UIObject>(win)](toolkit::EventContext&) {
@@ -158,14 +145,8 @@ void WindowManager::Close(const std::string& uuid, bool onlyHideWhenClose) {
   WindowId id = info->windowId;
   bool multi = info->multiOpen;
   if (!multi) {
-    if (IsOpening(id)) {
-      engine::Log::Warning("@WindowManager can't close opening window " + WindowIdName(id));
-      return;
-    }
-    if (IsClosing(id)) {
-      engine::Log::Warning("@WindowManager can't close closing window " + WindowIdName(id));
-      return;
-    }
+    VAVU_CHECK_AT(Warning, !IsOpening(id), "@WindowManager can't close opening window " + WindowIdName(id));
+    VAVU_CHECK_AT(Warning, !IsClosing(id), "@WindowManager can't close closing window " + WindowIdName(id));
   }
   win->onClosed.Add(
       [id, multi, onlyHideWhenClose, uuid, w = engine::Ref<toolkit::UIObject>(win)](toolkit::EventContext&) {

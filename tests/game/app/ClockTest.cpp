@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "TimeZoneGuard.h"
 #include "engine/ClassState.h"
@@ -157,13 +159,20 @@ TEST(TimeToolTest, CompositeFormatSpecifiersAndErrors) {
   EXPECT_EQ(app::FormatComposite("{0:N0} {0:X} {0:00} {1:F1}", {int64_t{1234567}, 2.26}),
             "1,234,567 12D687 1234567 2.3");
   EXPECT_EQ(app::FormatComposite("{0:D2}", {std::string("5")}), "5");
-  for (const char* bad : {"{1}", "{0", "}", "{a}", "{0,x}"})
-    EXPECT_THROW(app::FormatComposite(bad, {int64_t{1}}), FormatError) << bad;
+  // A bad format string (a translated text with a typo) gives "" and one error line naming it.
+  const auto refused = [](const std::string& bad, std::initializer_list<app::FormatArg> args) {
+    testing_support::LogCapture log;
+    EXPECT_EQ(app::FormatComposite(bad, args), "") << bad;
+    ASSERT_EQ(log.lines().size(), 1u) << bad;
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error) << bad;
+    EXPECT_EQ(log.lines()[0].text.rfind("FormatComposite(): ", 0), 0u) << log.lines()[0].text;
+  };
+  for (const char* bad : {"{1}", "{0", "}", "{a}", "{0,x}"}) refused(bad, {int64_t{1}});
   // Widths and precisions past their bounds are refused before any padding or digits are made.
   const std::string manyZeros = "{0:" + std::string(101, '0') + "}";
   for (const std::string bad : {"{0,999999995}", "{0,-99999999999999999999}", "{0:D999999999}", "{0:X101}",
                                 "{1:F99999999999}", "{1:N101}", "{99999999999999999999}", manyZeros.c_str()})
-    EXPECT_THROW(app::FormatComposite(bad, {int64_t{1}, 2.5}), FormatError) << bad;
+    refused(bad, {int64_t{1}, 2.5});
   EXPECT_EQ(app::FormatComposite("{0:D100}", {int64_t{1}}).size(), 100u);
 }
 
@@ -178,7 +187,21 @@ TEST(TimeToolTest, CalendarOperations) {
   EXPECT_EQ(TimeTool::GetMonthNumberDay(2024, 2), 29);
   EXPECT_EQ(TimeTool::GetMonthNumberDay(2023, 2), 28);
   EXPECT_EQ(TimeTool::GetMonthNumberDay(2023, 12), 31);
-  EXPECT_THROW(TimeTool::GetMonthNumberDay(2023, 13), std::out_of_range);
+  {
+    // Bad fields and formats are refused with their line and a neutral answer.
+    testing_support::LogCapture log;
+    EXPECT_EQ(TimeTool::GetMonthNumberDay(2023, 13), 0);
+    EXPECT_EQ(DateTime::FromFields(2023, 2, 29).Format("yyyy-MM-dd"), "1970-01-01");
+    EXPECT_EQ(a.Format("yyyy 'at"), "");
+    EXPECT_EQ(a.Format("HH\\"), "");
+    const std::vector<std::string> expected{"TimeTool::GetMonthNumberDay(): month 13 is not 1..12",
+                                            "DateTime::FromFields(): 2023-2-29 0:0:0 is not a calendar date and time",
+                                            "DateTime::Format(): unterminated quoted text in date format",
+                                            "DateTime::Format(): the date format ends with an escape"};
+    std::vector<std::string> texts;
+    for (const auto& line : log.lines()) texts.push_back(line.text);
+    EXPECT_EQ(texts, expected);
+  }
   EXPECT_EQ(TimeTool::UtcsecondToMDYHMS(1614556800.0 + 3661, "MM/dd/yyyy HH:mm:ss"), "03/01/2021 01:01:01");
   EXPECT_EQ(TimeTool::UtcsecondToMDYHMS(13 * 3600, "h:mm tt 'on' d/M/yy"), "1:00 PM on 1/1/70");
   EXPECT_EQ(TimeTool::GetUtcSecond(DateTime::FromFields(1970, 1, 2, 0, 0, 5, DateTime::Kind::Local)), 86405);

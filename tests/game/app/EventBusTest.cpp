@@ -73,7 +73,9 @@ TEST(DelegateTest, IdentityIsTargetAndMethod) {
   EventListener bound(&h2, &Handler::On);
   bound(std::any());
   EXPECT_EQ(log, std::vector<std::string>{"2"});
-  EXPECT_THROW(EventListener()(std::any()), std::bad_function_call);
+  // An empty delegate tells nobody, and answers the default.
+  EXPECT_NO_THROW(EventListener()(std::any()));
+  EXPECT_EQ(app::Delegate<int()>()(), 0);
 }
 
 TEST(DelegateTest, MethodOfDestroyedEngineObjectIsSkipped) {

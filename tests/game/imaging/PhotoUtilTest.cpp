@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 #include "ImagingFixture.h"
 #include "engine/Material.h"
@@ -109,6 +112,46 @@ TEST_F(ImagingTest, BlocksOutsideThePictureAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(tex->pixels(), before);
   EXPECT_EQ(PhotoUtil::GenSubTex(tex.get(), {NAN, 0, 0.5f, 0.5f})->width(), 4);  // a non-number start reads as 0
   EXPECT_EQ(PhotoUtil::GenSubTex(tex.get(), {0.9f, 0.9f, 0.5f, 0.5f}), nullptr);
+}
+
+TEST_F(ImagingTest, BadArgumentsAreRefusedWithTheirLineAndChangeNothing) {
+  auto tex = Coordinates(4, 4);
+  const std::vector<Color32> before = tex->pixels();
+  const engine::Material mat("Hidden/Blit");
+  struct Case {
+    const char* line;
+    std::function<bool()> refused;  // the answer that says nothing was made
+  };
+  const Case cases[] = {
+      {"@PhotoUtil CloneTex: no texture", [] { return PhotoUtil::CloneTex(nullptr) == nullptr; }},
+      {"@PhotoUtil CloneTex: no texture",
+       [] {
+         return PhotoUtil::CloneTex(nullptr, {0, 0, 1, 1}) == nullptr;
+       }},
+      {"@PhotoUtil GenSubTex: no texture",
+       [] {
+         return PhotoUtil::GenSubTex(nullptr, {0, 0, 1, 1}) == nullptr;
+       }},
+      {"@PhotoUtil AddColor: the colour is not a number",
+       [&] {
+         return PhotoUtil::AddColor(tex.get(), {0, 0, 2, 2}, {0, INFINITY, 0, 0}), true;
+       }},
+      {"@PhotoUtil DrawBorder: a frame of 3 does not fit a 4x4 picture",
+       [&] { return PhotoUtil::DrawBorder(tex.get(), 3), true; }},
+      {"@PhotoUtil MixPhoto2Rodido: no pieces", [&] { return PhotoUtil::MixPhoto2Rodido({}, tex.get()) == nullptr; }},
+      {"@PhotoUtil Blit2Tex: empty size 0x4 or rectangle 1x1",
+       [&] {
+         return PhotoUtil::Blit2Tex(tex.get(), mat, {0, 4}, {0, 0, 1, 1}) == nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    _log->Clear();
+    EXPECT_TRUE(c.refused()) << c.line;
+    ASSERT_EQ(_log->lines().size(), 1u) << c.line;
+    EXPECT_EQ(_log->lines()[0].text, c.line);
+    EXPECT_EQ(_log->lines()[0].level, engine::LogLevel::Warning) << c.line;
+    EXPECT_EQ(tex->pixels(), before) << c.line;
+  }
 }
 
 TEST_F(ImagingTest, BorderBrightensEveryFramePixelOnceAndRaisesAlpha) {

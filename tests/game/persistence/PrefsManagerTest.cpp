@@ -9,6 +9,7 @@
 
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
+#include "engine/SceneObject.h"
 #include "game/app/DateTime.h"
 #include "game/persistence/PrefsDef.h"
 #include "game/persistence/PrefsManager.h"
@@ -258,6 +259,49 @@ TEST_F(PrefsManagerTest, SideFilesStayInsideTheDataFolder) {
   EXPECT_TRUE(_log->Contains("@PrefsManager refused the side file name \"../escape\"", engine::LogLevel::Error));
   EXPECT_FALSE(fs::exists(fs::path(engine::Application::persistentDataPath()).parent_path() / "escape.json"));
   EXPECT_EQ(prefs.ReadFileAsString("/etc/passwd"), "");
+}
+
+// Stores a counter from its frame hook, as gameplay code would.
+class Counter : public engine::Behaviour {
+ public:
+  int n = 0;
+
+ protected:
+  void OnUpdate() override { PrefsManager::inst().SetInt("n", ++n); }
+};
+
+TEST_F(PrefsManagerTest, ADiskErrorReachesTheOwnerNotTheHookThatSaved) {
+  // A file where the save file's folder must go makes every write fail, even as root.
+  WriteFile("sub", "in the way");
+  PrefsManager::inst().Initialize(true, "sub/save.json");
+  auto& prefs = PrefsManager::inst();
+  EXPECT_TRUE(prefs.lastSaveFailed());
+  auto* counter = engine::SceneObject::Create("Counter")->AddComponent<Counter>();
+  Step(3);
+  EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0) << "nothing is thrown into the hook";
+  EXPECT_EQ(_log->Count(engine::LogLevel::Error), 1) << "one line for the run of failures";
+  EXPECT_TRUE(
+      _log->Contains("@PrefsManager can't make the folder of " + DataPath("sub/save.json"), engine::LogLevel::Error));
+  EXPECT_EQ(prefs.GetInt("n"), 3) << "the values wait in the cache";
+  EXPECT_TRUE(prefs.lastSaveFailed());
+  std::string why;
+  EXPECT_FALSE(prefs.ManualySave(&why));
+  EXPECT_FALSE(why.empty());
+
+  // Once the disk takes writes again, the next change saves everything.
+  fs::remove(DataPath("sub"));
+  Step();
+  EXPECT_FALSE(prefs.lastSaveFailed());
+  EXPECT_EQ(counter->n, 4);
+  EXPECT_EQ(ReadFile("sub/save.json"),
+            R"({"StringData":[],"IntData":[{"Key":"n","Value":4}],"UintData":[],"FloatData":[],"BoolData":[]})");
+  EXPECT_TRUE(prefs.ManualySave());
+
+  // Side files answer the same way.
+  fs::create_directories(DataPath("cfg.json/x"));
+  EXPECT_FALSE(prefs.WriteStringAsJson("cfg", "{}", &why));
+  EXPECT_TRUE(_log->Contains("@PrefsManager can't write " + DataPath("cfg.json"), engine::LogLevel::Error));
+  EXPECT_EQ(prefs.ReadFileAsString("cfg"), "");
 }
 
 TEST_F(PrefsManagerTest, UseBeforeInitializeIsRefused) {

@@ -24,7 +24,7 @@ class JojoSishimiTest : public remote_test::RemoteTest {
  protected:
   static std::string Pack(const std::string& plain, const std::string& key) {
     std::string out, error;
-    EXPECT_TRUE(jojopack::Pack(plain, key, kIv, kMarker, out, error)) << error;
+    EXPECT_TRUE(jojopack::Pack(plain, key, kIv, kMarker, out, &error)) << error;
     return out;
   }
 };

@@ -41,7 +41,7 @@ class DesktopControlsTest : public testing_support::UIGameTest {
     o.width = kW;
     o.height = kH;
     std::string why;
-    _backend = engine::SdlBackend::Create(o, true, why);
+    _backend = engine::SdlBackend::Create(o, true, &why);
     if (!_backend) SKIP_OR_FAIL_WITHOUT_DRIVER("No SDL video for offscreen runs here (" << why << ")");
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }

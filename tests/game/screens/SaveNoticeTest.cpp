@@ -2,10 +2,12 @@
 // the store's file made unwritable under it, as a full disk does.
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Application.h"
 #include "engine/Prefs.h"
 #include "game/localisation/GameText.h"
+#include "game/persistence/PrefsManager.h"
 #include "game/screens/SaveNotice.h"
 #include "support/UIFixture.h"
 #include "toolkit/UIComponent.h"
@@ -45,6 +47,21 @@ TEST_F(SaveNoticeTest, ThePlayerIsToldOnceWhenProgressCannotBeSaved) {
   Step();
   EXPECT_TRUE(engine::Prefs::lastSaveFailed());
   EXPECT_EQ(notice.strip(), nullptr);
+}
+
+TEST_F(SaveNoticeTest, AFailedWriteOfTheTypedSaveFileShowsTheSameNotice) {
+  ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
+  Step(3);
+  screens::SaveNotice& notice = screens::SaveNotice::inst();
+  // A file where the save file's folder must go.
+  std::ofstream(engine::Application::persistentDataPath() + "/saves") << "in the way";
+  auto& store = persistence::PrefsManager::inst();
+  store.Initialize(true, "saves/typed.json");
+  store.SetInt("coins", 3);
+  Step();
+  ASSERT_NE(notice.strip(), nullptr);
+  EXPECT_EQ(store.GetInt("coins"), 3);
+  persistence::PrefsManager::Reset();
 }
 
 }  // namespace

@@ -186,15 +186,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
   return FromSamples(std::move(samples), clipName);
 }
 
-bool AudioDevice::Open(std::string& why) {
+bool AudioDevice::Open(std::string* why) {
   if (g_open) return true;
   if (!vavu_web_audio_open(AudioClip::kSampleRate, 1024)) {
-    why = "the browser has no Web Audio";
+    if (why) *why = "the browser has no Web Audio";
     return false;
   }
   if (const int rate = vavu_web_audio_rate(); rate != AudioClip::kSampleRate) {
     vavu_web_audio_close();
-    why = fmt::format("the browser's sound runs at {} Hz, not {} Hz", rate, AudioClip::kSampleRate);
+    if (why) *why = fmt::format("the browser's sound runs at {} Hz, not {} Hz", rate, AudioClip::kSampleRate);
     return false;
   }
   g_open = true;

@@ -222,11 +222,11 @@ EMSCRIPTEN_KEEPALIVE void vavu_web_page_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE void vavu_web_flush_store_again() { vavu_web_flush_store(); }
 }
 
-std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool, std::string& why) {
+std::unique_ptr<Backend> CreateDrawingBackend(const BackendOptions& options, bool, std::string* why) {
   return WebBackend::Create(options, why);
 }
 
-std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, std::string& why) {
+std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, std::string* why) {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -242,7 +242,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {
-    why = "the browser offers no WebGL 2";
+    if (why) *why = "the browser offers no WebGL 2";
     return nullptr;
   }
   emscripten_webgl_make_context_current(context);
@@ -253,7 +253,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
   b->_frame = std::make_unique<Frame>();
   b->_stats = std::make_unique<RenderStats>();
   b->UpdateSurfaceSize();
-  if (!b->_renderer->Initialise(why, 1)) return nullptr;
+  if (!b->_renderer->Initialise(1, why)) return nullptr;
   SystemInfo::SetGraphicsDevice(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
@@ -271,7 +271,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
   vavu_web_install_page_handlers();
   if (options.audio) {
     std::string audioWhy;
-    if (AudioDevice::Open(audioWhy))
+    if (AudioDevice::Open(&audioWhy))
       b->_audioOpened = true;
     else
       Log::Warning(fmt::format("No audio device ({}): the game runs silent", audioWhy));

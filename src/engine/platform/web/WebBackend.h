@@ -24,7 +24,7 @@ class UploadLedger;
 class WebBackend final : public Backend {
  public:
   // Null with the reason in `why` when the page has no WebGL 2.
-  static std::unique_ptr<WebBackend> Create(const BackendOptions& options, std::string& why);
+  static std::unique_ptr<WebBackend> Create(const BackendOptions& options, std::string* why = nullptr);
   ~WebBackend() override;
 
   bool PollEvents() override;
