@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "game/app/DateTime.h"
@@ -25,11 +25,6 @@ namespace persistence {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<PrefsManager>& Instance() {
-  static engine::ClassField<std::unique_ptr<PrefsManager>> s_inst;
-  return s_inst.get();
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -96,13 +91,7 @@ std::string Join(const std::vector<T>& values, ToText toText) {
 
 }  // namespace
 
-PrefsManager& PrefsManager::inst() {
-  auto& p = Instance();
-  if (!p) p = std::make_unique<PrefsManager>();
-  return *p;
-}
-
-void PrefsManager::Reset() { Instance().reset(); }
+PrefsManager& PrefsManager::inst() { return engine::Context::Current().Get<PrefsManager>(); }
 
 void PrefsManager::Initialize(bool autoSaveData, std::string saveFileName,
                               std::optional<std::string> encryptionCodeword) {

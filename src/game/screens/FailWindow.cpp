@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "game/localisation/GameText.h"
 #include "game/runner/VavuvirarudoManager.h"
 #include "toolkit/UITransition.h"
 
 namespace screens {
+
+namespace {
+// The session's open fail panel (null while none is).
+struct FailWindowState {
+  FailWindow* open = nullptr;
+};
+FailWindow*& Open() { return engine::Context::Current().Get<FailWindowState>().open; }
+}  // namespace
+
+FailWindow* FailWindow::inst() { return Open(); }
 
 namespace {
 
@@ -40,7 +51,7 @@ FailWindow::FailWindow(const ui::WindowArgs&) {
   modalAlpha = 0.35f;
   fitType = ui::FitScreen::FullScreen;
   playAudio = true;
-  inst = this;
+  Open() = this;
 }
 
 FailWindow::Texts FailWindow::TextsFor(const std::vector<body::MergePartName>& needed) {
@@ -103,7 +114,7 @@ void FailWindow::OnRetryClick() {
 
 void FailWindow::Dispose() {
   if (isDisposed()) return;
-  if (inst == this) inst = nullptr;
+  if (Open() == this) Open() = nullptr;
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();
 }

@@ -4,7 +4,6 @@
 // with the notice (GameText TIPS_83) shows at the top of the screen for a
 // few seconds. The game goes on; the store keeps trying at the next change.
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 

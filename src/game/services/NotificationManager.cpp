@@ -45,7 +45,7 @@ void NotificationManager::OnNotificationClick(const std::any& obj) {
     engine::Log::Error("@NotificationManager picture_id is not a decimal id: \"" + text + "\"");
     return;
   }
-  app::GlobalDef::Picture4NtfyClick = id;
+  app::GlobalDef::Picture4NtfyClick() = id;
   ServiceLog::Log("OnNotificationClick Fire With Content " + text);
 }
 
