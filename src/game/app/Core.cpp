@@ -10,6 +10,7 @@
 namespace app {
 
 namespace {
+// The session's live core (the first one created; later duplicates go).
 struct CoreState {
   engine::Ref<Core> live;
 };

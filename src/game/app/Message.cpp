@@ -5,6 +5,7 @@
 namespace app {
 
 namespace {
+// The session's listeners by key.
 struct MessageState {
   ListenerTable table;
 };

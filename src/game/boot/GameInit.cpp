@@ -38,6 +38,7 @@
 namespace boot {
 
 namespace {
+// The session's live start-up behaviour (the first one created; later duplicates go).
 struct GameInitState {
   engine::Ref<GameInit> live;
 };
