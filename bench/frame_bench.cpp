@@ -7,13 +7,27 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "game/app/Message.h"
 #include "game/app/TimeManager.h"
 #include "game/persistence/PrefsManager.h"
 
 namespace {
+
+// A context of its own while it lives, as a new engine would give: fresh
+// timer and listener tables, gone at the end.
+class OwnContext {
+ public:
+  OwnContext() : _context(std::make_unique<engine::Context>()) { engine::Context::SetCurrent(_context.get()); }
+  ~OwnContext() {
+    _context.reset();
+    engine::Context::SetCurrent(nullptr);
+  }
+
+ private:
+  std::unique_ptr<engine::Context> _context;
+};
 
 struct Sink {
   int calls = 0;
@@ -22,7 +36,7 @@ struct Sink {
 };
 
 void BM_TimeManagerUpdate10kTimers(benchmark::State& state) {
-  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
+  OwnContext context;
   Sink sink;
   // Intervals from 0.5 s to 10 s: at 60 frames per second a few dozen fire each frame.
   for (int i = 0; i < 10000; ++i)
@@ -32,28 +46,25 @@ void BM_TimeManagerUpdate10kTimers(benchmark::State& state) {
   state.counters["fired_per_update"] =
       benchmark::Counter(static_cast<double>(sink.calls) / static_cast<double>(state.iterations()));
   state.SetLabel("10,000 endless timers, one update (target < 0.3 ms)");
-  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
 }
 BENCHMARK(BM_TimeManagerUpdate10kTimers)->Unit(benchmark::kMicrosecond);
 
 void BM_TimeManagerUpdate10kTimersAllFiring(benchmark::State& state) {
-  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
+  OwnContext context;
   Sink sink;
   for (int i = 0; i < 10000; ++i) app::TimeManager::Add(0.001f, {&sink, &Sink::Tick}, 0, &sink);
   for (auto _ : state) app::TimeManager::Update(1.0f / 60.0f);
   benchmark::DoNotOptimize(sink.calls);
   state.SetLabel("worst case: every timer fires every update");
-  engine::ClassState::Reset();  // a fresh timer table, as a new engine would give
 }
 BENCHMARK(BM_TimeManagerUpdate10kTimersAllFiring)->Unit(benchmark::kMicrosecond);
 
 void BM_MessageSendTo100Listeners(benchmark::State& state) {
-  app::Message::Reset();
+  OwnContext context;
   std::vector<Sink> sinks(100);
   for (Sink& s : sinks) app::Message::AddListener(app::MsgType::FRANK_FINAL, {&s, &Sink::On});
   for (auto _ : state) app::Message::Send(app::MsgType::FRANK_FINAL);
   benchmark::DoNotOptimize(sinks.front().calls);
-  app::Message::Reset();
 }
 BENCHMARK(BM_MessageSendTo100Listeners)->Unit(benchmark::kMicrosecond);
 
@@ -63,7 +74,6 @@ void BM_PrefsManagerSetIntAutoSave(benchmark::State& state) {
   o.dataDir = dir.path();
   o.logToStderr = false;
   auto engine = std::make_unique<engine::Engine>(o);
-  persistence::PrefsManager::Reset();
   auto& prefs = persistence::PrefsManager::inst();
   prefs.Initialize(true, "bench_save.json");
   // Tens of keys, as the store is meant for.
@@ -71,7 +81,6 @@ void BM_PrefsManagerSetIntAutoSave(benchmark::State& state) {
   int32_t v = 0;
   for (auto _ : state) prefs.SetInt("key7", ++v);
   state.SetLabel("30 keys, each set rewrites the file");
-  persistence::PrefsManager::Reset();
   engine.reset();
 }
 BENCHMARK(BM_PrefsManagerSetIntAutoSave)->Unit(benchmark::kMicrosecond);

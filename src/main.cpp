@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
       engine::Log::Error(fmt::format("The race log \"{}\" cannot be opened", raceLog));
       return 1;
     }
-    runner::VavuvirarudoManager::calleeRaceEnded = [log, seed](const runner::RaceRecord& r) {
+    runner::VavuvirarudoManager::calleeRaceEnded() = [log, seed](const runner::RaceRecord& r) {
       *log << r.ToJsonLine(seed) << '\n';
       log->flush();
     };

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (raceLog) {
-    runner::VavuvirarudoManager::calleeRaceEnded = [seed](const runner::RaceRecord& rec) {
+    runner::VavuvirarudoManager::calleeRaceEnded() = [seed](const runner::RaceRecord& rec) {
       std::printf("race-log %s\n", rec.ToJsonLine(seed).c_str());
       std::fflush(stdout);
     };

@@ -49,7 +49,7 @@ void AdAgent::InitAd() {
   a.fetchMainCamera = ADExternalHandleDef::calleeFetchMainCamera(&AdCamera::FetchMainCamera);
   a.collect = calleeCollect;
   a.fetchFbBannerHolder = ADExternalHandleDef::calleeFetchFBBannerHolder(this, &AdAgent::FetchNativeBannerHolder);
-  a.screenCutoutSize = app::GlobalDef::ScreenCutoutSize;
+  a.screenCutoutSize = app::GlobalDef::ScreenCutoutSize();
   a.standDpi = 160;
   a.bannerCreateHide = false;
   ADUtil::Init(a);

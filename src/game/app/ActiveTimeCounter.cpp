@@ -1,16 +1,11 @@
 #include "game/app/ActiveTimeCounter.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "game/app/Clock.h"
 
 namespace app {
 
-namespace {
-// The single instance, created on first use in each session.
-engine::ClassField<ActiveTimeCounter> g_inst;
-}  // namespace
-
-ActiveTimeCounter& ActiveTimeCounter::inst() { return g_inst.get(); }
+ActiveTimeCounter& ActiveTimeCounter::inst() { return engine::Context::Current().Get<ActiveTimeCounter>(); }
 
 float ActiveTimeCounter::Now() { return static_cast<float>(Clock::GameTime()); }
 

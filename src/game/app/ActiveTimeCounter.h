@@ -9,6 +9,8 @@ namespace app {
 
 class ActiveTimeCounter {
  public:
+  // The session's stopwatches (the counters and the last id given), kept in
+  // the engine's context and made on first use.
   static ActiveTimeCounter& inst();
 
   uint32_t CreateTimeCounter();

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-#include "engine/ClassState.h"
-
 namespace app {
 
 class Clock {
@@ -23,9 +21,6 @@ class Clock {
   // Replaces the wall clock for this session; empty restores the system clock.
   using UtcSource = std::function<double()>;
   static void SetUtcSource(UtcSource source);
-
- private:
-  static inline engine::ClassField<UtcSource> _utcSource;
 };
 
 }  // namespace app

@@ -6,9 +6,7 @@
 // threads comes in through the main-thread dispatcher.
 
 #include <cstddef>
-#include <deque>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace app {
@@ -30,12 +28,6 @@ class CodePipeline {
   static void ProcessPopCallee();
 
   static size_t PendingCount();
-
- private:
-  // Pending callbacks, oldest first, and the real time (seconds since
-  // start-up) when the current frame's pump began. Each session starts empty.
-  static inline engine::ClassField<std::deque<DelegateDef::calleeVoid>> _lstCallee;
-  static inline engine::ClassField<double> _startSecOnCurTicker{0.0};
 };
 
 }  // namespace app

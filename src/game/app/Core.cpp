@@ -1,5 +1,6 @@
 #include "game/app/Core.h"
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -8,7 +9,18 @@
 
 namespace app {
 
+namespace {
+// The session's live core (the first one created; later duplicates go).
+struct CoreState {
+  engine::Ref<Core> live;
+};
+engine::Ref<Core>& Live() { return engine::Context::Current().Get<CoreState>().live; }
+}  // namespace
+
+Core* Core::inst() { return Live().Get(); }
+
 int32_t Core::CurrentThreadId() {
+  // Thread ids for the whole process (an id names a thread, not a session).
   static std::atomic<int32_t> next{1};
   thread_local int32_t id = next.fetch_add(1);
   return id;
@@ -17,17 +29,17 @@ int32_t Core::CurrentThreadId() {
 bool Core::IsMainThread() const { return CurrentThreadId() == _mainThreadID.load(); }
 
 void Core::OnCreate() {
-  if (_inst && _inst.Get() != this) {
+  if (Live() && Live().Get() != this) {
     engine::Destroy(&sceneObject());
     return;
   }
-  _inst.Reset(this);
+  Live().Reset(this);
   engine::Scenes::KeepAlive(sceneObject());
   _mainThreadID = CurrentThreadId();
 }
 
 void Core::OnUpdate() {
-  if (_inst.Get() != this) return;
+  if (Live().Get() != this) return;
   TimeManager::Update(engine::Time::deltaTime());
 }
 

@@ -13,7 +13,8 @@ namespace app {
 
 class Core final : public engine::Behaviour {
  public:
-  static Core* inst() { return _inst.Get(); }
+  // The live core of the session (null before creation and after destruction).
+  static Core* inst();
   // An id of the thread that created the core (the engine's main thread).
   int32_t mainThreadID() const { return _mainThreadID; }
   void SetMainThreadID(int32_t id) { _mainThreadID = id; }
@@ -27,7 +28,6 @@ class Core final : public engine::Behaviour {
   void OnUpdate() override;
 
  private:
-  static inline engine::Ref<Core> _inst;
   std::atomic<int32_t> _mainThreadID{0};
 };
 

@@ -18,8 +18,9 @@
 namespace app {
 
 namespace detail {
-// Identities of wrapped lambdas; atomic because delegates may be made on any thread.
-inline std::atomic<uint64_t> g_nextDelegateId{1};
+// Identities of wrapped lambdas, for the whole process (an id names a lambda,
+// it holds no session state); atomic because delegates may be made on any thread.
+inline std::atomic<uint64_t> nextDelegateId{1};
 
 template <class T>
 struct IsStdFunction : std::false_type {};
@@ -77,7 +78,7 @@ class Delegate<R(Args...)> {
       if (!callable) return;
     }
     _kind = Kind::Callable;
-    _id = detail::g_nextDelegateId.fetch_add(1, std::memory_order_relaxed);
+    _id = detail::nextDelegateId.fetch_add(1, std::memory_order_relaxed);
     _functor = std::make_shared<Fn>(std::forward<F>(callable));
     _thunk = [](const Delegate& d, Args&&... args) -> R {
       return std::invoke(*static_cast<Fn*>(d._functor.get()), std::forward<Args>(args)...);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "BuildConfig.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace app {
 
@@ -16,14 +16,15 @@ struct PathValues {
   std::string apiRootUrl;
   std::string nameMyPictureFile;
 };
-std::optional<PathValues>& Values() {
-  static engine::ClassField<std::optional<PathValues>> s_values;
-  return s_values.get();
-}
-std::optional<std::string>& ServerOverride() {
-  static engine::ClassField<std::optional<std::string>> s_server;
-  return s_server.get();
-}
+// The session's paths, read from the settings on first use, and the picture
+// server's address given by SetRemoteServer.
+struct GamePathState {
+  std::optional<PathValues> values;
+  std::optional<std::string> server;
+};
+GamePathState& S() { return engine::Context::Current().Get<GamePathState>(); }
+std::optional<PathValues>& Values() { return S().values; }
+std::optional<std::string>& ServerOverride() { return S().server; }
 
 std::string ServerAddress() {
   std::string address = VAVU_RMT_RES_ROOT_DEFAULT;
@@ -65,11 +66,6 @@ void GamePath::SetApiRoot(const std::string& apiRootUrl) { Get().apiRootUrl = ap
 void GamePath::SetDownloadRoots(const std::string& imgResRootUrl, const std::string& illustrationUrlRoot) {
   Get().imgResRootUrl = imgResRootUrl;
   Get().illustrationUrlRoot = illustrationUrlRoot;
-}
-
-void GamePath::Reset() {
-  Values().reset();
-  ServerOverride().reset();
 }
 
 }  // namespace app

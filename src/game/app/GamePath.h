@@ -27,7 +27,8 @@ struct GamePath {
 
   // The picture server's address followed by RMT_RES_PATH. The address is the
   // build's default (the CMake setting VAVU_RMT_RES_ROOT) unless the
-  // environment variable or SetRemoteServer gives another. Fixed on first use.
+  // environment variable or SetRemoteServer gives another. Fixed on first use
+  // in each engine's session.
   static const std::string& RMT_RES_ROOT();
   static const std::string& IMG_RES_ROOT_URL();
   static const std::string& ILLUSTRATION_URL_ROOT();
@@ -41,8 +42,6 @@ struct GamePath {
   static void SetApiRoot(const std::string& apiRootUrl);
   // Replaces the two download roots, before or after first use.
   static void SetDownloadRoots(const std::string& imgResRootUrl, const std::string& illustrationUrlRoot);
-  // Forgets every value, so the next use reads the settings again (tests).
-  static void Reset();
 };
 
 }  // namespace app

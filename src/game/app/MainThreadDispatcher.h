@@ -14,6 +14,8 @@ namespace app {
 
 class MainThreadDispatcher {
  public:
+  // The process's queue. It stays outside the engine's context because other
+  // threads reach it; it outlives every engine.
   static MainThreadDispatcher& Shared();
 
   // Any thread.

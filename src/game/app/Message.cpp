@@ -1,14 +1,16 @@
 #include "game/app/Message.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace app {
 
-ListenerTable& Message::table() {
-  static engine::ClassField<ListenerTable> s_table;
-  return s_table.get();
-}
+namespace {
+// The session's listeners by key.
+struct MessageState {
+  ListenerTable table;
+};
+}  // namespace
 
-void Message::Reset() { table().Clear(); }
+ListenerTable& Message::table() { return engine::Context::Current().Get<MessageState>().table; }
 
 }  // namespace app

@@ -30,11 +30,9 @@ class Message {
   requires std::is_enum_v<E>
   static bool HasKey(E type) { return table().HasKey(EventKey::Of(type)); }
 
-  // The table lives for the whole process and play never clears it; tests
-  // call this so they do not depend on each other's subscriptions.
-  static void Reset();
-
  private:
+  // The session's listeners by key, kept in the engine's context: a new
+  // engine starts with none.
   static ListenerTable& table();
 };
 

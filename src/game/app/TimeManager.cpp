@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -23,8 +23,7 @@ struct State {
 
 // One table per session: a new engine starts with no timers, ids from 1 and
 // no playing time.
-engine::ClassField<State> g_state;
-State& S() { return g_state.get(); }
+State& S() { return engine::Context::Current().Get<State>(); }
 
 std::vector<TimerStruct>::iterator FindById(uint32_t id) {
   auto& timers = S().timers;

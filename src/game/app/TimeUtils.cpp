@@ -6,11 +6,18 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Context.h"
 #include "game/app/Clock.h"
 
 namespace app {
 
 namespace {
+
+// The session's cached UTC second (0 until first use) and the real time of its last refresh.
+struct UtcCacheState {
+  uint32_t second = 0;
+  double lastCheckSec = 0.0;
+};
 
 // Dates before 1970 or after 2106 have no uint32 second; they saturate.
 uint32_t ToUint32(double seconds) {
@@ -26,8 +33,9 @@ double TimeUtils::SecondsSinceEpoch() { return std::floor(Clock::UtcNow()); }
 
 uint32_t TimeUtils::UtcSecond() {
   const double now = Clock::RealTime();
-  uint32_t& cache = _cacheUtcSecond.get();
-  double& lastCheck = _lastCheckSec.get();
+  UtcCacheState& s = engine::Context::Current().Get<UtcCacheState>();
+  uint32_t& cache = s.second;
+  double& lastCheck = s.lastCheckSec;
   // A real-time clock that went backwards belongs to a restarted engine; the cache is then stale.
   if (cache != 0 && now >= lastCheck && now - lastCheck <= 1.0) return cache;
   cache = ToUint32(SecondsSinceEpoch());

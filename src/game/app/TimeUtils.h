@@ -8,7 +8,6 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/ClassState.h"
 #include "game/app/DateTime.h"
 
 namespace app {
@@ -46,11 +45,6 @@ class TimeUtils {
   // application clock; empty restores the system clock.
   using WallClock = std::function<double()>;
   static void SetWallClock(WallClock clock);
-
- private:
-  // The cached UTC second (0 until first use) and the real time of its last refresh.
-  static inline engine::ClassField<uint32_t> _cacheUtcSecond{0u};
-  static inline engine::ClassField<double> _lastCheckSec{0.0};
 };
 
 }  // namespace app

@@ -12,7 +12,6 @@
 
 #include <functional>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -23,7 +22,7 @@ class MainThreadDispatcher;
 class VelMainThreadDispatcher final : public engine::Behaviour {
  public:
   // The live instance (null before creation and after destruction).
-  static VelMainThreadDispatcher* inst() { return _inst.get().Get(); }
+  static VelMainThreadDispatcher* inst();
 
   // Any thread. Dropped silently before the behaviour has started or after it is gone.
   static void Enqueue(std::function<void()> action);
@@ -35,9 +34,8 @@ class VelMainThreadDispatcher final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  bool IsServing() { return _inst.get().Get() == this; }
+  bool IsServing() { return inst() == this; }
 
-  static inline engine::ClassField<engine::Ref<VelMainThreadDispatcher>> _inst;
   MainThreadDispatcher* _mainDispatcher = nullptr;
 };
 

@@ -42,7 +42,7 @@ void MergePartBase::Active() { sceneObject().SetActive(true); }
 
 void MergePartBase::InitFader() {
   if (_fader) return;
-  if (auto& gen = body_effects::PartFaderUtils::GenFader.get()) _fader = gen(*this);
+  if (auto& gen = body_effects::PartFaderUtils::GenFader()) _fader = gen(*this);
 }
 
 void MergePartBase::OnShow() {

@@ -24,16 +24,6 @@ const SpeedBuff& BestBuff() {
 }
 }  // namespace
 
-void VavuvirarudoCombiner::AddPart(MergePartName name) {
-  if (!*calleeFetchPartPrefab) return;
-  if (auto tpl = (*calleeFetchPartPrefab)(name)) AddPart(tpl);
-}
-
-void VavuvirarudoCombiner::PrebuildPart(MergePartName name) {
-  if (!*calleeFetchPartPrefab) return;
-  if (auto tpl = (*calleeFetchPartPrefab)(name)) DynamicPartCombiner::PrebuildPart(tpl);
-}
-
 const SpeedBuff* VavuvirarudoCombiner::FetchBestMatchPartBuff(const std::vector<MergePartName>& arr) const {
   for (MergePartName name : arr) {
     engine::Transform* child = transform().Find(PartNameText(name));

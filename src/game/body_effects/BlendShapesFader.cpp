@@ -4,12 +4,18 @@
 #include <limits>
 
 #include "engine/Component.h"
+#include "engine/Context.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 
 namespace body_effects {
 
 namespace {
+// The tweens every live fader of the session may run at once.
+struct TweenRoomState {
+  int all = 0;
+};
+int& AllTweenRoom() { return engine::Context::Current().Get<TweenRoomState>().all; }
 // The part keeps its fader as an IPartFader; a behaviour fader lives on the
 // part's object, so the part holds it through this weak forwarder.
 class BehaviourFader final : public IPartFader {
@@ -91,10 +97,10 @@ void BlendShapesFader::Init(engine::SkinnedMeshRenderer* render, std::shared_ptr
   if (render && infoFader)
     // The renderer's weight list takes its full size now, not at the first fade.
     for (auto& f : infoFader->arrFactors) render->SetBlendShapeWeight(f.idx, render->GetBlendShapeWeight(f.idx));
-  *_allTweenRoom -= _tweenRoom;
+  AllTweenRoom() -= _tweenRoom;
   _tweenRoom = infoFader ? static_cast<int>(infoFader->arrFactors.size()) + 1 : 0;
-  *_allTweenRoom += _tweenRoom;
-  tween::Tweens::Reserve(*_allTweenRoom);
+  AllTweenRoom() += _tweenRoom;
+  tween::Tweens::Reserve(AllTweenRoom());
 }
 
 void BlendShapesFader::MakeTweeners() {
@@ -140,7 +146,7 @@ void BlendShapesFader::OnDestroy() {
   _hideTimer.Kill();
   _renderSkin = nullptr;
   infoFader = nullptr;
-  *_allTweenRoom -= _tweenRoom;
+  AllTweenRoom() -= _tweenRoom;
   _tweenRoom = 0;
 }
 
@@ -153,7 +159,7 @@ void MergeAnmBlendShapesActor::ReadSettings(engine::Settings& s) {
 
 void MergeAnmBlendShapesActor::OnCreate() {
   engine::Ref<MergeAnmBlendShapesActor> self(this);
-  PartFaderUtils::GenFader = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
+  PartFaderUtils::GenFader() = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
     MergeAnmBlendShapesActor* actor = self.Get();
     return actor ? actor->GenFader(part) : nullptr;
   };

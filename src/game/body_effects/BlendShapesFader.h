@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/Asset.h"
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/SkinnedMeshRenderer.h"
@@ -85,10 +84,9 @@ class BlendShapesFader final : public engine::Behaviour, public IPartFader {
   std::vector<std::unique_ptr<BlendShapeTwenner>> _lstTweener;
   float _maxFaderTime = 3.4028235e38f;
   tween::TweenHandle _hideTimer;
-  // The tweens this fader may run at once (one per shape and the hide timer),
-  // and those of every live fader, for which room is kept.
+  // The tweens this fader may run at once (one per shape and the hide timer);
+  // room is kept for those of every live fader of the session.
   int _tweenRoom = 0;
-  static inline engine::ClassField<int> _allTweenRoom{0};
 };
 
 // The scene's blend-shape fader generator: a part gets the settings whose

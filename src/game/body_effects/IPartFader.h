@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/ClassState.h"
-
 namespace engine {
 class Component;
 }
@@ -25,9 +23,9 @@ class PartFaderUtils {
  public:
   // `part` is the body part's behaviour; faders work on its object.
   using Generator = std::function<std::shared_ptr<IPartFader>(engine::Component& part)>;
-  // The installed generator; empty until a generator behaviour installs itself.
-  // The last one installed wins.
-  static inline engine::ClassField<Generator> GenFader;
+  // The session's installed generator; empty until a generator behaviour
+  // installs itself. The last one installed wins.
+  static Generator& GenFader();
 };
 
 }  // namespace body_effects

@@ -16,7 +16,7 @@ void MergeAnmDissolverActor::ReadSettings(engine::Settings& s) {
 
 void MergeAnmDissolverActor::OnCreate() {
   engine::Ref<MergeAnmDissolverActor> self(this);
-  PartFaderUtils::GenFader = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
+  PartFaderUtils::GenFader() = [self](engine::Component& part) -> std::shared_ptr<IPartFader> {
     MergeAnmDissolverActor* actor = self.Get();
     return actor ? actor->GenFader(part) : nullptr;
   };

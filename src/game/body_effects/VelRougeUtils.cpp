@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Graphics.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
@@ -12,8 +12,12 @@
 namespace body_effects {
 
 namespace {
-engine::ClassField<std::shared_ptr<engine::Material>> g_matDissolverBlit;
-engine::ClassField<std::shared_ptr<engine::Texture>> g_texPure;
+// The session's dissolve material and the clear texture blitted before it.
+struct DissolveBlitState {
+  std::shared_ptr<engine::Material> material;
+  std::shared_ptr<engine::Texture> pure;
+};
+DissolveBlitState& S() { return engine::Context::Current().Get<DissolveBlitState>(); }
 
 float Hash(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
@@ -70,8 +74,9 @@ void DissolveKernel(const engine::Texture* src, engine::Texture& dst, const engi
 }  // namespace
 
 std::shared_ptr<engine::Material> VelRougeUtils::blitMaterial() {
-  if (!g_matDissolverBlit) g_matDissolverBlit = engine::Resources::Load<engine::Material>("VelDissolver");
-  return g_matDissolverBlit;
+  DissolveBlitState& s = S();
+  if (!s.material) s.material = engine::Resources::Load<engine::Material>("VelDissolver");
+  return s.material;
 }
 
 void VelRougeUtils::Dissolver(engine::RenderTexture& rtx, const std::shared_ptr<engine::Texture>& albedo, float alpha) {
@@ -89,11 +94,12 @@ void VelRougeUtils::Dissolver(engine::RenderTexture& rtx, const std::shared_ptr<
 }
 
 void VelRougeUtils::Clean(engine::RenderTexture& rtx) {
-  if (!g_texPure) {
-    g_texPure = std::make_shared<engine::Texture>(1, 1, engine::Color32{0, 0, 0, 0});
-    g_texPure->Apply();
+  DissolveBlitState& s = S();
+  if (!s.pure) {
+    s.pure = std::make_shared<engine::Texture>(1, 1, engine::Color32{0, 0, 0, 0});
+    s.pure->Apply();
   }
-  engine::Graphics::Blit(g_texPure.get().get(), &rtx);
+  engine::Graphics::Blit(s.pure.get(), &rtx);
 }
 
 void VelRougeUtils::RegisterKernel() { engine::Graphics::RegisterBlitKernel("VelDissolver", DissolveKernel); }

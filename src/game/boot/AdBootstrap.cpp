@@ -1,5 +1,6 @@
 #include "game/boot/AdBootstrap.h"
 
+#include "engine/Context.h"
 #include "engine/Registry.h"
 #include "game/ads/ADTrader.h"
 #include "game/ads/ADUtil.h"
@@ -22,24 +23,34 @@ namespace boot {
 namespace {
 // The settlement screen opens on the same message; the card goes over it.
 constexpr float kItstAfterLevelEndSec = 0.2f;
+
+// Whether the session runs the simulated network.
+struct AdBootState {
+  bool simAds = false;
+};
+AdBootState& S() { return engine::Context::Current().Get<AdBootState>(); }
 }  // namespace
 
+bool AdBootstrap::simAds() { return S().simAds; }
+
 void AdBootstrap::EnableSimAds(const Ad::SimAdSettings& settings) {
-  _simAds = true;
+  S().simAds = true;
   Ad::SimAdNetwork::Enable(settings);
-  Ad::SimAdUnit::calleeBannerParent = []() -> toolkit::UIComponent* { return UI::Preload::UIBannerPlaceHolder::inst; };
+  Ad::SimAdUnit::calleeBannerParent = []() -> toolkit::UIComponent* {
+    return UI::Preload::UIBannerPlaceHolder::inst();
+  };
 }
 
 void AdBootstrap::OnStart() {
   using UI::Preload::BannerAdHooks;
-  BannerAdHooks::isAvailable = [](const std::string& s) { return Ad::ADTrader::inst()->IsAvaiable(s); };
-  BannerAdHooks::showBanner = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceShow(s); };
-  BannerAdHooks::load = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceLoad(s); };
-  BannerAdHooks::closeAllBanner = [] { Ad::AdLabor::OnBannerPlaceClose(); };
+  BannerAdHooks::isAvailable() = [](const std::string& s) { return Ad::ADTrader::inst()->IsAvaiable(s); };
+  BannerAdHooks::showBanner() = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceShow(s); };
+  BannerAdHooks::load() = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceLoad(s); };
+  BannerAdHooks::closeAllBanner() = [] { Ad::AdLabor::OnBannerPlaceClose(); };
   Ad::AdLabor::calleeCheckShowBanner = Ad::ADExternalHandleDef::calleeVoid2Void([] {
-    if (!ui::ABConfig::USE_BANNER || !UI::Preload::UIBannerPlaceHolder::inst) return;
+    if (!ui::ABConfig::USE_BANNER() || !UI::Preload::UIBannerPlaceHolder::inst()) return;
     app::CodePipeline::Push4Invoke(app::DelegateDef::calleeVoid([] {
-      if (UI::Preload::UIBannerPlaceHolder::inst) UI::Preload::UIBannerPlaceHolder::inst->ShowBanner();
+      if (UI::Preload::UIBannerPlaceHolder::inst()) UI::Preload::UIBannerPlaceHolder::inst()->ShowBanner();
     }));
   });
   app::Message::AddListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &AdBootstrap::OnLevelEnd));
@@ -61,13 +72,13 @@ void AdBootstrap::OnStart() {
 }
 
 void AdBootstrap::OnUpdate() {
-  if (!_simAds || _bannerAsked) return;
+  if (!S().simAds || _bannerAsked) return;
   // The banner holder needs the UI package, which the first frame loads.
   if (!_rootOpened && ui::WindowManager::IsOpened(ui::WindowId::PRELOAD)) {
     _rootOpened = true;
     ui::WindowManager::Open(ui::WindowId::FULL_ROOT);
   }
-  if (UI::Preload::UIBannerPlaceHolder::inst) {
+  if (UI::Preload::UIBannerPlaceHolder::inst()) {
     _bannerAsked = true;
     Ad::AdLabor::CheckShowBanner();
   }

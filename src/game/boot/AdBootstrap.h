@@ -7,7 +7,6 @@
 
 #include <any>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "game/ads/SimAdNetwork.h"
 
@@ -17,7 +16,8 @@ class AdBootstrap final : public engine::Behaviour {
  public:
   // Turns the simulated network on for this engine; call before the boot scene loads.
   static void EnableSimAds(const Ad::SimAdSettings& settings);
-  static bool simAds() { return _simAds; }
+  // Whether this engine runs the simulated network.
+  static bool simAds();
 
  protected:
   void OnStart() override;
@@ -27,7 +27,6 @@ class AdBootstrap final : public engine::Behaviour {
  private:
   void OnLevelEnd(const std::any& arg);
 
-  static inline engine::ClassField<bool> _simAds{false};
   bool _bannerAsked = false;
   bool _rootOpened = false;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Registry.h"
@@ -36,9 +37,19 @@
 
 namespace boot {
 
+namespace {
+// The session's live start-up behaviour (the first one created; later duplicates go).
+struct GameInitState {
+  engine::Ref<GameInit> live;
+};
+engine::Ref<GameInit>& Live() { return engine::Context::Current().Get<GameInitState>().live; }
+}  // namespace
+
+GameInit* GameInit::inst() { return Live().Get(); }
+
 // --- GameInit ---------------------------------------------------------------
 
-void GameInit::GameCodePioneer() { app::GlobalDef::useAliyun = false; }
+void GameInit::GameCodePioneer() { app::GlobalDef::useAliyun() = false; }
 
 void GameInit::ReadSettings(engine::Settings& settings) {
   settings.Read("musicMixer", musicMixer);
@@ -46,17 +57,17 @@ void GameInit::ReadSettings(engine::Settings& settings) {
 }
 
 void GameInit::OnCreate() {
-  if (_inst && _inst.Get() != this) {
+  if (Live() && Live().Get() != this) {
     engine::Destroy(&sceneObject());
     return;
   }
-  _inst.Reset(this);
+  Live().Reset(this);
   engine::Scenes::KeepAlive(sceneObject());
   GameCodePioneer();
 }
 
 void GameInit::OnStart() {
-  if (_inst.Get() != this) return;
+  if (Live().Get() != this) return;
   engine::Application::SetTargetFrameRate(60);
   engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
   engine::Screen::SetSleepTimeout(-1);
@@ -69,12 +80,12 @@ void GameInit::OnStart() {
   soundTool.SetMusicMixer(musicMixer);
   soundTool.SetSfxMixer(sfxMixer);
   InitServices();
-  ui::WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
-  ui::WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
+  ui::WindowExtend::calleeWindowOpen() = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowOpen);
+  ui::WindowExtend::calleeWindowClose() = app::DelegateDef::calleeVoid(&ui::UIStacker::OnWindowClose);
   app::AssetManager::LoadResource<engine::AudioClip>(
       "Sound/button_click",
       std::function<void(std::shared_ptr<engine::AudioClip>)>([](const std::shared_ptr<engine::AudioClip>& clip) {
-        sound::SoundCache::click = clip;
+        sound::SoundCache::click() = clip;
         toolkit::UIConfig::buttonSound = clip ? std::make_shared<toolkit::UIAudioClip>(clip) : nullptr;
       }),
       true);
@@ -82,8 +93,8 @@ void GameInit::OnStart() {
   // The game's sounds: window open and close, the race's effects, and the
   // music, which plays from the preload screen on.
   sound::SoundCache::InitGameSounds();
-  ui::WindowExtend::openAudio = sound::SoundCache::windowOpen.get();
-  ui::WindowExtend::closeAudio = sound::SoundCache::windowClose.get();
+  ui::WindowExtend::openAudio() = sound::SoundCache::windowOpen();
+  ui::WindowExtend::closeAudio() = sound::SoundCache::windowClose();
   sound::SoundCache::PlayRaceMusic();
   QueueServicesStart();
 }

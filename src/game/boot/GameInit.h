@@ -19,7 +19,8 @@ namespace boot {
 
 class GameInit final : public engine::Behaviour {
  public:
-  static GameInit* inst() { return _inst.Get(); }
+  // The live start-up behaviour of the session (null before creation and after destruction).
+  static GameInit* inst();
 
   // Output groups for music and effects, handed to the sound switches.
   std::shared_ptr<engine::MixerGroup> musicMixer;
@@ -32,9 +33,6 @@ class GameInit final : public engine::Behaviour {
  protected:
   void OnCreate() override;
   void OnStart() override;
-
- private:
-  static inline engine::Ref<GameInit> _inst;
 };
 
 // Registers the start-up behaviours with the engine.

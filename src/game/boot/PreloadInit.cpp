@@ -1,5 +1,6 @@
 #include "game/boot/PreloadInit.h"
 
+#include "engine/Context.h"
 #include "engine/SceneObject.h"
 #include "game/app/CodePipeline.h"
 #include "game/app/DelegateDef.h"
@@ -18,14 +19,24 @@
 
 namespace boot {
 
+namespace {
+// The loader serving the session.
+struct PreloadInitState {
+  engine::Ref<PreloadInit> live;
+};
+engine::Ref<PreloadInit>& Live() { return engine::Context::Current().Get<PreloadInitState>().live; }
+}  // namespace
+
+PreloadInit* PreloadInit::inst() { return Live().Get(); }
+
 void PreloadInit::OnCreate() {
   // One loader serves the process: a copy made while one lives (a second boot
   // scene) does nothing, whichever of the boot behaviours is created first.
   if (inst() && inst() != this) return;
   if (sceneObject().IsDestroyPending()) return;
-  _inst.get().Reset(this);
+  Live().Reset(this);
   InitLoader();
-  ui::UITool::UI_DIR = "UI/";
+  ui::UITool::UI_DIR() = "UI/";
   ui::UIABandleProxy::inst().Init();
   ui::WinTool::RegisterWindows();
   ui::UIStacker::InitWinPriority();
@@ -36,12 +47,12 @@ void PreloadInit::OnCreate() {
 void PreloadInit::InitLoader() {
   // With gateway signing off (as in this game) the cluster gets no signing
   // callbacks at all, so no request is ever signed.
-  if (app::GlobalDef::useAliyun)
+  if (app::GlobalDef::useAliyun())
     remote::LoaderCluster::Init(*this, &remote::AliyunUtil::Url2Headers, &remote::AliyunUtil::IsUrlRequireHeader);
   else
     remote::LoaderCluster::Init(*this, nullptr, nullptr);
   // The UI bundle loader stands below the remote files; it reads packed bytes through them.
-  ui::AsyncABLoader::calleeReadRawBytes =
+  ui::AsyncABLoader::calleeReadRawBytes() =
       ui::AsyncABLoader::calleeReadPacked(&remote::RodidoAssetUtil::FetchRawBytesInStreamAsync);
   // So does the colour-lookup filter for its bundle: the packed copy first, then one saved in the persistent folder.
   imaging::LUtFilter::calleeLoadLocalBundle = [](const std::string& relativePath,
@@ -63,7 +74,7 @@ void PreloadInit::OnUpdate() {
 }
 
 void PreloadInit::OnDestroy() {
-  if (inst() == this) _inst.get().Reset();
+  if (inst() == this) Live().Reset();
 }
 
 }  // namespace boot

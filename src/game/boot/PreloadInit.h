@@ -4,7 +4,6 @@
 // main-thread pipeline every frame for the whole run (it lives on the
 // surviving boot object).
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 
@@ -13,7 +12,7 @@ namespace boot {
 class PreloadInit final : public engine::Behaviour {
  public:
   // The live loader (null before creation and after destruction).
-  static PreloadInit* inst() { return _inst.get().Get(); }
+  static PreloadInit* inst();
 
   void InitLoader();
   void LoadUIPack();
@@ -23,9 +22,6 @@ class PreloadInit final : public engine::Behaviour {
   void OnCreate() override;
   void OnUpdate() override;
   void OnDestroy() override;
-
- private:
-  static inline engine::ClassField<engine::Ref<PreloadInit>> _inst;
 };
 
 }  // namespace boot

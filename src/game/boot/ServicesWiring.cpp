@@ -16,11 +16,11 @@ void InitServices() {
   // The services' conditional lines go through the switchable console logger.
   services::ServiceLog::calleeConsoleLog = [](const std::string& line) { debug::CLog::Log(line); };
   services::RmtCfgDef::InitDefault();
-  ui::UIStacker::calleeReportScreen = [](const std::string& screenName, const std::string& screenClass) {
+  ui::UIStacker::calleeReportScreen() = [](const std::string& screenName, const std::string& screenClass) {
     ThirdSdk::ThirdSDK::inst().SetAnalyticsCurrentScreen(screenName, screenClass);
   };
   // The Malay rule of the language default asks for the device's country.
-  localisation::LangueTool::calleeCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
+  localisation::LangueTool::calleeCountryCode() = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
   // So does the gateway's choice of whether to sign requests.
   remote::AliyunUtil::calleeFixedCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
 }

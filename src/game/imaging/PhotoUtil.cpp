@@ -151,7 +151,7 @@ int PhotoUtil::CalBorderSize(int texW) {
 }
 
 Vector2Int PhotoUtil::FixOffset(Vector2Int offset, engine::Rect rectPiece) {
-  const float illuW = static_cast<float>(app::GlobalDef::illuW), illuH = static_cast<float>(app::GlobalDef::illuH);
+  const float illuW = static_cast<float>(app::GlobalDef::illuW()), illuH = static_cast<float>(app::GlobalDef::illuH());
   if (static_cast<float>(offset.x) + rectPiece.width > illuW) offset.x = Trunc(illuW - rectPiece.width);
   if (static_cast<float>(offset.y) + rectPiece.height > illuH) offset.y = Trunc(illuH - rectPiece.height);
   return offset;

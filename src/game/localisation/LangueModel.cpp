@@ -4,7 +4,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Asset.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -18,11 +18,6 @@
 namespace localisation {
 
 namespace {
-
-std::unique_ptr<LangueModel>& slot() {
-  static engine::ClassField<std::unique_ptr<LangueModel>> model;
-  return model.get();
-}
 
 using TextCallback = std::function<void(std::shared_ptr<engine::TextAsset>)>;
 
@@ -45,12 +40,7 @@ std::string ParseError(const pugi::xml_parse_result& result) {
 
 }  // namespace
 
-LangueModel& LangueModel::inst() {
-  if (!slot()) slot() = std::make_unique<LangueModel>();
-  return *slot();
-}
-
-void LangueModel::Reset() { slot().reset(); }
+LangueModel& LangueModel::inst() { return engine::Context::Current().Get<LangueModel>(); }
 
 void LangueModel::Init() {
   langueCode = LangueTool::GetSystemDefaultLangue();

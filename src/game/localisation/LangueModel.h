@@ -22,10 +22,10 @@ class LangueModel {
   LangueModel(const LangueModel&) = delete;
   LangueModel& operator=(const LangueModel&) = delete;
 
-  // The one model, created on first use.
+  // The session's model (language and loaded texts), kept in the engine's
+  // context and made on first use; translation files still on their way
+  // when the engine goes are ignored.
   static LangueModel& inst();
-  // Drops the model (tests); translation files still on their way are then ignored.
-  static void Reset();
 
   // The current language code and its platform form.
   std::string langueCode{"zh_CN"};

@@ -6,11 +6,17 @@
 #include <map>
 #include <vector>
 
+#include "engine/Context.h"
 #include "game/localisation/LangueDef.h"
 
 namespace localisation {
 
 namespace {
+
+// The device-country source the platform services installed for the session.
+struct CountryState {
+  LangueTool::CountryCodeSource source;
+};
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -32,6 +38,10 @@ SystemLanguage ChineseFrom(const std::vector<std::string>& subtags) {
 }
 
 }  // namespace
+
+LangueTool::CountryCodeSource& LangueTool::calleeCountryCode() {
+  return engine::Context::Current().Get<CountryState>().source;
+}
 
 SystemLanguage LangueTool::LanguageFromLocale(const std::string& locale) {
   std::string name = locale.substr(0, locale.find('@'));
@@ -104,7 +114,7 @@ std::string LangueTool::CodeFor(SystemLanguage language) {
   }
   // Every other language: Malay players are recognised by their country.
   try {
-    if (calleeCountryCode && calleeCountryCode() == "MY") return LangueCode::ms;
+    if (const CountryCodeSource& country = calleeCountryCode(); country && country() == "MY") return LangueCode::ms;
   } catch (...) {
     // A failing country query is no reason to fail the start-up: English.
   }

@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/ClassState.h"
-
 namespace localisation {
 
 // The device languages the mapping tells apart; every other language (and a
@@ -58,8 +56,10 @@ struct LangueTool {
   static std::string DesktopLocale();
 
   // The device country code (two letters, upper case). The platform services
-  // install it (on the desktop: the territory of the session locale). It may throw.
-  static inline engine::ClassField<std::function<std::string()>> calleeCountryCode;
+  // install it (on the desktop: the territory of the session locale), in the
+  // engine's context. It may throw.
+  using CountryCodeSource = std::function<std::string()>;
+  static CountryCodeSource& calleeCountryCode();
 };
 
 }  // namespace localisation

@@ -7,7 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "game/app/TimeUtils.h"
@@ -17,11 +17,6 @@ namespace persistence {
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-std::unique_ptr<DailyResetModel>& Instance() {
-  static engine::ClassField<std::unique_ptr<DailyResetModel>> s_inst;
-  return s_inst.get();
-}
 
 template <class T>
 void ReadMember(const Json& doc, const char* name, T& out) {
@@ -103,13 +98,7 @@ void DailyData::Reset(int32_t deltaDays) {
 
 // --- DailyResetModel -----------------------------------------------------------------
 
-DailyResetModel& DailyResetModel::inst() {
-  auto& p = Instance();
-  if (!p) p = std::make_unique<DailyResetModel>();
-  return *p;
-}
-
-void DailyResetModel::Reset() { Instance().reset(); }
+DailyResetModel& DailyResetModel::inst() { return engine::Context::Current().Get<DailyResetModel>(); }
 
 void DailyResetModel::Login() {
   std::string error;

@@ -35,9 +35,8 @@ struct DailyData {
 
 class DailyResetModel {
  public:
+  // The session's model and its record, kept in the engine's context and made on first use.
   static DailyResetModel& inst();
-  // Drops the instance and its record (tests).
-  static void Reset();
 
   // Loads or creates the record and applies a day change. Start-up calls it once.
   void Login();

@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "game/app/DateTime.h"
@@ -24,11 +24,6 @@ namespace persistence {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<PrefsManager>& Instance() {
-  static engine::ClassField<std::unique_ptr<PrefsManager>> s_inst;
-  return s_inst.get();
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -95,15 +90,11 @@ std::string Join(const std::vector<T>& values, ToText toText) {
 
 }  // namespace
 
-PrefsManager& PrefsManager::inst() {
-  auto& p = Instance();
-  if (!p) p = std::make_unique<PrefsManager>();
-  return *p;
+PrefsManager& PrefsManager::inst() { return engine::Context::Current().Get<PrefsManager>(); }
+
+bool PrefsManager::Exists() {
+  return engine::Context::Exists() && engine::Context::Current().Find<PrefsManager>() != nullptr;
 }
-
-bool PrefsManager::Exists() { return Instance() != nullptr; }
-
-void PrefsManager::Reset() { Instance().reset(); }
 
 void PrefsManager::Initialize(bool autoSaveData, std::string saveFileName,
                               std::optional<std::string> encryptionCodeword) {

@@ -27,11 +27,10 @@ namespace persistence {
 
 class PrefsManager {
  public:
+  // The session's store, kept in the engine's context and made (uninitialised) on first use.
   static PrefsManager& inst();
   // Whether inst() has made the store (asking does not make it).
   static bool Exists();
-  // Replaces the instance by a fresh, uninitialised one (tests).
-  static void Reset();
 
   // Scrambling is on exactly when a codeword is given; it must not be empty.
   void Initialize(bool autoSaveData, std::string saveFileName,

@@ -42,7 +42,7 @@ std::string Unescape(const std::string& s) {
 }  // namespace
 
 bool AliyunUtil::IsUrlRequireHeader(const std::string& url) {
-  return app::GlobalDef::useAliyun && url.find(app::GamePath::API_ROOT_URL()) != std::string::npos;
+  return app::GlobalDef::useAliyun() && url.find(app::GamePath::API_ROOT_URL()) != std::string::npos;
 }
 
 AliyunUtil::StrMap AliyunUtil::Url2Headers(const std::string& url) {

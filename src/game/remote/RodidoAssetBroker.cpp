@@ -39,10 +39,10 @@ void RodidoAssetBroker::FetchIconTexAsync(const std::string& name, const app::De
 std::shared_ptr<engine::Texture> RodidoAssetBroker::GenIllumate4Pad(const std::shared_ptr<engine::Texture>& texRaw) {
   if (!texRaw || texRaw->width() <= 0 || texRaw->height() <= 0) return nullptr;
   const int w = texRaw->width(), h = texRaw->height();
-  const double k = static_cast<double>(w) / app::GlobalDef::SIZE_STAND_TEX->x;
+  const double k = static_cast<double>(w) / app::GlobalDef::SIZE_STAND_TEX().x;
   // A picture of another shape than the standard one still yields a crop inside it.
-  const int cropW = std::min(w, static_cast<int>(std::floor(k * app::GlobalDef::sizePadTex->x)));
-  const int cropH = std::min(h, static_cast<int>(std::floor(k * app::GlobalDef::sizePadTex->y)));
+  const int cropW = std::min(w, static_cast<int>(std::floor(k * app::GlobalDef::sizePadTex().x)));
+  const int cropH = std::min(h, static_cast<int>(std::floor(k * app::GlobalDef::sizePadTex().y)));
   const int x = static_cast<int>(std::floor((w - cropW) * 0.5));
   const int y = static_cast<int>(std::floor((h - cropH) * 0.5));
   auto out = std::make_shared<engine::Texture>(cropW, cropH);

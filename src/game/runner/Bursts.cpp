@@ -5,15 +5,26 @@
 #include <numbers>
 #include <span>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
 
 namespace runner {
 
+namespace {
+// The session's random sequence of bursts, and the systems of finished
+// bursts, hidden; a destroyed one reads as null and is dropped.
+struct BurstsState {
+  std::minstd_rand rng{0x5eed};
+  std::vector<engine::Ref<engine::ParticleSystem>> rested;
+};
+BurstsState& S() { return engine::Context::Current().Get<BurstsState>(); }
+}  // namespace
+
 float Bursts::Range(float lo, float hi) {
   std::uniform_real_distribution<float> d(lo, hi);
-  return d(rng.get());
+  return d(S().rng);
 }
 
 engine::SceneObject& Bursts::NewBurst(engine::Transform* parent) {
@@ -23,7 +34,7 @@ engine::SceneObject& Bursts::NewBurst(engine::Transform* parent) {
 }
 
 engine::ParticleSystem* Bursts::TakeRested(engine::Transform* parent) {
-  auto& rested = *_rested;
+  auto& rested = S().rested;
   for (size_t i = rested.size(); i-- > 0;) {
     engine::ParticleSystem* ps = rested[i].Get();
     if (ps && ps->transform().parent() != parent) continue;
@@ -35,13 +46,13 @@ engine::ParticleSystem* Bursts::TakeRested(engine::Transform* parent) {
 
 void Bursts::Rest(engine::ParticleSystem& ps) {
   ps.sceneObject().SetActive(false);
-  _rested->push_back(&ps);
+  S().rested.push_back(&ps);
 }
 
 void Bursts::Prepare(engine::Transform* parent, int count) {
   // Bursts of a level that is gone went with it.
-  std::erase_if(*_rested, [](const engine::Ref<engine::ParticleSystem>& r) { return !r; });
-  _rested->reserve(_rested->size() + static_cast<size_t>(std::max(0, count)));
+  std::erase_if(S().rested, [](const engine::Ref<engine::ParticleSystem>& r) { return !r; });
+  S().rested.reserve(S().rested.size() + static_cast<size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i) {
     engine::SceneObject& o = NewBurst(parent);
     engine::ParticleSystem* ps = MakeSystem(o, BurstRecipe{}, kRestedCapacity);

@@ -15,7 +15,6 @@
 #include <random>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -86,7 +85,8 @@ class Bursts {
   // Paper in many colours thrown up at the finish.
   static BurstRecipe Confetti();
 
-  static inline engine::ClassField<std::minstd_rand> rng{std::minstd_rand(0x5eed)};
+  // A draw from the bursts' own random sequence, which starts afresh with each
+  // engine (apart from the game's random numbers, so effects never change play).
   static float Range(float lo, float hi);
 
  private:
@@ -95,8 +95,6 @@ class Bursts {
   // A rested burst under `parent`, taken out of the rest list (null when none).
   static engine::ParticleSystem* TakeRested(engine::Transform* parent);
   static void Rest(engine::ParticleSystem& ps);
-  // Systems of finished bursts, hidden; a destroyed one reads as null and is dropped.
-  static inline engine::ClassField<std::vector<engine::Ref<engine::ParticleSystem>>> _rested;
 };
 
 // Rests its burst (hides it for the next one to take up) once the burst's

@@ -1,15 +1,20 @@
 #include "game/runner/CamFollower.h"
 
+#include "engine/Context.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 
 namespace runner {
 
 namespace {
-engine::Ref<CamFollower> g_cam;
-}
+// The session's follow camera (the last one created).
+struct CamFollowerState {
+  engine::Ref<CamFollower> live;
+};
+engine::Ref<CamFollower>& Live() { return engine::Context::Current().Get<CamFollowerState>().live; }
+}  // namespace
 
-CamFollower* CamFollower::inst() { return g_cam.Get(); }
+CamFollower* CamFollower::inst() { return Live().Get(); }
 
 void CamFollower::ReadSettings(engine::Settings& s) {
   s.Read("offsetStandPos", offsetStandPos);
@@ -19,9 +24,9 @@ void CamFollower::ReadSettings(engine::Settings& s) {
   s.Read("smoothZoomingSpeed", smoothZoomingSpeed);
 }
 
-void CamFollower::OnCreate() { g_cam = this; }
+void CamFollower::OnCreate() { Live() = this; }
 void CamFollower::OnDestroy() {
-  if (g_cam.Get() == this) g_cam = nullptr;
+  if (Live().Get() == this) Live() = nullptr;
 }
 
 void CamFollower::OnLateUpdate() {

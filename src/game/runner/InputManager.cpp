@@ -1,5 +1,6 @@
 #include "game/runner/InputManager.h"
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -7,22 +8,29 @@
 namespace runner {
 
 namespace {
-engine::Ref<InputManager> g_input;
-}
+// The session's input behaviour (made on first use) and whether input is touch.
+struct InputManagerState {
+  engine::Ref<InputManager> live;
+  bool isMobile = false;
+};
+engine::Ref<InputManager>& Live() { return engine::Context::Current().Get<InputManagerState>().live; }
+}  // namespace
+
+bool& InputManager::isMobile() { return engine::Context::Current().Get<InputManagerState>().isMobile; }
 
 InputManager& InputManager::inst() {
-  if (InputManager* m = g_input.Get()) return *m;
+  if (InputManager* m = Live().Get()) return *m;
   engine::SceneObject* obj = engine::SceneObject::Create("InputManager");
   engine::Scenes::KeepAlive(*obj);
-  g_input = obj->AddComponent<InputManager>();
-  return *g_input;
+  Live() = obj->AddComponent<InputManager>();
+  return *Live();
 }
 
 void InputManager::OnUpdate() {
   auto fire = [](const TouchCallback& cb, engine::Vector2 p) {
     if (cb) cb(p);
   };
-  if (isMobile) {
+  if (engine::Context::Current().Get<InputManagerState>().isMobile) {
     if (engine::Input::touchCount() < 1) return;
     const engine::Touch t = engine::Input::GetTouch(0);
     switch (t.phase) {

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -21,8 +20,9 @@ class InputManager final : public engine::Behaviour {
   TouchCallback onTouchMove;
   TouchCallback onTouchEnd;
 
-  // Touch devices report the first touch; elsewhere the left mouse button.
-  static inline engine::ClassField<bool> isMobile{false};
+  // Touch devices report the first touch; elsewhere the left mouse button
+  // (for the session).
+  static bool& isMobile();
 
  protected:
   void OnUpdate() override;

@@ -1,11 +1,21 @@
 #include "game/runner/LevelWindows.h"
 
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Input.h"
 #include "game/ui/WindowManager.h"
 #include "toolkit/UIObject.h"
 
 namespace runner {
+
+namespace {
+// The screens' hooks of the session.
+struct LevelScreensState {
+  LevelWindows::Screens screens;
+};
+}  // namespace
+
+LevelWindows::Screens& LevelWindows::screens() { return engine::Context::Current().Get<LevelScreensState>().screens; }
 
 void LevelWindows::OpenGaming() { ui::WindowManager::Open(ui::WindowId::MAIN); }
 
@@ -28,18 +38,18 @@ void LevelWindows::CloseFail() {
 }
 
 bool LevelWindows::failOpen() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   return s.failExists && s.failExists() && ui::WindowManager::IsOpened(ui::WindowId::DIFF_FAIL);
 }
 
 bool LevelWindows::failRetryShown() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   toolkit::UIObject* b = s.failRetryButton ? s.failRetryButton() : nullptr;
   return b && b->visible() && failOpen();
 }
 
 void LevelWindows::PressFailRetry() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   toolkit::UIObject* b = s.failRetryButton ? s.failRetryButton() : nullptr;
   if (!b) return;
   const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});
@@ -47,12 +57,12 @@ void LevelWindows::PressFailRetry() {
 }
 
 float LevelWindows::GamingDeltaX() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   return s.gamingExists && s.gamingExists() && s.gamingDeltaX ? s.gamingDeltaX() : 0.0f;
 }
 
 bool LevelWindows::gamingOpen() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   return s.gamingExists && s.gamingExists() && ui::WindowManager::IsOpened(ui::WindowId::MAIN);
 }
 
@@ -64,12 +74,12 @@ bool LevelWindows::gamingClosed() {
 }
 
 bool LevelWindows::settleOpen() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   return s.settleExists && s.settleExists() && ui::WindowManager::IsOpened(ui::WindowId::SETTLE);
 }
 
 bool LevelWindows::settleNextShown() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   return s.settleNextShown && s.settleNextShown();
 }
 
@@ -81,7 +91,7 @@ void LevelWindows::TapDesign(float x, float y) {
 }
 
 void LevelWindows::PressSettleNext() {
-  const Screens& s = screens.get();
+  const Screens& s = screens();
   toolkit::UIObject* b = s.settleNextButton ? s.settleNextButton() : nullptr;
   if (!b) return;
   const engine::Vector2 c = b->LocalToGlobal({b->width() * 0.5f, b->height() * 0.5f});

@@ -5,8 +5,6 @@
 
 #include <functional>
 
-#include "engine/ClassState.h"
-
 namespace toolkit {
 class UIObject;
 }
@@ -27,7 +25,8 @@ struct LevelWindows {
     // The fail panel's retry button, null while it is not shown.
     std::function<toolkit::UIObject*()> failRetryButton;
   };
-  static inline engine::ClassField<Screens> screens;
+  // The hooks installed for the session.
+  static Screens& screens();
 
   static void OpenGaming();
   static void CloseGaming();

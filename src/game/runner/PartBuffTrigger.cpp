@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/runner/DoorLooks.h"
@@ -23,9 +23,12 @@ void PartBuffTrigger::OnCreate() {
 }
 
 namespace {
+// The session's part doors.
+struct PartDoorsState {
+  std::vector<engine::Ref<engine::Transform>> doors;
+};
 std::vector<engine::Ref<engine::Transform>>& DoorList() {
-  static engine::ClassField<std::vector<engine::Ref<engine::Transform>>> doors;
-  return doors.get();
+  return engine::Context::Current().Get<PartDoorsState>().doors;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Context.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Settings.h"
@@ -16,6 +17,13 @@
 #include "game/runner/VavuvirarudoManager.h"
 
 namespace runner {
+
+namespace {
+// The session's texture averages, worked out once per texture.
+struct TextureAveragesState {
+  std::map<const engine::Texture*, engine::Color> averages;
+};
+}  // namespace
 
 void RunnerMoments::ReadSettings(engine::Settings& s) {
   s.Read("popTime", popTime);
@@ -46,7 +54,7 @@ engine::Color RunnerMoments::PartColour(const engine::SceneObject& part) {
   engine::Color tint = m->color();
   const std::shared_ptr<engine::Texture> tex = m->mainTexture();
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return tint;
-  auto& cache = *_texAverages;
+  auto& cache = engine::Context::Current().Get<TextureAveragesState>().averages;
   auto it = cache.find(tex.get());
   if (it == cache.end()) {
     double sum[3] = {0, 0, 0}, weight = 0;

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
@@ -59,9 +58,6 @@ class RunnerMoments final : public engine::Behaviour {
   void UpdateFall(float dt);
   engine::Transform* body() const;
   engine::Transform* burstParent() const;
-
-  // Texture averages, worked out once per texture.
-  static inline engine::ClassField<std::map<const engine::Texture*, engine::Color>> _texAverages;
 
   engine::Ref<Vavuvirarudo> _runner;
   // The swimming trail's system, made at the first stroke (it lives under the level).

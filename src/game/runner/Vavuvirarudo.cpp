@@ -14,6 +14,7 @@
 #include "game/runner/Compass.h"
 #include "game/runner/PartBuffTrigger.h"
 #include "game/runner/RunnerMoments.h"
+#include "game/runner/VavuvirarudoCfg.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
 #include "game/sound/SoundCache.h"
@@ -116,7 +117,7 @@ const SpeedBuff* Vavuvirarudo::BestMatchBonus(const std::vector<MergePartName>& 
 }
 
 void Vavuvirarudo::ChangePart(MergePartName name) {
-  if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->AddPart(name);
+  if (body::VavuvirarudoCombiner* body = _combiner.Get()) body->AddPart(VavuvirarudoCfg::PartTemplate(name));
   if (RunnerMoments* moments = sceneObject().GetComponent<RunnerMoments>()) moments->OnPartChanged(name);
   if (velTag == VelTags::PLAYER) sound::SoundCache::PlayPartPop();
   ValidateBuff();
@@ -128,7 +129,7 @@ void Vavuvirarudo::ResetBody() {
   for (auto& child : body->transform().children()) child->SetActive(false);
   for (MergePartName n :
        {MergePartName::Human_Body, MergePartName::Human_Legs, MergePartName::Human_Arms, MergePartName::Human_Head})
-    body->AddPart(n);
+    body->AddPart(VavuvirarudoCfg::PartTemplate(n));
 }
 
 void Vavuvirarudo::OnTriggerEnter(engine::Collider& other) {

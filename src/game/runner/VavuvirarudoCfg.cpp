@@ -2,31 +2,34 @@
 
 #include <fmt/format.h>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Template.h"
-#include "game/body/VavuvirarudoCombiner.h"
 
 namespace runner {
 
 namespace {
-engine::Ref<VavuvirarudoCfg> g_cfg;
-}
+// The session's live part catalogue (the last one created).
+struct CatalogueState {
+  engine::Ref<VavuvirarudoCfg> live;
+};
+engine::Ref<VavuvirarudoCfg>& Live() { return engine::Context::Current().Get<CatalogueState>().live; }
+}  // namespace
 
-VavuvirarudoCfg* VavuvirarudoCfg::inst() { return g_cfg.Get(); }
+VavuvirarudoCfg* VavuvirarudoCfg::inst() { return Live().Get(); }
+
+std::shared_ptr<engine::Template> VavuvirarudoCfg::PartTemplate(body::MergePartName name) {
+  VavuvirarudoCfg* cfg = inst();
+  return cfg ? cfg->FetchPartPrefab(name) : nullptr;
+}
 
 void VavuvirarudoCfg::ReadSettings(engine::Settings& s) { s.Read("_arrAllParts", _arrAllParts); }
 
 void VavuvirarudoCfg::OnCreate() {
-  g_cfg = this;
-  engine::Ref<VavuvirarudoCfg> self(this);
-  body::VavuvirarudoCombiner::calleeFetchPartPrefab = body::VavuvirarudoCombiner::calleeFetchPart(
-      [self](body::MergePartName name) -> std::shared_ptr<engine::Template> {
-        VavuvirarudoCfg* cfg = self.Get();
-        return cfg ? cfg->FetchPartPrefab(name) : nullptr;
-      });
+  Live() = this;
   for (int i = 0; i < body::kMergePartNameCount; ++i) {
     const auto name = static_cast<body::MergePartName>(i);
     if (!FetchPartPrefab(name))

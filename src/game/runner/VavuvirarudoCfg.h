@@ -19,6 +19,9 @@ class VavuvirarudoCfg final : public engine::Behaviour {
 
   // The first template whose object name is the part's text exactly; null when none.
   std::shared_ptr<engine::Template> FetchPartPrefab(body::MergePartName name) const;
+  // The part's template in the live catalogue, handed to a runner's body when
+  // the runner builds or changes it; null without a catalogue or a template.
+  static std::shared_ptr<engine::Template> PartTemplate(body::MergePartName name);
 
   VavuvirarudoCfg() { _receivesFrameHooks = false; }
   void ReadSettings(engine::Settings& settings) override;

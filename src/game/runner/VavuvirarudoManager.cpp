@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -22,6 +23,7 @@
 #include "game/runner/RunnerMoments.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/Vavuvirarudo.h"
+#include "game/runner/VavuvirarudoCfg.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 #include "game/runner/Voyager.h"
 #include "game/runner/ZoomBuffTrigger.h"
@@ -30,12 +32,21 @@
 namespace runner {
 
 namespace {
-engine::Ref<VavuvirarudoManager> g_manager;
+// The session's race manager and who is told of each race's end.
+struct VavuvirarudoManagerState {
+  engine::Ref<VavuvirarudoManager> live;
+  VavuvirarudoManager::calleeRaceEnd raceEnded;
+};
+engine::Ref<VavuvirarudoManager>& Live() { return engine::Context::Current().Get<VavuvirarudoManagerState>().live; }
 constexpr const char* kPrefLevel = "LV";
 constexpr int kPreparedBursts = 18;
 }  // namespace
 
-VavuvirarudoManager* VavuvirarudoManager::inst() { return g_manager.Get(); }
+VavuvirarudoManager* VavuvirarudoManager::inst() { return Live().Get(); }
+
+VavuvirarudoManager::calleeRaceEnd& VavuvirarudoManager::calleeRaceEnded() {
+  return engine::Context::Current().Get<VavuvirarudoManagerState>().raceEnded;
+}
 
 void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
   s.Read("prefPlayers", prefPlayers);
@@ -47,7 +58,7 @@ void VavuvirarudoManager::ReadSettings(engine::Settings& s) {
 }
 
 void VavuvirarudoManager::OnCreate() {
-  g_manager = this;
+  Live() = this;
   if (engine::Engine::Exists())
     _frameStartHook = engine::Engine::Current().AddPhaseCallback(engine::FramePhase::FrameStart, [this] {
       if (!_buildPending) return;
@@ -63,7 +74,7 @@ void VavuvirarudoManager::OnDestroy() {
   if (_frameStartHook >= 0 && engine::Engine::Exists()) engine::Engine::Current().RemovePhaseCallback(_frameStartHook);
   _frameStartHook = -1;
   app::Message::RemoveListener(app::MsgType::FRANK_FINAL, app::EventListener(this, &VavuvirarudoManager::OnFrankEnd));
-  if (g_manager.Get() == this) g_manager = nullptr;
+  if (Live().Get() == this) Live() = nullptr;
 }
 
 void VavuvirarudoManager::BuildNextFrame() {
@@ -358,7 +369,7 @@ void VavuvirarudoManager::SendRecord() {
       _lastRecord.margin = _runTime - _lastRecord.seconds + soonest;
     }
   }
-  if (*calleeRaceEnded) (*calleeRaceEnded)(_lastRecord);
+  if (const calleeRaceEnd& told = calleeRaceEnded()) told(_lastRecord);
 }
 
 void VavuvirarudoManager::TrackLead() {
@@ -400,7 +411,7 @@ void VavuvirarudoManager::PrebuildRunnersParts() {
     if (Vavuvirarudo* r = ref.Get())
       if (body::VavuvirarudoCombiner* c = r->combiner())
         for (body::MergePartName n : names) {
-          c->PrebuildPart(n);
+          c->PrebuildPart(VavuvirarudoCfg::PartTemplate(n));
           // The colour of the part's pop is worked out now too.
           if (engine::Transform* part = c->transform().Find(body::PartNameText(n)))
             (void)RunnerMoments::PartColour(part->sceneObject());

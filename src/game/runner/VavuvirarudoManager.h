@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -30,9 +29,9 @@ class VavuvirarudoManager final : public engine::Behaviour {
 
   // Stored level numbers are kept within 1..kMaxLevel.
   static constexpr int kMaxLevel = 9999;
-  // Told of every race of the player when it ends (arrival or fall).
+  // Told of every race of the player when it ends (arrival or fall); set for the session.
   using calleeRaceEnd = std::function<void(const RaceRecord&)>;
-  static inline engine::ClassField<calleeRaceEnd> calleeRaceEnded;
+  static calleeRaceEnd& calleeRaceEnded();
 
   std::shared_ptr<engine::Template> prefPlayers;
   std::vector<std::shared_ptr<engine::Template>> arrAllLvs;

@@ -1,5 +1,6 @@
 #include "game/runner/Voyager.h"
 
+#include "engine/Context.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/runner/Compass.h"
@@ -7,12 +8,16 @@
 namespace runner {
 
 namespace {
-engine::Ref<HorizonClamp> g_clamp;
-}
+// The session's track clamp (the last one created).
+struct HorizonClampState {
+  engine::Ref<HorizonClamp> live;
+};
+engine::Ref<HorizonClamp>& Live() { return engine::Context::Current().Get<HorizonClampState>().live; }
+}  // namespace
 
-HorizonClamp* HorizonClamp::inst() { return g_clamp.Get(); }
+HorizonClamp* HorizonClamp::inst() { return Live().Get(); }
 void HorizonClamp::ReadSettings(engine::Settings& s) { s.Read("xRange", xRange); }
-void HorizonClamp::OnCreate() { g_clamp = this; }
+void HorizonClamp::OnCreate() { Live() = this; }
 
 void HorizonClamp::Clamp(engine::Transform& t) {
   engine::Vector3 p = t.position();

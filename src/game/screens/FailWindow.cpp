@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/localisation/GameText.h"
@@ -9,6 +10,16 @@
 #include "toolkit/UITransition.h"
 
 namespace screens {
+
+namespace {
+// The session's open fail panel (null while none is).
+struct FailWindowState {
+  FailWindow* open = nullptr;
+};
+FailWindow*& Open() { return engine::Context::Current().Get<FailWindowState>().open; }
+}  // namespace
+
+FailWindow* FailWindow::inst() { return Open(); }
 
 namespace {
 
@@ -40,7 +51,7 @@ FailWindow::FailWindow(const ui::WindowArgs&) {
   modalAlpha = 0.35f;
   fitType = ui::FitScreen::FullScreen;
   playAudio = true;
-  inst = this;
+  Open() = this;
 }
 
 FailWindow::Texts FailWindow::TextsFor(const std::vector<body::MergePartName>& needed) {
@@ -103,7 +114,7 @@ void FailWindow::OnRetryClick() {
 
 void FailWindow::Dispose() {
   if (isDisposed()) return;
-  if (inst == this) inst = nullptr;
+  if (Open() == this) Open() = nullptr;
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();
 }

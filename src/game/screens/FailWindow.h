@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/body/MergePartName.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/WindowExtend.h"
@@ -16,7 +15,8 @@ namespace screens {
 
 class FailWindow final : public ui::WindowExtend {
  public:
-  static inline engine::ClassField<FailWindow*> inst;
+  // The open window of the session (null while none is).
+  static FailWindow* inst();
 
   explicit FailWindow(const ui::WindowArgs& values = {});
   void Dispose() override;

@@ -1,6 +1,7 @@
 #include "game/screens/GamePause.h"
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -17,7 +18,11 @@
 namespace screens {
 
 namespace {
-engine::ClassField<engine::Ref<GamePause>> g_pause;
+// The session's pause behaviour (made on first use).
+struct GamePauseState {
+  engine::Ref<GamePause> live;
+};
+engine::Ref<GamePause>& Live() { return engine::Context::Current().Get<GamePauseState>().live; }
 
 const engine::Color kShade{0.05f, 0.06f, 0.10f, 0.62f};
 const engine::Color kCard{0.98f, 0.96f, 0.90f, 1.0f};
@@ -70,23 +75,23 @@ toolkit::UIText* Button(toolkit::UIComponent* card, const char* name, const std:
 }  // namespace
 
 GamePause& GamePause::inst() {
-  if (GamePause* p = g_pause.get().Get()) return *p;
+  if (GamePause* p = Live().Get()) return *p;
   engine::SceneObject* obj = engine::SceneObject::Create("GamePause");
   engine::Scenes::KeepAlive(*obj);
-  g_pause = engine::Ref<GamePause>(obj->AddComponent<GamePause>());
-  return *g_pause.get().Get();
+  Live() = engine::Ref<GamePause>(obj->AddComponent<GamePause>());
+  return *Live().Get();
 }
 
-bool GamePause::Exists() { return g_pause.get().Get() != nullptr; }
+bool GamePause::Exists() { return Live().Get() != nullptr; }
 
 bool GamePause::RaceRunning() {
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
-  return GamingWindow::inst != nullptr && m && m->raceStarted() && !m->levelEnded();
+  return GamingWindow::inst() != nullptr && m && m->raceStarted() && !m->levelEnded();
 }
 
 bool GamePause::CanPause() {
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
-  return GamingWindow::inst != nullptr && m && !m->levelEnded();
+  return GamingWindow::inst() != nullptr && m && !m->levelEnded();
 }
 
 bool GamePause::Pause() {
@@ -113,8 +118,8 @@ void GamePause::OnUpdate() {
   if (!_paused) {
     // The back key pauses only where nothing is open over the gaming screen
     // (an open window takes it to close itself).
-    const bool back = Input::GetButtonDown("Cancel") && toolkit::UIRoot::Exists() && GamingWindow::inst != nullptr &&
-                      toolkit::UIRoot::inst().GetTopWindow() == GamingWindow::inst.get();
+    const bool back = Input::GetButtonDown("Cancel") && toolkit::UIRoot::Exists() && GamingWindow::inst() != nullptr &&
+                      toolkit::UIRoot::inst().GetTopWindow() == GamingWindow::inst();
     if ((Input::GetButtonDown("Pause") || back) && Pause()) {
       Input::UseKey(engine::KeyCode::Escape);
       Input::UseKey(engine::KeyCode::PadB);
@@ -142,7 +147,7 @@ void GamePause::OnPause(bool paused) {
 
 void GamePause::OnDestroy() {
   Resume();
-  if (g_pause.get().Get() == this) g_pause = engine::Ref<GamePause>();
+  if (Live().Get() == this) Live() = engine::Ref<GamePause>();
 }
 
 void GamePause::BuildPanel() {

@@ -7,7 +7,6 @@
 // the race offers resume, the music and sound switches and quit. P, Start,
 // the back key or the resume button carry on where the race stopped.
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 

@@ -1,5 +1,6 @@
 #include "game/screens/GamingWindow.h"
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/localisation/GameText.h"
@@ -17,12 +18,22 @@
 namespace screens {
 
 namespace {
+// The session's open gaming window (null while none is).
+struct GamingWindowState {
+  GamingWindow* open = nullptr;
+};
+GamingWindow*& Open() { return engine::Context::Current().Get<GamingWindowState>().open; }
+}  // namespace
+
+GamingWindow* GamingWindow::inst() { return Open(); }
+
+namespace {
 const char* kRaceView = "UpdateRaceView";
 }
 
 GamingWindow::GamingWindow(const ui::WindowArgs&) {
   fitType = ui::FitScreen::FullScreen;
-  inst = this;
+  Open() = this;
 }
 
 void GamingWindow::OnInit() {
@@ -146,7 +157,7 @@ void GamingWindow::Dispose() {
   toolkit::UITimers::inst().Remove({this, kRaceView});
   _dots.clear();
   _playerRim = nullptr;
-  if (inst == this) inst = nullptr;
+  if (Open() == this) Open() = nullptr;
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();
 }

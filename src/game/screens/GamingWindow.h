@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/WindowExtend.h"
 
@@ -17,7 +16,8 @@ namespace screens {
 
 class GamingWindow final : public ui::WindowExtend {
  public:
-  static inline engine::ClassField<GamingWindow*> inst;
+  // The open window of the session (null while none is).
+  static GamingWindow* inst();
 
   explicit GamingWindow(const ui::WindowArgs& values = {});
   void Dispose() override;

@@ -1,5 +1,6 @@
 #include "game/screens/PreloadBinder.h"
 
+#include "engine/Context.h"
 #include "game/screens/UIBannerPlaceHolder.h"
 #include "game/screens/UIImageSlideCom.h"
 
@@ -13,7 +14,19 @@ void Extend() {
   toolkit::ObjectFactory::SetPackageItemExtension(T::URL,
                                                   [] { return static_cast<toolkit::UIObject*>(toolkit::New<T>()); });
 }
+
+// The session's theme borders, dynamic backgrounds and the background shown.
+struct ThemeListsState {
+  std::vector<std::string> borders;
+  std::vector<std::string> bgs;
+  int curIdx = 0;
+};
+ThemeListsState& S() { return engine::Context::Current().Get<ThemeListsState>(); }
 }  // namespace
+
+std::vector<std::string>& UIChristmasThemeBorder::lstBorders() { return S().borders; }
+std::vector<std::string>& UIDynamicBgCom::lstBgs() { return S().bgs; }
+int& UIDynamicBgCom::curIdx() { return S().curIdx; }
 
 void UIFullBannerRootFrame::ConstructFromResource() {
   comBannerHolder = BindMember<UIBannerPlaceHolder>(*this, "comBannerHolder", "UIFullBannerRootFrame");

@@ -3,7 +3,6 @@
 // package item, each with a class-level CreateInstance and its bound
 // members, and the binder that maps the items' URLs to these classes.
 
-#include "engine/ClassState.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/Package.h"
 #include "toolkit/UIText.h"
@@ -154,14 +153,14 @@ class UIGamingFrame : public toolkit::UIComponent {
   void ConstructFromResource() override;
 };
 
-// Plain holders of class-level lists; their updates have no effect in this game.
+// Plain holders of lists kept for the session; their updates have no effect in this game.
 struct UIChristmasThemeBorder {
-  static inline engine::ClassField<std::vector<std::string>> lstBorders;
+  static std::vector<std::string>& lstBorders();
   static void UpdateTheme(int idxTheme) { (void)idxTheme; }
 };
 struct UIDynamicBgCom {
-  static inline engine::ClassField<std::vector<std::string>> lstBgs;
-  static inline engine::ClassField<int> curIdx{0};
+  static std::vector<std::string>& lstBgs();
+  static int& curIdx();
   static void UpdateBg() {}
 };
 

@@ -1,5 +1,6 @@
 #include "game/screens/SaveNotice.h"
 
+#include "engine/Context.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -14,7 +15,11 @@
 namespace screens {
 
 namespace {
-engine::ClassField<engine::Ref<SaveNotice>> g_notice;
+// The session's save-failure notice (made on first use).
+struct SaveNoticeState {
+  engine::Ref<SaveNotice> live;
+};
+engine::Ref<SaveNotice>& Live() { return engine::Context::Current().Get<SaveNoticeState>().live; }
 
 const engine::Color kStrip{0.55f, 0.12f, 0.10f, 0.90f};
 constexpr float kStripH = 120, kTextSize = 34, kMargin = 24;
@@ -26,14 +31,14 @@ bool SaveNotice::SaveFailed() {
 }
 
 SaveNotice& SaveNotice::inst() {
-  if (SaveNotice* n = g_notice.get().Get()) return *n;
+  if (SaveNotice* n = Live().Get()) return *n;
   engine::SceneObject* obj = engine::SceneObject::Create("SaveNotice");
   engine::Scenes::KeepAlive(*obj);
-  g_notice = engine::Ref<SaveNotice>(obj->AddComponent<SaveNotice>());
-  return *g_notice.get().Get();
+  Live() = engine::Ref<SaveNotice>(obj->AddComponent<SaveNotice>());
+  return *Live().Get();
 }
 
-bool SaveNotice::Exists() { return g_notice.get().Get() != nullptr; }
+bool SaveNotice::Exists() { return Live().Get() != nullptr; }
 
 void SaveNotice::OnUpdate() {
   if (!_shown && SaveFailed()) Show();
@@ -47,7 +52,7 @@ void SaveNotice::OnUpdate() {
 
 void SaveNotice::OnDestroy() {
   Hide();
-  if (g_notice.get().Get() == this) g_notice = engine::Ref<SaveNotice>();
+  if (Live().Get() == this) Live() = engine::Ref<SaveNotice>();
 }
 
 void SaveNotice::Show() {

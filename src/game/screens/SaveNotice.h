@@ -5,7 +5,6 @@
 // of the screen for a few seconds. The game goes on; the store keeps trying
 // at the next change.
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/localisation/GameText.h"
@@ -13,6 +14,16 @@
 namespace screens {
 
 namespace {
+// The session's open settlement window (null while none is).
+struct SettleWindowState {
+  SettleWindow* open = nullptr;
+};
+SettleWindow*& Open() { return engine::Context::Current().Get<SettleWindowState>().open; }
+}  // namespace
+
+SettleWindow* SettleWindow::inst() { return Open(); }
+
+namespace {
 const char* kDelayShow = "OnDelayShow";
 }
 
@@ -21,7 +32,7 @@ SettleWindow::SettleWindow(const ui::WindowArgs&) {
   modalAlpha = 0;
   fitType = ui::FitScreen::FullScreen;
   playAudio = true;
-  inst = this;
+  Open() = this;
 }
 
 void SettleWindow::OnInit() {
@@ -82,7 +93,7 @@ void SettleWindow::OnNextClick() {
 
 void SettleWindow::Dispose() {
   if (isDisposed()) return;
-  if (inst == this) inst = nullptr;
+  if (Open() == this) Open() = nullptr;
   toolkit::UITimers::inst().Remove({this, kDelayShow});
   _uiPanel = nullptr;
   ui::WindowExtend::Dispose();

@@ -4,7 +4,6 @@
 // second its "next" button appears and sets up the next level; below first
 // place a "retry" button beside it replays the level just raced.
 
-#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 #include "game/ui/WindowExtend.h"
 
@@ -12,7 +11,8 @@ namespace screens {
 
 class SettleWindow final : public ui::WindowExtend {
  public:
-  static inline engine::ClassField<SettleWindow*> inst;
+  // The open window of the session (null while none is).
+  static SettleWindow* inst();
 
   explicit SettleWindow(const ui::WindowArgs& values = {});
   void Dispose() override;

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -16,10 +16,6 @@ namespace screens {
 
 namespace {
 const char* kPrefSlidePictures = persistence::PrefsDef::SLIDE_PICTURE_NAME;
-std::unique_ptr<SplashSlider>& slot() {
-  static engine::ClassField<std::unique_ptr<SplashSlider>> s;
-  return s.get();
-}
 }  // namespace
 
 bool PictureSlideData::FromJson(const std::string& json) {
@@ -37,10 +33,7 @@ bool PictureSlideData::FromJson(const std::string& json) {
   return true;
 }
 
-SplashSlider& SplashSlider::inst() {
-  if (!slot()) slot() = std::make_unique<SplashSlider>();
-  return *slot();
-}
+SplashSlider& SplashSlider::inst() { return engine::Context::Current().Get<SplashSlider>(); }
 
 void SplashSlider::UpdateSlideData(const PictureSlideData& data) {
   _rmtSlideData = data;

@@ -23,6 +23,7 @@ struct PictureSlideData {
 
 class SplashSlider {
  public:
+  // The session's slider (slide data and files), kept in the engine's context and made on first use.
   static SplashSlider& inst();
   void UpdateSlideData(const PictureSlideData& data);
   // Called with the download address and its bytes.

@@ -1,5 +1,6 @@
 #include "game/screens/UIBannerPlaceHolder.h"
 
+#include "engine/Context.h"
 #include "game/ui/UIStacker.h"
 #include "game/ui/WindowExtend.h"
 #include "toolkit/UIConfig.h"
@@ -8,25 +9,43 @@ namespace UI::Preload {
 
 namespace {
 const std::string kBannerScene = "scn_banner";
-}
+
+// The session's ad-layer hooks and the built placeholder.
+struct BannerState {
+  BannerAdHooks::SceneQuery isAvailable;
+  BannerAdHooks::SceneCall showBanner;
+  BannerAdHooks::SceneCall load;
+  std::function<void()> closeAllBanner;
+  UIBannerPlaceHolder* holder = nullptr;
+};
+BannerState& S() { return engine::Context::Current().Get<BannerState>(); }
+}  // namespace
+
+BannerAdHooks::SceneQuery& BannerAdHooks::isAvailable() { return S().isAvailable; }
+BannerAdHooks::SceneCall& BannerAdHooks::showBanner() { return S().showBanner; }
+BannerAdHooks::SceneCall& BannerAdHooks::load() { return S().load; }
+std::function<void()>& BannerAdHooks::closeAllBanner() { return S().closeAllBanner; }
+
+UIBannerPlaceHolder* UIBannerPlaceHolder::inst() { return S().holder; }
 
 void UIBannerPlaceHolder::ConstructFromResource() {
   ctrlState = GetController("ctrlState");
   gpHolder = toolkit::BindMember<toolkit::UIImage>(*this, "gpHolder", "UIBannerPlaceHolder");
   tlShowUp = GetTransition("tlShowUp");
-  inst = this;
+  S().holder = this;
 }
 
 void UIBannerPlaceHolder::Dispose() {
-  if (inst == this) inst = nullptr;
+  if (S().holder == this) S().holder = nullptr;
   toolkit::UIComponent::Dispose();
 }
 
 void UIBannerPlaceHolder::ShowBanner() {
-  if (BannerAdHooks::isAvailable && BannerAdHooks::isAvailable(kBannerScene)) {
-    if (BannerAdHooks::showBanner) BannerAdHooks::showBanner(kBannerScene);
-  } else if (BannerAdHooks::load) {
-    BannerAdHooks::load(kBannerScene);
+  const BannerState& s = S();
+  if (s.isAvailable && s.isAvailable(kBannerScene)) {
+    if (s.showBanner) s.showBanner(kBannerScene);
+  } else if (s.load) {
+    s.load(kBannerScene);
   }
   if (!_isShowUp) {
     _isShowUp = true;
@@ -35,7 +54,7 @@ void UIBannerPlaceHolder::ShowBanner() {
 }
 
 void UIBannerPlaceHolder::HideBanner() {
-  if (BannerAdHooks::closeAllBanner) BannerAdHooks::closeAllBanner();
+  if (const auto& close = S().closeAllBanner) close();
   if (_isShowUp) {
     _isShowUp = false;
     UpdateState();
@@ -45,7 +64,7 @@ void UIBannerPlaceHolder::HideBanner() {
 void UIBannerPlaceHolder::UpdateState() {
   float h = _isShowUp ? kShownHeight : 0;
   SetHeight(h);
-  ui::OcclusionFullWinExtend::FixBottomHeight = h;
+  ui::OcclusionFullWinExtend::FixBottomHeight() = h;
   ui::UIStacker::AdaptWinValidateSize();
 }
 

@@ -2,7 +2,6 @@
 // The bottom banner placeholder: keeps room for the banner ad at the bottom
 // of full-screen windows while the banner shows.
 
-#include "engine/ClassState.h"
 #include "game/screens/PreloadBinder.h"
 
 #include <functional>
@@ -10,19 +9,23 @@
 
 namespace UI::Preload {
 
-// How the placeholder reaches the ad layer; the ad agent fills these in.
-// Empty hooks mean there is no ad layer: the placeholder still keeps room.
+// How the placeholder reaches the ad layer; the ad agent fills these in for
+// the session. Empty hooks mean there is no ad layer: the placeholder still
+// keeps room.
 struct BannerAdHooks {
-  static inline engine::ClassField<std::function<bool(const std::string& scene)>> isAvailable;
-  static inline engine::ClassField<std::function<void(const std::string& scene)>> showBanner;
-  static inline engine::ClassField<std::function<void(const std::string& scene)>> load;
-  static inline engine::ClassField<std::function<void()>> closeAllBanner;
+  using SceneQuery = std::function<bool(const std::string& scene)>;
+  using SceneCall = std::function<void(const std::string& scene)>;
+  static SceneQuery& isAvailable();
+  static SceneCall& showBanner();
+  static SceneCall& load();
+  static std::function<void()>& closeAllBanner();
 };
 
 class UIBannerPlaceHolder : public toolkit::UIComponent {
  public:
   VAVU_PRELOAD_ITEM(UIBannerPlaceHolder, "BannerPlaceHolder", "ui://q1gudxmw9a0l2why")
-  static inline engine::ClassField<UIBannerPlaceHolder*> inst;
+  // The session's placeholder (null while none is built).
+  static UIBannerPlaceHolder* inst();
   static constexpr float kShownHeight = 70;
 
   toolkit::UIController* ctrlState = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "game/app/GamePath.h"
 #include "game/remote/RodidoAssetUtil.h"
 #include "toolkit/UIRoot.h"
@@ -11,6 +12,15 @@ namespace UI::Preload {
 
 using toolkit::TweenProperty;
 using toolkit::UITween;
+
+namespace {
+// The session's slide image size.
+struct SlideSizeState {
+  engine::Vector2 adaptSize{720, 510};
+};
+}  // namespace
+
+engine::Vector2& UIImageSlideCom::AdaptSize() { return engine::Context::Current().Get<SlideSizeState>().adaptSize; }
 
 void UIImageSlideCom::ConstructFromResource() {
   imgSlide = toolkit::BindMember<toolkit::UILoader>(*this, "imgSlide", "UIImageSlideCom");
@@ -21,14 +31,15 @@ void UIImageSlideCom::ConstructFromResource() {
 
 void UIImageSlideCom::OnAddedToStage() {
   float rootH = toolkit::UIRoot::inst().height();
-  if (AdaptSize->y > 0) AdaptSize = {AdaptSize->x * rootH / AdaptSize->y, rootH};
+  engine::Vector2& size = AdaptSize();
+  if (size.y > 0) size = {size.x * rootH / size.y, rootH};
   if (!imgSlide) return;
   // The slide pictures are shown softened; one blur serves however often the component is shown.
   if (_useBlur && !_filterShadow) {
     _filterShadow = std::make_shared<imaging::BlurFilter>();
     _filterShadow->blurSize(0.08f);
   }
-  imgSlide->SetSize(AdaptSize->x, AdaptSize->y);
+  imgSlide->SetSize(size.x, size.y);
   CentreImage();
 }
 

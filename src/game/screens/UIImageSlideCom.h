@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/imaging/PixelFilters.h"
 #include "game/screens/PreloadBinder.h"
 #include "toolkit/UITween.h"
@@ -14,8 +13,9 @@ namespace UI::Preload {
 class UIImageSlideCom : public toolkit::UIComponent {
  public:
   VAVU_PRELOAD_ITEM(UIImageSlideCom, "ImageSlideCom", "ui://q1gudxmwhzuq4")
-  // The size given to the slide image (UI units); rescaled to the root's height when shown.
-  static inline engine::ClassField<engine::Vector2> AdaptSize{720, 510};
+  // The size given to the slide image (UI units), kept for the session;
+  // rescaled to the root's height when shown.
+  static engine::Vector2& AdaptSize();
 
   toolkit::UILoader* imgSlide = nullptr;
   toolkit::UITransition* tlFadeOut = nullptr;

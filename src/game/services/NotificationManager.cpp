@@ -43,7 +43,7 @@ void NotificationManager::OnNotificationClick(const std::any& obj) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
   VAVU_CHECK(ec == std::errc() && end == text.data() + text.size() && !text.empty(),
              "@NotificationManager picture_id is not a decimal id: \"" + text + "\"");
-  app::GlobalDef::Picture4NtfyClick = id;
+  app::GlobalDef::Picture4NtfyClick() = id;
   ServiceLog::Log("OnNotificationClick Fire With Content " + text);
 }
 

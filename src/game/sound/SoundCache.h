@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/sound/SoundDirector.h"  // Motion
 
 namespace engine {
@@ -26,18 +25,31 @@ enum class DoorFlavour { PLAIN, ROAR, SPLASH, FLAP, BOING, TRUMPET, MAX };
 
 class SoundCache {
  public:
+  // The session's clips, kept in the engine's context with whether each set
+  // has been loaded; empty until loaded.
   using Clip = std::shared_ptr<engine::AudioClip>;
-  static inline engine::ClassField<Clip> click;
-  static inline engine::ClassField<Clip> clock;
-  static inline engine::ClassField<Clip> fly0, fly1, fly2, fly3;
+  static Clip& click();
+  static Clip& clock();
+  static Clip& fly0();
+  static Clip& fly1();
+  static Clip& fly2();
+  static Clip& fly3();
 
   // --- the game's own sounds (InitGameSounds) ---
-  static inline engine::ClassField<Clip> bgm, bgmSettle;
-  static inline engine::ClassField<Clip> tapStart, partPop, fall;
-  static inline engine::ClassField<Clip> finishFirst, finishGood, finishLate;
-  static inline engine::ClassField<Clip> windowOpen, windowClose;
-  static inline engine::ClassField<std::vector<Clip>> doors;  // by DoorFlavour
-  static inline engine::ClassField<std::vector<Clip>> swim, climb, punch;
+  static Clip& bgm();
+  static Clip& bgmSettle();
+  static Clip& tapStart();
+  static Clip& partPop();
+  static Clip& fall();
+  static Clip& finishFirst();
+  static Clip& finishGood();
+  static Clip& finishLate();
+  static Clip& windowOpen();
+  static Clip& windowClose();
+  static std::vector<Clip>& doors();  // by DoorFlavour
+  static std::vector<Clip>& swim();
+  static std::vector<Clip>& climb();
+  static std::vector<Clip>& punch();
 
   // Music levels on the music channel (its mixer group sets the overall level).
   static inline const float kMusicVolume = 0.8f;
@@ -49,7 +61,7 @@ class SoundCache {
   // (the wind for flying too); a missing one only leaves its event silent.
   static void InitGameSounds();
   static void Play(const std::shared_ptr<engine::AudioClip>& audio);
-  static bool hasInit() { return _hasInit; }
+  static bool hasInit();
 
   // --- race events ---
   static void PlayRaceMusic();
@@ -65,10 +77,6 @@ class SoundCache {
   // The player's finishing place (1 = first, with a fanfare); the music turns
   // to the settlement's track.
   static void PlayFinish(int place);
-
- private:
-  static inline engine::ClassField<bool> _hasInit{false};
-  static inline engine::ClassField<bool> _hasGameSounds{false};
 };
 
 class UISoundCache {

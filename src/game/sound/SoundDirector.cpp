@@ -39,20 +39,20 @@ void SoundDirector::Beat() {
   };
   switch (_motion) {
     case Motion::SWIM:
-      tool.PlayEffect(pick(SoundCache::swim.get()), 0.9f);
+      tool.PlayEffect(pick(SoundCache::swim()), 0.9f);
       _next += kSwimEvery;
       break;
     case Motion::CLAMB:
-      tool.PlayEffect(pick(SoundCache::climb.get()), 0.8f);
+      tool.PlayEffect(pick(SoundCache::climb()), 0.8f);
       _next += kClimbEvery;
       break;
     case Motion::BOXING:
-      tool.PlayEffect(pick(SoundCache::punch.get()), 1.0f);
+      tool.PlayEffect(pick(SoundCache::punch()), 1.0f);
       _next += kPunchEvery;
       break;
     case Motion::FLY: {
-      const std::shared_ptr<engine::AudioClip> gusts[] = {SoundCache::fly0, SoundCache::fly1, SoundCache::fly2,
-                                                          SoundCache::fly3};
+      const std::shared_ptr<engine::AudioClip> gusts[] = {SoundCache::fly0(), SoundCache::fly1(), SoundCache::fly2(),
+                                                          SoundCache::fly3()};
       const auto& gust = gusts[_beat % 4];
       // Two gusts at a time at most: the older one ends on its own swell.
       _gusts[static_cast<size_t>(_beat % 2)] = tool.PlayEffect(gust, 1.0f);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -18,28 +18,15 @@
 namespace sound {
 
 namespace {
-std::unique_ptr<SoundTool>& slot() {
-  static engine::ClassField<std::unique_ptr<SoundTool>> s;
-  return s.get();
-}
-engine::Engine*& boundEngine() {
-  static engine::Engine* e = nullptr;
-  return e;
-}
 // Switches are stored as 1 (on) or 0 (off); anything but 1 reads as off.
 bool ReadSwitch(const std::string& key) { return engine::Prefs::GetInt(key, 0) == 1; }
 }  // namespace
 
-bool SoundTool::Exists() { return slot() && engine::Engine::Exists() && boundEngine() == &engine::Engine::Current(); }
-
-SoundTool& SoundTool::inst() {
-  if (!Exists()) {
-    slot().reset();
-    boundEngine() = engine::Engine::Exists() ? &engine::Engine::Current() : nullptr;
-    slot() = std::make_unique<SoundTool>();
-  }
-  return *slot();
+bool SoundTool::Exists() {
+  return engine::Context::Exists() && engine::Context::Current().Find<SoundTool>() != nullptr;
 }
+
+SoundTool& SoundTool::inst() { return engine::Context::Current().Get<SoundTool>(); }
 
 SoundTool::SoundTool() {
   if (engine::Engine::Exists()) {

@@ -26,8 +26,10 @@ class SoundTool final : public app::ModelBase {
   static inline const std::string PREFS_KEY_MUSIC_MUTE{"music_mute"};
   static inline const std::string PREFS_KEY_VIBRATE_MUTE{"vibrate"};
 
-  // Made on first use; kept for the life of the process (a new engine makes a new one).
+  // The session's sound switches and channels, kept in the engine's context
+  // and made on first use (a new engine makes a new one).
   static SoundTool& inst();
+  // Whether this engine's has been made.
   static bool Exists();
 
   SoundTool();

@@ -6,16 +6,22 @@
 #include <exception>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "toolkit/UIRoot.h"
 
 namespace ui {
 
 namespace {
-std::unique_ptr<ScreenAdaptNative>& nativeSlot() {
-  static engine::ClassField<std::unique_ptr<ScreenAdaptNative>> n;
-  return n.get();
-}
+// The session's platform calls (made on first use unless set), the cut-out
+// width and stage aspect mode applied, and whether size changes are followed.
+struct ScreenAdaptState {
+  std::unique_ptr<ScreenAdaptNative> native;
+  int cutoutSize = 0;
+  int aspectMode = 0;
+  bool listening = false;
+};
+ScreenAdaptState& S() { return engine::Context::Current().Get<ScreenAdaptState>(); }
+std::unique_ptr<ScreenAdaptNative>& nativeSlot() { return S().native; }
 // The platform's current activity; there is none on the desktop.
 const void* CurrentActivity() { return nullptr; }
 template <class F>
@@ -35,6 +41,9 @@ ScreenAdaptNative& ScreenAdaptUtil::native() {
 }
 
 void ScreenAdaptUtil::SetNative(std::unique_ptr<ScreenAdaptNative> n) { nativeSlot() = std::move(n); }
+
+int ScreenAdaptUtil::cutoutSize() { return S().cutoutSize; }
+int ScreenAdaptUtil::stageAspectMode() { return S().aspectMode; }
 
 ScreenAdaptUtil::ManufacturerType ScreenAdaptUtil::ManufacturerOf(const std::string& model) {
   std::string m = model;
@@ -89,10 +98,10 @@ int ScreenAdaptUtil::CutoutSize() {
 }
 
 void ScreenAdaptUtil::AdaptCutoutScreen(int size) {
-  _cutoutSize = size;
+  S().cutoutSize = size;
   OnScreenSizeChange();
-  if (!_listening) {
-    _listening = true;
+  if (!S().listening) {
+    S().listening = true;
     toolkit::UIRoot::inst().onStageResized.Add([](toolkit::EventContext&) { OnScreenSizeChange(); });
   }
 }
@@ -101,16 +110,16 @@ void ScreenAdaptUtil::OnScreenSizeChange() {
   toolkit::UIRoot& root = toolkit::UIRoot::inst();
   float s = root.contentScaleFactor();
   if (s <= 0) s = 1;
-  float w = std::ceil((engine::Screen::width() - _cutoutSize) / s);
+  float w = std::ceil((engine::Screen::width() - S().cutoutSize) / s);
   float h = std::ceil(engine::Screen::height() / s);
   root.SetSize(w, h);
-  root.SetXY(static_cast<float>(_cutoutSize), 0);
+  root.SetXY(static_cast<float>(S().cutoutSize), 0);
   root.SetScale(s, s);
 }
 
 void ScreenAdaptUtil::AdaptWidthAspect() {
   int h = engine::Screen::height();
-  if (h > 0 && engine::Screen::width() / h >= 2) _aspectMode = 1;
+  if (h > 0 && engine::Screen::width() / h >= 2) S().aspectMode = 1;
 }
 
 }  // namespace ui

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
-
 namespace ui {
 
 // The platform side of the cut-out queries. On a phone these are the static
@@ -56,17 +54,14 @@ class ScreenAdaptUtil {
   static void AdaptCutoutScreen(int size);
   static void OnScreenSizeChange();
   static void AdaptWidthAspect();
-  static int cutoutSize() { return _cutoutSize; }
+  static int cutoutSize();
   // The stage camera's aspect handling (1 after AdaptWidthAspect on wide screens).
-  static int stageAspectMode() { return _aspectMode; }
+  static int stageAspectMode();
 
   static void SetNative(std::unique_ptr<ScreenAdaptNative> native);
 
  private:
   static ScreenAdaptNative& native();
-  static inline engine::ClassField<int> _cutoutSize{0};
-  static inline engine::ClassField<int> _aspectMode{0};
-  static inline engine::ClassField<bool> _listening{false};
 };
 
 }  // namespace ui

@@ -4,31 +4,33 @@
 #include <cctype>
 
 #include "engine/Bundle.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace ui {
 
 namespace {
-std::unique_ptr<UIABandleProxy>& proxy() {
-  static engine::ClassField<std::unique_ptr<UIABandleProxy>> p;
-  return p.get();
-}
-std::map<std::string, std::unique_ptr<AsyncABLoader>>& loaders() {
-  static engine::ClassField<std::map<std::string, std::unique_ptr<AsyncABLoader>>> l;
-  return l.get();
-}
+// The session's bundle loaders in flight by path, the packed-file reader
+// start-up handed over, and whether the ad layer shows the bottom banner.
+struct BundleLoadState {
+  std::map<std::string, std::unique_ptr<AsyncABLoader>> loaders;
+  AsyncABLoader::calleeReadPacked readRawBytes;
+  bool useBanner = true;
+};
+BundleLoadState& S() { return engine::Context::Current().Get<BundleLoadState>(); }
+std::map<std::string, std::unique_ptr<AsyncABLoader>>& loaders() { return S().loaders; }
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 }  // namespace
 
-UIABandleProxy& UIABandleProxy::inst() {
-  if (!proxy()) proxy() = std::make_unique<UIABandleProxy>();
-  return *proxy();
-}
+UIABandleProxy& UIABandleProxy::inst() { return engine::Context::Current().Get<UIABandleProxy>(); }
+
+AsyncABLoader::calleeReadPacked& AsyncABLoader::calleeReadRawBytes() { return S().readRawBytes; }
+
+bool& ABConfig::USE_BANNER() { return S().useBanner; }
 
 void UIABandleProxy::LoadBandle(
     const std::string& packageName,
@@ -89,7 +91,7 @@ void AsyncABLoader::Start() {
   auto onBytes = [path](const std::string&, const app::Bytes& bytes) {
     if (auto it = loaders().find(path); it != loaders().end()) it->second->OnBytes(bytes);
   };
-  if (const calleeReadPacked& read = calleeReadRawBytes; read) {
+  if (const calleeReadPacked& read = calleeReadRawBytes(); read) {
     read(path, app::DelegateDef::calleeStrBytes2Void(onBytes), true);
     return;
   }

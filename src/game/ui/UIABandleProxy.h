@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -20,6 +19,8 @@ namespace ui {
 
 class UIABandleProxy {
  public:
+  // The session's proxy (bundle names and the packages loaded at once), kept
+  // in the engine's context and made on first use.
   static UIABandleProxy& inst();
   void Init() {}
   bool UseBandleMode(const std::string& packageName) const {
@@ -45,9 +46,10 @@ class AsyncABLoader {
   // Reads the raw bytes of a packed file, possibly later, with the byte
   // transform when the flag is set; the callee gets (path, bytes), the bytes
   // empty when the file is missing. Start-up hands over the remote-files
-  // reader; unset, the bytes are read from the streaming assets at once.
+  // reader (kept for the session); unset, the bytes are read from the
+  // streaming assets at once.
   using calleeReadPacked = app::Delegate<void(const std::string&, const app::DelegateDef::calleeStrBytes2Void&, bool)>;
-  static inline engine::ClassField<calleeReadPacked> calleeReadRawBytes{};
+  static calleeReadPacked& calleeReadRawBytes();
 
   static void Load(const std::string& path, const app::DelegateDef::calleeStrAB2Void& onLoaded, bool foceSync);
   static bool IsLoading(const std::string& path);
@@ -67,9 +69,9 @@ class AsyncABLoader {
 };
 
 struct ABConfig {
-  // Whether the ad layer shows the bottom banner.
-  static inline engine::ClassField<bool> USE_BANNER{true};
-  static void Init() { USE_BANNER = true; }
+  // Whether the ad layer shows the bottom banner (for the session).
+  static bool& USE_BANNER();
+  static void Init() { USE_BANNER() = true; }
 };
 
 }  // namespace ui

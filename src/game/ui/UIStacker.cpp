@@ -1,6 +1,6 @@
 #include "game/ui/UIStacker.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ui/WindowExtend.h"
 #include "toolkit/UIRoot.h"
@@ -8,15 +8,15 @@
 namespace ui {
 
 namespace {
+// The session's UI state, the active state's name, the windows' priorities
+// and where screen names are reported.
 struct State {
   UI_STATE curState = UI_STATE::NONE;
   std::string curActiveState;
   std::map<WindowId, int> dictWinPriority;
+  UIStacker::ReportScreenFn reportScreen;
 };
-State& st() {
-  static engine::ClassField<State> s;
-  return s.get();
-}
+State& st() { return engine::Context::Current().Get<State>(); }
 }  // namespace
 
 void UIStacker::UpdateUIState(UI_STATE state) {
@@ -28,6 +28,7 @@ void UIStacker::UpdateUIState(UI_STATE state) {
 bool UIStacker::InGameUI() { return st().curState == UI_STATE::GAME; }
 std::string UIStacker::CurStateName() { return UIStateName(st().curState); }
 const std::string& UIStacker::CurActiveState() { return st().curActiveState; }
+UIStacker::ReportScreenFn& UIStacker::calleeReportScreen() { return st().reportScreen; }
 void UIStacker::OnWindowOpen() { UpdateActiveState(); }
 void UIStacker::OnWindowClose() { UpdateActiveState(); }
 
@@ -47,7 +48,7 @@ void UIStacker::UpdateActiveState() {
     name = "STATE_" + UIStateName(st().curState);
   if (name == st().curActiveState) return;
   st().curActiveState = name;
-  if (calleeReportScreen) calleeReportScreen(name, name);
+  if (const ReportScreenFn& report = st().reportScreen) report(name, name);
   engine::Log::Info("CurrentScene : [" + name + "]");
 }
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/ui/WindowDefs.h"
 
 namespace toolkit {
@@ -32,9 +31,9 @@ class UIStacker {
   static const std::string& CurActiveState();
 
   // Where the current screen name goes (screen name, screen class); the
-  // analytics bridge installs itself here. Empty means nobody is told.
-  static inline engine::ClassField<std::function<void(const std::string& screenName, const std::string& screenClass)>>
-      calleeReportScreen;
+  // analytics bridge installs itself here for the session. Empty means nobody is told.
+  using ReportScreenFn = std::function<void(const std::string& screenName, const std::string& screenClass)>;
+  static ReportScreenFn& calleeReportScreen();
 };
 
 }  // namespace ui

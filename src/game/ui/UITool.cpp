@@ -3,24 +3,24 @@
 #include <algorithm>
 
 #include "engine/Bundle.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "toolkit/Package.h"
 
 namespace ui {
 
 namespace {
+// The session's UI packages (added, kept across restarts), the callbacks
+// waiting on packages in flight, the bundle hooks and the UI folder.
 struct State {
   std::vector<std::string> lstPackAdded;
   std::vector<std::string> lstPackPersistence;
   std::map<std::string, std::vector<app::DelegateDef::calleeVoid>> dicLoadingCallBack;
   UITool::UseBandleFn calleeUseBandleMode;
   UITool::LoadBandleFn calleeLoadBandle;
+  std::string uiDir{"UI/"};
 };
-State& st() {
-  static engine::ClassField<State> s;
-  return s.get();
-}
+State& st() { return engine::Context::Current().Get<State>(); }
 bool Contains(const std::vector<std::string>& l, const std::string& s) {
   return std::find(l.begin(), l.end(), s) != l.end();
 }
@@ -28,6 +28,7 @@ bool Contains(const std::vector<std::string>& l, const std::string& s) {
 
 const std::vector<std::string>& UITool::PackAdded() { return st().lstPackAdded; }
 const std::vector<std::string>& UITool::PackPersistence() { return st().lstPackPersistence; }
+std::string& UITool::UI_DIR() { return st().uiDir; }
 bool UITool::IsLoading(const std::string& n) { return st().dicLoadingCallBack.count(n) > 0; }
 
 void UITool::LoadUIPack(const std::string& packageName, bool needDisposeWhenRestart) {
@@ -63,7 +64,7 @@ void UITool::LoadUIPack(const std::string& packageName, const app::DelegateDef::
                           });
     return;
   }
-  if (toolkit::Package::AddPackage(UI_DIR.get() + dirOffset + packageName))
+  if (toolkit::Package::AddPackage(st().uiDir + dirOffset + packageName))
     OnPackAdded(packageName);
   else
     OnPackFailed(packageName);

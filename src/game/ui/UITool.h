@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -25,7 +24,8 @@ struct UIPackName {
 
 class UITool {
  public:
-  static inline engine::ClassField<std::string> UI_DIR{"UI/"};
+  // The folder of UI packages for the session.
+  static std::string& UI_DIR();
 
   static void LoadUIPack(const std::string& packageName, const app::DelegateDef::calleeVoid& onComplete,
                          bool needDisposeWhenRestart, const std::string& dirOffset);

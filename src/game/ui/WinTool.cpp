@@ -1,25 +1,35 @@
 #include "game/ui/WinTool.h"
 
+#include "engine/Context.h"
 #include "game/ui/UITool.h"
 #include "game/ui/WindowExtend.h"
 #include "game/ui/WindowManager.h"
 
 namespace ui {
 
+namespace {
+// The session's window packages and whether their windows are registered.
+struct WinToolState {
+  bool isRegistered = false;
+  std::vector<WinTool::WindowPackage> packages;
+};
+WinToolState& S() { return engine::Context::Current().Get<WinToolState>(); }
+}  // namespace
+
 void WinTool::AddWindowPackage(WindowPackage package) {
   // Adding a package again replaces it, so start-up may run twice in one session.
-  for (WindowPackage& p : _packages.get())
+  for (WindowPackage& p : S().packages)
     if (p.packageName == package.packageName) {
       p = std::move(package);
       return;
     }
-  _packages->push_back(std::move(package));
+  S().packages.push_back(std::move(package));
 }
 
 void WinTool::RegisterWindows() {
-  if (_isRegistered) return;
-  _isRegistered = true;
-  for (const WindowPackage& p : _packages.get()) InitWindowPackage(p.binderType, p.packageName, p.windows);
+  if (S().isRegistered) return;
+  S().isRegistered = true;
+  for (const WindowPackage& p : S().packages) InitWindowPackage(p.binderType, p.packageName, p.windows);
 }
 
 void WinTool::InitWindowPackage(const BinderType& binderType, const std::string& packageName,

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 
@@ -40,10 +39,6 @@ class WinTool {
   static void BlockTouch(bool block);
   static void ShowAsk(const std::string& ubbContent, const app::DelegateDef::calleeVoid& onConfirm,
                       const app::DelegateDef::calleeVoid& onCancel);
-
- private:
-  static inline engine::ClassField<bool> _isRegistered{false};
-  static inline engine::ClassField<std::vector<WindowPackage>> _packages;
 };
 
 }  // namespace ui

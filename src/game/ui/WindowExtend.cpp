@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/app/PlatformTool.h"
@@ -24,6 +25,19 @@ using toolkit::UITween;
 using tween::Ease;
 
 namespace {
+// The session's window settings: fade durations, open and close sounds and
+// hooks, and the room kept for the bottom banner.
+struct WindowSettingsState {
+  float fadeInDuration = 0.5f;
+  float fadeOutDuration = 0.3f;
+  std::shared_ptr<engine::AudioClip> openAudio;
+  std::shared_ptr<engine::AudioClip> closeAudio;
+  app::DelegateDef::calleeVoid calleeWindowOpen;
+  app::DelegateDef::calleeVoid calleeWindowClose;
+  float fixBottomHeight = 0;
+};
+WindowSettingsState& S() { return engine::Context::Current().Get<WindowSettingsState>(); }
+
 std::string NewUuid() {
   // A version-4 GUID written as 32 lower-case hex digits without hyphens.
   static std::mt19937_64 rng{std::random_device{}()};
@@ -40,6 +54,14 @@ const char* kFadeIn = "FadeInComplete";
 const char* kFadeOut = "FadeOutComplete";
 const char* kStandFadeOut = "OnStandFadeOut";
 }  // namespace
+
+float& WindowExtend::fadeInDuration() { return S().fadeInDuration; }
+float& WindowExtend::fadeOutDuration() { return S().fadeOutDuration; }
+std::shared_ptr<engine::AudioClip>& WindowExtend::openAudio() { return S().openAudio; }
+std::shared_ptr<engine::AudioClip>& WindowExtend::closeAudio() { return S().closeAudio; }
+app::DelegateDef::calleeVoid& WindowExtend::calleeWindowOpen() { return S().calleeWindowOpen; }
+app::DelegateDef::calleeVoid& WindowExtend::calleeWindowClose() { return S().calleeWindowClose; }
+float& OcclusionFullWinExtend::FixBottomHeight() { return S().fixBottomHeight; }
 
 void WindowResource::Load(std::function<void()> done) {
   // The package load tells its callers even when the package is missing, so
@@ -164,8 +186,8 @@ void WindowExtend::InitWindowBaseFrame() {
 
 void WindowExtend::DoShowAnimation() {
   if (!onOpened.IsEmpty()) onOpened.Call(this);
-  if (calleeWindowOpen) calleeWindowOpen();
-  if (openAudio && playAudio) sound::SoundTool::inst().PlaySoundEffect(openAudio, false);
+  if (S().calleeWindowOpen) S().calleeWindowOpen();
+  if (S().openAudio && playAudio) sound::SoundTool::inst().PlaySoundEffect(S().openAudio, false);
   if (fadeInType == FadeInType::None) {
     toolkit::UIWindow::DoShowAnimation();
     return;
@@ -174,35 +196,35 @@ void WindowExtend::DoShowAnimation() {
   SetAlpha(0);
   KillFadeTweens();
   _fadeInTweener.Reset(
-      &UITween::To(0.0f, 1.0f, fadeInDuration).SetEase(Ease::OutQuart).SetTarget(this, TweenProperty::Alpha));
+      &UITween::To(0.0f, 1.0f, S().fadeInDuration).SetEase(Ease::OutQuart).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
-  UITimers::inst().Add(fadeInDuration, 1, {this, kFadeIn}, [this](const std::any&) { FadeInComplete(); });
+  UITimers::inst().Add(S().fadeInDuration, 1, {this, kFadeIn}, [this](const std::any&) { FadeInComplete(); });
   if (!pane) return;
   switch (fadeInType) {
     case FadeInType::ScaleIn:
       pane->SetPivot(0.5f, 0.5f);
-      UITween::To(engine::Vector2(0, 0), engine::Vector2(1, 1), fadeInDuration)
+      UITween::To(engine::Vector2(0, 0), engine::Vector2(1, 1), S().fadeInDuration)
           .SetEase(fadeInEase)
           .SetTarget(pane, TweenProperty::Scale);
       break;
     case FadeInType::UpIn:
-      UITween::To(engine::Vector2(0, -root.height()), engine::Vector2(0, 0), fadeInDuration)
+      UITween::To(engine::Vector2(0, -root.height()), engine::Vector2(0, 0), S().fadeInDuration)
           .SetEase(fadeInEase)
           .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::DownIn:
-      UITween::To(engine::Vector2(0, root.height()), engine::Vector2(0, 0), fadeInDuration)
+      UITween::To(engine::Vector2(0, root.height()), engine::Vector2(0, 0), S().fadeInDuration)
           .SetEase(fadeInEase)
           .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::LeftIn:
-      UITween::To(engine::Vector2(-root.width(), 0), engine::Vector2(0, 0), fadeInDuration)
+      UITween::To(engine::Vector2(-root.width(), 0), engine::Vector2(0, 0), S().fadeInDuration)
           .SetEase(fadeInEase)
           .SetTarget(pane, TweenProperty::XY);
       break;
     case FadeInType::RightIn:
-      UITween::To(engine::Vector2(root.width(), 0), engine::Vector2(0, 0), fadeInDuration)
+      UITween::To(engine::Vector2(root.width(), 0), engine::Vector2(0, 0), S().fadeInDuration)
           .SetEase(fadeInEase)
           .SetTarget(pane, TweenProperty::XY);
       break;
@@ -239,18 +261,18 @@ void WindowExtend::DoHideAnimation() {
   UIRoot& root = UIRoot::inst();
   KillFadeTweens();
   _fadeOutTweener.Reset(
-      &UITween::To(alpha(), 0.0f, fadeOutDuration).SetEase(Ease::InQuart).SetTarget(this, TweenProperty::Alpha));
+      &UITween::To(alpha(), 0.0f, S().fadeOutDuration).SetEase(Ease::InQuart).SetTarget(this, TweenProperty::Alpha));
   toolkit::UIComponent* pane = contentPane();
   if (pane) pane->SetTouchable(false);
-  UITimers::inst().Add(fadeOutDuration, 1, {this, kFadeOut}, [this](const std::any&) { FadeOutComplete(); });
+  UITimers::inst().Add(S().fadeOutDuration, 1, {this, kFadeOut}, [this](const std::any&) { FadeOutComplete(); });
   if (!pane) return;
   auto move = [&](engine::Vector2 to) {
-    UITween::To(pane->xy(), to, fadeOutDuration).SetEase(fadeOutEase).SetTarget(pane, TweenProperty::XY);
+    UITween::To(pane->xy(), to, S().fadeOutDuration).SetEase(fadeOutEase).SetTarget(pane, TweenProperty::XY);
   };
   switch (fadeOutType) {
     case FadeOutType::ScaleOut:
       pane->SetPivot(0.5f, 0.5f);
-      UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(0, 0), fadeOutDuration)
+      UITween::To(engine::Vector2(pane->scaleX(), pane->scaleY()), engine::Vector2(0, 0), S().fadeOutDuration)
           .SetEase(fadeOutEase)
           .SetTarget(pane, TweenProperty::Scale);
       break;
@@ -267,7 +289,7 @@ void WindowExtend::DoHideAnimation() {
       move({root.width(), 0});
       break;
     case FadeOutType::AlphaOut:
-      UITween::To(pane->alpha(), 0.0f, fadeOutDuration).SetEase(fadeOutEase).SetTarget(pane, TweenProperty::Alpha);
+      UITween::To(pane->alpha(), 0.0f, S().fadeOutDuration).SetEase(fadeOutEase).SetTarget(pane, TweenProperty::Alpha);
       break;
     default:
       engine::Log::Warning("@WindowExtend->DoHideAnimation un handele fadeOutType:" + FadeOutTypeName(fadeOutType));
@@ -283,7 +305,7 @@ void WindowExtend::FadeOutComplete() {
 
 void WindowExtend::OnHide() {
   toolkit::UIWindow::OnHide();
-  if (closeAudio && playAudio) sound::SoundTool::inst().PlaySoundEffect(closeAudio, false);
+  if (S().closeAudio && playAudio) sound::SoundTool::inst().PlaySoundEffect(S().closeAudio, false);
   const WindowInfo* info = windowInfo();
   if (onlyHideWhenClose && info && info->multiOpen) {
     engine::Log::Error("@WindowExtend multi open window must be dispose when close!");
@@ -293,7 +315,7 @@ void WindowExtend::OnHide() {
   UITimers::inst().Remove({this, kStandFadeOut});
   KillFadeTweens();
   if (!onClosed.IsEmpty()) onClosed.Call(this);
-  if (calleeWindowClose) calleeWindowClose();
+  if (S().calleeWindowClose) S().calleeWindowClose();
   if (!onlyHideWhenClose && !isDisposed()) {
     HideImmediately();
     Dispose();
@@ -335,8 +357,8 @@ void WindowExtend::UseStandScaleFadeAnm() {
   fadeInEase = Ease::OutBack;
   fadeOutType = FadeOutType::ScaleOut;
   fadeOutEase = Ease::InBack;
-  fadeInDuration = 0.46f;
-  fadeOutDuration = 0.36f;
+  S().fadeInDuration = 0.46f;
+  S().fadeOutDuration = 0.36f;
 }
 
 void WindowExtend::StandScaleFadeIn() {
@@ -367,7 +389,7 @@ void OcclusionFullWinExtend::OnInit() {
 void OcclusionFullWinExtend::ReMakeFullScreen() {
   if (_ignoreAdapt) return;
   UIRoot& root = UIRoot::inst();
-  SetSize(root.width(), root.height() - FixBottomHeight);
+  SetSize(root.width(), root.height() - S().fixBottomHeight);
 }
 
 void OcclusionFullWinExtend::ValidateSize() { ReMakeFullScreen(); }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 #include "game/ui/WindowDefs.h"
 #include "toolkit/UITween.h"
@@ -66,13 +65,13 @@ class IWinPriority {
 
 class WindowExtend : public toolkit::UIWindow {
  public:
-  // --- class-level settings ---
-  static inline engine::ClassField<float> fadeInDuration{0.5f};
-  static inline engine::ClassField<float> fadeOutDuration{0.3f};
-  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> openAudio;
-  static inline engine::ClassField<std::shared_ptr<engine::AudioClip>> closeAudio;
-  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowOpen;
-  static inline engine::ClassField<app::DelegateDef::calleeVoid> calleeWindowClose;
+  // --- settings of every window, kept for the session ---
+  static float& fadeInDuration();
+  static float& fadeOutDuration();
+  static std::shared_ptr<engine::AudioClip>& openAudio();
+  static std::shared_ptr<engine::AudioClip>& closeAudio();
+  static app::DelegateDef::calleeVoid& calleeWindowOpen();
+  static app::DelegateDef::calleeVoid& calleeWindowClose();
 
   WindowExtend();
   ~WindowExtend() override;
@@ -144,7 +143,7 @@ class WindowExtend : public toolkit::UIWindow {
 class OcclusionFullWinExtend : public WindowExtend, public IOcclusionFullWin, public IAdaptFullWin {
  public:
   // Height in UI units kept free at the bottom of full-screen windows for the banner.
-  static inline engine::ClassField<float> FixBottomHeight{0};
+  static float& FixBottomHeight();
 
   OcclusionFullWinExtend();
   void OnOcclusUpdate(bool show) override;

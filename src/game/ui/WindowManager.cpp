@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ui/WindowExtend.h"
 
 namespace ui {
 
 namespace {
+// The session's window registry, the windows opening, open and closing, and
+// the live instances.
 struct State {
   std::map<WindowId, std::unique_ptr<WindowInfo>> dicWindowInfo;
   std::vector<WindowId> lstOpeningWindow, lstOpenedWindow, lstClosingWindow;
   // Live instances by uuid, in insertion order.
   std::vector<std::pair<std::string, engine::Ref<toolkit::UIObject>>> dicInstancedWindow;
 };
-State& st() {
-  static engine::ClassField<State> s;
-  return s.get();
-}
+State& st() { return engine::Context::Current().Get<State>(); }
 bool Has(const std::vector<WindowId>& l, WindowId id) { return std::find(l.begin(), l.end(), id) != l.end(); }
 void AddOnce(std::vector<WindowId>& l, WindowId id) {
   if (!Has(l, id)) l.push_back(id);

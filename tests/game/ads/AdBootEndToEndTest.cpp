@@ -55,7 +55,7 @@ TEST_F(AdBootTest, ThreeLevelsWithSimulatedAdsFollowTheDocumentsRules) {
   }
   ASSERT_EQ(levelsDone, 3);
   EXPECT_TRUE(bannerSeen) << "the banner strip went into the placeholder";
-  EXPECT_NE(UI::Preload::UIBannerPlaceHolder::inst, nullptr);
+  EXPECT_NE(UI::Preload::UIBannerPlaceHolder::inst(), nullptr);
   ASSERT_FALSE(itstOpens.empty()) << "an interstitial showed between levels";
   const int cooldown = Ad::ADGroup::FetchGroup("grp_insert")->info().cooldown;
   EXPECT_GT(itstOpens.front(), firstLevelEnd) << "none before the first completed level";

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "TimeZoneGuard.h"
-#include "engine/ClassState.h"
 #include "engine/Time.h"
 #include "game/app/ActiveTimeCounter.h"
 #include "game/app/CompositeFormat.h"
 #include "game/app/TimeTool.h"
 #include "game/app/TimeUtils.h"
 #include "support/EngineFixture.h"
+#include "support/ScopedContext.h"
 
 namespace {
 
@@ -26,17 +26,14 @@ using testing_support::ScopedTimeZone;
 
 class ClockTest : public ::testing::Test {
  protected:
-  // No engine here: each test starts and ends a class-level session of its
-  // own, as an engine would (system wall clock, no cached second).
-  void SetUp() override { engine::ClassState::Reset(); }
-  void TearDown() override {
-    engine::ClassState::Reset();
-    engine::Time::Reset();
-  }
+  // No engine here: each test has a context of its own, as an engine would
+  // (system wall clock, no cached second).
+  void TearDown() override { engine::Time::Reset(); }
   // Pins the wall clock to a UTC moment.
   static void PinWallClock(double unixSeconds) {
     TimeUtils::SetWallClock([unixSeconds] { return unixSeconds; });
   }
+  testing_support::ScopedContext context;
 };
 
 TEST_F(ClockTest, DateStringsParseOnlyInTheExactForm) {
@@ -177,6 +174,7 @@ TEST(TimeToolTest, CompositeFormatSpecifiersAndErrors) {
 }
 
 TEST(TimeToolTest, CalendarOperations) {
+  testing_support::ScopedContext context;  // the wall clock below is a session's
   ScopedTimeZone zone("America/New_York");
   const DateTime a = DateTime::FromFields(2021, 3, 13, 23, 0, 0, DateTime::Kind::Local);
   const DateTime b = DateTime::FromFields(2021, 3, 15, 1, 0, 0, DateTime::Kind::Local);  // across the spring change

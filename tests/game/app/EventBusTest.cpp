@@ -13,6 +13,7 @@
 #include "game/app/Message.h"
 #include "game/app/ModelBase.h"
 #include "game/app/SoundEvent.h"
+#include "support/ScopedContext.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ class TestModel : public app::ModelBase {};
 
 class BusTest : public ::testing::Test {
  protected:
-  void SetUp() override { Message::Reset(); }
-  void TearDown() override { Message::Reset(); }
+  // The bus of a session of its own: no listener of another test is on it.
+  testing_support::ScopedContext context;
   std::vector<std::string> log;
   Handler a{"a", &log}, b{"b", &log}, c{"c", &log};
 };

@@ -3,29 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "BuildConfig.h"
-#include "engine/ClassState.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
 #include "game/app/Message.h"
 #include "game/app/TimeManager.h"
+#include "support/ScopedContext.h"
 
 namespace {
 
 using app::GamePath;
+using testing_support::ScopedContext;
 
 class GamePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::unsetenv(GamePath::RMT_SERVER_ENV.c_str());
-    GamePath::Reset();
+    NewSession();
   }
   void TearDown() override {
+    _session.reset();
     ::unsetenv(GamePath::RMT_SERVER_ENV.c_str());
-    GamePath::Reset();
   }
+  // A session of its own, as a new engine starts: the paths are read again on first use.
+  void NewSession() {
+    _session.reset();
+    _session = std::make_unique<ScopedContext>();
+  }
+  std::unique_ptr<ScopedContext> _session;
 };
 
 TEST_F(GamePathTest, RemoteRootComesFromTheBuildDefaultUnlessOverridden) {
@@ -36,7 +44,7 @@ TEST_F(GamePathTest, RemoteRootComesFromTheBuildDefaultUnlessOverridden) {
   EXPECT_EQ(GamePath::IMG_RES_ROOT_URL(), "");
   EXPECT_EQ(GamePath::NAME_MY_PICTURE_FILE(), "mjp");
 
-  GamePath::Reset();
+  NewSession();
   ::setenv(GamePath::RMT_SERVER_ENV.c_str(), "http://127.0.0.1:8080/", 1);
   EXPECT_EQ(GamePath::RMT_RES_ROOT(), "http://127.0.0.1:8080/rodido/Illustrate/");
   // Fixed on first use: a later change of the environment is not seen.
@@ -47,28 +55,33 @@ TEST_F(GamePathTest, RemoteRootComesFromTheBuildDefaultUnlessOverridden) {
 }
 
 TEST(GlobalDefTest, ANewSessionRestoresTheDefaults) {
-  app::GlobalDef::useAliyun = true;
-  app::GlobalDef::Picture4NtfyClick = 12;
-  app::GlobalDef::SIZE_STAND_TEX = {1, 1};
-  engine::ClassState::Reset();
-  EXPECT_FALSE(app::GlobalDef::useAliyun);
-  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, -1);
-  EXPECT_EQ(app::GlobalDef::SIZE_STAND_TEX, glm::ivec2(2000, 1440));
-  EXPECT_EQ(app::GlobalDef::sizePadTex, glm::ivec2(1647, 1440));
+  {
+    ScopedContext first;
+    app::GlobalDef::useAliyun() = true;
+    app::GlobalDef::Picture4NtfyClick() = 12;
+    app::GlobalDef::SIZE_STAND_TEX() = {1, 1};
+  }
+  ScopedContext second;
+  EXPECT_FALSE(app::GlobalDef::useAliyun());
+  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick(), -1);
+  EXPECT_EQ(app::GlobalDef::SIZE_STAND_TEX(), glm::ivec2(2000, 1440));
+  EXPECT_EQ(app::GlobalDef::sizePadTex(), glm::ivec2(1647, 1440));
 }
 
 TEST(SessionStateTest, ANewSessionReturnsTheTablesToFirstUse) {
-  app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
-  app::TimeManager::Add(1.0f, [] {});
-  app::GlobalDef::useAliyun = true;
+  {
+    ScopedContext first;
+    app::Message::AddListener(app::MsgType::FRANK_FINAL, [](const std::any&) {});
+    app::TimeManager::Add(1.0f, [] {});
+    app::GlobalDef::useAliyun() = true;
+  }
   // The timer table is session state: a new session (as a new engine starts)
   // brings it back to first use.
-  engine::ClassState::Reset();
+  ScopedContext second;
   EXPECT_FALSE(app::Message::HasKey(app::MsgType::FRANK_FINAL));
   EXPECT_EQ(app::TimeManager::Count(), 0u);
   EXPECT_EQ(app::TimeManager::Add(1.0f, [] {}), 1u);
-  EXPECT_FALSE(app::GlobalDef::useAliyun);
-  engine::ClassState::Reset();
+  EXPECT_FALSE(app::GlobalDef::useAliyun());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/body_effects/IPartFader.h"
 #include "game/runner/BuffData.h"
+#include "game/runner/VavuvirarudoCfg.h"
 
 using namespace body;
 using body_effects::IPartFader;
@@ -38,7 +39,7 @@ class CombinerTest : public body_testing::BodyRigTest {
  protected:
   void SetUp() override {
     BodyRigTest::SetUp();
-    PartFaderUtils::GenFader = [this](engine::Component& part) -> std::shared_ptr<IPartFader> {
+    PartFaderUtils::GenFader() = [this](engine::Component& part) -> std::shared_ptr<IPartFader> {
       auto f = std::make_shared<RecordingFader>();
       faders[part.sceneObject().name] = f;
       return f;
@@ -180,7 +181,7 @@ TEST_F(CombinerTest, BadInputChangesNothing) {
   combiner->AddPart(std::shared_ptr<engine::Template>());
   combiner->AddPart(std::string("Parts/NoSuchPart"));
   combiner->HidePart("Parts/NeverAdded");
-  combiner->AddPart(MergePartName::Rhino_Head);  // no catalogue in this scene
+  combiner->AddPart(runner::VavuvirarudoCfg::PartTemplate(MergePartName::Rhino_Head));  // no catalogue in this scene
   EXPECT_EQ(root->transform().childCount(), 0);
   EXPECT_EQ(combiner->arrAttached.size(), 0u);
 
@@ -205,12 +206,14 @@ class BestMatchTest : public CombinerTest {
         "_arrAllParts":["Parts/Human_Head","Parts/Rhino_Head","Parts/Eagle_Wings"]}]})");
     engine::Instantiate(engine::Resources::Load<engine::Template>("Catalogue"));
   }
+  // The part as its runner hands it over: the catalogue's template.
+  void AddNamed(MergePartName name) { combiner->AddPart(runner::VavuvirarudoCfg::PartTemplate(name)); }
 };
 
 TEST_F(BestMatchTest, ABuffIsAnsweredOnlyForCombinedParts) {
-  combiner->AddPart(MergePartName::Human_Head);
+  AddNamed(MergePartName::Human_Head);
   EXPECT_EQ(combiner->FetchBestMatchPartBuff({MergePartName::Rhino_Head}), nullptr);
-  combiner->AddPart(MergePartName::Rhino_Head);
+  AddNamed(MergePartName::Rhino_Head);
   const runner::SpeedBuff* buff =
       combiner->FetchBestMatchPartBuff({MergePartName::Cheetah_Legs, MergePartName::Rhino_Head});
   ASSERT_TRUE(buff);
@@ -222,10 +225,10 @@ TEST_F(BestMatchTest, ABuffIsAnsweredOnlyForCombinedParts) {
   rhino.SetActive(false);
   EXPECT_EQ(combiner->FetchBestMatchPartBuff({MergePartName::Rhino_Head}), buff);
   // Hidden by a replacement: no match.
-  combiner->AddPart(MergePartName::Human_Head);
+  AddNamed(MergePartName::Human_Head);
   EXPECT_EQ(combiner->FetchBestMatchPartBuff({MergePartName::Rhino_Head}), nullptr);
   // Spawned once per template, named like it.
-  combiner->AddPart(MergePartName::Rhino_Head);
+  AddNamed(MergePartName::Rhino_Head);
   EXPECT_EQ(combiner->spawnedCount(), 2);
   EXPECT_EQ(root->transform().Find("Rhino_Head"), &rhino.transform());
   EXPECT_TRUE(combiner->FetchBestMatchPartBuff({MergePartName::Rhino_Head}));

@@ -172,8 +172,8 @@ TEST_F(ImagingTest, BorderBrightensEveryFramePixelOnceAndRaisesAlpha) {
 }
 
 TEST_F(ImagingTest, PieceMaskIsShadedWithThePhoto) {
-  app::GlobalDef::illuW = 4;
-  app::GlobalDef::illuH = 4;
+  app::GlobalDef::illuW() = 4;
+  app::GlobalDef::illuH() = 4;
   auto photo = std::make_shared<Texture>(4, 4, engine::ToColor32({0.3f, 0.3f, 0.3f, 0.7f}));
   auto pieces = std::make_shared<Texture>(4, 4, Color32{0, 0, 0, 0});
   Put(*pieces, 1, 1, engine::ToColor32({0.5f, 0.6f, 0.4f, 1}));
@@ -192,8 +192,8 @@ TEST_F(ImagingTest, PieceMaskIsShadedWithThePhoto) {
   const auto before = pieces->pixels();
   PhotoUtil::MixPixes({0, 0, 2, 2}, {-1, 0}, photo.get(), pieces.get());
   EXPECT_EQ(pieces->pixels(), before);
-  app::GlobalDef::illuW = 0;
-  app::GlobalDef::illuH = 0;
+  app::GlobalDef::illuW() = 0;
+  app::GlobalDef::illuH() = 0;
 }
 
 TEST_F(ImagingTest, WatermarkStampsByTheMarksAlphaInTheLowerLeftCorner) {

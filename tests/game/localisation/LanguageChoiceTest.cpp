@@ -67,7 +67,7 @@ TEST_F(LocalisationTest, InitChoosesTheLanguageFromTheSessionLocale) {
     if (c.lcAll) _env.Set("LC_ALL", c.lcAll);
     if (c.lcMessages) _env.Set("LC_MESSAGES", c.lcMessages);
     if (c.lang) _env.Set("LANG", c.lang);
-    LangueModel::Reset();
+    RestartEngine();  // a fresh model
     LangueModel::inst().Init();
     EXPECT_EQ(LangueModel::inst().langueCode, c.code);
     EXPECT_EQ(LangueModel::inst().isoCode, c.iso);
@@ -77,7 +77,7 @@ TEST_F(LocalisationTest, InitChoosesTheLanguageFromTheSessionLocale) {
 
 TEST_F(LocalisationTest, OtherLanguagesInMalaysiaAreMalay) {
   _env.Set("LANG", "ms_MY.UTF-8");
-  LangueTool::calleeCountryCode = [] { return std::string("MY"); };
+  LangueTool::calleeCountryCode() = [] { return std::string("MY"); };
   EXPECT_EQ(LangueTool::GetSystemDefaultLangue(), "ms");
   _env.Set("LANG", "en_GB");
   EXPECT_EQ(LangueTool::GetSystemDefaultLangue(), "ms");
@@ -85,10 +85,10 @@ TEST_F(LocalisationTest, OtherLanguagesInMalaysiaAreMalay) {
   _env.Set("LANG", "de_DE");
   EXPECT_EQ(LangueTool::GetSystemDefaultLangue(), "de");
 
-  LangueTool::calleeCountryCode = [] { return std::string("SG"); };
+  LangueTool::calleeCountryCode() = [] { return std::string("SG"); };
   _env.Set("LANG", "ms_MY.UTF-8");
   EXPECT_EQ(LangueTool::GetSystemDefaultLangue(), "en_US");
-  LangueTool::calleeCountryCode = []() -> std::string { throw std::runtime_error("no country service"); };
+  LangueTool::calleeCountryCode() = []() -> std::string { throw std::runtime_error("no country service"); };
   EXPECT_EQ(LangueTool::GetSystemDefaultLangue(), "en_US");
 }
 

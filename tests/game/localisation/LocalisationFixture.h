@@ -57,11 +57,10 @@ class LocalisationTest : public testing_support::EngineTest {
     ResetLocalisation();
     EngineTest::TearDown();
   }
+  // The language model and the country source start fresh with each engine.
   static void ResetLocalisation() {
-    localisation::LangueModel::Reset();
     toolkit::Package::Reset();
     toolkit::UIConfig::Reset();
-    localisation::LangueTool::calleeCountryCode = nullptr;
   }
   // Starts the language model with the session locale LANG=`locale` and lets its files arrive.
   void InitWithLocale(const std::string& locale) {

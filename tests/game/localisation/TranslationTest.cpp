@@ -57,17 +57,16 @@ TEST_F(LocalisationTest, InitLoadsBothFilesInALaterFrameAndTheTextsFollow) {
   EXPECT_FALSE(_log->Contains("un find langue"));
 }
 
-TEST_F(LocalisationTest, FilesArrivingAfterTheModelIsGoneAreDropped) {
+TEST_F(LocalisationTest, FilesAskedForByAnEngineThatWentNeverReachTheNext) {
   InitWithLocale("ja_JP.UTF-8");
   ASSERT_EQ(LevelLabel(), "レベル {0}");
-  LangueModel::Reset();
   LangueModel::inst().langueCode = "de";
   LangueModel::inst().LoadLangue();
-  LangueModel::Reset();
+  RestartEngine();
   Step(2);
   EXPECT_EQ(LangueModel::inst().codeTextCount(), 0u);
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);
-  EXPECT_EQ(LevelLabel(), "レベル {0}");  // the German table never reached the UI
+  EXPECT_EQ(LevelLabel(), "");  // neither table reached the new engine's UI
 }
 
 TEST_F(LocalisationTest, EveryShippedLanguageTranslatesWhatTheGameShows) {

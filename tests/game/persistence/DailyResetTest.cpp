@@ -27,21 +27,13 @@ uint32_t Utc(int y, int mo, int d, int h, int mi = 0) {
 
 class DailyResetTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    DailyResetModel::Reset();
-  }
-  void TearDown() override {
-    DailyResetModel::Reset();
-    EngineTest::TearDown();
-  }
-  // One start of the game at a wall-clock moment: a new model logs in.
+  // One start of the game at a wall-clock moment: a new engine, whose new model logs in.
   DailyResetModel& StartAt(uint32_t utcSecond) {
+    RestartEngine();
     _wall = utcSecond;
     _real += 10.0;  // a new start is more than a second of real time later
     TimeUtils::SetWallClock([this] { return _wall; });
     engine::Time::SetRealtimeSource([this] { return _real; });
-    DailyResetModel::Reset();
     DailyResetModel::inst().Login();
     return DailyResetModel::inst();
   }

@@ -25,14 +25,6 @@ constexpr const char* kEmptyModel = R"({"StringData":[],"IntData":[],"UintData":
 
 class PrefsManagerTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PrefsManager::Reset();
-  }
-  void TearDown() override {
-    PrefsManager::Reset();
-    EngineTest::TearDown();
-  }
   static std::string DataPath(const std::string& name) {
     return engine::Application::persistentDataPath() + "/" + name;
   }
@@ -44,9 +36,9 @@ class PrefsManagerTest : public testing_support::EngineTest {
   static void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(DataPath(name), std::ios::binary) << bytes;
   }
-  // A new process: the cache is gone and the file is read again.
-  static PrefsManager& Reopen(bool autoSave = true, std::optional<std::string> codeword = std::nullopt) {
-    PrefsManager::Reset();
+  // A new process (a new engine on the same data): the cache is gone and the file is read again.
+  PrefsManager& Reopen(bool autoSave = true, std::optional<std::string> codeword = std::nullopt) {
+    RestartEngine();
     PrefsManager::inst().Initialize(autoSave, "save.json", std::move(codeword));
     return PrefsManager::inst();
   }

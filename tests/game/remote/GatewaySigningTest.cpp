@@ -82,7 +82,7 @@ TEST_F(GatewaySigningTest, CaHeadersAndPrefixedHeadersAreSignedInOrder) {
 TEST_F(GatewaySigningTest, OnlyGatewayAddressesNeedHeadersAndOnlyWhenSigningIsOn) {
   const std::string api = "https://api.example.test/items/list";
   EXPECT_FALSE(AliyunUtil::IsUrlRequireHeader(api));
-  app::GlobalDef::useAliyun = true;
+  app::GlobalDef::useAliyun() = true;
   EXPECT_TRUE(AliyunUtil::IsUrlRequireHeader(api));
   EXPECT_FALSE(AliyunUtil::IsUrlRequireHeader("https://pictures.example.test/a.jpg"));
 
@@ -148,7 +148,7 @@ TEST_F(GatewaySigningTest, WithoutAKeyAndSecretAGatewayRequestIsNotSentAndItsCal
     _server.ServeGateway("/items/list", kKey, kSecret);
     _server.Serve("/pictures/a.png", {200, "picture"});
     app::GamePath::SetApiRoot(_server.Url("/items"));
-    app::GlobalDef::useAliyun = true;
+    app::GlobalDef::useAliyun() = true;
     if (json) WriteKeys(json);
     remote::LoaderCluster::Init(*_host, &AliyunUtil::Url2Headers, &AliyunUtil::IsUrlRequireHeader);
     const int before = _server.Count("/items/list");
@@ -179,7 +179,7 @@ TEST_F(GatewaySigningTest, WithoutAKeyAndSecretAGatewayRequestIsNotSentAndItsCal
 TEST_F(GatewaySigningTest, SignedRequestsPassTheGatewayAndUnsignedOnesDoNot) {
   _server.ServeGateway("/items/list", kKey, kSecret);
   app::GamePath::SetApiRoot(_server.base());
-  app::GlobalDef::useAliyun = true;
+  app::GlobalDef::useAliyun() = true;
   WriteKeys(std::string(R"({"appKey":")") + kKey + R"(","appSecret":")" + kSecret + "\"}");
   remote::LoaderCluster::Init(*_host, &AliyunUtil::Url2Headers, &AliyunUtil::IsUrlRequireHeader);
 

@@ -119,7 +119,7 @@ class FullLevelTest : public runner_test::RunnerTest {
     return _records.back();
   }
   void RecordRaces() {
-    VavuvirarudoManager::calleeRaceEnded = [this](const RaceRecord& r) { _records.push_back(r); };
+    VavuvirarudoManager::calleeRaceEnded() = [this](const RaceRecord& r) { _records.push_back(r); };
   }
 
   int _frankFinals = 0;

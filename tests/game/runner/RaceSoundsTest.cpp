@@ -34,7 +34,7 @@ TEST_F(RaceSoundsTest, ALevelIsHeardEventByEvent) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   Step(2, 1.0f / 60);
   // The preload screen is up, and so is the music.
-  EXPECT_TRUE(Sounding(SoundCache::bgm));
+  EXPECT_TRUE(Sounding(SoundCache::bgm()));
   EXPECT_GT(sound::SoundTool::inst().musicSource()->volume(), 0.0f);
   for (int i = 0; i < 600 && !(VavuvirarudoManager::inst() && VavuvirarudoManager::inst()->players()); ++i)
     Step(1, 1.0f / 60);
@@ -74,40 +74,40 @@ TEST_F(RaceSoundsTest, ALevelIsHeardEventByEvent) {
     Step(1, 1.0f / 60);
     if (!started && m->raceStarted()) {
       started = true;
-      expect("tap to start", [] { return Sounding(SoundCache::tapStart); });
+      expect("tap to start", [] { return Sounding(SoundCache::tapStart()); });
     }
     // Parts arriving once the race is on come through doors.
     for (const auto& name : activeParts())
       if (started && !parts.count(name)) {
         const auto flavour = static_cast<size_t>(SoundCache::FlavourOf(name));
-        expect("door " + name, [flavour] { return Sounding(SoundCache::doors.get()[flavour]); });
-        expect("part change to " + name, [] { return Sounding(SoundCache::partPop); });
+        expect("door " + name, [flavour] { return Sounding(SoundCache::doors()[flavour]); });
+        expect("part change to " + name, [] { return Sounding(SoundCache::partPop()); });
       }
     parts = activeParts();
     if (player->combiner() && player->combiner()->typeAnm != anm) {
       anm = player->combiner()->typeAnm;
-      const std::vector<SoundCache::Clip> gusts = {SoundCache::fly0, SoundCache::fly1, SoundCache::fly2,
-                                                   SoundCache::fly3};
+      const std::vector<SoundCache::Clip> gusts = {SoundCache::fly0(), SoundCache::fly1(), SoundCache::fly2(),
+                                                   SoundCache::fly3()};
       switch (anm) {
         case body::BodyAnmType::SWIM:
-          expect("swimming", [] { return AnySounding(SoundCache::swim.get()); });
+          expect("swimming", [] { return AnySounding(SoundCache::swim()); });
           break;
         case body::BodyAnmType::CLAMB:
-          expect("climbing", [] { return AnySounding(SoundCache::climb.get()); });
+          expect("climbing", [] { return AnySounding(SoundCache::climb()); });
           break;
         case body::BodyAnmType::FLY:
           expect("flying", [gusts] { return AnySounding(gusts); });
           break;
         case body::BodyAnmType::BOXING:
-          expect("boxing", [] { return AnySounding(SoundCache::punch.get()); });
+          expect("boxing", [] { return AnySounding(SoundCache::punch()); });
           break;
         default:
           break;
       }
     }
     if (m->levelEnded()) {
-      expect("first place", [] { return Sounding(SoundCache::finishFirst); });
-      expect("settlement window", [] { return Sounding(SoundCache::windowOpen); });
+      expect("first place", [] { return Sounding(SoundCache::finishFirst()); });
+      expect("settlement window", [] { return Sounding(SoundCache::windowOpen()); });
     }
     for (auto& e : pending) {
       if (e.heard()) {
@@ -136,8 +136,8 @@ TEST_F(RaceSoundsTest, ALevelIsHeardEventByEvent) {
             2);
   // The settlement brings its own music.
   Step(90, 1.0f / 60);
-  EXPECT_TRUE(Sounding(SoundCache::bgmSettle));
-  EXPECT_FALSE(Sounding(SoundCache::bgm));
+  EXPECT_TRUE(Sounding(SoundCache::bgmSettle()));
+  EXPECT_FALSE(Sounding(SoundCache::bgm()));
 }
 
 }  // namespace

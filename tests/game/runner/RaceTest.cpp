@@ -103,7 +103,7 @@ class RaceTest : public runner_test::RunnerTest {
 TEST_F(RaceTest, TheRaceIsTimedRankedAndRecorded) {
   VavuvirarudoManager* m = MakeDriver();
   std::vector<RaceRecord> records;
-  VavuvirarudoManager::calleeRaceEnded = [&records](const RaceRecord& r) { records.push_back(r); };
+  VavuvirarudoManager::calleeRaceEnded() = [&records](const RaceRecord& r) { records.push_back(r); };
   m->InitGame();
   Step();
   EXPECT_NEAR(m->Progress(*m->player()), 0.0f, 0.02f);
@@ -144,7 +144,7 @@ TEST_F(RaceTest, TheRaceIsTimedRankedAndRecorded) {
 TEST_F(RaceTest, AWinIsRecordedWithItsMarginOnceTheNextRunnerArrives) {
   VavuvirarudoManager* m = MakeDriver();
   std::vector<RaceRecord> records;
-  VavuvirarudoManager::calleeRaceEnded = [&records](const RaceRecord& r) { records.push_back(r); };
+  VavuvirarudoManager::calleeRaceEnded() = [&records](const RaceRecord& r) { records.push_back(r); };
   m->InitGame();
   Step();
   m->OnGameStart();

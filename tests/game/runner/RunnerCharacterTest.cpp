@@ -406,7 +406,7 @@ TEST_F(SteeringTest, InputManagerReportsTheFirstTouchOrTheLeftButton) {
   im.onTouchMove = [&](engine::Vector2 p) { events.push_back(fmt::format("move {}", p.x)); };
   // onTouchEnd left unset: skipped.
   Step();
-  InputManager::isMobile = true;
+  InputManager::isMobile() = true;
   engine::Input::PushTouch(engine::TouchPhase::Began, {10, 0});
   Step();
   Step();  // stationary: nothing
@@ -414,7 +414,7 @@ TEST_F(SteeringTest, InputManagerReportsTheFirstTouchOrTheLeftButton) {
   Step();
   engine::Input::PushTouch(engine::TouchPhase::Ended, {20, 0});
   Step();
-  InputManager::isMobile = false;
+  InputManager::isMobile() = false;
   engine::Input::PushMousePosition({5, 0});
   engine::Input::PushMouseButton(0, true);
   Step();

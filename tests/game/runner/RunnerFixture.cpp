@@ -33,7 +33,7 @@ std::shared_ptr<engine::Template> RunnerTest::Parse(const std::string& json, con
 }
 
 void RunnerTest::PrepareWindows() {
-  ui::UITool::UI_DIR = "UI/";
+  ui::UITool::UI_DIR() = "UI/";
   ui::UIABandleProxy::inst().Init();
   ui::WinTool::RegisterWindows();
   ui::UIStacker::InitWinPriority();

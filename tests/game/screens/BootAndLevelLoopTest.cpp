@@ -65,9 +65,9 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   EXPECT_EQ(preload->loadCnt(), 2);
 
   // One second later the first level is built and the gaming screen opens.
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 70));
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
-  screens::GamingWindow* gaming = screens::GamingWindow::inst;
+  screens::GamingWindow* gaming = screens::GamingWindow::inst();
   ASSERT_NE(gaming->panel(), nullptr);
   EXPECT_EQ(gaming->panel()->lblLevel->text(), "Level 1");
   EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), 0);
@@ -92,39 +92,39 @@ TEST_F(BootTest, BootsThroughThePreloadScreenAndLoopsThroughLevels) {
   // The bot plays the race to the end and presses "next" when it appears.
   engine::SceneObject* bot = engine::SceneObject::Create("Bot");
   bot->AddComponent<runner::AutoPilot>();
-  ASSERT_TRUE(StepUntil([] { return screens::SettleWindow::inst != nullptr; }, 60 * 90));
+  ASSERT_TRUE(StepUntil([] { return screens::SettleWindow::inst() != nullptr; }, 60 * 90));
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
-  EXPECT_EQ(screens::GamingWindow::inst, nullptr);  // closed for good
-  screens::SettleWindow* settle = screens::SettleWindow::inst;
+  EXPECT_EQ(screens::GamingWindow::inst(), nullptr);  // closed for good
+  screens::SettleWindow* settle = screens::SettleWindow::inst();
   ASSERT_NE(settle->panel(), nullptr);
   EXPECT_FALSE(settle->panel()->visible());  // the button waits a second
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 200));
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
-  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 200));
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text(), "Level 2");
+  EXPECT_EQ(screens::SettleWindow::inst(), nullptr);
   EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0);
 }
 
 TEST_F(BootTest, SettlementButtonCannotBePressedInItsFirstSecond) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   m->OnGameStart();
   m->OnFrankEnd({});
-  ASSERT_NE(screens::SettleWindow::inst, nullptr);
-  auto* btn = screens::SettleWindow::inst->panel()->btnNext;
+  ASSERT_NE(screens::SettleWindow::inst(), nullptr);
+  auto* btn = screens::SettleWindow::inst()->panel()->btnNext;
   engine::Vector2 c = btn->LocalToGlobal({btn->width() / 2, btn->height() / 2});
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
-  EXPECT_NE(screens::SettleWindow::inst, nullptr);  // swallowed by the invisible modal layer
+  EXPECT_NE(screens::SettleWindow::inst(), nullptr);  // swallowed by the invisible modal layer
   Step(61);
   int before = engine::Prefs::GetInt("LV");
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Down, c);
   toolkit::UIRoot::inst().ProcessPointer(toolkit::PointerPhase::Up, c);
   // The window closes, and the next level is set up at the start of the next frame.
-  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
+  EXPECT_EQ(screens::SettleWindow::inst(), nullptr);
   Step();
-  ASSERT_NE(screens::GamingWindow::inst, nullptr);
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level " + std::to_string(before));
+  ASSERT_NE(screens::GamingWindow::inst(), nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text(), "Level " + std::to_string(before));
 }
 
 // A level built by a press on the screen is started before its first frame is
@@ -132,7 +132,7 @@ TEST_F(BootTest, SettlementButtonCannotBePressedInItsFirstSecond) {
 // textures unfitted or its doors blank.
 TEST_F(BootTest, ALevelIsNeverDrawnBeforeItIsStarted) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   m->OnGameStart();
   m->OnFrankEnd({});
@@ -149,7 +149,7 @@ TEST_F(BootTest, ALevelIsNeverDrawnBeforeItIsStarted) {
 // replays the level just raced; a win shows only next, which goes on.
 TEST_F(BootTest, SettlementShowsThePlaceAndRetryReplaysTheLevel) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   auto press = [this](toolkit::UIObject* b) {
     engine::Vector2 c = b->LocalToGlobal({b->width() / 2, b->height() / 2});
@@ -171,8 +171,8 @@ TEST_F(BootTest, SettlementShowsThePlaceAndRetryReplaysTheLevel) {
   m->OnRunnerArrived(*runner("Player"));
   m->OnFrankEnd({});
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 2);
-  ASSERT_NE(screens::SettleWindow::inst, nullptr);
-  UI::Preload::UISettleFrame* p = screens::SettleWindow::inst->panel();
+  ASSERT_NE(screens::SettleWindow::inst(), nullptr);
+  UI::Preload::UISettleFrame* p = screens::SettleWindow::inst()->panel();
   EXPECT_EQ(p->lblPlace->text(), "3rd");
   EXPECT_EQ(p->ctrlResult->selectedIndex(), 1);
   EXPECT_EQ(p->lblTime->text(), "Time 1.0 s");
@@ -180,25 +180,25 @@ TEST_F(BootTest, SettlementShowsThePlaceAndRetryReplaysTheLevel) {
   Step(61);
   ASSERT_TRUE(p->btnRetry->visible());
   press(p->btnRetry);
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
-  EXPECT_EQ(screens::SettleWindow::inst, nullptr);
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 1");
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
+  EXPECT_EQ(screens::SettleWindow::inst(), nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text(), "Level 1");
   EXPECT_EQ(engine::Prefs::GetInt("LV"), 1);
   // This time the player is first: a win, and next goes on to level 2.
   m->OnGameStart();
   Step(10);
   m->OnRunnerArrived(*runner("Player"));
   m->OnFrankEnd({});
-  ASSERT_NE(screens::SettleWindow::inst, nullptr);
-  p = screens::SettleWindow::inst->panel();
+  ASSERT_NE(screens::SettleWindow::inst(), nullptr);
+  p = screens::SettleWindow::inst()->panel();
   EXPECT_EQ(p->lblPlace->text(), "1st");
   EXPECT_EQ(p->lblTitle->text(), "You win!");
   EXPECT_EQ(p->ctrlResult->selectedIndex(), 0);
   Step(61);
   EXPECT_FALSE(p->btnRetry->visible() && p->btnRetry->parent());
   press(p->btnNext);
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text(), "Level 2");
 }
 
 namespace {
@@ -220,7 +220,7 @@ TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {
   engine::Scenes::Load("Preload");
   Step(80);
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
-  EXPECT_EQ(screens::GamingWindow::inst, nullptr);
+  EXPECT_EQ(screens::GamingWindow::inst(), nullptr);
   // The second boot scene found the survivors and started nothing twice:
   // every single instance is still the first one, alive.
   EXPECT_FALSE(_log->Contains("@WindowManager registered"));
@@ -233,7 +233,7 @@ TEST_F(BootTest, WithoutALevelDriverThePreloadScreenStillCloses) {
 // no second loader starts and no second preload screen opens.
 TEST_F(BootTest, ABootCopyStartsNothingWhateverItsComponentOrder) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
   const auto before = BootSingletons();
   engine::SceneObject* copy = engine::SceneObject::Create("Boot");
   copy->AddComponent<services::ThirdInit>();
@@ -245,7 +245,7 @@ TEST_F(BootTest, ABootCopyStartsNothingWhateverItsComponentOrder) {
   EXPECT_FALSE(WindowManager::IsOpened(WindowId::PRELOAD));
   EXPECT_FALSE(WindowManager::IsOpening(WindowId::PRELOAD));
   EXPECT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
-  EXPECT_NE(screens::GamingWindow::inst, nullptr);
+  EXPECT_NE(screens::GamingWindow::inst(), nullptr);
 }
 
 // The hand-over to the level driver belongs to the boot sequence, not to the
@@ -258,23 +258,23 @@ TEST_F(BootTest, APreloadWindowDisposedEarlyStillHandsOverToTheLevelDriver) {
   Step(5);
   ASSERT_EQ(engine::Scenes::activeSceneName(), "DezeduzuRedeze");
   preload->Dispose();
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 70));
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 70));
   ASSERT_NE(runner::VavuvirarudoManager::inst(), nullptr);
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text().rfind("Level ", 0), 0u);
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text().rfind("Level ", 0), 0u);
   EXPECT_EQ(_log->Count(engine::LogLevel::Exception), 0);
 }
 
 TEST_F(BootTest, TheScreensSpeakTheDesktopsLanguage) {
   LocaleGuard french("fr_FR.UTF-8");
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst != nullptr; }, 120));
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblLevel->text(), "Niveau 1");
+  ASSERT_TRUE(StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 120));
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblLevel->text(), "Niveau 1");
   // The live place beside it, too.
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
   ASSERT_NE(m, nullptr);
   m->OnGameStart();
   Step(5);
   ASSERT_GT(m->playerPlace(), 0);
-  EXPECT_EQ(screens::GamingWindow::inst->panel()->lblPlace->text(), localisation::GameText::Place(m->playerPlace()));
+  EXPECT_EQ(screens::GamingWindow::inst()->panel()->lblPlace->text(), localisation::GameText::Place(m->playerPlace()));
   EXPECT_EQ(localisation::GameText::Place(1), "1er");
 }

@@ -96,7 +96,7 @@ class DesktopControlsTest : public testing_support::UIGameTest {
   // Boots up to the gaming screen of the first level, waiting for its tap.
   runner::VavuvirarudoManager* Boot() {
     if (!_engine->LoadSceneNow("Preload")) return nullptr;
-    if (!FrameUntil([] { return GamingWindow::inst != nullptr; }, 150)) return nullptr;
+    if (!FrameUntil([] { return GamingWindow::inst() != nullptr; }, 150)) return nullptr;
     return runner::VavuvirarudoManager::inst();
   }
   static runner::Vavuvirarudo* Player() {
@@ -187,21 +187,21 @@ TEST_F(DesktopControlsTest, TheTapKeyStartsTheRaceAndPressesNextOnceItShows) {
   Press(SDLK_SPACE);
   Frame();
   EXPECT_TRUE(m->raceStarted());
-  EXPECT_EQ(GamingWindow::inst->panel()->ctrlState->selectedIndex(), 1);
+  EXPECT_EQ(GamingWindow::inst()->panel()->ctrlState->selectedIndex(), 1);
 
   m->OnFrankEnd({});
-  ASSERT_NE(SettleWindow::inst, nullptr);
+  ASSERT_NE(SettleWindow::inst(), nullptr);
   Press(SDLK_RETURN);  // the button is not there yet
   Frame();
-  EXPECT_NE(SettleWindow::inst, nullptr);
-  ASSERT_TRUE(FrameUntil([] { return SettleWindow::inst && SettleWindow::inst->panel()->visible(); }, 80));
+  EXPECT_NE(SettleWindow::inst(), nullptr);
+  ASSERT_TRUE(FrameUntil([] { return SettleWindow::inst() && SettleWindow::inst()->panel()->visible(); }, 80));
   PadButton(SDL_CONTROLLER_BUTTON_A, true);
   PadButton(SDL_CONTROLLER_BUTTON_A, false);
   Frame();
-  EXPECT_EQ(SettleWindow::inst, nullptr);
-  ASSERT_TRUE(FrameUntil([] { return GamingWindow::inst != nullptr; }, 30));
+  EXPECT_EQ(SettleWindow::inst(), nullptr);
+  ASSERT_TRUE(FrameUntil([] { return GamingWindow::inst() != nullptr; }, 30));
   Frame(5);
-  EXPECT_EQ(GamingWindow::inst->panel()->lblLevel->text(), "Level 2");
+  EXPECT_EQ(GamingWindow::inst()->panel()->lblLevel->text(), "Level 2");
   // The press that set the level up does not start its race as well.
   EXPECT_FALSE(m->raceStarted());
 }

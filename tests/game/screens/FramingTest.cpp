@@ -66,8 +66,8 @@ TEST_P(FramingTest, HudLeavesTheDoorRowsFreeAndThePlayerStaysInTheMiddleThird) {
   engine::Screen::SetSize(width, height, 320);
   engine::Draw2D::SetSurfaceSize(width, height);
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  for (int i = 0; i < 200 && !screens::GamingWindow::inst; ++i) Step();
-  ASSERT_NE(screens::GamingWindow::inst, nullptr);
+  for (int i = 0; i < 200 && !screens::GamingWindow::inst(); ++i) Step();
+  ASSERT_NE(screens::GamingWindow::inst(), nullptr);
   engine::SceneObject* bot = engine::SceneObject::Create("Bot");
   bot->AddComponent<runner::AutoPilot>();
   runner::VavuvirarudoManager* m = runner::VavuvirarudoManager::inst();
@@ -77,11 +77,11 @@ TEST_P(FramingTest, HudLeavesTheDoorRowsFreeAndThePlayerStaysInTheMiddleThird) {
 
   const engine::Vector2 size(static_cast<float>(width), static_cast<float>(height));
   int rowsSeen = 0, framesChecked = 0;
-  for (int frame = 0; frame < 60 * 60 && !screens::SettleWindow::inst; ++frame) {
+  for (int frame = 0; frame < 60 * 60 && !screens::SettleWindow::inst(); ++frame) {
     Step();
     if (frame % 6 != 0) continue;
     const engine::Camera* cam = engine::Camera::main();
-    screens::GamingWindow* gaming = screens::GamingWindow::inst;
+    screens::GamingWindow* gaming = screens::GamingWindow::inst();
     if (!cam || !gaming || !gaming->contentPane()) continue;
     runner::Vavuvirarudo* player = nullptr;
     for (auto& r : m->franks())

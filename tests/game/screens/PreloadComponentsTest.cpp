@@ -53,7 +53,7 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
   EXPECT_TRUE(p->gpTop && p->gpBottom && p->gpMiddle && p->lblTitle);
   auto* f = UIFullBannerRootFrame::CreateInstance();
   ASSERT_NE(f->comBannerHolder, nullptr);
-  EXPECT_EQ(UIBannerPlaceHolder::inst, f->comBannerHolder);
+  EXPECT_EQ(UIBannerPlaceHolder::inst(), f->comBannerHolder);
   auto* pure = UIPureStyleBgCom::CreateInstance();
   EXPECT_TRUE(pure->ctrlTheme && pure->ctrlItem && pure->imgBg && pure->imgBg->imgBg);
   auto* picker = UIThemePickerCom::CreateInstance();
@@ -65,8 +65,8 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
 
 TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
   int loads = 0;
-  BannerAdHooks::isAvailable = [](const std::string&) { return false; };
-  BannerAdHooks::load = [&](const std::string& scene) {
+  BannerAdHooks::isAvailable() = [](const std::string&) { return false; };
+  BannerAdHooks::load() = [&](const std::string& scene) {
     EXPECT_EQ(scene, "scn_banner");
     ++loads;
   };
@@ -76,19 +76,19 @@ TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
   EXPECT_EQ(loads, 2);  // each call asks the ad layer
   EXPECT_TRUE(holder->isShowUp());
   EXPECT_EQ(holder->height(), 70);
-  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 70);
+  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight(), 70);
   holder->HideBanner();
   EXPECT_EQ(holder->height(), 0);
-  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight.get(), 0);
+  EXPECT_FLOAT_EQ(ui::OcclusionFullWinExtend::FixBottomHeight(), 0);
   holder->Dispose();
-  EXPECT_EQ(UIBannerPlaceHolder::inst, nullptr);
+  EXPECT_EQ(UIBannerPlaceHolder::inst(), nullptr);
 }
 
 TEST_F(PreloadPackageTest, SlideImageFitsTheRootAndAlternatesPanAndZoom) {
   auto* slide = UIImageSlideCom::CreateInstance();
   toolkit::UIRoot::inst().AddChild(slide);
-  EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize->y, toolkit::UIRoot::inst().height());
-  EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize);
+  EXPECT_FLOAT_EQ(UIImageSlideCom::AdaptSize().y, toolkit::UIRoot::inst().height());
+  EXPECT_EQ(slide->imgSlide->size(), UIImageSlideCom::AdaptSize());
   // The slide pictures are blurred through the image tools' filter.
   ASSERT_NE(slide->filterShadow(), nullptr);
   EXPECT_FLOAT_EQ(slide->filterShadow()->blurSize(), 0.08f);

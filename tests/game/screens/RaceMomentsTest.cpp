@@ -36,7 +36,7 @@ class RaceMomentsTest : public testing_support::UIGameTest {
   VavuvirarudoManager* Boot(int level, runner::BotStrategy strategy) {
     engine::Prefs::SetInt("LV", level);
     EXPECT_TRUE(_engine->LoadSceneNow("Preload"));
-    StepUntil([] { return screens::GamingWindow::inst.get() != nullptr; }, 600);
+    StepUntil([] { return screens::GamingWindow::inst() != nullptr; }, 600);
     engine::SceneObject* bot = engine::SceneObject::Create("Bot");
     engine::Scenes::KeepAlive(*bot);
     bot->AddComponent<runner::AutoPilot>()->strategy = strategy;
@@ -162,7 +162,7 @@ TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheF
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(StepUntil([&] { return player->hasFallen(); }, 60 * 40));
   Step(2);
-  screens::GamingWindow* gaming = screens::GamingWindow::inst;
+  screens::GamingWindow* gaming = screens::GamingWindow::inst();
   ASSERT_TRUE(gaming && gaming->panel() && gaming->panel()->ctrlState);
   EXPECT_EQ(gaming->panel()->ctrlState->selectedIndex(), screens::GamingWindow::kFellPage);
   toolkit::UIObject* banner = gaming->panel()->GetChild("lblFell");
@@ -185,9 +185,9 @@ TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheF
 
   // Once the fall has played out, the fail panel shows the part the gap needed and why.
   const engine::SceneObject* oldGroup = m->players();
-  ASSERT_TRUE(StepUntil([&] { return screens::FailWindow::inst && screens::FailWindow::inst->panel(); }, 60 * 3));
+  ASSERT_TRUE(StepUntil([&] { return screens::FailWindow::inst() && screens::FailWindow::inst()->panel(); }, 60 * 3));
   EXPECT_EQ(m->players(), oldGroup);
-  const UI::Preload::UIFailFrame* fail = screens::FailWindow::inst->panel();
+  const UI::Preload::UIFailFrame* fail = screens::FailWindow::inst()->panel();
   ASSERT_TRUE(fail->ldrPart && fail->lblPart && fail->lblLesson && fail->btnRetry);
   EXPECT_EQ(fail->ldrPart->url(), "Textures/Icons/Eagle_Wings");
   EXPECT_TRUE(fail->ldrPart->visible());
@@ -200,14 +200,14 @@ TEST_F(RaceMomentsTest, AFallTumblesSplashesIntoTheSeaAndTheBannerStaysUntilTheF
   const int level = m->gameLv();
   ASSERT_TRUE(StepUntil(
       [&] {
-        return m->players() != oldGroup && screens::GamingWindow::inst && screens::GamingWindow::inst.get() != gaming;
+        return m->players() != oldGroup && screens::GamingWindow::inst() && screens::GamingWindow::inst() != gaming;
       },
       60 * 5));
   EXPECT_EQ(m->gameLv(), level);
-  EXPECT_FALSE(screens::FailWindow::inst && screens::FailWindow::inst->panel() &&
+  EXPECT_FALSE(screens::FailWindow::inst() && screens::FailWindow::inst()->panel() &&
                ui::WindowManager::IsOpened(ui::WindowId::DIFF_FAIL));
   Step(2);
-  gaming = screens::GamingWindow::inst;
+  gaming = screens::GamingWindow::inst();
   ASSERT_TRUE(gaming->panel() && gaming->panel()->ctrlState);
   EXPECT_NE(gaming->panel()->ctrlState->selectedIndex(), screens::GamingWindow::kFellPage);
   EXPECT_FALSE(gaming->panel()->GetChild("lblFell")->visible());

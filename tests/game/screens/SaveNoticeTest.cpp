@@ -61,7 +61,6 @@ TEST_F(SaveNoticeTest, AFailedWriteOfTheTypedSaveFileShowsTheSameNotice) {
   Step();
   ASSERT_NE(notice.strip(), nullptr);
   EXPECT_EQ(store.GetInt("coins"), 3);
-  persistence::PrefsManager::Reset();
 }
 
 }  // namespace

@@ -94,16 +94,16 @@ TEST_F(NotificationTest, TapsSetTheFlagAndThePictureId) {
   tap(ThirdSdk::UTNotifyData(7, {{"other", "x"}}));
   EXPECT_TRUE(manager.FromClick());
   EXPECT_TRUE(_log->Contains("OnNotificationClick Fire 7"));
-  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, -1);
+  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick(), -1);
 
   tap(ThirdSdk::UTNotifyData(8, {{"picture_id", "42"}}));
-  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, 42);
+  EXPECT_EQ(app::GlobalDef::Picture4NtfyClick(), 42);
   EXPECT_TRUE(_log->Contains("OnNotificationClick Fire With Content 42"));
 
   // A picture id that is not decimal keeps the last one.
   for (const char* bad : {"4x2", "", "99999999999", "-"}) {
     tap(ThirdSdk::UTNotifyData(9, {{"picture_id", bad}}));
-    EXPECT_EQ(app::GlobalDef::Picture4NtfyClick, 42) << bad;
+    EXPECT_EQ(app::GlobalDef::Picture4NtfyClick(), 42) << bad;
   }
   EXPECT_TRUE(_log->Contains("@NotificationManager picture_id is not a decimal id: \"4x2\"", engine::LogLevel::Error));
 }

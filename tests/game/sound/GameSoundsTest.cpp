@@ -38,7 +38,7 @@ class GameSoundsTest : public UIGameTest {
 };
 
 TEST_F(GameSoundsTest, EveryRaceEventIsHeardInTheNextBuffer) {
-  const auto& doors = SoundCache::doors.get();
+  const auto& doors = SoundCache::doors();
   ASSERT_EQ(doors.size(), static_cast<size_t>(DoorFlavour::MAX));
   auto door = [&](DoorFlavour f) { return doors[static_cast<size_t>(f)]; };
   struct Case {
@@ -47,7 +47,7 @@ TEST_F(GameSoundsTest, EveryRaceEventIsHeardInTheNextBuffer) {
     SoundCache::Clip expected;
   };
   const std::vector<Case> cases = {
-      {"tap to start", [] { SoundCache::PlayTapStart(); }, SoundCache::tapStart},
+      {"tap to start", [] { SoundCache::PlayTapStart(); }, SoundCache::tapStart()},
       {"cheetah door", [] { SoundCache::PlayDoor("Cheetah_Legs"); }, door(DoorFlavour::ROAR)},
       {"rhino door", [] { SoundCache::PlayDoor("Rhino_Head"); }, door(DoorFlavour::ROAR)},
       {"shark door", [] { SoundCache::PlayDoor("Shark_Fin"); }, door(DoorFlavour::SPLASH)},
@@ -56,15 +56,15 @@ TEST_F(GameSoundsTest, EveryRaceEventIsHeardInTheNextBuffer) {
       {"elephant door", [] { SoundCache::PlayDoor("Elephant_Head"); }, door(DoorFlavour::TRUMPET)},
       {"human door", [] { SoundCache::PlayDoor("Human_Arms"); }, door(DoorFlavour::PLAIN)},
       {"unknown door", [] { SoundCache::PlayDoor(""); }, door(DoorFlavour::PLAIN)},
-      {"part change", [] { SoundCache::PlayPartPop(); }, SoundCache::partPop},
-      {"fall", [] { SoundCache::PlayFall(); }, SoundCache::fall},
-      {"first place", [] { SoundCache::PlayFinish(1); }, SoundCache::finishFirst},
-      {"third place", [] { SoundCache::PlayFinish(3); }, SoundCache::finishGood},
-      {"fifth place", [] { SoundCache::PlayFinish(5); }, SoundCache::finishLate},
-      {"swimming", [] { SoundCache::SetMotion(Motion::SWIM); }, SoundCache::swim.get().front()},
-      {"climbing", [] { SoundCache::SetMotion(Motion::CLAMB); }, SoundCache::climb.get().front()},
-      {"flying", [] { SoundCache::SetMotion(Motion::FLY); }, SoundCache::fly0},
-      {"boxing", [] { SoundCache::SetMotion(Motion::BOXING); }, SoundCache::punch.get().front()},
+      {"part change", [] { SoundCache::PlayPartPop(); }, SoundCache::partPop()},
+      {"fall", [] { SoundCache::PlayFall(); }, SoundCache::fall()},
+      {"first place", [] { SoundCache::PlayFinish(1); }, SoundCache::finishFirst()},
+      {"third place", [] { SoundCache::PlayFinish(3); }, SoundCache::finishGood()},
+      {"fifth place", [] { SoundCache::PlayFinish(5); }, SoundCache::finishLate()},
+      {"swimming", [] { SoundCache::SetMotion(Motion::SWIM); }, SoundCache::swim().front()},
+      {"climbing", [] { SoundCache::SetMotion(Motion::CLAMB); }, SoundCache::climb().front()},
+      {"flying", [] { SoundCache::SetMotion(Motion::FLY); }, SoundCache::fly0()},
+      {"boxing", [] { SoundCache::SetMotion(Motion::BOXING); }, SoundCache::punch().front()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +77,7 @@ TEST_F(GameSoundsTest, EveryRaceEventIsHeardInTheNextBuffer) {
     EXPECT_GT(Peak(RenderMix(kFrame)), 0.001f);
   }
   // The finish turns the music to the settlement's track.
-  EXPECT_EQ(SoundTool::inst().musicSource()->clip, SoundCache::bgmSettle.get());
+  EXPECT_EQ(SoundTool::inst().musicSource()->clip, SoundCache::bgmSettle());
 }
 
 TEST_F(GameSoundsTest, MotionSoundsKeepTheirBeatAndEndWithTheMotion) {
@@ -86,7 +86,7 @@ TEST_F(GameSoundsTest, MotionSoundsKeepTheirBeatAndEndWithTheMotion) {
   int splashes = 0;
   bool was = false;
   for (int i = 0; i < 126; ++i) {  // 2.1 s
-    const bool now = AnySounding(SoundCache::swim.get());
+    const bool now = AnySounding(SoundCache::swim());
     splashes += now && !was;
     was = now;
     Step();
@@ -95,7 +95,8 @@ TEST_F(GameSoundsTest, MotionSoundsKeepTheirBeatAndEndWithTheMotion) {
   EXPECT_LE(splashes, 6);
   // Wind blows without a gap while flying, and dies away soon after.
   SoundCache::SetMotion(Motion::FLY);
-  const std::vector<SoundCache::Clip> gusts = {SoundCache::fly0, SoundCache::fly1, SoundCache::fly2, SoundCache::fly3};
+  const std::vector<SoundCache::Clip> gusts = {SoundCache::fly0(), SoundCache::fly1(), SoundCache::fly2(),
+                                               SoundCache::fly3()};
   for (int i = 0; i < 240; ++i) {
     ASSERT_TRUE(AnySounding(gusts)) << "no wind at frame " << i;
     Step();
@@ -108,13 +109,13 @@ TEST_F(GameSoundsTest, MotionSoundsKeepTheirBeatAndEndWithTheMotion) {
   SoundTool::inst().SetSfxMute(true);
   SoundCache::SetMotion(Motion::BOXING);
   Step(60);
-  EXPECT_FALSE(AnySounding(SoundCache::punch.get()));
+  EXPECT_FALSE(AnySounding(SoundCache::punch()));
 }
 
 // The loop's end runs into its beginning sample for sample, the join is no
 // steeper than the music itself, and neither end is silent.
 TEST_F(GameSoundsTest, MusicLoopsWithoutAGapOrAClick) {
-  for (const auto& clip : {SoundCache::bgm.get(), SoundCache::bgmSettle.get()}) {
+  for (const auto& clip : {SoundCache::bgm(), SoundCache::bgmSettle()}) {
     ASSERT_NE(clip, nullptr);
     SCOPED_TRACE(clip->name);
     const auto& s = clip->samples();
@@ -149,7 +150,7 @@ TEST_F(GameSoundsTest, MutingSilencesAtOnceAndPausingHoldsInPlace) {
   SoundTool& tool = SoundTool::inst();
   SoundCache::PlayRaceMusic();
   RenderMix(kFrame * 20);  // the music has come in
-  tool.PlayEffect(SoundCache::fall);
+  tool.PlayEffect(SoundCache::fall());
   EXPECT_GT(Peak(RenderMix(kFrame)), 0.01f);
   tool.SetMusicMute(true);
   tool.SetSfxMute(true);
@@ -164,7 +165,7 @@ TEST_F(GameSoundsTest, MutingSilencesAtOnceAndPausingHoldsInPlace) {
   const float held = tool.musicSource()->time();
   EXPECT_EQ(Peak(RenderMix(kFrame * 10)), 0.0f);
   EXPECT_FLOAT_EQ(tool.musicSource()->time(), held);
-  tool.PlayEffect(SoundCache::partPop);
+  tool.PlayEffect(SoundCache::partPop());
   EXPECT_GT(Peak(RenderMix(kFrame)), 0.01f);
   // Minimised while paused: resuming the game alone does not bring the sound back.
   engine::Engine::Current().SetPaused(true);
@@ -190,11 +191,11 @@ TEST_F(GameSoundsTest, MutingSilencesAtOnceAndPausingHoldsInPlace) {
 
 TEST_F(GameSoundsTest, ABurstOfThirtyTwoEffectsOverTheMusicNeverReachesFullScale) {
   SoundCache::PlayRaceMusic();
-  std::vector<SoundCache::Clip> all = {SoundCache::tapStart,    SoundCache::partPop,    SoundCache::fall,
-                                       SoundCache::finishFirst, SoundCache::finishGood, SoundCache::windowOpen};
-  for (const auto& d : SoundCache::doors.get()) all.push_back(d);
-  for (const auto& p : SoundCache::punch.get()) all.push_back(p);
-  for (const auto& w : SoundCache::swim.get()) all.push_back(w);
+  std::vector<SoundCache::Clip> all = {SoundCache::tapStart(),    SoundCache::partPop(),    SoundCache::fall(),
+                                       SoundCache::finishFirst(), SoundCache::finishGood(), SoundCache::windowOpen()};
+  for (const auto& d : SoundCache::doors()) all.push_back(d);
+  for (const auto& p : SoundCache::punch()) all.push_back(p);
+  for (const auto& w : SoundCache::swim()) all.push_back(w);
   for (int i = 0; i < 32; ++i) SoundTool::inst().PlayEffect(all[static_cast<size_t>(i) % all.size()], 1.0f);
   float peak = 0;
   for (int i = 0; i < 60; ++i) peak = std::max(peak, Peak(RenderMix(kFrame)));

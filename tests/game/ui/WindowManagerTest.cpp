@@ -140,7 +140,7 @@ class WindowManagerTest : public UIGameTest {
     WindowManager::Register(WindowId::DIFF_SETTLE, "Empty", bind, SkinType::Of<PlainSkin>("PlainSkin"),
                             WindowType::Of<StandWin>("StandWin"), false);
     g_calls = &calls;
-    WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
+    WindowExtend::calleeWindowOpen() = app::DelegateDef::calleeVoid([this] { calls.push_back("open-hook"); });
   }
   void TearDown() override {
     g_calls = nullptr;
@@ -299,9 +299,9 @@ TEST_F(WindowManagerPkgTest, MultiOpenWindowsKeepNoStateAndCloseTogether) {
 
 TEST_F(WindowManagerPkgTest, FullScreenWindowsLearnCoverageAndScreenNamesAreReportedOnChange) {
   std::vector<std::string> reported;
-  UIStacker::calleeReportScreen = [&](const std::string& n, const std::string&) { reported.push_back(n); };
-  WindowExtend::calleeWindowOpen = app::DelegateDef::calleeVoid(&UIStacker::OnWindowOpen);
-  WindowExtend::calleeWindowClose = app::DelegateDef::calleeVoid(&UIStacker::OnWindowClose);
+  UIStacker::calleeReportScreen() = [&](const std::string& n, const std::string&) { reported.push_back(n); };
+  WindowExtend::calleeWindowOpen() = app::DelegateDef::calleeVoid(&UIStacker::OnWindowOpen);
+  WindowExtend::calleeWindowClose() = app::DelegateDef::calleeVoid(&UIStacker::OnWindowClose);
   WindowManager::Open(WindowId::LOBBY);
   WindowManager::Open(WindowId::SETTING);
   auto* lower = dynamic_cast<FullWin*>(WindowManager::GetWindow(WindowId::LOBBY));
@@ -403,8 +403,8 @@ std::shared_ptr<engine::AudioClip> Beep(const char* name) {
 TEST_F(WindowManagerPkgTest, TheFrameCloseButtonClosesAndWindowsSoundAsTheyOpenAndClose) {
   WindowManager::Register(WindowId::FLASH_TIP, "Empty", BinderType{"None", nullptr},
                           SkinType::Of<FramedSkin>("FramedSkin"), WindowType::Of<FramedWin>("FramedWin"), false);
-  WindowExtend::openAudio = Beep("open");
-  WindowExtend::closeAudio = Beep("close");
+  WindowExtend::openAudio() = Beep("open");
+  WindowExtend::closeAudio() = Beep("close");
   auto& sfx = *sound::SoundTool::inst().sfxSource();
   WindowManager::Open(WindowId::FLASH_TIP);
   auto* w = WindowManager::GetWindow(WindowId::FLASH_TIP);
@@ -534,12 +534,12 @@ TEST_F(WindowManagerPkgTest, AdaptingWindowsMakeRoomForTheBanner) {
   ASSERT_TRUE(fixed && adapting);
   auto& root = toolkit::UIRoot::inst();
   EXPECT_EQ(adapting->size(), root.size());
-  OcclusionFullWinExtend::FixBottomHeight = 70;
+  OcclusionFullWinExtend::FixBottomHeight() = 70;
   UIStacker::AdaptWinValidateSize();
   EXPECT_EQ(adapting->size(), engine::Vector2(root.width(), root.height() - 70));
   EXPECT_EQ(adapting->contentPane()->size(), adapting->size());
   EXPECT_EQ(fixed->size(), root.size());
-  OcclusionFullWinExtend::FixBottomHeight = 0;
+  OcclusionFullWinExtend::FixBottomHeight() = 0;
   UIStacker::AdaptWinValidateSize();
   EXPECT_EQ(adapting->size(), root.size());
 }
