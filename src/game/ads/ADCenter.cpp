@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ads/ADGroup.h"
 #include "game/ads/ADSceneBase.h"
@@ -13,6 +14,15 @@
 #include "game/ads/AdReqCenter.h"
 
 namespace Ad {
+
+namespace {
+// The unit records of the deployed document by code, and the groups subscribed to each unit.
+struct ADCenterState {
+  std::map<std::string, AdUnitRawData> unitInfo;
+  std::map<std::string, std::vector<std::string>> unitSubscribe;
+};
+ADCenterState& S() { return engine::Context::Current().Get<ADCenterState>(); }
+}  // namespace
 
 namespace {
 // The path of the first repeated code, or "".
@@ -35,8 +45,8 @@ bool ADCenter::DeployAd(const AdCfg& cfg, const std::string& docName) {
       return false;
     }
   }
-  _dictUnitInfo->clear();
-  for (const AdUnitRawData& u : cfg.units) _dictUnitInfo->emplace(u.code, u);
+  S().unitInfo.clear();
+  for (const AdUnitRawData& u : cfg.units) S().unitInfo.emplace(u.code, u);
   ADUnitBase::BuildUnits(cfg.units);
   ADGroup::BuildGroups(cfg.groups);
   ADSceneBase::ClearAllScenes();
@@ -45,26 +55,26 @@ bool ADCenter::DeployAd(const AdCfg& cfg, const std::string& docName) {
 }
 
 void ADCenter::Subscribe(const std::string& groupName, const std::string& unitName) {
-  std::vector<std::string>& groups = (*_dictUnitSubscribe)[unitName];
+  std::vector<std::string>& groups = S().unitSubscribe[unitName];
   if (std::find(groups.begin(), groups.end(), groupName) == groups.end()) groups.push_back(groupName);
 }
 
 void ADCenter::UnSubscribe(const std::string& groupName, const std::string& unitName) {
-  auto it = _dictUnitSubscribe->find(unitName);
-  if (it == _dictUnitSubscribe->end()) return;
+  auto it = S().unitSubscribe.find(unitName);
+  if (it == S().unitSubscribe.end()) return;
   auto& groups = it->second;
   groups.erase(std::remove(groups.begin(), groups.end(), groupName), groups.end());
 }
 
 bool ADCenter::HasSubscribe(const std::string& groupName, const std::string& unitName) {
-  auto it = _dictUnitSubscribe->find(unitName);
-  return it != _dictUnitSubscribe->end() &&
+  auto it = S().unitSubscribe.find(unitName);
+  return it != S().unitSubscribe.end() &&
          std::find(it->second.begin(), it->second.end(), groupName) != it->second.end();
 }
 
 const AdUnitRawData* ADCenter::FetchUnitInfo(const std::string& code) {
-  auto it = _dictUnitInfo->find(code);
-  return it == _dictUnitInfo->end() ? nullptr : &it->second;
+  auto it = S().unitInfo.find(code);
+  return it == S().unitInfo.end() ? nullptr : &it->second;
 }
 
 int ADCenter::SortReq(const std::string& key1, const std::string& key2) {

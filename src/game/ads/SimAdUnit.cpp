@@ -1,5 +1,6 @@
 #include "game/ads/SimAdUnit.h"
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "game/ads/ADUtil.h"
@@ -10,6 +11,10 @@
 #include "toolkit/UIWidgets.h"
 
 namespace Ad {
+
+namespace {
+SimAdUnitState& S() { return engine::Context::Current().Get<SimAdUnitState>(); }
+}  // namespace
 
 namespace {
 const engine::Color kStripColor{0.93f, 0.80f, 0.25f, 1.0f};
@@ -103,7 +108,7 @@ void SimAdUnit::CloseCard() {
 
 void SimAdUnit::DrawStrip() {
   if (_strip) return;
-  auto& fetch = calleeBannerParent.get();
+  auto& fetch = S().bannerParent;
   toolkit::UIComponent* parent = fetch ? fetch() : nullptr;
   if (!parent) return;
   auto* strip = toolkit::New<toolkit::UIComponent>();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 
@@ -78,7 +77,6 @@ class PhotoUtil {
   static bool SetPixels(engine::Texture& tex, RectInt rect, const std::vector<engine::Color>& pixels);
 
  private:
-  static inline engine::ClassField<std::shared_ptr<engine::Material>> _matWatermark;
 };
 
 }  // namespace imaging

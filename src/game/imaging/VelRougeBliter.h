@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -24,7 +23,6 @@ class VelRougeBliter {
   static void InitMat(std::shared_ptr<engine::Material>& slot, const std::string& path);
 
  private:
-  static inline engine::ClassField<std::shared_ptr<engine::Material>> _matMixer;
 };
 
 }  // namespace imaging

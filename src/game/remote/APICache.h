@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 
 namespace remote {
 
@@ -32,7 +31,6 @@ class APICache {
   std::map<std::string, std::string> _dictFileNameCache;
   std::map<std::string, std::string> _dictApiCache;
 
-  static inline engine::ClassField<std::shared_ptr<APICache>> _inst{};
 };
 
 }  // namespace remote

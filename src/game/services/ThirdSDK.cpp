@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/localisation/LangueTool.h"
 #include "game/services/LocalAnalyticsSink.h"
@@ -10,18 +11,26 @@
 
 namespace ThirdSdk {
 
+namespace {
+// The facade of the session: the built-in one made on first use, or the bridge installed in its place.
+struct ThirdSDKState {
+  std::shared_ptr<ThirdSDK> inst;
+};
+ThirdSDKState& S() { return engine::Context::Current().Get<ThirdSDKState>(); }
+}  // namespace
+
 ThirdSDK& ThirdSDK::inst() {
-  if (!*_inst) *_inst = std::make_shared<ThirdSDK>();
-  return **_inst;
+  if (!S().inst) S().inst = std::make_shared<ThirdSDK>();
+  return *S().inst;
 }
 
 bool ThirdSDK::Attach(std::unique_ptr<ThirdSDK> bridge) {
   if (!bridge) return false;
-  if (*_inst) {
+  if (S().inst) {
     engine::Log::Warning("@ThirdSDK attach refused: the facade is already in use");
     return false;
   }
-  *_inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
+  S().inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
   return true;
 }
 
