@@ -22,9 +22,7 @@ struct ADCenterState {
   std::map<std::string, std::vector<std::string>> unitSubscribe;
 };
 ADCenterState& S() { return engine::Context::Current().Get<ADCenterState>(); }
-}  // namespace
 
-namespace {
 // The path of the first repeated code, or "".
 template <class T>
 std::string FirstRepeat(const std::vector<T>& items, const char* tier) {

@@ -27,8 +27,6 @@ class ADCenter {
   static void RemoveAllBanner();
 
   static const AdUnitRawData* FetchUnitInfo(const std::string& code);
-
- private:
 };
 
 }  // namespace Ad

@@ -76,7 +76,6 @@ class ADGroup {
   void CheckGroupFailed();
 
  private:
-
   AdGroupRawData _info;
   std::vector<std::shared_ptr<ADUnitBase>> _lstUnits;
 };

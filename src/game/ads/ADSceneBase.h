@@ -59,7 +59,6 @@ class ADSceneBase {
   virtual void OnShow(const std::string& groupName);
 
  private:
-
   AdSceneInfo _info;
   bool _hasInfo = false;
 };

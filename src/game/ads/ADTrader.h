@@ -41,7 +41,6 @@ class ADTrader {
   const std::string& lastCfgText() const { return _strCacheTest; }
 
  private:
-
   AdCfg _cfgAd;
   std::string _strCacheTest;
 };

@@ -104,7 +104,6 @@ class ADUnitBase : public std::enable_shared_from_this<ADUnitBase> {
   bool HopToMain(F&& op);
   void OnLoadFeedback();
 
-
   AD_CHANNEL _ch = AD_CHANNEL::GOOGLE;
   AD_TYPE _type = AD_TYPE::NONE;
   std::string _key;

@@ -60,7 +60,6 @@ class AdAgent final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-
   bool _isStart = false;
   bool _hasInit = false;
   IFBNativeBannerHolder* _fbNativeBannerHolder = nullptr;

@@ -15,7 +15,9 @@ struct AdCameraState {
 AdCameraState& S() { return engine::Context::Current().Get<AdCameraState>(); }
 }  // namespace
 
-void AdCamera::OnCreate() { S().mainCamera = engine::Ref<engine::Camera>(sceneObject().GetComponent<engine::Camera>()); }
+void AdCamera::OnCreate() {
+  S().mainCamera = engine::Ref<engine::Camera>(sceneObject().GetComponent<engine::Camera>());
+}
 
 engine::Camera* AdCamera::FetchMainCamera() { return S().mainCamera.Get(); }
 

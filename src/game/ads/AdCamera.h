@@ -20,8 +20,6 @@ class AdCamera final : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-
- private:
 };
 
 }  // namespace Ad

@@ -59,7 +59,6 @@ class AdLabor {
 
  private:
   static bool AnyBannerShowing();
-
 };
 
 }  // namespace Ad

@@ -13,7 +13,6 @@ int AdMonitor::VideoShowedCnt() { return S().totalCntVideo; }
 int AdMonitor::InterstitialShowedCnt() { return S().totalCntInterstitial; }
 int AdMonitor::NativeShowedCnt() { return S().totalCntNative; }
 
-
 void AdMonitor::OnGroupInit(int itvSec) {
   if (itvSec < 1) return;
   S().globalGroupLastShowSec[itvSec] = static_cast<float>(itvSec);

@@ -51,8 +51,6 @@ class AdMonitor {
   static int VideoShowedCnt();
   static int InterstitialShowedCnt();
   static int NativeShowedCnt();
-
- private:
 };
 
 }  // namespace Ad

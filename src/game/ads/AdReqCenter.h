@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 namespace Ad {
 
 class ADUnitBase;
@@ -43,7 +42,6 @@ class AdReqCenter {
 
  private:
   void SortPending();
-
 
   int _maxCnt = STD_MAX_CNT;
   std::vector<std::string> _lstPendingUnitCode;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ContextField.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace engine {

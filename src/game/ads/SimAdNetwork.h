@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace Ad {
 
 class ADUnitBase;
@@ -74,7 +73,6 @@ class SimAdNetwork {
   };
   void Run();
   bool HasDueLocked() const;
-
 
   SimAdSettings _settings;
   std::mt19937 _rng;  // worker thread only

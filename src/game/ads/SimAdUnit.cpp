@@ -14,9 +14,7 @@ namespace Ad {
 
 namespace {
 SimAdUnitState& S() { return engine::Context::Current().Get<SimAdUnitState>(); }
-}  // namespace
 
-namespace {
 const engine::Color kStripColor{0.93f, 0.80f, 0.25f, 1.0f};
 const engine::Color kCardColor{0.98f, 0.96f, 0.90f, 1.0f};
 const engine::Color kInkColor{0.15f, 0.12f, 0.10f, 1.0f};

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/ContextField.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace debug {

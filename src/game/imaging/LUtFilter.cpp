@@ -16,9 +16,6 @@ namespace imaging {
 
 namespace {
 LUtFilterState& S() { return engine::Context::Current().Get<LUtFilterState>(); }
-}  // namespace
-
-namespace {
 
 bool ValidType(LUT_TYPE type) { return static_cast<int>(type) >= 0 && type < LUT_TYPE::MAX; }
 

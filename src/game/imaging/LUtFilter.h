@@ -74,8 +74,6 @@ class LUtFilter {
   // bundle is loaded, or when the bundle lacks it); decoded once.
   static std::shared_ptr<engine::Texture> FetchLUtTexture(LUT_TYPE type);
   static int pooledCount();
-
- private:
 };
 
 }  // namespace imaging

@@ -23,9 +23,6 @@ struct PhotoUtilState {
   std::shared_ptr<engine::Material> matWatermark;
 };
 PhotoUtilState& S() { return engine::Context::Current().Get<PhotoUtilState>(); }
-}  // namespace
-
-namespace {
 
 bool Inside(const engine::Texture& tex, RectInt r) {
   return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x <= tex.width() - r.width &&

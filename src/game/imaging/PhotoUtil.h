@@ -75,8 +75,6 @@ class PhotoUtil {
   // block is empty or not inside the texture.
   static bool GetPixels(const engine::Texture& tex, RectInt rect, std::vector<engine::Color>& out);
   static bool SetPixels(engine::Texture& tex, RectInt rect, const std::vector<engine::Color>& pixels);
-
- private:
 };
 
 }  // namespace imaging

@@ -21,8 +21,6 @@ class VelRougeBliter {
                        engine::Vector2 offset, engine::Vector2 tilling, float ratio);
   // Fills an empty slot with the material at `path` (left empty when it cannot be loaded).
   static void InitMat(std::shared_ptr<engine::Material>& slot, const std::string& path);
-
- private:
 };
 
 }  // namespace imaging

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-
 namespace engine {
 class Texture;
 }
@@ -17,8 +16,6 @@ class VelRougeTex {
   static std::shared_ptr<engine::Texture> texWhite();
   static std::shared_ptr<engine::Texture> CreateEmptyTexture();
   static std::shared_ptr<engine::Texture> CreateWhiteTexture();
-
- private:
 };
 
 }  // namespace imaging

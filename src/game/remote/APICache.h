@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-
 namespace remote {
 
 class APICache {
@@ -30,7 +29,6 @@ class APICache {
   std::string _root;
   std::map<std::string, std::string> _dictFileNameCache;
   std::map<std::string, std::string> _dictApiCache;
-
 };
 
 }  // namespace remote

@@ -48,8 +48,6 @@ class AliyunUtil {
 
   // The application key and secret of this session, read on first use.
   static const GatewayKeys& Keys();
-
- private:
 };
 
 }  // namespace remote

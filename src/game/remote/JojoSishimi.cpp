@@ -21,9 +21,7 @@ struct JojoSishimiState {
   std::shared_ptr<EVP_CIPHER_CTX> knife;
 };
 JojoSishimiState& S() { return engine::Context::Current().Get<JojoSishimiState>(); }
-}  // namespace
 
-namespace {
 const EVP_CIPHER* CipherForKey(size_t keyBytes) {
   switch (keyBytes) {
     case 16:
@@ -39,12 +37,13 @@ const EVP_CIPHER* CipherForKey(size_t keyBytes) {
 }  // namespace
 
 void JojoSishimi::InitSushi(const std::string& mustard, const std::string& soySauce, const std::string& seaweed) {
-  S().mustard = app::Bytes(mustard.begin(), mustard.end());
-  S().soySauce = app::Bytes(soySauce.begin(), soySauce.end());
-  S().seaweed = app::Bytes(seaweed.begin(), seaweed.end());
-  S().incision = static_cast<int>(seaweed.size());
+  JojoSishimiState& s = S();
+  s.mustard = app::Bytes(mustard.begin(), mustard.end());
+  s.soySauce = app::Bytes(soySauce.begin(), soySauce.end());
+  s.seaweed = app::Bytes(seaweed.begin(), seaweed.end());
+  s.incision = static_cast<int>(seaweed.size());
   // A new key takes a new cipher.
-  S().knife = std::shared_ptr<EVP_CIPHER_CTX>();
+  s.knife = std::shared_ptr<EVP_CIPHER_CTX>();
   RodidoAssetUtil::b2bSer = app::DelegateDef::calleeBytes2Bytes(&JojoSishimi::Cuisine);
 }
 
@@ -56,13 +55,14 @@ void JojoSishimi::OnoJiroOnWork() {
 
 app::Bytes JojoSishimi::Cuisine(const app::Bytes& raw) {
   if (raw.empty()) return {};
-  const app::Bytes& marker = S().seaweed;
-  const size_t incision = static_cast<size_t>(S().incision);
+  const JojoSishimiState& s = S();
+  const app::Bytes& marker = s.seaweed;
+  const size_t incision = static_cast<size_t>(s.incision);
   // Without a marker nothing is ever encrypted.
   if (incision == 0 || raw.size() < incision || !std::equal(marker.begin(), marker.end(), raw.begin())) return raw;
 
-  const app::Bytes& key = S().mustard;
-  const app::Bytes& iv = S().soySauce;
+  const app::Bytes& key = s.mustard;
+  const app::Bytes& iv = s.soySauce;
   const EVP_CIPHER* cipher = CipherForKey(key.size());
   if (!cipher) throw JojoError("the key is not 16, 24 or 32 bytes long");
   if (iv.size() != 16) throw JojoError("the IV is not 16 bytes long");
@@ -71,7 +71,7 @@ app::Bytes JojoSishimi::Cuisine(const app::Bytes& raw) {
     throw JojoError("the ciphertext is not a whole number of 16-byte blocks");
 
   OnoJiroOnWork();
-  EVP_CIPHER_CTX* ctx = S().knife.get();
+  EVP_CIPHER_CTX* ctx = s.knife.get();
   if (!ctx || EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), iv.data()) != 1)
     throw JojoError("the cipher cannot start");
   app::Bytes plain(cipherBytes + 16);

@@ -71,7 +71,6 @@ class LoaderCluster {
   std::vector<std::unique_ptr<ClusterLoader>> _lstLoader;
   std::vector<std::unique_ptr<ClusterLoader>> _lstLoaderIdle;
   std::vector<std::string> _lstPenddingUrl;
-
 };
 
 }  // namespace remote

@@ -19,9 +19,7 @@ namespace remote {
 
 namespace {
 RodidoAssetUtilState& S() { return engine::Context::Current().Get<RodidoAssetUtilState>(); }
-}  // namespace
 
-namespace {
 const char* const kFail = "Fail 2 load";
 
 std::string ToText(const app::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -141,7 +139,8 @@ bool RodidoAssetUtil::HasIconCached(const std::string& name) {
   S().relativePath = app::GamePath::BRIEF_DIR + name;
   if (!engine::IsSafeRelativePath(S().relativePath)) return false;
   // Downloaded previews live in the persistent root, so it is asked first here.
-  if (IsPlainFile(Combine(PersistentRoot(), S().relativePath)) || IsPlainFile(Combine(StreamingRoot(), S().relativePath))) {
+  if (IsPlainFile(Combine(PersistentRoot(), S().relativePath)) ||
+      IsPlainFile(Combine(StreamingRoot(), S().relativePath))) {
     known.push_back(name);
     return true;
   }

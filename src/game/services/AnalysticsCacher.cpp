@@ -24,8 +24,9 @@ AnalysticsCacherState& S() { return engine::Context::Current().Get<AnalysticsCac
 }  // namespace
 
 AnalysticsCacher& AnalysticsCacher::inst() {
-  if (!S().inst) S().inst = std::make_shared<AnalysticsCacher>();
-  return *S().inst;
+  std::shared_ptr<AnalysticsCacher>& made = S().inst;
+  if (!made) made = std::make_shared<AnalysticsCacher>();
+  return *made;
 }
 
 void AnalysticsCacher::AppendCache(const std::string& name, const ThirdSdk::ObjectMap* dictParams) {

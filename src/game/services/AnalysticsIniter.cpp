@@ -15,8 +15,9 @@ AnalysticsIniterState& S() { return engine::Context::Current().Get<AnalysticsIni
 }  // namespace
 
 AnalysticsIniter& AnalysticsIniter::inst() {
-  if (!S().inst) S().inst = std::make_shared<AnalysticsIniter>();
-  return *S().inst;
+  std::shared_ptr<AnalysticsIniter>& made = S().inst;
+  if (!made) made = std::make_shared<AnalysticsIniter>();
+  return *made;
 }
 
 void AnalysticsIniter::Init(engine::SceneObject*) {

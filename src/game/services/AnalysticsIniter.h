@@ -6,7 +6,6 @@
 #include <any>
 #include <memory>
 
-
 namespace engine {
 class SceneObject;
 }

@@ -65,7 +65,6 @@ class AnalysticsUtil {
 
  private:
   static void Send(const std::string& evtName, const ThirdSdk::ObjectMap* params);
-
 };
 
 }  // namespace services

@@ -14,8 +14,9 @@ IDFAOutpostState& S() { return engine::Context::Current().Get<IDFAOutpostState>(
 }  // namespace
 
 IDFAOutpost& IDFAOutpost::inst() {
-  if (!S().inst) S().inst = std::make_shared<IDFAOutpost>();
-  return *S().inst;
+  std::shared_ptr<IDFAOutpost>& made = S().inst;
+  if (!made) made = std::make_shared<IDFAOutpost>();
+  return *made;
 }
 
 void IDFAOutpost::Init(const app::DelegateDef::calleeVoid& calleeComplete) {

@@ -42,8 +42,6 @@ class NetworkUtil {
 
   // Replaces the desktop probe (a platform with its own answer; tests).
   static inline engine::ContextField<&NetworkUtilState::reachability> calleeReachability;
-
- private:
 };
 
 }  // namespace services

@@ -20,8 +20,9 @@ NotificationManagerState& S() { return engine::Context::Current().Get<Notificati
 }  // namespace
 
 NotificationManager& NotificationManager::inst() {
-  if (!S().inst) S().inst = std::make_shared<NotificationManager>();
-  return *S().inst;
+  std::shared_ptr<NotificationManager>& made = S().inst;
+  if (!made) made = std::make_shared<NotificationManager>();
+  return *made;
 }
 
 void NotificationManager::Init() {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-
 namespace services {
 
 enum class NOTIFY_TYPE : int32_t {

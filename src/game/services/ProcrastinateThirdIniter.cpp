@@ -18,8 +18,9 @@ ProcrastinateThirdIniterState& S() { return engine::Context::Current().Get<Procr
 }  // namespace
 
 ProcrastinateThirdIniter& ProcrastinateThirdIniter::inst() {
-  if (!S().inst) S().inst = std::make_shared<ProcrastinateThirdIniter>();
-  return *S().inst;
+  std::shared_ptr<ProcrastinateThirdIniter>& made = S().inst;
+  if (!made) made = std::make_shared<ProcrastinateThirdIniter>();
+  return *made;
 }
 
 void ProcrastinateThirdIniter::Init(bool is1stInstall) {

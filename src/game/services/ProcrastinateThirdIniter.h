@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-
 namespace services {
 
 class ProcrastinateThirdIniter {

@@ -30,8 +30,9 @@ void RmtCfgDef::InitDefault() {
 // --- RmtCfg ------------------------------------------------------------------
 
 RmtCfg& RmtCfg::inst() {
-  if (!S().inst) S().inst = std::make_shared<RmtCfg>();
-  return *S().inst;
+  std::shared_ptr<RmtCfg>& made = S().inst;
+  if (!made) made = std::make_shared<RmtCfg>();
+  return *made;
 }
 
 void RmtCfg::InitRmtCfg(const ThirdSdk::ObjectMap* dictDef) {

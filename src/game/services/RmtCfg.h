@@ -14,7 +14,6 @@
 
 namespace services {
 
-// The built-in defaults handed to the service.
 class RmtCfg;
 
 // The session's remote configuration: the defaults handed to the service, the
@@ -25,6 +24,7 @@ struct RmtCfgState {
   std::shared_ptr<RmtCfg> inst;
 };
 
+// The built-in defaults handed to the service.
 class RmtCfgDef {
  public:
   static constexpr bool USE_BILLBOARD = false;

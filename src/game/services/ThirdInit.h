@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/ContextField.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 

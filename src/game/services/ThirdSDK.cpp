@@ -20,8 +20,9 @@ ThirdSDKState& S() { return engine::Context::Current().Get<ThirdSDKState>(); }
 }  // namespace
 
 ThirdSDK& ThirdSDK::inst() {
-  if (!S().inst) S().inst = std::make_shared<ThirdSDK>();
-  return *S().inst;
+  std::shared_ptr<ThirdSDK>& made = S().inst;
+  if (!made) made = std::make_shared<ThirdSDK>();
+  return *made;
 }
 
 bool ThirdSDK::Attach(std::unique_ptr<ThirdSDK> bridge) {
