@@ -34,6 +34,7 @@ std::string FirstRepeat(const std::vector<T>& items, const char* tier) {
 }  // namespace
 
 bool ADCenter::DeployAd(const AdCfg& cfg, const std::string& docName) {
+  ADCenterState& s = S();
   // Checked before anything is torn down, so a bad document never leaves a
   // half-built mix of old and new tiers.
   for (std::string at :
@@ -43,8 +44,8 @@ bool ADCenter::DeployAd(const AdCfg& cfg, const std::string& docName) {
       return false;
     }
   }
-  S().unitInfo.clear();
-  for (const AdUnitRawData& u : cfg.units) S().unitInfo.emplace(u.code, u);
+  s.unitInfo.clear();
+  for (const AdUnitRawData& u : cfg.units) s.unitInfo.emplace(u.code, u);
   ADUnitBase::BuildUnits(cfg.units);
   ADGroup::BuildGroups(cfg.groups);
   ADSceneBase::ClearAllScenes();
@@ -58,21 +59,23 @@ void ADCenter::Subscribe(const std::string& groupName, const std::string& unitNa
 }
 
 void ADCenter::UnSubscribe(const std::string& groupName, const std::string& unitName) {
-  auto it = S().unitSubscribe.find(unitName);
-  if (it == S().unitSubscribe.end()) return;
+  ADCenterState& s = S();
+  auto it = s.unitSubscribe.find(unitName);
+  if (it == s.unitSubscribe.end()) return;
   auto& groups = it->second;
   groups.erase(std::remove(groups.begin(), groups.end(), groupName), groups.end());
 }
 
 bool ADCenter::HasSubscribe(const std::string& groupName, const std::string& unitName) {
-  auto it = S().unitSubscribe.find(unitName);
-  return it != S().unitSubscribe.end() &&
-         std::find(it->second.begin(), it->second.end(), groupName) != it->second.end();
+  ADCenterState& s = S();
+  auto it = s.unitSubscribe.find(unitName);
+  return it != s.unitSubscribe.end() && std::find(it->second.begin(), it->second.end(), groupName) != it->second.end();
 }
 
 const AdUnitRawData* ADCenter::FetchUnitInfo(const std::string& code) {
-  auto it = S().unitInfo.find(code);
-  return it == S().unitInfo.end() ? nullptr : &it->second;
+  ADCenterState& s = S();
+  auto it = s.unitInfo.find(code);
+  return it == s.unitInfo.end() ? nullptr : &it->second;
 }
 
 int ADCenter::SortReq(const std::string& key1, const std::string& key2) {

@@ -45,13 +45,15 @@ void ADGroup::BuildGroups(const std::vector<AdGroupRawData>& records) {
 }
 
 ADGroup* ADGroup::FetchGroup(const std::string& code) {
-  auto it = S().groups.find(code);
-  return it == S().groups.end() ? nullptr : it->second.get();
+  ADGroupState& s = S();
+  auto it = s.groups.find(code);
+  return it == s.groups.end() ? nullptr : it->second.get();
 }
 
 void ADGroup::ClearGroups() {
-  for (auto& [code, g] : S().groups) g->Destroy();
-  S().groups.clear();
+  ADGroupState& s = S();
+  for (auto& [code, g] : s.groups) g->Destroy();
+  s.groups.clear();
 }
 
 void ADGroup::Init(const AdGroupRawData& record) {

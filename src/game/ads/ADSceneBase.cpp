@@ -29,13 +29,15 @@ std::shared_ptr<ADSceneBase> ADSceneBase::GenScene(const AdSceneInfo& record) {
 }
 
 ADSceneBase* ADSceneBase::FetchScene(const std::string& name) {
-  auto it = S().scenes.find(name);
-  return it == S().scenes.end() ? nullptr : it->second.get();
+  ADSceneState& s = S();
+  auto it = s.scenes.find(name);
+  return it == s.scenes.end() ? nullptr : it->second.get();
 }
 
 void ADSceneBase::ClearAllScenes() {
-  for (auto& [name, scene] : S().scenes) scene->Destroy();
-  S().scenes.clear();
+  ADSceneState& s = S();
+  for (auto& [name, scene] : s.scenes) scene->Destroy();
+  s.scenes.clear();
 }
 
 void ADSceneBase::Init(const AdSceneInfo& record) {

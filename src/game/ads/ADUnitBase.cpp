@@ -45,13 +45,15 @@ void ADUnitBase::BuildUnits(const std::vector<AdUnitRawData>& records) {
 }
 
 std::shared_ptr<ADUnitBase> ADUnitBase::FetchUnit(const std::string& code) {
-  auto it = S().units.find(code);
-  return it == S().units.end() ? nullptr : it->second;
+  ADUnitState& s = S();
+  auto it = s.units.find(code);
+  return it == s.units.end() ? nullptr : it->second;
 }
 
 void ADUnitBase::ClearUnits() {
-  for (auto& [code, unit] : S().units) unit->Dispose();
-  S().units.clear();
+  ADUnitState& s = S();
+  for (auto& [code, unit] : s.units) unit->Dispose();
+  s.units.clear();
   // Disposed units report to nobody, so the slots of their loads come back here.
   AdReqCenter::inst()->OnUnitsCleared();
 }

@@ -34,7 +34,8 @@ void AdAgent::OnCreate() {
 }
 
 void AdAgent::OnDestroy() {
-  if (S().inst.Get() == this) S().inst = engine::Ref<AdAgent>();
+  AdAgentState& s = S();
+  if (s.inst.Get() == this) s.inst = engine::Ref<AdAgent>();
 }
 
 void AdAgent::OnUpdate() {

@@ -52,13 +52,14 @@ void AdLabor::CheckShowBanner() {
 void AdLabor::OnVideoClose() { S().lastVideoClose = ADUtil::Now(); }
 
 void AdLabor::ItstJoinGame() {
+  AdLaborState& s = S();
   if (!hasInit) return;
   float now = ADUtil::Now();
-  if (S().lastVideoClose > 0 && now - S().lastVideoClose < ITST_AFTER_VIDEO_SEC) return;
+  if (s.lastVideoClose > 0 && now - s.lastVideoClose < ITST_AFTER_VIDEO_SEC) return;
   ADTrader* t = ADTrader::inst();
   const std::string& scene = AdSceneName::SCN_INSERT_GAME_START;
   if (t->IsAvaiable(scene)) {
-    ++S().cntItstShowed;
+    ++s.cntItstShowed;
     t->Show(scene,
             ADExternalHandleDef::calleeVoid2Void([] { ADTrader::inst()->Load(AdSceneName::SCN_INSERT_GAME_START); }));
   } else {

@@ -29,10 +29,11 @@ void AdMonitor::OnGroupClose(int itvSec) {
 }
 
 bool AdMonitor::InGlobalGroupShowCD(int itvSec) {
+  AdMonitorState& s = S();
   if (itvSec < 1) return false;
   float now = ADUtil::Now();
-  auto it = S().globalGroupLastShowSec.find(itvSec);
-  if (it == S().globalGroupLastShowSec.end()) return now < static_cast<float>(itvSec);
+  auto it = s.globalGroupLastShowSec.find(itvSec);
+  if (it == s.globalGroupLastShowSec.end()) return now < static_cast<float>(itvSec);
   return now - it->second < static_cast<float>(itvSec);
 }
 
@@ -42,20 +43,21 @@ void AdMonitor::SetGlobalGroupShowSec(float t) {
 }
 
 void AdMonitor::OnUnitShow(AD_TYPE type) {
+  AdMonitorState& s = S();
   switch (type) {
     case AD_TYPE::INTERSTITIAL:
     case AD_TYPE::NATIVE_INTERSTITIAL:
-      ++S().interstitialShowingCnt;
-      ++S().totalCntInterstitial;
-      S().lastItstOpenSec = ADUtil::Now();
+      ++s.interstitialShowingCnt;
+      ++s.totalCntInterstitial;
+      s.lastItstOpenSec = ADUtil::Now();
       break;
     case AD_TYPE::VIDEO:
-      ++S().videoShowingCnt;
-      ++S().totalCntVideo;
-      S().lastVideoOpenSec = ADUtil::Now();
+      ++s.videoShowingCnt;
+      ++s.totalCntVideo;
+      s.lastVideoOpenSec = ADUtil::Now();
       break;
     case AD_TYPE::NATIVE:
-      ++S().totalCntNative;
+      ++s.totalCntNative;
       break;
     default:
       break;
@@ -63,16 +65,17 @@ void AdMonitor::OnUnitShow(AD_TYPE type) {
 }
 
 void AdMonitor::OnUnitClose(AD_TYPE type) {
+  AdMonitorState& s = S();
   switch (type) {
     case AD_TYPE::INTERSTITIAL:
     case AD_TYPE::NATIVE_INTERSTITIAL:
       // A close without a show (a network reporting twice) must not drive the count negative.
-      if (S().interstitialShowingCnt > 0) --S().interstitialShowingCnt;
-      S().lastItstCloseSec = ADUtil::Now();
+      if (s.interstitialShowingCnt > 0) --s.interstitialShowingCnt;
+      s.lastItstCloseSec = ADUtil::Now();
       break;
     case AD_TYPE::VIDEO:
-      if (S().videoShowingCnt > 0) --S().videoShowingCnt;
-      S().lastVideoCloseSec = ADUtil::Now();
+      if (s.videoShowingCnt > 0) --s.videoShowingCnt;
+      s.lastVideoCloseSec = ADUtil::Now();
       break;
     default:
       break;

@@ -32,9 +32,10 @@ LoaderCluster& LoaderCluster::inst() {
 }
 
 void LoaderCluster::Init(engine::Behaviour& ticker, calleeUrl2Headers supplier, calleeRequireHeaders decision) {
-  S().loaderTicker = engine::Ref<engine::Behaviour>(ticker);
-  S().url2Headers = std::move(supplier);
-  S().requireHeaders = std::move(decision);
+  LoaderClusterState& s = S();
+  s.loaderTicker = engine::Ref<engine::Behaviour>(ticker);
+  s.url2Headers = std::move(supplier);
+  s.requireHeaders = std::move(decision);
   // Requests made before start-up handed over the host have waited for it.
   LoaderCluster& cluster = inst();
   while (cluster._lstLoader.size() < MAX_LODER_CNT && !cluster._lstPenddingUrl.empty()) cluster.Process();

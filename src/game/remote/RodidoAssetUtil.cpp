@@ -133,14 +133,14 @@ bool RodidoAssetUtil::HasCachedImage(const std::string& relativePath) {
 }
 
 bool RodidoAssetUtil::HasIconCached(const std::string& name) {
+  RodidoAssetUtilState& s = S();
   if (name.empty()) return false;
-  std::vector<std::string>& known = S().lstQuickFinderIconCache;
+  std::vector<std::string>& known = s.lstQuickFinderIconCache;
   if (std::find(known.begin(), known.end(), name) != known.end()) return true;
-  S().relativePath = app::GamePath::BRIEF_DIR + name;
-  if (!engine::IsSafeRelativePath(S().relativePath)) return false;
+  s.relativePath = app::GamePath::BRIEF_DIR + name;
+  if (!engine::IsSafeRelativePath(s.relativePath)) return false;
   // Downloaded previews live in the persistent root, so it is asked first here.
-  if (IsPlainFile(Combine(PersistentRoot(), S().relativePath)) ||
-      IsPlainFile(Combine(StreamingRoot(), S().relativePath))) {
+  if (IsPlainFile(Combine(PersistentRoot(), s.relativePath)) || IsPlainFile(Combine(StreamingRoot(), s.relativePath))) {
     known.push_back(name);
     return true;
   }

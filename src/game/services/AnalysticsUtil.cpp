@@ -54,11 +54,12 @@ void AnalysticsUtil::CollectEventNoCache(const std::string& strEvent, const Thir
 }
 
 void AnalysticsUtil::SendEventWithLocalParams(const std::string& evtName) {
+  AnalysticsUtilState& s = S();
   if (!IsReady()) {
-    AnalysticsCacher::inst().AppendCache(evtName, &S().dictParams);
+    AnalysticsCacher::inst().AppendCache(evtName, &s.dictParams);
     return;
   }
-  Send(evtName, &S().dictParams);
+  Send(evtName, &s.dictParams);
 }
 
 void AnalysticsUtil::CollectAD(const std::string& strEvent, const std::string& source, const std::string& unit,
@@ -85,8 +86,9 @@ void AnalysticsUtil::CollectAD(const std::string& strEvent, const std::string& s
 }
 
 void AnalysticsUtil::CollectMixGameStart(int32_t lv) {
-  S().dictParams.clear();
-  S().dictParams["game_stage"] = lv;
+  AnalysticsUtilState& s = S();
+  s.dictParams.clear();
+  s.dictParams["game_stage"] = lv;
   SendEventWithLocalParams("game_start");
 }
 
@@ -101,9 +103,10 @@ void AnalysticsUtil::CollectMixGameEnd(int32_t lv, float duration, bool passed) 
 }
 
 void AnalysticsUtil::CollectFbDeepLink(const std::string& url) {
+  AnalysticsUtilState& s = S();
   ServiceLog::Log(fmt::format("FROM_AD {} ", url));
-  S().dictParams.clear();
-  S().dictParams["source"] = url;
+  s.dictParams.clear();
+  s.dictParams["source"] = url;
   SendEventWithLocalParams("from_ad");
 }
 

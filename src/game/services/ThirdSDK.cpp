@@ -26,12 +26,13 @@ ThirdSDK& ThirdSDK::inst() {
 }
 
 bool ThirdSDK::Attach(std::unique_ptr<ThirdSDK> bridge) {
+  ThirdSDKState& s = S();
   if (!bridge) return false;
-  if (S().inst) {
+  if (s.inst) {
     engine::Log::Warning("@ThirdSDK attach refused: the facade is already in use");
     return false;
   }
-  S().inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
+  s.inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
   return true;
 }
 
