@@ -91,9 +91,9 @@ struct ADUtilInitArgs {
 
 // The ad layer's settings and hooks for one engine: the ad clock, the hooks
 // the agent and the game install (unit maker, daily counters, tickers,
-// analytics, camera, pipeline, native traps, banner holder),
-// the screen metrics and country for banner sizing, the load time-out and the
-// banner sizes derived at start-up. ADUtil names the public ones.
+// analytics, camera, pipeline, native traps, banner holder), the screen
+// metrics and country for banner sizing, the load time-out and the banner
+// sizes derived at start-up. ADUtil names the public ones.
 struct ADUtilState {
   std::function<std::shared_ptr<ADUnitBase>(const AdUnitRawData&)> genUnit;
   float realtimeSinceStartup = 0.0f;
@@ -126,7 +126,8 @@ struct ADUtilState {
   ADUtilState() = default;
   ADUtilState(const ADUtilState&) = delete;
   ADUtilState& operator=(const ADUtilState&) = delete;
-  // The session that set the main thread ends with its engine.
+  // Going with its engine, it also clears the main-thread mark and post hook
+  // Init set outside the context.
   ~ADUtilState();
 };
 
