@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/ads/AdCfg.h"
 
 namespace Ad {
@@ -28,10 +27,6 @@ class ADCenter {
   static void RemoveAllBanner();
 
   static const AdUnitRawData* FetchUnitInfo(const std::string& code);
-
- private:
-  static inline engine::ClassField<std::map<std::string, AdUnitRawData>> _dictUnitInfo;
-  static inline engine::ClassField<std::map<std::string, std::vector<std::string>>> _dictUnitSubscribe;
 };
 
 }  // namespace Ad

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ads/ADCenter.h"
 #include "game/ads/ADUnitBase.h"
@@ -9,6 +10,16 @@
 #include "game/ads/AdMonitor.h"
 
 namespace Ad {
+
+namespace {
+// Every group made from the deployed document, by code.
+struct ADGroupState {
+  ADGroup::Table groups;
+};
+ADGroupState& S() { return engine::Context::Current().Get<ADGroupState>(); }
+}  // namespace
+
+const ADGroup::Table& ADGroup::groups() { return S().groups; }
 
 namespace {
 bool IsBannerType(AD_TYPE t) { return t == AD_TYPE::BANNER || t == AD_TYPE::NATIVE_BANNER; }
@@ -29,18 +40,20 @@ void ADGroup::BuildGroups(const std::vector<AdGroupRawData>& records) {
         banner ? std::shared_ptr<ADGroup>(std::make_shared<BannerGroup>()) : std::make_shared<ADGroup>();
     g->Init(r);
     AdMonitor::OnGroupInit(r.cooldown);
-    _dictGroup->insert_or_assign(r.code, std::move(g));
+    S().groups.insert_or_assign(r.code, std::move(g));
   }
 }
 
 ADGroup* ADGroup::FetchGroup(const std::string& code) {
-  auto it = _dictGroup->find(code);
-  return it == _dictGroup->end() ? nullptr : it->second.get();
+  ADGroupState& s = S();
+  auto it = s.groups.find(code);
+  return it == s.groups.end() ? nullptr : it->second.get();
 }
 
 void ADGroup::ClearGroups() {
-  for (auto& [code, g] : *_dictGroup) g->Destroy();
-  _dictGroup->clear();
+  ADGroupState& s = S();
+  for (auto& [code, g] : s.groups) g->Destroy();
+  s.groups.clear();
 }
 
 void ADGroup::Init(const AdGroupRawData& record) {

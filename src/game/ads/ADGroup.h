@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
 
@@ -32,7 +31,7 @@ class ADGroup {
   static void BuildGroups(const std::vector<AdGroupRawData>& records);
   static ADGroup* FetchGroup(const std::string& code);
   static void ClearGroups();
-  static const Table& groups() { return _dictGroup; }
+  static const Table& groups();
 
   void Init(const AdGroupRawData& record);
   const AdGroupRawData& info() const { return _info; }
@@ -77,8 +76,6 @@ class ADGroup {
   void CheckGroupFailed();
 
  private:
-  static inline engine::ClassField<Table> _dictGroup;
-
   AdGroupRawData _info;
   std::vector<std::shared_ptr<ADUnitBase>> _lstUnits;
 };

@@ -1,5 +1,6 @@
 #include "game/ads/ADSceneBase.h"
 
+#include "engine/Context.h"
 #include "game/ads/ADGroup.h"
 #include "game/ads/ADUtil.h"
 #include "game/ads/AdInterfaces.h"
@@ -7,8 +8,18 @@
 
 namespace Ad {
 
+namespace {
+// Every scene made from the deployed document, by name.
+struct ADSceneState {
+  ADSceneBase::Table scenes;
+};
+ADSceneState& S() { return engine::Context::Current().Get<ADSceneState>(); }
+}  // namespace
+
+const ADSceneBase::Table& ADSceneBase::scenes() { return S().scenes; }
+
 void ADSceneBase::BuildScenes(const std::vector<AdSceneInfo>& records) {
-  for (const AdSceneInfo& r : records) _dictScene->insert_or_assign(r.code, GenScene(r));
+  for (const AdSceneInfo& r : records) S().scenes.insert_or_assign(r.code, GenScene(r));
 }
 
 std::shared_ptr<ADSceneBase> ADSceneBase::GenScene(const AdSceneInfo& record) {
@@ -18,13 +29,15 @@ std::shared_ptr<ADSceneBase> ADSceneBase::GenScene(const AdSceneInfo& record) {
 }
 
 ADSceneBase* ADSceneBase::FetchScene(const std::string& name) {
-  auto it = _dictScene->find(name);
-  return it == _dictScene->end() ? nullptr : it->second.get();
+  ADSceneState& s = S();
+  auto it = s.scenes.find(name);
+  return it == s.scenes.end() ? nullptr : it->second.get();
 }
 
 void ADSceneBase::ClearAllScenes() {
-  for (auto& [name, scene] : *_dictScene) scene->Destroy();
-  _dictScene->clear();
+  ADSceneState& s = S();
+  for (auto& [name, scene] : s.scenes) scene->Destroy();
+  s.scenes.clear();
 }
 
 void ADSceneBase::Init(const AdSceneInfo& record) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
 
@@ -32,7 +31,7 @@ class ADSceneBase {
   static ADSceneBase* FetchScene(const std::string& name);
   static void ClearAllScenes();
   static std::shared_ptr<ADSceneBase> GenScene(const AdSceneInfo& record);
-  static const Table& scenes() { return _dictScene; }
+  static const Table& scenes();
 
   void Init(const AdSceneInfo& record);
   // Drops the record and both callbacks.
@@ -60,8 +59,6 @@ class ADSceneBase {
   virtual void OnShow(const std::string& groupName);
 
  private:
-  static inline engine::ClassField<Table> _dictScene;
-
   AdSceneInfo _info;
   bool _hasInfo = false;
 };

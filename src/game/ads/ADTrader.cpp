@@ -1,5 +1,6 @@
 #include "game/ads/ADTrader.h"
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ads/ADCenter.h"
 #include "game/ads/ADSceneBase.h"
@@ -9,8 +10,16 @@
 
 namespace Ad {
 
+namespace {
+// The one trader of the session, made on first use.
+struct ADTraderState {
+  std::shared_ptr<ADTrader> inst;
+};
+ADTraderState& S() { return engine::Context::Current().Get<ADTraderState>(); }
+}  // namespace
+
 ADTrader* ADTrader::inst() {
-  auto& p = _inst.get();
+  auto& p = S().inst;
   if (!p) p = std::make_shared<ADTrader>();
   return p.get();
 }

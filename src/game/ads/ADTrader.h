@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
 
@@ -42,8 +41,6 @@ class ADTrader {
   const std::string& lastCfgText() const { return _strCacheTest; }
 
  private:
-  static inline engine::ClassField<std::shared_ptr<ADTrader>> _inst;
-
   AdCfg _cfgAd;
   std::string _strCacheTest;
 };

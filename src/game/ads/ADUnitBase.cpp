@@ -2,12 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/ads/ADUtil.h"
 #include "game/ads/AdMonitor.h"
 #include "game/ads/AdReqCenter.h"
 
 namespace Ad {
+
+namespace {
+// Every unit made from the deployed document, by code.
+struct ADUnitState {
+  ADUnitBase::Table units;
+};
+ADUnitState& S() { return engine::Context::Current().Get<ADUnitState>(); }
+}  // namespace
+
+const ADUnitBase::Table& ADUnitBase::units() { return S().units; }
 
 namespace {
 constexpr int32_t kNoType = -1;
@@ -29,18 +40,20 @@ void ADUnitBase::BuildUnits(const std::vector<AdUnitRawData>& records) {
     std::shared_ptr<ADUnitBase> unit = ADUtil::GenUnit(r);
     if (!unit) continue;
     unit->InitUint(r);
-    _dictUnit->emplace(r.code, std::move(unit));
+    S().units.emplace(r.code, std::move(unit));
   }
 }
 
 std::shared_ptr<ADUnitBase> ADUnitBase::FetchUnit(const std::string& code) {
-  auto it = _dictUnit->find(code);
-  return it == _dictUnit->end() ? nullptr : it->second;
+  ADUnitState& s = S();
+  auto it = s.units.find(code);
+  return it == s.units.end() ? nullptr : it->second;
 }
 
 void ADUnitBase::ClearUnits() {
-  for (auto& [code, unit] : *_dictUnit) unit->Dispose();
-  _dictUnit->clear();
+  ADUnitState& s = S();
+  for (auto& [code, unit] : s.units) unit->Dispose();
+  s.units.clear();
   // Disposed units report to nobody, so the slots of their loads come back here.
   AdReqCenter::inst()->OnUnitsCleared();
 }

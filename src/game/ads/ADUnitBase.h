@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
 #include "game/ads/AdDefs.h"
@@ -30,7 +29,7 @@ class ADUnitBase : public std::enable_shared_from_this<ADUnitBase> {
   static void BuildUnits(const std::vector<AdUnitRawData>& records);
   static std::shared_ptr<ADUnitBase> FetchUnit(const std::string& code);
   static void ClearUnits();
-  static const Table& units() { return _dictUnit; }
+  static const Table& units();
 
   void InitUint(const AdUnitRawData& record);
   void GroupShow(const std::string& groupName, const std::string& sceneName);
@@ -104,8 +103,6 @@ class ADUnitBase : public std::enable_shared_from_this<ADUnitBase> {
   template <class F>
   bool HopToMain(F&& op);
   void OnLoadFeedback();
-
-  static inline engine::ClassField<Table> _dictUnit;
 
   AD_CHANNEL _ch = AD_CHANNEL::GOOGLE;
   AD_TYPE _type = AD_TYPE::NONE;

@@ -19,7 +19,14 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
+
+ADUtilState& S() { return engine::Context::Current().Get<ADUtilState>(); }
 }  // namespace
+
+ADUtilState::~ADUtilState() {
+  ADUtil::_mainThreadId.Clear();
+  ADUtil::calleeMainThread.Clear();
+}
 
 AD_CHANNEL ADUtil::Name2AD_CHANNEL(const std::string& name) {
   static const std::pair<const char*, AD_CHANNEL> kTable[] = {{"facebook", AD_CHANNEL::FACEBOOK},
@@ -66,7 +73,7 @@ void ADUtil::CountryDiffCvt(AdCfg& cfg) {
 
 void ADUtil::FormatAdCfg(AdCfg& cfg) {
   CountryDiffCvt(cfg);
-  if (cfg.unitStandLoadSec > 0) _unitLoadOvertimeSec = cfg.unitStandLoadSec;
+  if (cfg.unitStandLoadSec > 0) S().unitLoadOvertimeSec = cfg.unitStandLoadSec;
   for (AdUnitRawData& u : cfg.units) {
     u.FormatInfo();
     if (u.adChannel == AD_CHANNEL::FACEBOOK && u.reqcd == 0) u.reqcd = FACEBOOK_ERROR_REQ_CD;
@@ -79,21 +86,26 @@ std::shared_ptr<ADUnitBase> ADUtil::GenUnit(const AdUnitRawData& record) {
 }
 
 void ADUtil::OnUpdate(float secondsSinceStart) {
-  realtimeSinceStartup = secondsSinceStart;
+  ADUtilState& s = S();
+  s.realtimeSinceStartup = secondsSinceStart;
   // A snapshot, so a ticker that adds or removes tickers does not upset the walk.
   // Its storage is taken out while in use, so a tick inside a tick has its own.
   std::vector<ADExternalHandleDef::calleeVoid2Void> tickers;
-  tickers.swap(*_tickSnapshot);
-  tickers.assign(calleeMainTicker->begin(), calleeMainTicker->end());
+  tickers.swap(s.tickSnapshot);
+  tickers.assign(s.mainTicker.begin(), s.mainTicker.end());
   for (auto& t : tickers)
     if (t) t();
   tickers.clear();
-  _tickSnapshot->swap(tickers);
+  s.tickSnapshot.swap(tickers);
 }
+
+float ADUtil::unitLoadOvertimeSec() { return S().unitLoadOvertimeSec; }
+int ADUtil::smartBannerFullWidthInDp() { return S().smartBannerFullWidthInDp; }
+std::pair<int, int> ADUtil::screenSizeInDP() { return S().screenSizeInDP; }
 
 bool ADUtil::IsUnitLoadOvertime(float startSec) {
   if (startSec <= 0) return false;
-  return Now() - startSec > _unitLoadOvertimeSec;
+  return Now() - startSec > S().unitLoadOvertimeSec;
 }
 
 bool ADUtil::IsMainThread() {
@@ -102,14 +114,11 @@ bool ADUtil::IsMainThread() {
 }
 
 void ADUtil::PostMain(std::function<void()> action) {
-  auto& post = calleeMainThread.get();
-  if (post) {
-    post(std::move(action));
-  } else if (IsMainThread()) {
+  if (calleeMainThread.Post(action)) return;
+  if (IsMainThread())
     action();
-  } else {
+  else
     engine::Log::Error("@ADUtil no main-thread dispatcher: a report from another thread is dropped");
-  }
 }
 
 std::string ADUtil::DailyKey(const std::string& sceneName, const std::string& groupName) {
@@ -153,9 +162,10 @@ IFBNativeBannerHolder* ADUtil::DefaultFbBannerHolder() {
 
 void ADUtil::Init(const ADUtilInitArgs& a) {
   _mainThreadId.Set(std::this_thread::get_id());
+  ADUtilState& s = S();
   rootObj = engine::Ref<engine::SceneObject>(a.rootObj);
   rootMono = engine::Ref<engine::Behaviour>(a.rootMono);
-  calleeMainThread = a.mainThread;
+  calleeMainThread.Set(a.mainThread);
   calleeFetchMainCamera = a.fetchMainCamera;
   calleeADDataCollect = a.collect ? a.collect : ADExternalHandleDef::calleeCollectAD(&ADUtil::DefaultCollectAD);
   calleeFetchFbBannerHolder = a.fetchFbBannerHolder
@@ -170,9 +180,9 @@ void ADUtil::Init(const ADUtilInitArgs& a) {
   BannerCreateHide = a.bannerCreateHide;
   ScreenWidth = a.screenWidth;
   ScreenHeight = a.screenHeight;
-  _smartBannerFullWidthInDp = CalSmartBannerWidthInLandscape();
-  _screenCutoutSize = a.screenCutoutSize;
-  _screenSizeInDP = CalScreenSizeInDP();
+  s.smartBannerFullWidthInDp = CalSmartBannerWidthInLandscape();
+  s.screenCutoutSize = a.screenCutoutSize;
+  s.screenSizeInDP = CalScreenSizeInDP();
   calleePipleInvoke = a.pipelineInvoke;
 }
 
@@ -197,9 +207,10 @@ int ADUtil::CalSmartBannerHeightInDp() {
 }
 
 void ADUtil::FixNativePosWithScreenCutSize(engine::Transform* tfNativeHolder, float fix) {
-  if (_screenCutoutSize == 0 || tfNativeHolder == nullptr) return;
+  const int cutout = S().screenCutoutSize;
+  if (cutout == 0 || tfNativeHolder == nullptr) return;
   engine::Vector3 p = tfNativeHolder->localPosition();
-  p.y += static_cast<float>(_screenCutoutSize.get()) * fix;
+  p.y += static_cast<float>(cutout) * fix;
   tfNativeHolder->SetLocalPosition(p);
 }
 

@@ -6,12 +6,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
@@ -24,24 +25,50 @@ class Transform;
 
 namespace Ad {
 
-// The id of the thread that started the ad layer. Unlike the other
-// class-level fields it is read from any thread (network reports ask where
-// they are), so it is an atomic that a read never writes; only Set, on the
-// main thread, joins the session, which puts it back to "no thread" when the
-// session ends.
-class MainThreadMark final : public engine::ClassFieldBase {
+// The id of the thread that started the ad layer. Unlike the rest of the
+// ad layer's state it is read from any thread (network reports ask where they
+// are), so it lives outside the context as an atomic; Init sets it on the main
+// thread and the ad layer's state puts it back to "no thread" when it goes
+// with the engine.
+class MainThreadMark {
  public:
   // Main thread.
-  void Set(std::thread::id id) {
-    if (Stale()) Join();
-    _id.store(id);
-  }
+  void Set(std::thread::id id) { _id.store(id); }
+  void Clear() { _id.store(std::thread::id{}); }
   // Any thread.
   std::thread::id Load() const { return _id.load(); }
 
  private:
-  void Clear() override { _id.store(std::thread::id{}); }
   std::atomic<std::thread::id> _id{};
+};
+
+// The ad layer's main-thread post hook. Network reports made on other threads
+// hop over through it, so like the mark it lives outside the context, behind a
+// mutex; Init installs it on the main thread and the ad layer's state drops it
+// when it goes with the engine.
+class MainThreadPost {
+ public:
+  // Main thread.
+  void Set(ADExternalHandleDef::calleeMainThread post) {
+    std::lock_guard lock(_mutex);
+    _post = std::move(post);
+  }
+  void Clear() { Set(nullptr); }
+  // Any thread: hands the action to the hook; false when none is installed.
+  bool Post(std::function<void()>& action) const {
+    ADExternalHandleDef::calleeMainThread post;
+    {
+      std::lock_guard lock(_mutex);
+      post = _post;
+    }
+    if (!post) return false;
+    post(std::move(action));
+    return true;
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  ADExternalHandleDef::calleeMainThread _post;
 };
 
 // What ADUtil::Init needs, in one record.
@@ -62,6 +89,48 @@ struct ADUtilInitArgs {
   ADExternalHandleDef::calleePipelineInovke pipelineInvoke;
 };
 
+// The ad layer's settings and hooks for one engine: the ad clock, the hooks
+// the agent and the game install (unit maker, daily counters, tickers,
+// analytics, camera, pipeline, native traps, banner holder), the screen
+// metrics and country for banner sizing, the load time-out and the banner
+// sizes derived at start-up. ADUtil names the public ones.
+struct ADUtilState {
+  std::function<std::shared_ptr<ADUnitBase>(const AdUnitRawData&)> genUnit;
+  float realtimeSinceStartup = 0.0f;
+  ADExternalHandleDef::calleeString2Int dailyShowCnt;
+  ADExternalHandleDef::calleeStr2Void showOnce4DailySave;
+  std::vector<ADExternalHandleDef::calleeVoid2Void> mainTicker;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  float screenDpi = 0.0f;
+  std::string curCountryCode;
+  bool bannerCreateHide = false;
+  engine::Ref<engine::SceneObject> rootObj;
+  engine::Ref<engine::Behaviour> rootMono;
+  ADExternalHandleDef::calleeCollectAD adDataCollect;
+  ADExternalHandleDef::calleeBool2Void videoStateChange;
+  ADExternalHandleDef::calleeVoid2Int lastGameName;
+  ADExternalHandleDef::calleeFetchMainCamera fetchMainCamera;
+  ADExternalHandleDef::calleePipelineInovke pipelineInvoke;
+  ADExternalHandleDef::calleeVoid2Bool nativeInterstitialTrap;
+  ADExternalHandleDef::calleeVoid2Void nativeInterstitialCatchOnce;
+  ADExternalHandleDef::calleeFetchFBBannerHolder fetchFbBannerHolder;
+  int standardDpi = 160;
+  // The tick's snapshot of mainTicker, kept between ticks so a steady tick allocates nothing.
+  std::vector<ADExternalHandleDef::calleeVoid2Void> tickSnapshot;
+  float unitLoadOvertimeSec = 60.0f;  // ADUtil::DEFAULT_UNIT_LOAD_OVERTIME_SEC
+  int smartBannerFullWidthInDp = 0;
+  std::pair<int, int> screenSizeInDP{0, 0};
+  int screenCutoutSize = 0;
+
+  ADUtilState() = default;
+  ADUtilState(const ADUtilState&) = delete;
+  ADUtilState& operator=(const ADUtilState&) = delete;
+  // Going with its engine, it also clears the main-thread mark and post hook
+  // Init set outside the context.
+  ~ADUtilState();
+};
+
 class ADUtil {
  public:
   static inline const float FACEBOOK_ERROR_REQ_CD = 35.0f;
@@ -79,13 +148,13 @@ class ADUtil {
   // The network unit for a record, or none when no channel serves it.
   static std::shared_ptr<ADUnitBase> GenUnit(const AdUnitRawData& record);
   // Where network channels plug in; empty means there are no network units.
-  static inline engine::ClassField<std::function<std::shared_ptr<ADUnitBase>(const AdUnitRawData&)>> calleeGenUnit;
+  static inline engine::ContextField<&ADUtilState::genUnit> calleeGenUnit;
 
   // --- clock, time-out, threads ---
   static void OnUpdate(float secondsSinceStart);
-  static float Now() { return realtimeSinceStartup; }
+  static float Now() { return realtimeSinceStartup.get(); }
   static bool IsUnitLoadOvertime(float startSec);
-  static float unitLoadOvertimeSec() { return _unitLoadOvertimeSec; }
+  static float unitLoadOvertimeSec();
   // True on the thread that started the ad layer (or before it started). Any thread.
   static bool IsMainThread();
   // Runs the action on the main thread through calleeMainThread; runs it now
@@ -113,37 +182,36 @@ class ADUtil {
   static engine::Camera* validCamera4NativeAd();
   static void DevAdmobTestDevice(const std::string&) {}
   static void DevFbTestDevice(const std::string&) {}
-  static int smartBannerFullWidthInDp() { return _smartBannerFullWidthInDp; }
-  static std::pair<int, int> screenSizeInDP() { return _screenSizeInDP; }
+  static int smartBannerFullWidthInDp();
+  static std::pair<int, int> screenSizeInDP();
 
-  // --- class-level state ---
-  static inline engine::ClassField<float> realtimeSinceStartup{0.0f};
-  static inline engine::ClassField<ADExternalHandleDef::calleeString2Int> calleeDailyShowCnt;
-  static inline engine::ClassField<ADExternalHandleDef::calleeStr2Void> calleeShowOnce4DailySave;
+  // --- settings and hooks (in the current engine's context) ---
+  static inline engine::ContextField<&ADUtilState::realtimeSinceStartup> realtimeSinceStartup;
+  static inline engine::ContextField<&ADUtilState::dailyShowCnt> calleeDailyShowCnt;
+  static inline engine::ContextField<&ADUtilState::showOnce4DailySave> calleeShowOnce4DailySave;
   // Every callback here runs once per ad tick.
-  static inline engine::ClassField<std::vector<ADExternalHandleDef::calleeVoid2Void>> calleeMainTicker;
+  static inline engine::ContextField<&ADUtilState::mainTicker> calleeMainTicker;
 
-  static inline engine::ClassField<int> ScreenWidth{0};
-  static inline engine::ClassField<int> ScreenHeight{0};
-  static inline engine::ClassField<float> ScreenDpi{0.0f};
-  static inline engine::ClassField<std::string> curCountryCode;
-  static inline engine::ClassField<bool> BannerCreateHide{false};
-  static inline engine::ClassField<engine::Ref<engine::SceneObject>> rootObj;
-  static inline engine::ClassField<engine::Ref<engine::Behaviour>> rootMono;
-  static inline engine::ClassField<ADExternalHandleDef::calleeCollectAD> calleeADDataCollect;
-  static inline engine::ClassField<ADExternalHandleDef::calleeMainThread> calleeMainThread;
-  static inline engine::ClassField<ADExternalHandleDef::calleeBool2Void> calleeVideoStateChange;
-  static inline engine::ClassField<ADExternalHandleDef::calleeVoid2Int> calleeLastGameName;
-  static inline engine::ClassField<ADExternalHandleDef::calleeFetchMainCamera> calleeFetchMainCamera;
-  static inline engine::ClassField<ADExternalHandleDef::calleePipelineInovke> calleePipleInvoke;
-  static inline engine::ClassField<ADExternalHandleDef::calleeVoid2Bool> calleeNativeInterstitialTrap;
-  static inline engine::ClassField<ADExternalHandleDef::calleeVoid2Void> calleeNativeInterstitialCatchOnce;
-  static inline engine::ClassField<ADExternalHandleDef::calleeFetchFBBannerHolder> calleeFetchFbBannerHolder;
-  static inline engine::ClassField<int> STANDARD_DPI{160};
+  static inline engine::ContextField<&ADUtilState::screenWidth> ScreenWidth;
+  static inline engine::ContextField<&ADUtilState::screenHeight> ScreenHeight;
+  static inline engine::ContextField<&ADUtilState::screenDpi> ScreenDpi;
+  static inline engine::ContextField<&ADUtilState::curCountryCode> curCountryCode;
+  static inline engine::ContextField<&ADUtilState::bannerCreateHide> BannerCreateHide;
+  static inline engine::ContextField<&ADUtilState::rootObj> rootObj;
+  static inline engine::ContextField<&ADUtilState::rootMono> rootMono;
+  static inline engine::ContextField<&ADUtilState::adDataCollect> calleeADDataCollect;
+  static inline engine::ContextField<&ADUtilState::videoStateChange> calleeVideoStateChange;
+  static inline engine::ContextField<&ADUtilState::lastGameName> calleeLastGameName;
+  static inline engine::ContextField<&ADUtilState::fetchMainCamera> calleeFetchMainCamera;
+  static inline engine::ContextField<&ADUtilState::pipelineInvoke> calleePipleInvoke;
+  static inline engine::ContextField<&ADUtilState::nativeInterstitialTrap> calleeNativeInterstitialTrap;
+  static inline engine::ContextField<&ADUtilState::nativeInterstitialCatchOnce> calleeNativeInterstitialCatchOnce;
+  static inline engine::ContextField<&ADUtilState::fetchFbBannerHolder> calleeFetchFbBannerHolder;
+  static inline engine::ContextField<&ADUtilState::standardDpi> STANDARD_DPI;
+  // Outside the context: read from any thread.
+  static inline MainThreadPost calleeMainThread;
 
  private:
-  // The tick's snapshot of calleeMainTicker, kept between ticks so a steady tick allocates nothing.
-  static inline engine::ClassField<std::vector<ADExternalHandleDef::calleeVoid2Void>> _tickSnapshot;
   static void DefaultCollectAD(const std::string&, const std::string&, const std::string&, const std::string&, double,
                                int64_t, int64_t, int64_t, const std::string&, const std::string&, int32_t, int32_t,
                                double);
@@ -151,11 +219,9 @@ class ADUtil {
   // Integer pixels scaled to density-independent units, rounded half up.
   static int Px2Dp(int px);
 
-  static inline engine::ClassField<float> _unitLoadOvertimeSec{DEFAULT_UNIT_LOAD_OVERTIME_SEC};
+  friend struct ADUtilState;
+  // Outside the context: read from any thread.
   static inline MainThreadMark _mainThreadId;
-  static inline engine::ClassField<int> _smartBannerFullWidthInDp{0};
-  static inline engine::ClassField<std::pair<int, int>> _screenSizeInDP{0, 0};
-  static inline engine::ClassField<int> _screenCutoutSize{0};
 };
 
 }  // namespace Ad

@@ -1,6 +1,7 @@
 #include "game/ads/AdAgent.h"
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -17,21 +18,28 @@
 
 namespace Ad {
 
+namespace {
+AdAgentState& S() { return engine::Context::Current().Get<AdAgentState>(); }
+}  // namespace
+
+AdAgent* AdAgent::inst() { return S().inst.Get(); }
+
 void AdAgent::OnCreate() {
-  if (_inst.get().Get() && _inst.get().Get() != this) {
+  if (S().inst.Get() && S().inst.Get() != this) {
     engine::Destroy(&sceneObject());
     return;
   }
-  _inst = engine::Ref<AdAgent>(this);
+  S().inst = engine::Ref<AdAgent>(this);
   engine::Scenes::KeepAlive(sceneObject());
 }
 
 void AdAgent::OnDestroy() {
-  if (_inst.get().Get() == this) _inst = engine::Ref<AdAgent>();
+  AdAgentState& s = S();
+  if (s.inst.Get() == this) s.inst = engine::Ref<AdAgent>();
 }
 
 void AdAgent::OnUpdate() {
-  if (_inst.get().Get() != this) return;
+  if (S().inst.Get() != this) return;
   ADUtil::OnUpdate(static_cast<float>(engine::Time::realtimeSinceStartup()));
 }
 
@@ -43,11 +51,11 @@ void AdAgent::InitAd() {
   a.screenWidth = engine::Screen::width();
   a.screenHeight = engine::Screen::height();
   a.screenDpi = engine::Screen::dpi();
-  auto& country = calleeFetchCountryCode.get();
+  auto& country = S().fetchCountryCode;
   a.countryCode = country ? country() : "";
   a.mainThread = [](std::function<void()> action) { app::VelMainThreadDispatcher::Enqueue(std::move(action)); };
   a.fetchMainCamera = ADExternalHandleDef::calleeFetchMainCamera(&AdCamera::FetchMainCamera);
-  a.collect = calleeCollect;
+  a.collect = S().collect;
   a.fetchFbBannerHolder = ADExternalHandleDef::calleeFetchFBBannerHolder(this, &AdAgent::FetchNativeBannerHolder);
   a.screenCutoutSize = app::GlobalDef::ScreenCutoutSize();
   a.standDpi = 160;

@@ -7,18 +7,27 @@
 
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADExternalHandleDef.h"
 
 namespace Ad {
 
 class IFBNativeBannerHolder;
+class AdAgent;
+
+// The agent of the session (the first one made; later duplicates give way to
+// it) and the hooks the boot layer hands it.
+struct AdAgentState {
+  engine::Ref<AdAgent> inst;
+  app::Delegate<std::string()> fetchCountryCode;
+  ADExternalHandleDef::calleeCollectAD collect;
+};
 
 class AdAgent final : public engine::Behaviour {
  public:
-  static AdAgent* inst() { return _inst.get().Get(); }
+  static AdAgent* inst();
 
   // Once per run; a second call changes nothing.
   void InitAd();
@@ -42,8 +51,8 @@ class AdAgent final : public engine::Behaviour {
 
   // What the boot layer supplies from the services facade; empty ones fall
   // back to no country and the layer's logging collector.
-  static inline engine::ClassField<app::Delegate<std::string()>> calleeFetchCountryCode;
-  static inline engine::ClassField<ADExternalHandleDef::calleeCollectAD> calleeCollect;
+  static inline engine::ContextField<&AdAgentState::fetchCountryCode> calleeFetchCountryCode;
+  static inline engine::ContextField<&AdAgentState::collect> calleeCollect;
 
  protected:
   void OnCreate() override;
@@ -51,8 +60,6 @@ class AdAgent final : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  static inline engine::ClassField<engine::Ref<AdAgent>> _inst;
-
   bool _isStart = false;
   bool _hasInit = false;
   IFBNativeBannerHolder* _fbNativeBannerHolder = nullptr;

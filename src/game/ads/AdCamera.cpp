@@ -2,13 +2,24 @@
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Context.h"
 #include "engine/SceneObject.h"
 
 namespace Ad {
 
-void AdCamera::OnCreate() { _mainCamera = engine::Ref<engine::Camera>(sceneObject().GetComponent<engine::Camera>()); }
+namespace {
+// The camera of the newest ad camera behaviour, which places native ads.
+struct AdCameraState {
+  engine::Ref<engine::Camera> mainCamera;
+};
+AdCameraState& S() { return engine::Context::Current().Get<AdCameraState>(); }
+}  // namespace
 
-engine::Camera* AdCamera::FetchMainCamera() { return _mainCamera.get().Get(); }
+void AdCamera::OnCreate() {
+  S().mainCamera = engine::Ref<engine::Camera>(sceneObject().GetComponent<engine::Camera>());
+}
+
+engine::Camera* AdCamera::FetchMainCamera() { return S().mainCamera.Get(); }
 
 engine::Vector3 AdCamera::CvtPos2Screen(const engine::Vector3& pos) {
   engine::Camera* cam = FetchMainCamera();

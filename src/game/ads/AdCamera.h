@@ -2,7 +2,6 @@
 // Supplies the camera used to place native ads: the behaviour records its
 // own camera when created.
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -21,9 +20,6 @@ class AdCamera final : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-
- private:
-  static inline engine::ClassField<engine::Ref<engine::Camera>> _mainCamera;
 };
 
 }  // namespace Ad

@@ -1,5 +1,6 @@
 #include "game/ads/AdLabor.h"
 
+#include "engine/Context.h"
 #include "game/ads/ADTrader.h"
 #include "game/ads/ADUnitBase.h"
 #include "game/ads/ADUtil.h"
@@ -10,6 +11,15 @@
 #include "game/app/MsgType.h"
 
 namespace Ad {
+
+namespace {
+AdLaborState& S() { return engine::Context::Current().Get<AdLaborState>(); }
+}  // namespace
+
+void AdLabor::MayCauseGameBack() { S().gameOpBack = true; }
+bool AdLabor::gameOpBack() { return S().gameOpBack; }
+float AdLabor::lastVideoClose() { return S().lastVideoClose; }
+bool AdLabor::bannerWanted() { return S().bannerWanted; }
 
 void AdLabor::OnAppStartCheck() {
   if (!hasInit) return;
@@ -24,7 +34,7 @@ void AdLabor::OnTickerCheck() {
   if (!hasInit) return;
   ADTrader* t = ADTrader::inst();
   if (!t->IsAvaiable(AdSceneName::SCN_INSERT_GAME_START)) t->Load(AdSceneName::SCN_INSERT_GAME_START);
-  if (_bannerWanted && !AnyBannerShowing()) {
+  if (S().bannerWanted && !AnyBannerShowing()) {
     if (t->IsAvaiable(AdSceneName::SCN_BANNER))
       OnBannerPlaceShow(AdSceneName::SCN_BANNER);
     else
@@ -39,16 +49,17 @@ void AdLabor::CheckShowBanner() {
   if (auto& check = calleeCheckShowBanner.get()) check();
 }
 
-void AdLabor::OnVideoClose() { _lastVideoClose = ADUtil::Now(); }
+void AdLabor::OnVideoClose() { S().lastVideoClose = ADUtil::Now(); }
 
 void AdLabor::ItstJoinGame() {
+  AdLaborState& s = S();
   if (!hasInit) return;
   float now = ADUtil::Now();
-  if (_lastVideoClose > 0 && now - _lastVideoClose < ITST_AFTER_VIDEO_SEC) return;
+  if (s.lastVideoClose > 0 && now - s.lastVideoClose < ITST_AFTER_VIDEO_SEC) return;
   ADTrader* t = ADTrader::inst();
   const std::string& scene = AdSceneName::SCN_INSERT_GAME_START;
   if (t->IsAvaiable(scene)) {
-    ++_cntItstShowed.get();
+    ++s.cntItstShowed;
     t->Show(scene,
             ADExternalHandleDef::calleeVoid2Void([] { ADTrader::inst()->Load(AdSceneName::SCN_INSERT_GAME_START); }));
   } else {
@@ -62,7 +73,7 @@ void AdLabor::CheckHitVideo() {
 }
 
 void AdLabor::OnBannerPlaceShow(const std::string& sceneName) {
-  _bannerWanted = true;
+  S().bannerWanted = true;
   if (!hasInit) return;
   ADTrader* t = ADTrader::inst();
   // The facade's ShowBanner only brings back banners already on screen; a
@@ -72,13 +83,13 @@ void AdLabor::OnBannerPlaceShow(const std::string& sceneName) {
 }
 
 void AdLabor::OnBannerPlaceLoad(const std::string& sceneName) {
-  _bannerWanted = true;
+  S().bannerWanted = true;
   if (!hasInit) return;
   ADTrader::inst()->Load(sceneName);
 }
 
 void AdLabor::OnBannerPlaceClose() {
-  _bannerWanted = false;
+  S().bannerWanted = false;
   if (AdAgent* agent = AdAgent::inst())
     agent->CloseAllBanner();
   else

@@ -5,10 +5,23 @@
 
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/ads/ADExternalHandleDef.h"
 
 namespace Ad {
+
+// What the ad rules know of the session: whether the layer has started, the
+// boot layer's banner hook, what the game did and what was shown.
+struct AdLaborState {
+  bool hasInit = false;
+  ADExternalHandleDef::calleeVoid2Void checkShowBanner;
+  bool gameOpBack = false;
+  int cntVideoShowed = 0;
+  int cntItstShowed = 0;
+  int cntVideoShowedChecking = 0;
+  float lastVideoClose = 0.0f;
+  bool bannerWanted = false;
+};
 
 class AdLabor {
  public:
@@ -23,7 +36,7 @@ class AdLabor {
   static void OnVideoStateChange(bool avaiable);
   static void CheckShowBanner();
   static void CheckBack2MainItst() {}
-  static void MayCauseGameBack() { _gameOpBack = true; }
+  static void MayCauseGameBack();
   static void OnVideoClose();
   // Between levels: show the interstitial if one is ready and allowed.
   static void ItstJoinGame();
@@ -35,24 +48,17 @@ class AdLabor {
   static void OnBannerPlaceLoad(const std::string& sceneName);
   static void OnBannerPlaceClose();
 
-  static inline engine::ClassField<bool> hasInit{false};
-  static bool gameOpBack() { return _gameOpBack; }
-  static float lastVideoClose() { return _lastVideoClose; }
-  static bool bannerWanted() { return _bannerWanted; }
+  static inline engine::ContextField<&AdLaborState::hasInit> hasInit;
+  static bool gameOpBack();
+  static float lastVideoClose();
+  static bool bannerWanted();
 
   // Queues the banner placeholder's show on the main-thread pipeline when
   // banners are on and the placeholder exists; set by the boot layer.
-  static inline engine::ClassField<ADExternalHandleDef::calleeVoid2Void> calleeCheckShowBanner;
+  static inline engine::ContextField<&AdLaborState::checkShowBanner> calleeCheckShowBanner;
 
  private:
   static bool AnyBannerShowing();
-
-  static inline engine::ClassField<bool> _gameOpBack{false};
-  static inline engine::ClassField<int> _cntVideoShowed{0};
-  static inline engine::ClassField<int> _cntItstShowed{0};
-  static inline engine::ClassField<int> _cntVideoShowedChecking{0};
-  static inline engine::ClassField<float> _lastVideoClose{0.0f};
-  static inline engine::ClassField<bool> _bannerWanted{false};
 };
 
 }  // namespace Ad

@@ -6,10 +6,26 @@
 
 #include <map>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/ads/AdDefs.h"
 
 namespace Ad {
+
+// What the monitor knows of the session: the ads on screen and when each kind
+// last opened and closed, the shown totals, and the group cool-down timers by
+// value in seconds.
+struct AdMonitorState {
+  int videoShowingCnt = 0;
+  int interstitialShowingCnt = 0;
+  float lastVideoOpenSec = 0.0f;
+  float lastVideoCloseSec = 0.0f;
+  float lastItstOpenSec = 0.0f;
+  float lastItstCloseSec = 0.0f;
+  std::map<int, float> globalGroupLastShowSec;
+  int totalCntVideo = 0;
+  int totalCntInterstitial = 0;
+  int totalCntNative = 0;
+};
 
 class AdMonitor {
  public:
@@ -25,23 +41,16 @@ class AdMonitor {
   // --- on-screen counts ---
   static void OnUnitShow(AD_TYPE type);
   static void OnUnitClose(AD_TYPE type);
-  static void Reset();
 
-  static inline engine::ClassField<int> VideoShowingCnt{0};
-  static inline engine::ClassField<int> InterstitialShowingCnt{0};
-  static inline engine::ClassField<float> LastVideoOpenSec{0.0f};
-  static inline engine::ClassField<float> LastVideoCloseSec{0.0f};
-  static inline engine::ClassField<float> LastItstOpenSec{0.0f};
-  static inline engine::ClassField<float> LastItstCloseSec{0.0f};
-  static int VideoShowedCnt() { return _totalCntVideo; }
-  static int InterstitialShowedCnt() { return _totalCntInterstitial; }
-  static int NativeShowedCnt() { return _totalCntNative; }
-
- private:
-  static inline engine::ClassField<std::map<int, float>> _dictGlobalGroupLastShowSec;
-  static inline engine::ClassField<int> _totalCntVideo{0};
-  static inline engine::ClassField<int> _totalCntInterstitial{0};
-  static inline engine::ClassField<int> _totalCntNative{0};
+  static inline engine::ContextField<&AdMonitorState::videoShowingCnt> VideoShowingCnt;
+  static inline engine::ContextField<&AdMonitorState::interstitialShowingCnt> InterstitialShowingCnt;
+  static inline engine::ContextField<&AdMonitorState::lastVideoOpenSec> LastVideoOpenSec;
+  static inline engine::ContextField<&AdMonitorState::lastVideoCloseSec> LastVideoCloseSec;
+  static inline engine::ContextField<&AdMonitorState::lastItstOpenSec> LastItstOpenSec;
+  static inline engine::ContextField<&AdMonitorState::lastItstCloseSec> LastItstCloseSec;
+  static int VideoShowedCnt();
+  static int InterstitialShowedCnt();
+  static int NativeShowedCnt();
 };
 
 }  // namespace Ad

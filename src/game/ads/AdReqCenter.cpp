@@ -2,14 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "game/ads/ADCenter.h"
 #include "game/ads/ADUnitBase.h"
 #include "game/ads/ADUtil.h"
 
 namespace Ad {
 
+namespace {
+// The one request queue of the session, made on first use.
+struct AdReqCenterState {
+  std::shared_ptr<AdReqCenter> inst;
+};
+AdReqCenterState& S() { return engine::Context::Current().Get<AdReqCenterState>(); }
+}  // namespace
+
 AdReqCenter* AdReqCenter::inst() {
-  auto& p = _inst.get();
+  auto& p = S().inst;
   if (!p) p = std::make_shared<AdReqCenter>();
   return p.get();
 }

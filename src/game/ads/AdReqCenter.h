@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
-
 namespace Ad {
 
 class ADUnitBase;
@@ -44,8 +42,6 @@ class AdReqCenter {
 
  private:
   void SortPending();
-
-  static inline engine::ClassField<std::shared_ptr<AdReqCenter>> _inst;
 
   int _maxCnt = STD_MAX_CNT;
   std::vector<std::string> _lstPendingUnitCode;

@@ -1,5 +1,6 @@
 #include "game/ads/FBNativeAd.h"
 
+#include "engine/Context.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -7,6 +8,10 @@
 #include "game/ads/AdInterfaces.h"
 
 namespace Ad {
+
+namespace {
+FBNativePreloaderState& S() { return engine::Context::Current().Get<FBNativePreloaderState>(); }
+}  // namespace
 
 void FBNativeAd::ReadSettings(engine::Settings& s) {
   s.Read("advertiserName", advertiserName);
@@ -31,12 +36,12 @@ void FBNativeAd::SetEnable(bool value) {
 void FBNativeAd::OnDestroy() { _nativeWrapper.reset(); }
 
 void FBNativePreloader::InitAdPanel() {
-  if (*prefabUI) return;
-  prefabUI = engine::Resources::Load<engine::Template>(PANEL_PATH);
+  if (S().prefabUI) return;
+  S().prefabUI = engine::Resources::Load<engine::Template>(PANEL_PATH);
 }
 
 engine::SceneObject* FBNativePreloader::GenAdPanel() {
-  const std::shared_ptr<engine::Template>& tpl = prefabUI;
+  const std::shared_ptr<engine::Template>& tpl = S().prefabUI;
   return tpl ? engine::Instantiate(tpl) : nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -61,6 +61,11 @@ class FBNativeAd final : public engine::Behaviour {
 };
 
 // Loads the native panel template on demand.
+// The native panel template, once loaded.
+struct FBNativePreloaderState {
+  std::shared_ptr<engine::Template> prefabUI;
+};
+
 class FBNativePreloader {
  public:
   static inline const std::string PANEL_PATH = "Prefabs/SettleNativeAdPanel";
@@ -69,7 +74,7 @@ class FBNativePreloader {
   static engine::SceneObject* GenAdPanel();
   static void OnPrefabComplet(std::shared_ptr<engine::Template> obj) { prefabUI = std::move(obj); }
 
-  static inline engine::ClassField<std::shared_ptr<engine::Template>> prefabUI;
+  static inline engine::ContextField<&FBNativePreloaderState::prefabUI> prefabUI;
 };
 
 // The holder of a native banner, set up in the scene data.

@@ -2,14 +2,25 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "game/ads/ADUnitBase.h"
 #include "game/ads/ADUtil.h"
 #include "game/ads/SimAdUnit.h"
 
 namespace Ad {
 
+namespace {
+// The running simulated network, or none while the channel is off.
+struct SimAdNetworkState {
+  std::shared_ptr<SimAdNetwork> inst;
+};
+SimAdNetworkState& S() { return engine::Context::Current().Get<SimAdNetworkState>(); }
+}  // namespace
+
+SimAdNetwork* SimAdNetwork::inst() { return S().inst.get(); }
+
 void SimAdNetwork::Enable(const SimAdSettings& settings) {
-  _inst = std::make_shared<SimAdNetwork>(settings);
+  S().inst = std::make_shared<SimAdNetwork>(settings);
   ADUtil::calleeGenUnit = [](const AdUnitRawData& record) -> std::shared_ptr<ADUnitBase> {
     // A format nobody knows has nothing to simulate.
     if (record.adType == AD_TYPE::NONE) return nullptr;
@@ -23,7 +34,7 @@ void SimAdNetwork::Enable(const SimAdSettings& settings) {
 
 void SimAdNetwork::Disable() {
   ADUtil::calleeGenUnit = nullptr;
-  _inst = nullptr;
+  S().inst = nullptr;
 }
 
 SimAdNetwork::SimAdNetwork(const SimAdSettings& settings) : _settings(settings), _rng(settings.seed) {

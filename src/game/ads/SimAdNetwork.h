@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ClassState.h"
-
 namespace Ad {
 
 class ADUnitBase;
@@ -47,7 +45,7 @@ class SimAdNetwork {
   enum class Job { Load, Impression, Click, Reward, Close };
 
   // The running network, or null while the channel is off.
-  static SimAdNetwork* inst() { return _inst.get().get(); }
+  static SimAdNetwork* inst();
   static void Enable(const SimAdSettings& settings);
   static void Disable();
 
@@ -75,8 +73,6 @@ class SimAdNetwork {
   };
   void Run();
   bool HasDueLocked() const;
-
-  static inline engine::ClassField<std::shared_ptr<SimAdNetwork>> _inst;
 
   SimAdSettings _settings;
   std::mt19937 _rng;  // worker thread only

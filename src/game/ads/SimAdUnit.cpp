@@ -1,5 +1,6 @@
 #include "game/ads/SimAdUnit.h"
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "game/ads/ADUtil.h"
@@ -12,6 +13,8 @@
 namespace Ad {
 
 namespace {
+SimAdUnitState& S() { return engine::Context::Current().Get<SimAdUnitState>(); }
+
 const engine::Color kStripColor{0.93f, 0.80f, 0.25f, 1.0f};
 const engine::Color kCardColor{0.98f, 0.96f, 0.90f, 1.0f};
 const engine::Color kInkColor{0.15f, 0.12f, 0.10f, 1.0f};
@@ -103,7 +106,7 @@ void SimAdUnit::CloseCard() {
 
 void SimAdUnit::DrawStrip() {
   if (_strip) return;
-  auto& fetch = calleeBannerParent.get();
+  auto& fetch = S().bannerParent;
   toolkit::UIComponent* parent = fetch ? fetch() : nullptr;
   if (!parent) return;
   auto* strip = toolkit::New<toolkit::UIComponent>();

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADUnitBase.h"
 #include "game/ads/AdInterfaces.h"
@@ -20,6 +20,11 @@ class Engine;
 }
 
 namespace Ad {
+
+// Where the simulated units draw banners, as the boot layer found it.
+struct SimAdUnitState {
+  std::function<toolkit::UIComponent*()> bannerParent;
+};
 
 class SimAdUnit final : public ADUnitBase, public IBanner {
  public:
@@ -47,7 +52,7 @@ class SimAdUnit final : public ADUnitBase, public IBanner {
   bool bannerVisible() const;
 
   // Where banners are drawn: the banner placeholder, found by the boot layer.
-  static inline engine::ClassField<std::function<toolkit::UIComponent*()>> calleeBannerParent;
+  static inline engine::ContextField<&SimAdUnitState::bannerParent> calleeBannerParent;
 
  private:
   bool IsBannerFormat() const;

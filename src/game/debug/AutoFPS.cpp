@@ -1,19 +1,24 @@
 #include "game/debug/AutoFPS.h"
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "game/app/TimeManager.h"
 
 namespace debug {
 
+namespace {
+AutoFPSState& S() { return engine::Context::Current().Get<AutoFPSState>(); }
+}  // namespace
+
 void AutoFPS::ReadSettings(engine::Settings& settings) { settings.Read("MaxFPS", MaxFPS); }
 
-void AutoFPS::OnCreate() { inst = engine::Ref<AutoFPS>(this); }
+void AutoFPS::OnCreate() { S().inst = engine::Ref<AutoFPS>(this); }
 
 void AutoFPS::OnDestroy() {
   app::TimeManager::Remove(app::TimeManager::Callback(this, &AutoFPS::OnAutoHigh), true);
-  if (inst.get().Get() == this) inst = engine::Ref<AutoFPS>();
+  if (S().inst.Get() == this) S().inst = engine::Ref<AutoFPS>();
 }
 
 void AutoFPS::OnLateUpdate() {

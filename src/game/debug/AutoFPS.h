@@ -5,15 +5,22 @@
 
 #include <cstdint>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace debug {
 
+class AutoFPS;
+
+// The newest governor of the session.
+struct AutoFPSState {
+  engine::Ref<AutoFPS> inst;
+};
+
 class AutoFPS final : public engine::Behaviour {
  public:
-  static inline engine::ClassField<engine::Ref<AutoFPS>> inst;
+  static inline engine::ContextField<&AutoFPSState::inst> inst;
 
   static constexpr int32_t CMPT_FPS = 45;
   static constexpr int32_t CHECK_CNT = 50;

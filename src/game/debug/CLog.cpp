@@ -1,11 +1,16 @@
 #include "game/debug/CLog.h"
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 namespace debug {
 
+namespace {
+CLogState& S() { return engine::Context::Current().Get<CLogState>(); }
+}  // namespace
+
 void CLog::Log(std::string_view msg) {
-  if (FireLog) engine::Log::Info(msg);
+  if (S().fireLog) engine::Log::Info(msg);
 }
 
 }  // namespace debug

@@ -4,13 +4,18 @@
 
 #include <string_view>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 
 namespace debug {
 
+// Whether the switchable logger writes at all.
+struct CLogState {
+  bool fireLog = false;
+};
+
 class CLog {
  public:
-  static inline engine::ClassField<bool> FireLog{false};
+  static inline engine::ContextField<&CLogState::fireLog> FireLog;
   static void Log(std::string_view msg);
 };
 

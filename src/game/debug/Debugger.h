@@ -13,14 +13,25 @@
 #include <functional>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "game/debug/LogData.h"
 
 namespace debug {
+
+// What the executable decided for every console of the session: whether this
+// process may run one at all, and whether each opens expanded.
+struct DebuggerState {
+#ifdef NDEBUG
+  bool processAllowsDebugging = false;
+#else
+  bool processAllowsDebugging = true;
+#endif
+  bool openAtStart = false;
+};
 
 class Debugger final : public engine::Behaviour {
  public:
@@ -33,14 +44,10 @@ class Debugger final : public engine::Behaviour {
   // Whether this process may run the console at all: on in debug builds, and
   // the executable turns it on with --debug. A console whose AllowDebugging
   // is set still stays off without it.
-#ifdef NDEBUG
-  static inline engine::ClassField<bool> processAllowsDebugging{false};
-#else
-  static inline engine::ClassField<bool> processAllowsDebugging{true};
-#endif
+  static inline engine::ContextField<&DebuggerState::processAllowsDebugging> processAllowsDebugging;
 
   // Opens every console expanded at its start step (the executable's --console).
-  static inline engine::ClassField<bool> openAtStart{false};
+  static inline engine::ContextField<&DebuggerState::openAtStart> openAtStart;
 
   // Scene setting: false means no collection, no frame counting and no window.
   bool AllowDebugging = true;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Bundle.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
@@ -14,6 +15,7 @@
 namespace imaging {
 
 namespace {
+LUtFilterState& S() { return engine::Context::Current().Get<LUtFilterState>(); }
 
 bool ValidType(LUT_TYPE type) { return static_cast<int>(type) >= 0 && type < LUT_TYPE::MAX; }
 
@@ -42,18 +44,18 @@ engine::Color LerpColor(const engine::Color& a, const engine::Color& b, float t)
 }  // namespace
 
 void LUtFilter::AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback) {
-  if (_abLUt.get()) {
+  if (S().abLUt) {
     if (callback) callback(true);
     return;
   }
   app::DelegateDef::calleeAB2Void done = [callback](std::shared_ptr<engine::Bundle> bundle) {
     if (bundle) {
-      _abLUt.get() = std::move(bundle);
-      _texLUts.get() = {};
+      S().abLUt = std::move(bundle);
+      S().texLUts = {};
     }
-    if (callback) callback(_abLUt.get() != nullptr);
+    if (callback) callback(S().abLUt != nullptr);
   };
-  const BundleLoader& loader = calleeLoadLocalBundle.get();
+  const BundleLoader& loader = S().loadLocalBundle;
   if (loader) {
     loader(LUT_BUNDLE_PATH, done);
     return;
@@ -67,10 +69,10 @@ void LUtFilter::AsyncInitResource(const app::DelegateDef::calleeBool2Void& callb
   done(bundle);
 }
 
-bool LUtFilter::IsResourceReady() { return _abLUt.get() != nullptr; }
+bool LUtFilter::IsResourceReady() { return S().abLUt != nullptr; }
 
 void LUtFilter::InitMatTmp() {
-  auto& tmp = _matTmp.get();
+  auto& tmp = S().matTmp;
   if (tmp) return;
   tmp = engine::Resources::Load<engine::Material>(MAT_TMP_PATH);
   if (!tmp) {
@@ -82,10 +84,10 @@ void LUtFilter::InitMatTmp() {
 
 std::shared_ptr<engine::Material> LUtFilter::PopMat(LUT_TYPE type) {
   std::shared_ptr<engine::Material> mat;
-  auto& pool = _lstMatReuse.get();
+  auto& pool = S().lstMatReuse;
   if (pool.empty()) {
     InitMatTmp();
-    mat = engine::Material::Copy(*_matTmp.get());
+    mat = engine::Material::Copy(*S().matTmp);
   } else {
     mat = pool.front();
     pool.erase(pool.begin());
@@ -96,16 +98,16 @@ std::shared_ptr<engine::Material> LUtFilter::PopMat(LUT_TYPE type) {
 
 void LUtFilter::PushMat(const std::shared_ptr<engine::Material>& mat) {
   if (!mat) return;
-  auto& pool = _lstMatReuse.get();
+  auto& pool = S().lstMatReuse;
   if (std::find(pool.begin(), pool.end(), mat) == pool.end()) pool.push_back(mat);
 }
 
-int LUtFilter::pooledCount() { return static_cast<int>(_lstMatReuse.get().size()); }
+int LUtFilter::pooledCount() { return static_cast<int>(S().lstMatReuse.size()); }
 
 std::shared_ptr<engine::Texture> LUtFilter::FetchLUtTexture(LUT_TYPE type) {
-  const auto& bundle = _abLUt.get();
+  const auto& bundle = S().abLUt;
   if (!bundle || !ValidType(type) || type == LUT_TYPE::NONE) return nullptr;
-  auto& slot = _texLUts.get()[static_cast<size_t>(type)];
+  auto& slot = S().texLUts[static_cast<size_t>(type)];
   if (slot) return slot;
   const std::string name = LUtNames[static_cast<size_t>(type)];
   std::string bytes;
@@ -121,7 +123,7 @@ std::shared_ptr<engine::Texture> LUtFilter::FetchLUtTexture(LUT_TYPE type) {
 }
 
 void LUtFilter::AsymbleMat(engine::Material& mat, LUT_TYPE type) {
-  if (!_abLUt.get()) return;
+  if (!S().abLUt) return;
   if (!ValidType(type)) {
     engine::Log::Warning(fmt::format("@LUtFilter no look {}", static_cast<int>(type)));
     type = LUT_TYPE::NONE;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "engine/Math.h"
 #include "game/app/DelegateDef.h"
 
@@ -35,6 +35,18 @@ enum class LUT_TYPE : int32_t {
   MAX = 7
 };
 
+// The session's grading resources: the boot layer's bundle loader, the template
+// material, the lookup bundle once loaded, the pool of handed-back materials
+// and each look's decoded lookup texture.
+struct LUtFilterState {
+  using BundleLoader = std::function<void(const std::string& relativePath, app::DelegateDef::calleeAB2Void done)>;
+  BundleLoader loadLocalBundle;
+  std::shared_ptr<engine::Material> matTmp;
+  std::shared_ptr<engine::Bundle> abLUt;
+  std::vector<std::shared_ptr<engine::Material>> lstMatReuse;
+  std::array<std::shared_ptr<engine::Texture>, 7> texLUts;
+};
+
 class LUtFilter {
  public:
   static inline const std::array<const char*, 7> LUtNames{"Normal",    "Contrail 35", "Cubicle 99", "Paladin 1875",
@@ -47,8 +59,8 @@ class LUtFilter {
   // Opens a bundle packed with the application by relative path and answers
   // it (or null). The boot layer points this at the remote-picture loader;
   // while it is empty the bundle is read from the streaming assets directly.
-  using BundleLoader = std::function<void(const std::string& relativePath, app::DelegateDef::calleeAB2Void done)>;
-  static inline engine::ClassField<BundleLoader> calleeLoadLocalBundle;
+  using BundleLoader = LUtFilterState::BundleLoader;
+  static inline engine::ContextField<&LUtFilterState::loadLocalBundle> calleeLoadLocalBundle;
 
   static void AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback);
   static bool IsResourceReady();
@@ -62,12 +74,6 @@ class LUtFilter {
   // bundle is loaded, or when the bundle lacks it); decoded once.
   static std::shared_ptr<engine::Texture> FetchLUtTexture(LUT_TYPE type);
   static int pooledCount();
-
- private:
-  static inline engine::ClassField<std::shared_ptr<engine::Material>> _matTmp;
-  static inline engine::ClassField<std::shared_ptr<engine::Bundle>> _abLUt;
-  static inline engine::ClassField<std::vector<std::shared_ptr<engine::Material>>> _lstMatReuse;
-  static inline engine::ClassField<std::array<std::shared_ptr<engine::Texture>, 7>> _texLUts;
 };
 
 }  // namespace imaging

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -17,6 +18,11 @@
 namespace imaging {
 
 namespace {
+// The watermark material, made on first use.
+struct PhotoUtilState {
+  std::shared_ptr<engine::Material> matWatermark;
+};
+PhotoUtilState& S() { return engine::Context::Current().Get<PhotoUtilState>(); }
 
 bool Inside(const engine::Texture& tex, RectInt r) {
   return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x <= tex.width() - r.width &&
@@ -219,7 +225,7 @@ std::shared_ptr<engine::Texture> PhotoUtil::Blit2Tex(const engine::Texture* texS
 
 std::shared_ptr<engine::Texture> PhotoUtil::GenWatermarkPicture(const std::shared_ptr<engine::Texture>& texSource,
                                                                 engine::Rect rectSub) {
-  auto& mat = _matWatermark.get();
+  auto& mat = S().matWatermark;
   if (!mat) mat = engine::Resources::Load<engine::Material>(WATERMARK_MAT);
   if (!mat || !texSource) return texSource;
   mat->SetFloat("_RatioU", rectSub.width / 353.0f);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 
@@ -76,9 +75,6 @@ class PhotoUtil {
   // block is empty or not inside the texture.
   static bool GetPixels(const engine::Texture& tex, RectInt rect, std::vector<engine::Color>& out);
   static bool SetPixels(engine::Texture& tex, RectInt rect, const std::vector<engine::Color>& pixels);
-
- private:
-  static inline engine::ClassField<std::shared_ptr<engine::Material>> _matWatermark;
 };
 
 }  // namespace imaging

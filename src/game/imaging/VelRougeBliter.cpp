@@ -1,5 +1,6 @@
 #include "game/imaging/VelRougeBliter.h"
 
+#include "engine/Context.h"
 #include "engine/Graphics.h"
 #include "engine/Material.h"
 #include "engine/Resources.h"
@@ -8,13 +9,21 @@
 
 namespace imaging {
 
+namespace {
+// The mixing material, made on first use.
+struct VelRougeBliterState {
+  std::shared_ptr<engine::Material> matMixer;
+};
+VelRougeBliterState& S() { return engine::Context::Current().Get<VelRougeBliterState>(); }
+}  // namespace
+
 void VelRougeBliter::InitMat(std::shared_ptr<engine::Material>& slot, const std::string& path) {
   if (!slot) slot = engine::Resources::Load<engine::Material>(path);
 }
 
 void VelRougeBliter::TexMixer(engine::RenderTexture& rtexTgt, const std::shared_ptr<engine::Texture>& texOverlayer,
                               engine::Vector2 offset, engine::Vector2 tilling, float ratio) {
-  auto& mixer = _matMixer.get();
+  auto& mixer = S().matMixer;
   if (!mixer) {
     // A copy of its own: the loaded material is shared with every filter made from it,
     // and the overlay set here must not show up in them.

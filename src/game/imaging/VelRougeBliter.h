@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -22,9 +21,6 @@ class VelRougeBliter {
                        engine::Vector2 offset, engine::Vector2 tilling, float ratio);
   // Fills an empty slot with the material at `path` (left empty when it cannot be loaded).
   static void InitMat(std::shared_ptr<engine::Material>& slot, const std::string& path);
-
- private:
-  static inline engine::ClassField<std::shared_ptr<engine::Material>> _matMixer;
 };
 
 }  // namespace imaging

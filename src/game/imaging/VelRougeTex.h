@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "engine/ClassState.h"
-
 namespace engine {
 class Texture;
 }
@@ -18,10 +16,6 @@ class VelRougeTex {
   static std::shared_ptr<engine::Texture> texWhite();
   static std::shared_ptr<engine::Texture> CreateEmptyTexture();
   static std::shared_ptr<engine::Texture> CreateWhiteTexture();
-
- private:
-  static inline engine::ClassField<std::shared_ptr<engine::Texture>> _texEmpty;
-  static inline engine::ClassField<std::shared_ptr<engine::Texture>> _texWhite;
 };
 
 }  // namespace imaging

@@ -5,13 +5,22 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "game/app/GamePath.h"
 #include "game/remote/RodidoAssetUtil.h"
 
 namespace remote {
 
+namespace {
+// The one cache of the session, made on first use.
+struct APICacheState {
+  std::shared_ptr<APICache> inst;
+};
+APICacheState& S() { return engine::Context::Current().Get<APICacheState>(); }
+}  // namespace
+
 APICache& APICache::inst() {
-  std::shared_ptr<APICache>& cache = _inst;
+  std::shared_ptr<APICache>& cache = S().inst;
   if (!cache) cache = std::make_shared<APICache>();
   return *cache;
 }

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
-
 namespace remote {
 
 class APICache {
@@ -31,8 +29,6 @@ class APICache {
   std::string _root;
   std::map<std::string, std::string> _dictFileNameCache;
   std::map<std::string, std::string> _dictApiCache;
-
-  static inline engine::ClassField<std::shared_ptr<APICache>> _inst{};
 };
 
 }  // namespace remote

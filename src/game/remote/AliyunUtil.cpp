@@ -1,5 +1,6 @@
 #include "game/remote/AliyunUtil.h"
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/app/GamePath.h"
 #include "game/app/GlobalDef.h"
@@ -7,6 +8,10 @@
 #include "game/remote/SignUtil.h"
 
 namespace remote {
+
+namespace {
+AliyunUtilState& S() { return engine::Context::Current().Get<AliyunUtilState>(); }
+}  // namespace
 
 using aliyun_api_gateway_sdk::Constant::Constants;
 using aliyun_api_gateway_sdk::Constant::HttpHeader;
@@ -108,13 +113,13 @@ AliyunUtil::StrMap AliyunUtil::FetchParamsInUrl(const std::string& url) {
 }
 
 const GatewayKeys& AliyunUtil::Keys() {
-  std::optional<GatewayKeys>& keys = _keys;
+  std::optional<GatewayKeys>& keys = S().keys;
   if (!keys) keys = GatewayKeys::Load();
   return *keys;
 }
 
 bool AliyunUtil::useAliyun() {
-  const auto& code = *calleeFixedCountryCode;
+  const auto& code = S().fixedCountryCode;
   return code && code() == "CN";
 }
 

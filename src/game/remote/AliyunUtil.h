@@ -9,10 +9,17 @@
 #include <optional>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/remote/GatewayKeys.h"
 
 namespace remote {
+
+// The services layer's country hook and the application key and secret of the
+// session, read on first use.
+struct AliyunUtilState {
+  std::function<std::string()> fixedCountryCode;
+  std::optional<GatewayKeys> keys;
+};
 
 class AliyunUtil {
  public:
@@ -37,13 +44,10 @@ class AliyunUtil {
   // country code is "CN". The code comes from the services layer through
   // calleeFixedCountryCode, set at start-up; unset means no.
   static bool useAliyun();
-  static inline engine::ClassField<std::function<std::string()>> calleeFixedCountryCode{};
+  static inline engine::ContextField<&AliyunUtilState::fixedCountryCode> calleeFixedCountryCode;
 
   // The application key and secret of this session, read on first use.
   static const GatewayKeys& Keys();
-
- private:
-  static inline engine::ClassField<std::optional<GatewayKeys>> _keys{};
 };
 
 }  // namespace remote

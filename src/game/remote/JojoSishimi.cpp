@@ -4,11 +4,24 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "game/remote/RodidoAssetUtil.h"
 
 namespace remote {
 
 namespace {
+// The session's key, IV and marker (and the marker's length), and the
+// decrypting context, reset for every file (reads run one at a time on the
+// main thread).
+struct JojoSishimiState {
+  app::Bytes mustard;
+  app::Bytes soySauce;
+  app::Bytes seaweed;
+  int incision = 0;
+  std::shared_ptr<EVP_CIPHER_CTX> knife;
+};
+JojoSishimiState& S() { return engine::Context::Current().Get<JojoSishimiState>(); }
+
 const EVP_CIPHER* CipherForKey(size_t keyBytes) {
   switch (keyBytes) {
     case 16:
@@ -24,30 +37,32 @@ const EVP_CIPHER* CipherForKey(size_t keyBytes) {
 }  // namespace
 
 void JojoSishimi::InitSushi(const std::string& mustard, const std::string& soySauce, const std::string& seaweed) {
-  _mustard = app::Bytes(mustard.begin(), mustard.end());
-  _soySauce = app::Bytes(soySauce.begin(), soySauce.end());
-  _seaweed = app::Bytes(seaweed.begin(), seaweed.end());
-  _incision = static_cast<int>(seaweed.size());
+  JojoSishimiState& s = S();
+  s.mustard = app::Bytes(mustard.begin(), mustard.end());
+  s.soySauce = app::Bytes(soySauce.begin(), soySauce.end());
+  s.seaweed = app::Bytes(seaweed.begin(), seaweed.end());
+  s.incision = static_cast<int>(seaweed.size());
   // A new key takes a new cipher.
-  _knife = std::shared_ptr<EVP_CIPHER_CTX>();
+  s.knife = std::shared_ptr<EVP_CIPHER_CTX>();
   RodidoAssetUtil::b2bSer = app::DelegateDef::calleeBytes2Bytes(&JojoSishimi::Cuisine);
 }
 
 void JojoSishimi::OnoJiroOnWork() {
-  std::shared_ptr<EVP_CIPHER_CTX>& knife = _knife;
+  std::shared_ptr<EVP_CIPHER_CTX>& knife = S().knife;
   if (knife) return;
   knife = std::shared_ptr<EVP_CIPHER_CTX>(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
 }
 
 app::Bytes JojoSishimi::Cuisine(const app::Bytes& raw) {
   if (raw.empty()) return {};
-  const app::Bytes& marker = _seaweed;
-  const size_t incision = static_cast<size_t>(*_incision);
+  const JojoSishimiState& s = S();
+  const app::Bytes& marker = s.seaweed;
+  const size_t incision = static_cast<size_t>(s.incision);
   // Without a marker nothing is ever encrypted.
   if (incision == 0 || raw.size() < incision || !std::equal(marker.begin(), marker.end(), raw.begin())) return raw;
 
-  const app::Bytes& key = _mustard;
-  const app::Bytes& iv = _soySauce;
+  const app::Bytes& key = s.mustard;
+  const app::Bytes& iv = s.soySauce;
   const EVP_CIPHER* cipher = CipherForKey(key.size());
   if (!cipher) throw JojoError("the key is not 16, 24 or 32 bytes long");
   if (iv.size() != 16) throw JojoError("the IV is not 16 bytes long");
@@ -56,7 +71,7 @@ app::Bytes JojoSishimi::Cuisine(const app::Bytes& raw) {
     throw JojoError("the ciphertext is not a whole number of 16-byte blocks");
 
   OnoJiroOnWork();
-  EVP_CIPHER_CTX* ctx = _knife.get().get();
+  EVP_CIPHER_CTX* ctx = s.knife.get();
   if (!ctx || EVP_DecryptInit_ex(ctx, cipher, nullptr, key.data(), iv.data()) != 1)
     throw JojoError("the cipher cannot start");
   app::Bytes plain(cipherBytes + 16);

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
@@ -34,14 +33,6 @@ class JojoSishimi {
   // The transform: empty in, empty out; unmarked bytes unchanged; marked
   // bytes decrypted, or JojoError.
   static app::Bytes Cuisine(const app::Bytes& raw);
-
- private:
-  static inline engine::ClassField<app::Bytes> _mustard{};
-  static inline engine::ClassField<app::Bytes> _soySauce{};
-  static inline engine::ClassField<app::Bytes> _seaweed{};
-  static inline engine::ClassField<int> _incision{0};
-  // The decrypting context, reset for every file (reads run one at a time on the main thread).
-  static inline engine::ClassField<std::shared_ptr<EVP_CIPHER_CTX>> _knife{};
 };
 
 }  // namespace remote

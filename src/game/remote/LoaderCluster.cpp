@@ -3,21 +3,39 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/remote/ClusterLoader.h"
 
 namespace remote {
 
+namespace {
+// The session's download queue, made on first use, and what Init handed it: the
+// host behaviour whose frames run the waiting steps and the two header hooks.
+struct LoaderClusterState {
+  std::shared_ptr<LoaderCluster> inst;
+  engine::Ref<engine::Behaviour> loaderTicker;
+  LoaderCluster::calleeUrl2Headers url2Headers;
+  LoaderCluster::calleeRequireHeaders requireHeaders;
+};
+LoaderClusterState& S() { return engine::Context::Current().Get<LoaderClusterState>(); }
+}  // namespace
+
+engine::Behaviour* LoaderCluster::ticker() { return S().loaderTicker.Get(); }
+const LoaderCluster::calleeUrl2Headers& LoaderCluster::headerSupplier() { return S().url2Headers; }
+const LoaderCluster::calleeRequireHeaders& LoaderCluster::headerDecision() { return S().requireHeaders; }
+
 LoaderCluster& LoaderCluster::inst() {
-  std::shared_ptr<LoaderCluster>& cluster = _inst;
+  std::shared_ptr<LoaderCluster>& cluster = S().inst;
   if (!cluster) cluster = std::make_shared<LoaderCluster>();
   return *cluster;
 }
 
 void LoaderCluster::Init(engine::Behaviour& ticker, calleeUrl2Headers supplier, calleeRequireHeaders decision) {
-  _loaderTicker = engine::Ref<engine::Behaviour>(ticker);
-  _calleeUrl2Headers = std::move(supplier);
-  _calleeRequireHeaders = std::move(decision);
+  LoaderClusterState& s = S();
+  s.loaderTicker = engine::Ref<engine::Behaviour>(ticker);
+  s.url2Headers = std::move(supplier);
+  s.requireHeaders = std::move(decision);
   // Requests made before start-up handed over the host have waited for it.
   LoaderCluster& cluster = inst();
   while (cluster._lstLoader.size() < MAX_LODER_CNT && !cluster._lstPenddingUrl.empty()) cluster.Process();

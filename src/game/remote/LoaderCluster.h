@@ -13,7 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "game/app/Delegate.h"
@@ -54,9 +53,9 @@ class LoaderCluster {
   void OnLoad(ClusterLoader& loader);
 
   // What the workers read when they start a transfer.
-  static engine::Behaviour* ticker() { return _loaderTicker.get().Get(); }
-  static const calleeUrl2Headers& headerSupplier() { return _calleeUrl2Headers; }
-  static const calleeRequireHeaders& headerDecision() { return _calleeRequireHeaders; }
+  static engine::Behaviour* ticker();
+  static const calleeUrl2Headers& headerSupplier();
+  static const calleeRequireHeaders& headerDecision();
 
   const std::vector<std::string>& pendingUrls() const { return _lstPenddingUrl; }
   size_t loadingCount() const { return _lstLoader.size(); }
@@ -72,11 +71,6 @@ class LoaderCluster {
   std::vector<std::unique_ptr<ClusterLoader>> _lstLoader;
   std::vector<std::unique_ptr<ClusterLoader>> _lstLoaderIdle;
   std::vector<std::string> _lstPenddingUrl;
-
-  static inline engine::ClassField<std::shared_ptr<LoaderCluster>> _inst{};
-  static inline engine::ClassField<engine::Ref<engine::Behaviour>> _loaderTicker{};
-  static inline engine::ClassField<calleeUrl2Headers> _calleeUrl2Headers{};
-  static inline engine::ClassField<calleeRequireHeaders> _calleeRequireHeaders{};
 };
 
 }  // namespace remote

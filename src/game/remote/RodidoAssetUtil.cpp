@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Bundle.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -17,6 +18,8 @@
 namespace remote {
 
 namespace {
+RodidoAssetUtilState& S() { return engine::Context::Current().Get<RodidoAssetUtilState>(); }
+
 const char* const kFail = "Fail 2 load";
 
 std::string ToText(const app::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -38,7 +41,7 @@ bool ReadFile(const std::string& path, app::Bytes& out) {
 // --- roots and paths ---------------------------------------------------------
 
 std::string RodidoAssetUtil::StreamingRoot() {
-  const std::string& root = streamingRootOverride;
+  const std::string& root = S().streamingRootOverride;
   return root.empty() ? engine::Application::streamingAssetsPath() : root;
 }
 
@@ -64,7 +67,7 @@ void RodidoAssetUtil::ReadPacked(const std::string& relativePath,
     done({}, false);
     return;
   }
-  if (packedThroughLoader) {
+  if (S().packedThroughLoader) {
     LoaderCluster::inst().Load(full, DelegateDef::calleeBytes2Void([done](const Bytes& bytes) {
                                  if (bytes.empty()) engine::Log::Warning(kFail);
                                  done(bytes, !bytes.empty());
@@ -127,13 +130,14 @@ bool RodidoAssetUtil::HasCachedImage(const std::string& relativePath) {
 }
 
 bool RodidoAssetUtil::HasIconCached(const std::string& name) {
+  RodidoAssetUtilState& s = S();
   if (name.empty()) return false;
-  std::vector<std::string>& known = _lstQuickFinderIconCache;
+  std::vector<std::string>& known = s.lstQuickFinderIconCache;
   if (std::find(known.begin(), known.end(), name) != known.end()) return true;
-  _relativePath = app::GamePath::BRIEF_DIR + name;
-  if (!engine::IsSafeRelativePath(*_relativePath)) return false;
+  s.relativePath = app::GamePath::BRIEF_DIR + name;
+  if (!engine::IsSafeRelativePath(s.relativePath)) return false;
   // Downloaded previews live in the persistent root, so it is asked first here.
-  if (IsPlainFile(Combine(PersistentRoot(), _relativePath)) || IsPlainFile(Combine(StreamingRoot(), _relativePath))) {
+  if (IsPlainFile(Combine(PersistentRoot(), s.relativePath)) || IsPlainFile(Combine(StreamingRoot(), s.relativePath))) {
     known.push_back(name);
     return true;
   }
@@ -159,7 +163,7 @@ void RodidoAssetUtil::FetchABFromLocal(const std::string& relativePath, const De
 
 std::shared_ptr<engine::Texture> RodidoAssetUtil::GenTex(const Bytes& bytes, bool needJojo) {
   auto tex = std::make_shared<engine::Texture>(2, 2);
-  const Bytes& image = needJojo && *b2bSer ? Jojo(bytes, "picture") : bytes;
+  const Bytes& image = needJojo && S().b2bSer ? Jojo(bytes, "picture") : bytes;
   // The decoder takes the picture's own size; on failure the placeholder stays.
   tex->LoadImage(ToText(image));
   return tex;
@@ -303,7 +307,7 @@ void RodidoAssetUtil::DownloadText(const std::string& url, const DelegateDef::ca
 }
 
 RodidoAssetUtil::Bytes RodidoAssetUtil::Jojo(const Bytes& bytes, const std::string& what) {
-  const auto& transform = *b2bSer;
+  const auto& transform = S().b2bSer;
   if (!transform) return bytes;
   try {
     return transform(bytes);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -26,6 +26,17 @@ class Bundle;
 
 namespace remote {
 
+// Where the session reads packed files and how it transforms loaded bytes, and
+// the icon lookup's memory: the last "Brief/" path looked at and the icons
+// already known.
+struct RodidoAssetUtilState {
+  app::DelegateDef::calleeBytes2Bytes b2bSer;
+  std::string streamingRootOverride;
+  bool packedThroughLoader = false;
+  std::string relativePath;
+  std::vector<std::string> lstQuickFinderIconCache;
+};
+
 class RodidoAssetUtil {
  public:
   using Bytes = app::Bytes;
@@ -33,12 +44,12 @@ class RodidoAssetUtil {
 
   // --- roots and paths ---
   // The optional transform of loaded bytes for reads with needJojo (decryption).
-  static inline engine::ClassField<DelegateDef::calleeBytes2Bytes> b2bSer{};
+  static inline engine::ContextField<&RodidoAssetUtilState::b2bSer> b2bSer;
   // Where packed files are read: empty means the engine's streaming-assets
   // folder. An address root (with packedThroughLoader) serves them by web request.
-  static inline engine::ClassField<std::string> streamingRootOverride{};
+  static inline engine::ContextField<&RodidoAssetUtilState::streamingRootOverride> streamingRootOverride;
   // Whether packed files can only be read through the loader cluster.
-  static inline engine::ClassField<bool> packedThroughLoader{false};
+  static inline engine::ContextField<&RodidoAssetUtilState::packedThroughLoader> packedThroughLoader;
   static std::string StreamingRoot();
   static std::string PersistentRoot();
   // File-system join: an empty first part gives the second, an absolute
@@ -109,8 +120,6 @@ class RodidoAssetUtil {
                          const std::function<void(const Bytes&, bool fromLoader)>& done);
 
   // The last "Brief/" path looked at by HasIconCached.
-  static inline engine::ClassField<std::string> _relativePath{};
-  static inline engine::ClassField<std::vector<std::string>> _lstQuickFinderIconCache{};
 };
 
 }  // namespace remote

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "game/app/CodePipeline.h"
@@ -14,9 +15,18 @@
 
 namespace services {
 
+namespace {
+// The one event cache of the session, made on first use.
+struct AnalysticsCacherState {
+  std::shared_ptr<AnalysticsCacher> inst;
+};
+AnalysticsCacherState& S() { return engine::Context::Current().Get<AnalysticsCacherState>(); }
+}  // namespace
+
 AnalysticsCacher& AnalysticsCacher::inst() {
-  if (!*_inst) *_inst = std::make_shared<AnalysticsCacher>();
-  return **_inst;
+  std::shared_ptr<AnalysticsCacher>& made = S().inst;
+  if (!made) made = std::make_shared<AnalysticsCacher>();
+  return *made;
 }
 
 void AnalysticsCacher::AppendCache(const std::string& name, const ThirdSdk::ObjectMap* dictParams) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "game/services/ThirdSdkTypes.h"
 
 namespace services {
@@ -33,7 +32,6 @@ class AnalysticsCacher {
  private:
   static void QueueTicker();
 
-  static inline engine::ClassField<std::shared_ptr<AnalysticsCacher>> _inst;
   std::deque<std::string> _lstCache;
   bool _isValidated = false;
 };

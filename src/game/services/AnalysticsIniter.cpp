@@ -1,13 +1,23 @@
 #include "game/services/AnalysticsIniter.h"
 
+#include "engine/Context.h"
 #include "game/services/AnalysticsCacher.h"
 #include "game/services/AnalysticsUtil.h"
 
 namespace services {
 
+namespace {
+// The one analytics starter of the session, made on first use.
+struct AnalysticsIniterState {
+  std::shared_ptr<AnalysticsIniter> inst;
+};
+AnalysticsIniterState& S() { return engine::Context::Current().Get<AnalysticsIniterState>(); }
+}  // namespace
+
 AnalysticsIniter& AnalysticsIniter::inst() {
-  if (!*_inst) *_inst = std::make_shared<AnalysticsIniter>();
-  return **_inst;
+  std::shared_ptr<AnalysticsIniter>& made = S().inst;
+  if (!made) made = std::make_shared<AnalysticsIniter>();
+  return *made;
 }
 
 void AnalysticsIniter::Init(engine::SceneObject*) {

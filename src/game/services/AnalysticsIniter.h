@@ -6,8 +6,6 @@
 #include <any>
 #include <memory>
 
-#include "engine/ClassState.h"
-
 namespace engine {
 class SceneObject;
 }
@@ -30,7 +28,6 @@ class AnalysticsIniter {
   bool isGameAnalysticsReady() const { return _isGameAnalysticsReady; }
 
  private:
-  static inline engine::ClassField<std::shared_ptr<AnalysticsIniter>> _inst;
   bool _isFirebaseReady = false;
   bool _isGameAnalysticsReady = false;
 };

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/services/AnalysticsCacher.h"
 #include "game/services/NetworkUtil.h"
@@ -12,21 +13,27 @@
 
 namespace services {
 
+namespace {
+AnalysticsUtilState& S() { return engine::Context::Current().Get<AnalysticsUtilState>(); }
+}  // namespace
+
+bool AnalysticsUtil::IsReady() { return S().sdk != nullptr; }
+
 void AnalysticsUtil::Init() {
-  _sdk = &ThirdSdk::ThirdSDK::inst();
-  _dictIgnoreEvents->clear();
+  S().sdk = &ThirdSdk::ThirdSDK::inst();
+  S().dictIgnoreEvents.clear();
   size_t start = 0;
   while (start <= IGNORE_EVT_LIST.size()) {
     size_t end = IGNORE_EVT_LIST.find(',', start);
     if (end == std::string::npos) end = IGNORE_EVT_LIST.size();
-    if (end > start) _dictIgnoreEvents->insert(IGNORE_EVT_LIST.substr(start, end - start));
+    if (end > start) S().dictIgnoreEvents.insert(IGNORE_EVT_LIST.substr(start, end - start));
     start = end + 1;
   }
 }
 
 void AnalysticsUtil::Send(const std::string& evtName, const ThirdSdk::ObjectMap* params) {
   try {
-    (*_sdk)->SendAnalyticsEvent(evtName, params);
+    S().sdk->SendAnalyticsEvent(evtName, params);
   } catch (const std::exception& e) {
     // Not retried: a native SDK that refuses an event would refuse it again.
     engine::Log::Error("@AnalysticsUtil SendAnalyticsEvent fail " + evtName + " : " + e.what());
@@ -47,19 +54,20 @@ void AnalysticsUtil::CollectEventNoCache(const std::string& strEvent, const Thir
 }
 
 void AnalysticsUtil::SendEventWithLocalParams(const std::string& evtName) {
+  AnalysticsUtilState& s = S();
   if (!IsReady()) {
-    AnalysticsCacher::inst().AppendCache(evtName, &*_dictParams);
+    AnalysticsCacher::inst().AppendCache(evtName, &s.dictParams);
     return;
   }
-  Send(evtName, &*_dictParams);
+  Send(evtName, &s.dictParams);
 }
 
 void AnalysticsUtil::CollectAD(const std::string& strEvent, const std::string& source, const std::string& unit,
                                const std::string& reason, double loadSec, int64_t /*game*/, int64_t fcnt,
                                int64_t ftotal, const std::string& scene, const std::string& group, int32_t adType,
                                int32_t paidType, double paidValue) {
-  if (_dictIgnoreEvents->count(strEvent)) return;
-  ThirdSdk::ObjectMap& p = *_dictParams;
+  if (S().dictIgnoreEvents.count(strEvent)) return;
+  ThirdSdk::ObjectMap& p = S().dictParams;
   p.clear();
   p["source"] = source;
   p["unit"] = unit;
@@ -78,13 +86,14 @@ void AnalysticsUtil::CollectAD(const std::string& strEvent, const std::string& s
 }
 
 void AnalysticsUtil::CollectMixGameStart(int32_t lv) {
-  _dictParams->clear();
-  (*_dictParams)["game_stage"] = lv;
+  AnalysticsUtilState& s = S();
+  s.dictParams.clear();
+  s.dictParams["game_stage"] = lv;
   SendEventWithLocalParams("game_start");
 }
 
 void AnalysticsUtil::CollectMixGameEnd(int32_t lv, float duration, bool passed) {
-  ThirdSdk::ObjectMap& p = *_dictParams;
+  ThirdSdk::ObjectMap& p = S().dictParams;
   p.clear();
   p["game_stage"] = lv;
   p["game_time"] = duration;
@@ -94,16 +103,17 @@ void AnalysticsUtil::CollectMixGameEnd(int32_t lv, float duration, bool passed) 
 }
 
 void AnalysticsUtil::CollectFbDeepLink(const std::string& url) {
+  AnalysticsUtilState& s = S();
   ServiceLog::Log(fmt::format("FROM_AD {} ", url));
-  _dictParams->clear();
-  (*_dictParams)["source"] = url;
+  s.dictParams.clear();
+  s.dictParams["source"] = url;
   SendEventWithLocalParams("from_ad");
 }
 
 void AnalysticsUtil::CollectTenjinDeepLink(const std::string& adNetwork, const std::string& campaignName,
                                            int32_t cntTry) {
   ServiceLog::Log(fmt::format("FROM_TJ {} {}", adNetwork, campaignName));
-  ThirdSdk::ObjectMap& p = *_dictParams;
+  ThirdSdk::ObjectMap& p = S().dictParams;
   p.clear();
   p["ad_network"] = adNetwork;
   p["campaign_name"] = campaignName;

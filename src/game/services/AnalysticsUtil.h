@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/services/ThirdSdkTypes.h"
 
 namespace ThirdSdk {
@@ -17,6 +17,18 @@ class ThirdSDK;
 
 namespace services {
 
+// What analytics knows of the session: the user id, the frame's declared
+// switches, the facade once ready, the shared parameter map and the ignored
+// ad events.
+struct AnalysticsUtilState {
+  std::string uid;
+  bool isTest = false;
+  bool useUMeng = false;
+  ThirdSdk::ThirdSDK* sdk = nullptr;
+  ThirdSdk::ObjectMap dictParams;
+  std::set<std::string> dictIgnoreEvents;
+};
+
 class AnalysticsUtil {
  public:
   // The ad events that are not sent once analytics is ready.
@@ -24,7 +36,7 @@ class AnalysticsUtil {
 
   // Analytics is ready: events now go to the facade, and the ignore list is read.
   static void Init();
-  static bool IsReady() { return *_sdk != nullptr; }
+  static bool IsReady();
 
   // An event without parameters.
   static void CollectEvent(const std::string& strEvent);
@@ -46,17 +58,13 @@ class AnalysticsUtil {
   static void SendEventWithLocalParams(const std::string& evtName);
 
   // User id, set when login succeeds.
-  static inline engine::ClassField<std::string> uid;
+  static inline engine::ContextField<&AnalysticsUtilState::uid> uid;
   // Declared switches of the frame; nothing reads them.
-  static inline engine::ClassField<bool> isTest{false};
-  static inline engine::ClassField<bool> useUMeng{false};
+  static inline engine::ContextField<&AnalysticsUtilState::isTest> isTest;
+  static inline engine::ContextField<&AnalysticsUtilState::useUMeng> useUMeng;
 
  private:
   static void Send(const std::string& evtName, const ThirdSdk::ObjectMap* params);
-
-  static inline engine::ClassField<ThirdSdk::ThirdSDK*> _sdk{nullptr};
-  static inline engine::ClassField<ThirdSdk::ObjectMap> _dictParams;
-  static inline engine::ClassField<std::set<std::string>> _dictIgnoreEvents;
 };
 
 }  // namespace services

@@ -8,11 +8,16 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 extern char** environ;
 
 namespace services {
+
+namespace {
+EmailToolState& S() { return engine::Context::Current().Get<EmailToolState>(); }
+}  // namespace
 
 std::string EmailTool::EscapeForMail(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
@@ -39,8 +44,8 @@ std::string EmailTool::MailToUrl(const std::string& email, const std::string& su
 
 void EmailTool::SendEmailCross(const std::string& email, const std::string& subject, const std::string& body) {
   const std::string url = MailToUrl(email, subject, body);
-  if (*calleeOpenUrl)
-    (*calleeOpenUrl)(url);
+  if (const auto& open = S().openUrl)
+    open(url);
   else
     OpenWithDesktop(url);
 }

@@ -6,9 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 
 namespace services {
+
+// How the session hands a URL to the operating system; empty means the desktop default.
+struct EmailToolState {
+  std::function<void(const std::string& url)> openUrl;
+};
 
 class EmailTool {
  public:
@@ -29,7 +34,7 @@ class EmailTool {
 
   // Hands a URL to the operating system. The default runs "xdg-open" with the
   // URL as its one argument (no shell is involved) and does not wait for it.
-  static inline engine::ClassField<std::function<void(const std::string& url)>> calleeOpenUrl;
+  static inline engine::ContextField<&EmailToolState::openUrl> calleeOpenUrl;
   static void OpenWithDesktop(const std::string& url);
 };
 

@@ -5,7 +5,6 @@
 #include <any>
 #include <memory>
 
-#include "engine/ClassState.h"
 #include "game/app/DelegateDef.h"
 
 namespace services {
@@ -21,7 +20,6 @@ class IDFAOutpost {
   void OnIDFAPermissionReqComplete(const std::any& obj);
 
  private:
-  static inline engine::ClassField<std::shared_ptr<IDFAOutpost>> _inst;
   app::DelegateDef::calleeVoid _calleeOutpostComplete;
 };
 

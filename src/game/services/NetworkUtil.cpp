@@ -4,10 +4,17 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "engine/Context.h"
 #include "game/localisation/GameText.h"
 #include "game/ui/WinTool.h"
 
 namespace services {
+
+namespace {
+NetworkUtilState& S() { return engine::Context::Current().Get<NetworkUtilState>(); }
+}  // namespace
+
+bool NetworkUtil::IsAvaiableCache() { return S().isAvaiableCache; }
 
 NetworkReachability NetworkUtil::ProbeInterfaces() {
   ifaddrs* list = nullptr;
@@ -25,7 +32,7 @@ NetworkReachability NetworkUtil::ProbeInterfaces() {
 }
 
 NetworkReachability NetworkUtil::InternetReachability() {
-  if (*calleeReachability) return (*calleeReachability)();
+  if (const auto& probe = S().reachability) return probe();
   return ProbeInterfaces();
 }
 
@@ -35,6 +42,6 @@ bool NetworkUtil::IsNetworkAvaiable(bool tipsOnFail) {
   return false;
 }
 
-void NetworkUtil::UpdateCache() { _isAvaiableCache = InternetReachability() != NetworkReachability::NotReachable; }
+void NetworkUtil::UpdateCache() { S().isAvaiableCache = InternetReachability() != NetworkReachability::NotReachable; }
 
 }  // namespace services

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 
 namespace services {
 
@@ -16,6 +16,12 @@ enum class NetworkReachability : int64_t {
   ReachableViaLocalAreaNetwork = 2,
 };
 
+// The reachability probe that replaces the desktop one, and the last answer seen.
+struct NetworkUtilState {
+  std::function<NetworkReachability()> reachability;
+  bool isAvaiableCache = false;
+};
+
 class NetworkUtil {
  public:
   // True when any network is reachable. Otherwise, with tipsOnFail, the
@@ -24,7 +30,7 @@ class NetworkUtil {
   // Remembers the current reachability for IsAvaiableCache.
   static void UpdateCache();
   // The reachability seen by the last UpdateCache; false before the first.
-  static bool IsAvaiableCache() { return *_isAvaiableCache; }
+  static bool IsAvaiableCache();
 
   // The current reachability: calleeReachability when set, otherwise the
   // desktop's answer (ProbeInterfaces).
@@ -35,10 +41,7 @@ class NetworkUtil {
   static NetworkReachability ProbeInterfaces();
 
   // Replaces the desktop probe (a platform with its own answer; tests).
-  static inline engine::ClassField<std::function<NetworkReachability()>> calleeReachability;
-
- private:
-  static inline engine::ClassField<bool> _isAvaiableCache{false};
+  static inline engine::ContextField<&NetworkUtilState::reachability> calleeReachability;
 };
 
 }  // namespace services

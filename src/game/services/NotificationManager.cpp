@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/app/GlobalDef.h"
 #include "game/services/ServiceLog.h"
@@ -10,9 +11,18 @@
 
 namespace services {
 
+namespace {
+// The one notification handler of the session, made on first use.
+struct NotificationManagerState {
+  std::shared_ptr<NotificationManager> inst;
+};
+NotificationManagerState& S() { return engine::Context::Current().Get<NotificationManagerState>(); }
+}  // namespace
+
 NotificationManager& NotificationManager::inst() {
-  if (!*_inst) *_inst = std::make_shared<NotificationManager>();
-  return **_inst;
+  std::shared_ptr<NotificationManager>& made = S().inst;
+  if (!made) made = std::make_shared<NotificationManager>();
+  return *made;
 }
 
 void NotificationManager::Init() {

@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
-
 namespace services {
 
 enum class NOTIFY_TYPE : int32_t {
@@ -45,7 +43,6 @@ class NotificationManager {
   bool FromClick() const { return _fromClick; }
 
  private:
-  static inline engine::ClassField<std::shared_ptr<NotificationManager>> _inst;
   bool _hasInit = false;
   bool _fromClick = false;
 };

@@ -1,5 +1,6 @@
 #include "game/services/ProcrastinateThirdIniter.h"
 
+#include "engine/Context.h"
 #include "engine/SceneObject.h"
 #include "game/app/CodePipeline.h"
 #include "game/services/AnalysticsUtil.h"
@@ -8,9 +9,18 @@
 
 namespace services {
 
+namespace {
+// The one deferred starter of the session, made on first use.
+struct ProcrastinateThirdIniterState {
+  std::shared_ptr<ProcrastinateThirdIniter> inst;
+};
+ProcrastinateThirdIniterState& S() { return engine::Context::Current().Get<ProcrastinateThirdIniterState>(); }
+}  // namespace
+
 ProcrastinateThirdIniter& ProcrastinateThirdIniter::inst() {
-  if (!*_inst) *_inst = std::make_shared<ProcrastinateThirdIniter>();
-  return **_inst;
+  std::shared_ptr<ProcrastinateThirdIniter>& made = S().inst;
+  if (!made) made = std::make_shared<ProcrastinateThirdIniter>();
+  return *made;
 }
 
 void ProcrastinateThirdIniter::Init(bool is1stInstall) {

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
-
 namespace services {
 
 class ProcrastinateThirdIniter {
@@ -31,7 +29,6 @@ class ProcrastinateThirdIniter {
   const std::string& deepLinkFB() const { return _deepLinkFB; }
 
  private:
-  static inline engine::ClassField<std::shared_ptr<ProcrastinateThirdIniter>> _inst;
   bool _is1stInstall = false;
   int32_t _cntUTMChecked = 0;
   std::string _deepLinkFB;

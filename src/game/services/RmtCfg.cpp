@@ -3,10 +3,15 @@
 #include <exception>
 
 #include "engine/Asset.h"
+#include "engine/Context.h"
 #include "engine/Resources.h"
 #include "game/services/ThirdSDK.h"
 
 namespace services {
+
+namespace {
+RmtCfgState& S() { return engine::Context::Current().Get<RmtCfgState>(); }
+}  // namespace
 
 // --- RmtCfgDef ---------------------------------------------------------------
 
@@ -16,16 +21,18 @@ std::string RmtCfgDef::ReadAdDefaultCfg() {
 }
 
 void RmtCfgDef::InitDefault() {
-  AdCfgDefault = ReadAdDefaultCfg();
-  defaultCfg->clear();
-  (*defaultCfg)[RmtCfgKey::AD_CFG] = *AdCfgDefault;
+  RmtCfgState& s = S();
+  s.adCfgDefault = ReadAdDefaultCfg();
+  s.defaultCfg.clear();
+  s.defaultCfg[RmtCfgKey::AD_CFG] = s.adCfgDefault;
 }
 
 // --- RmtCfg ------------------------------------------------------------------
 
 RmtCfg& RmtCfg::inst() {
-  if (!*_inst) *_inst = std::make_shared<RmtCfg>();
-  return **_inst;
+  std::shared_ptr<RmtCfg>& made = S().inst;
+  if (!made) made = std::make_shared<RmtCfg>();
+  return *made;
 }
 
 void RmtCfg::InitRmtCfg(const ThirdSdk::ObjectMap* dictDef) {

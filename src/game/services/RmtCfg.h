@@ -8,11 +8,21 @@
 #include <optional>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 #include "game/services/RmtDef.h"
 #include "game/services/ThirdSdkTypes.h"
 
 namespace services {
+
+class RmtCfg;
+
+// The session's remote configuration: the defaults handed to the service, the
+// ad configuration's default text, and the one reader, made on first use.
+struct RmtCfgState {
+  ThirdSdk::ObjectMap defaultCfg;
+  std::string adCfgDefault;
+  std::shared_ptr<RmtCfg> inst;
+};
 
 // The built-in defaults handed to the service.
 class RmtCfgDef {
@@ -28,8 +38,8 @@ class RmtCfgDef {
   // warning) when the resource is missing.
   static std::string ReadAdDefaultCfg();
 
-  static inline engine::ClassField<ThirdSdk::ObjectMap> defaultCfg;
-  static inline engine::ClassField<std::string> AdCfgDefault;
+  static inline engine::ContextField<&RmtCfgState::defaultCfg> defaultCfg;
+  static inline engine::ContextField<&RmtCfgState::adCfgDefault> AdCfgDefault;
 };
 
 class RmtCfg {
@@ -54,7 +64,6 @@ class RmtCfg {
   bool UseBillboard() const;
 
  private:
-  static inline engine::ClassField<std::shared_ptr<RmtCfg>> _inst;
   bool _hasInit = false;
 };
 

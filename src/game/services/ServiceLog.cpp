@@ -1,12 +1,17 @@
 #include "game/services/ServiceLog.h"
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 namespace services {
 
+namespace {
+ServiceLogState& S() { return engine::Context::Current().Get<ServiceLogState>(); }
+}  // namespace
+
 void ServiceLog::Log(const std::string& text) {
-  if (*calleeConsoleLog)
-    (*calleeConsoleLog)(text);
+  if (const auto& console = S().consoleLog)
+    console(text);
   else
     engine::Log::Info(text);
 }

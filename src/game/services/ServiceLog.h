@@ -7,15 +7,20 @@
 #include <functional>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/ContextField.h"
 
 namespace services {
+
+// Where the session's console lines go; empty means the engine log.
+struct ServiceLogState {
+  std::function<void(const std::string&)> consoleLog;
+};
 
 class ServiceLog {
  public:
   static void Log(const std::string& text);
 
-  static inline engine::ClassField<std::function<void(const std::string&)>> calleeConsoleLog;
+  static inline engine::ContextField<&ServiceLogState::consoleLog> calleeConsoleLog;
 };
 
 }  // namespace services

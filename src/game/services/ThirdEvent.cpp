@@ -1,10 +1,28 @@
 #include "game/services/ThirdEvent.h"
 
+#include "engine/Context.h"
+
 namespace ThirdSdk {
 
+namespace {
+// The hub of the session, made on first use on the main thread.
+struct ThirdEventState {
+  std::shared_ptr<ThirdEvent> inst;
+};
+ThirdEventState& S() { return engine::Context::Current().Get<ThirdEventState>(); }
+}  // namespace
+
 ThirdEvent& ThirdEvent::inst() {
-  if (!*_inst) *_inst = std::make_shared<ThirdEvent>();
-  return **_inst;
+  if (ThirdEvent* hub = _sessionHub.load(std::memory_order_acquire)) return *hub;
+  std::shared_ptr<ThirdEvent>& hub = S().inst;
+  if (!hub) hub = std::make_shared<ThirdEvent>();
+  _sessionHub.store(hub.get(), std::memory_order_release);
+  return *hub;
+}
+
+ThirdEvent::~ThirdEvent() {
+  ThirdEvent* self = this;
+  _sessionHub.compare_exchange_strong(self, nullptr);
 }
 
 void ThirdEvent::Init(const ThirdEventMainThread& mainThread) {

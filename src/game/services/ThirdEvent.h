@@ -4,9 +4,9 @@
 // stored, every delivery goes through it, so listeners always run on the main
 // thread, in a later step than the one that raised the event.
 
+#include <atomic>
 #include <memory>
 
-#include "engine/ClassState.h"
 #include "game/app/ListenerTable.h"
 #include "game/services/ThirdSdkTypes.h"
 
@@ -15,8 +15,14 @@ namespace ThirdSdk {
 class ThirdEvent {
  public:
   // Created on first use, on the main thread (start-up stores the main-thread
-  // callback long before any native thread raises an event).
+  // callback long before any native thread raises an event); any thread may
+  // then reach it.
   static ThirdEvent& inst();
+
+  ThirdEvent() = default;
+  ~ThirdEvent();
+  ThirdEvent(const ThirdEvent&) = delete;
+  ThirdEvent& operator=(const ThirdEvent&) = delete;
 
   // Stores the main-thread callback; the first one stored wins.
   void Init(const ThirdEventMainThread& mainThread);
@@ -38,7 +44,11 @@ class ThirdEvent {
  private:
   void Deliver(THIRD_EVENT_TYPE eventType, const std::any& param) const;
 
-  static inline engine::ClassField<std::shared_ptr<ThirdEvent>> _inst;
+  // The session's hub for native threads: the context is the main thread's,
+  // so senders on other threads find the hub here. Set on the main thread when
+  // the hub is made, cleared when it goes with its engine.
+  static inline std::atomic<ThirdEvent*> _sessionHub{nullptr};
+
   app::ListenerTable _list;
   ThirdEventMainThread _eventMainThread;
 };

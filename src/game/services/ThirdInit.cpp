@@ -1,5 +1,6 @@
 #include "game/services/ThirdInit.h"
 
+#include "engine/Context.h"
 #include "engine/SceneObject.h"
 #include "game/app/CodePipeline.h"
 #include "game/app/Message.h"
@@ -13,6 +14,13 @@
 
 namespace services {
 
+namespace {
+ThirdInitState& S() { return engine::Context::Current().Get<ThirdInitState>(); }
+}  // namespace
+
+ThirdInit* ThirdInit::inst() { return S().inst.Get(); }
+bool ThirdInit::IsServing() const { return S().inst.Get() == this; }
+
 using ThirdSdk::THIRD_EVENT_TYPE;
 using ThirdSdk::ThirdEventListener;
 using ThirdSdk::ThirdSDK;
@@ -20,8 +28,8 @@ using ThirdSdk::ThirdSDK;
 void ThirdInit::OnCreate() {
   // A copy made while one lives (a second boot scene) never serves: the live
   // one keeps the instance and its chain.
-  if (*_inst) return;
-  _inst = engine::Ref<ThirdInit>(this);
+  if (S().inst) return;
+  S().inst = engine::Ref<ThirdInit>(this);
 }
 
 void ThirdInit::OnStart() {
@@ -73,8 +81,8 @@ void ThirdInit::OnFirebaseCheckOver() {
   if (_hasComplete) return;
   _hasComplete = true;
   app::Message::Send(app::MsgType::LOBBY_THIRD_INIT_COMPLETE);
-  if (*calleeInitAd) (*calleeInitAd)();
-  if (*calleeAppStart) (*calleeAppStart)();
+  if (const auto& initAd = S().initAd) initAd();
+  if (const auto& appStart = S().appStart) appStart();
 }
 
 void ThirdInit::OnFirebaseLoginSuccess(const std::any&) {
@@ -97,7 +105,7 @@ void ThirdInit::OnPause(bool paused) {
 void ThirdInit::OnDestroy() {
   if (_logHandle >= 0) engine::Log::RemoveListener(_logHandle);
   _logHandle = -1;
-  if (IsServing()) _inst = engine::Ref<ThirdInit>();
+  if (IsServing()) S().inst = engine::Ref<ThirdInit>();
 }
 
 }  // namespace services

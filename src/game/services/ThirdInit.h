@@ -11,16 +11,25 @@
 #include <functional>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Component.h"
+#include "engine/ContextField.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 
 namespace services {
 
+class ThirdInit;
+
+// The serving start-up behaviour of the session and the ad layer's start-up hooks.
+struct ThirdInitState {
+  std::function<void()> initAd;
+  std::function<void()> appStart;
+  engine::Ref<ThirdInit> inst;
+};
+
 class ThirdInit final : public engine::Behaviour {
  public:
-  static ThirdInit* inst() { return (*_inst).Get(); }
+  static ThirdInit* inst();
 
   void Init();
   void InitAfterOutpost();
@@ -40,8 +49,8 @@ class ThirdInit final : public engine::Behaviour {
   void OnLogCallback(const std::string& condition, const std::string& stackTrace, engine::LogLevel type);
 
   // The ad layer's start-up (AdAgent InitAd, then AppStart); empty means no ad layer.
-  static inline engine::ClassField<std::function<void()>> calleeInitAd;
-  static inline engine::ClassField<std::function<void()>> calleeAppStart;
+  static inline engine::ContextField<&ThirdInitState::initAd> calleeInitAd;
+  static inline engine::ContextField<&ThirdInitState::appStart> calleeAppStart;
 
  protected:
   // A copy made while one lives does nothing and leaves the instance alone.
@@ -53,9 +62,8 @@ class ThirdInit final : public engine::Behaviour {
  private:
   void InitFirebaseSdk();
   void SubscribeLog();
-  bool IsServing() const { return (*_inst).Get() == this; }
+  bool IsServing() const;
 
-  static inline engine::ClassField<engine::Ref<ThirdInit>> _inst;
   bool _hasInit = false;
   bool _hasComplete = false;
   int _logHandle = -1;

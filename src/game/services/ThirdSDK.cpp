@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "game/localisation/LangueTool.h"
 #include "game/services/LocalAnalyticsSink.h"
@@ -10,15 +11,25 @@
 
 namespace ThirdSdk {
 
+namespace {
+// The facade of the session: the built-in one made on first use, or the bridge installed in its place.
+struct ThirdSDKState {
+  std::shared_ptr<ThirdSDK> inst;
+};
+ThirdSDKState& S() { return engine::Context::Current().Get<ThirdSDKState>(); }
+}  // namespace
+
 ThirdSDK& ThirdSDK::inst() {
-  if (!*_inst) *_inst = std::make_shared<ThirdSDK>();
-  return **_inst;
+  std::shared_ptr<ThirdSDK>& made = S().inst;
+  if (!made) made = std::make_shared<ThirdSDK>();
+  return *made;
 }
 
 bool ThirdSDK::Attach(std::unique_ptr<ThirdSDK> bridge) {
+  ThirdSDKState& s = S();
   if (!bridge) return false;
-  VAVU_CHECK_AT(Warning, !*_inst, "@ThirdSDK attach refused: the facade is already in use", false);
-  *_inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
+  VAVU_CHECK_AT(Warning, !s.inst, "@ThirdSDK attach refused: the facade is already in use", false);
+  s.inst = std::shared_ptr<ThirdSDK>(std::move(bridge));
   return true;
 }
 

@@ -30,7 +30,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/ClassState.h"
 #include "game/app/DateTime.h"
 #include "game/services/ThirdSdkTypes.h"
 
@@ -190,7 +189,6 @@ class ThirdSDK {
   static std::string TerritoryOfLocale(const std::string& locale);
 
  private:
-  static inline engine::ClassField<std::shared_ptr<ThirdSDK>> _inst;
   std::unique_ptr<LocalAnalyticsSink> _analyticsSink;
 };
 

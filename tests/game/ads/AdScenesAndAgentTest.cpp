@@ -115,7 +115,10 @@ TEST_F(AdTest, ShowBannerBringsBackOnlyBannersOnScreen) {
   holder->Dispose();
 }
 
-TEST(AdBannerSizes, FromScreenMetricsAndDensity) {
+// The screen metrics are the running engine's, like the rest of the ad layer's settings.
+class AdBannerSizes : public testing_support::EngineTest {};
+
+TEST_F(AdBannerSizes, FromScreenMetricsAndDensity) {
   struct {
     int w, h;
     float dpi;

@@ -347,3 +347,28 @@ TEST_F(AdTest, IsMainThreadMayBeAskedFromAnyThreadWhileTheLayerStarts) {
   std::thread([&] { onWorker = ADUtil::IsMainThread(); }).join();
   EXPECT_TRUE(onWorker) << "a new session starts without a main thread";
 }
+
+TEST_F(AdTest, ANewEngineForgetsTheMainThreadPostOfTheLastOne) {
+  bool ran = false, ranOnPoster = false;
+  auto postFromAnotherThread = [&] {
+    ran = ranOnPoster = false;
+    std::thread([&] {
+      const std::thread::id poster = std::this_thread::get_id();
+      ADUtil::PostMain([&, poster] {
+        ran = true;
+        ranOnPoster = std::this_thread::get_id() == poster;
+      });
+    }).join();
+  };
+  postFromAnotherThread();
+  EXPECT_FALSE(ran) << "queued through the started layer's hook";
+  app::MainThreadDispatcher::Shared().Drain();
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ranOnPoster);
+
+  RestartEngine();  // the layer has not started: every thread counts as its main thread
+  postFromAnotherThread();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranOnPoster);
+  EXPECT_EQ(app::MainThreadDispatcher::Shared().Drain(), 0u);
+}

@@ -84,6 +84,18 @@ TEST_F(ThirdEventTest, EventsRaisedOnAnotherThreadRunOnTheMainThread) {
   EXPECT_EQ(payload, "app://link");
 }
 
+TEST_F(ThirdEventTest, NativeThreadsReachTheHubOfTheRunningEngineOnly) {
+  RouteThroughDispatcher();
+  Counter(THIRD_EVENT_TYPE::TET_FB_DEEP_LINK_URL);
+  RestartEngine();
+  ThirdEvent& fresh = ThirdEvent::inst();
+  EXPECT_FALSE(fresh.HasMainThread());
+  EXPECT_EQ(fresh.ListenerCount(THIRD_EVENT_TYPE::TET_FB_DEEP_LINK_URL), 0u);
+  const ThirdEvent* seen = nullptr;
+  std::thread([&] { seen = &ThirdEvent::inst(); }).join();
+  EXPECT_EQ(seen, &fresh);
+}
+
 TEST_F(ThirdEventTest, AListenerIsRegisteredOnceAndAKindGoesWithItsLastListener) {
   ThirdEvent& hub = ThirdEvent::inst();
   auto type = THIRD_EVENT_TYPE::TET_NOTIFICATIONS_CLICK;
