@@ -1,0 +1,228 @@
+// The 3D pass: the list's mesh draws in its order (opaque ones, then the
+// transparent ones blended), with the GL state each needs set only where it
+// changes, then the particles.
+
+#include <cstring>
+
+#include "engine/render/GlRendererImpl.h"
+
+namespace engine {
+
+void GlRenderer::Impl::BindSceneVertices(GLuint vbo) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  boundVbo = vbo;
+  const GLsizei stride = sizeof(SceneVertex);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+}
+
+void GlRenderer::Impl::BindTexture(GLuint id) {
+  if (id == boundTexture) return;
+  glBindTexture(GL_TEXTURE_2D, id);
+  boundTexture = id;
+}
+
+void GlRenderer::Impl::BindWeights(GLuint id) {
+  if (id == boundWeights) return;
+  if (id) {
+    if (!boundWeights) {
+      glEnableVertexAttribArray(4);
+      glEnableVertexAttribArray(5);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  } else {
+    glDisableVertexAttribArray(4);
+    glDisableVertexAttribArray(5);
+  }
+  boundWeights = id;
+}
+
+void GlRenderer::Impl::BindIndices(GLuint id) {
+  if (id == boundEbo) return;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+  boundEbo = id;
+}
+
+void GlRenderer::Impl::SetBlending(bool on) {
+  if (on == blending) return;
+  blending = on;
+  if (on) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void GlRenderer::Impl::SetCulling(bool on, bool mirror) {
+  if (on != culling) {
+    culling = on;
+    if (on)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+  }
+  if (on && mirror != mirrored) {
+    mirrored = mirror;
+    // See DrawScene: unmirrored fronts arrive clockwise.
+    glFrontFace(mirror ? GL_CCW : GL_CW);
+  }
+}
+
+void GlRenderer::Impl::Upload(const DrawList& list) {
+  skinVbos.clear();
+  for (const SkinDraw& skin : list.skins) {
+    if (skin.vertexCount == 0) {
+      skinVbos.push_back(0);  // deformed while drawn
+      continue;
+    }
+    if (skinVbos.size() >= skinSlots.size()) skinSlots.resize(skinVbos.size() + 1);
+    StreamBuffer& b = skinSlots[skinVbos.size()];
+    if (!b.id) glGenBuffers(1, &b.id);
+    b.Upload(GL_ARRAY_BUFFER, list.skinVertices.data() + skin.firstVertex,
+             static_cast<GLsizeiptr>(skin.vertexCount * sizeof(SceneVertex)));
+    skinVbos.push_back(b.id);
+  }
+  drawMeshes.clear();
+  const Mesh* last = nullptr;
+  const GpuMesh* lastGpu = nullptr;
+  for (const MeshDraw& d : list.meshes) {
+    // Submeshes of one mesh follow each other often: one look-up serves them.
+    if (d.mesh.get() != last) {
+      last = d.mesh.get();
+      lastGpu = MeshFor(d.mesh);
+    }
+    drawMeshes.push_back(lastGpu);
+  }
+}
+
+void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
+  const Color bg = list.camera.background;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!list.hasCamera) return;
+
+  Upload(list);
+  current = nullptr;
+  boundTexture = boundVbo = boundEbo = boundWeights = 0;
+  glDisableVertexAttribArray(4);
+  glDisableVertexAttribArray(5);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  blending = culling = mirrored = false;
+  // Meshes wind their fronts counter-clockwise in the world's left-handed
+  // axes (x right, y up, z ahead); the view turns that into GL's right-handed
+  // space, a mirror, so fronts arrive clockwise on screen. Without this the
+  // shader takes every front for a back and turns its normal away from the light.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
+  Warm(list);
+  for (size_t i = 0; i < list.meshes.size(); ++i) {
+    const MeshDraw& d = list.meshes[i];
+    const GpuMesh* gm = drawMeshes[i];
+    if (!gm || d.submesh >= static_cast<int>(gm->submeshes.size())) continue;
+    const auto [first, count] = gm->submeshes[static_cast<size_t>(d.submesh)];
+    // Triangles with indices out of range were dropped on upload; nothing may be left.
+    if (count == 0) continue;
+    SetBlending(d.transparent);
+    // A skin with bones is deformed while drawn, from the mesh's own vertices.
+    const SkinDraw* skin = d.skin >= 0 ? &list.skins[static_cast<size_t>(d.skin)] : nullptr;
+    const bool gpuSkin = skin && !skin->bones.empty() && gm->weights;
+    if (skin && !gpuSkin && !skinVbos[static_cast<size_t>(d.skin)]) continue;  // nothing deformed to draw
+    const GLuint vbo = skin && !gpuSkin ? skinVbos[static_cast<size_t>(d.skin)] : gm->vbo;
+    if (vbo != boundVbo) BindSceneVertices(vbo);
+    BindWeights(gpuSkin ? gm->weights : 0);
+    BindIndices(gm->ebo);
+    if (d.look < 0) continue;
+    const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
+    const uint8_t variant =
+        static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (look.texture ? kTextured : 0) |
+                             (gpuSkin ? kSkinned : 0) | (gm->colored ? kColored : 0));
+    SceneProgram& p = ProgramFor(d.shader, variant);
+    Use(p, list);
+    if (gpuSkin && p.lastSkin != skin) {
+      p.lastSkin = skin;
+      // The top three rows of each matrix, one after the other (a column of uBones each).
+      boneRows.resize(skin->bones.size() * 12);
+      for (size_t b = 0; b < skin->bones.size(); ++b)
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 4; ++col)
+            boneRows[b * 12 + static_cast<size_t>(row * 4 + col)] = skin->bones[b][col][row];
+      glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, boneRows.data());
+      glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
+    }
+    float det = 1.0f;
+    if (!p.hasModel || std::memcmp(&p.lastModel, &d.model, sizeof(Matrix4x4)) != 0) {
+      const glm::mat3 normalMat = NormalMatrix(d.model, det);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+      p.lastModel = d.model;
+      p.hasModel = true;
+    } else if (d.closed && !d.transparent) {
+      det = glm::determinant(glm::mat3(d.model));
+    }
+    // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
+    SetCulling(d.closed && !d.transparent, det < 0);
+    // The same material at the same version has the same values.
+    if (p.lastMaterial != look.material || p.lastMaterialId != look.instanceId ||
+        p.lastMaterialVersion != look.version) {
+      p.lastMaterial = look.material;
+      p.lastMaterialId = look.instanceId;
+      p.lastMaterialVersion = look.version;
+      glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
+      glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
+      const Vector4* values = list.lookUniforms.data() + look.firstUniform;
+      // A plain program standing in for a feature that does not build has none of its uniforms.
+      for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
+        const auto [loc, isFloat] = p.uniforms[u];
+        if (isFloat)
+          glUniform1f(loc, values[u].x);
+        else
+          glUniform4fv(loc, 1, &values[u].x);
+      }
+    }
+    uint8_t sampling = 0;
+    if (look.texture) BindTexture(TextureFor(look.texture, sampling));
+    if (!(variant & kTextured)) sampling = 0;
+    if (Meet(p.met, d.transparent, sampling)) firstDraws.push_back(i);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(count / 3);
+  }
+  // A look first drawn here (a material set after the level was built)
+  // brings the other states it can take, so none waits for the race.
+  for (const size_t i : firstDraws) {
+    const MeshDraw& d = list.meshes[i];
+    const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
+    uint8_t sampling = 0;
+    const GLuint tex = look.texture ? TextureFor(look.texture, sampling) : 0;
+    if (!look.texture) sampling = 0;
+    WarmPairing(d.shader, *drawMeshes[i], sampling, tex, d.transparent, d.skin >= 0, d.blendShapes, list);
+  }
+  firstDraws.clear();
+  SetCulling(false, false);
+  BindWeights(0);
+  DrawParticles(list);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  blending = false;
+  for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
+}
+
+}  // namespace engine
