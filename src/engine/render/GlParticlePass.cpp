@@ -15,14 +15,7 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
   SceneProgram& p = ProgramFor(nullptr, kTextured | kColored);
   Use(p, list);
   SetBlending(true);
-  const Matrix4x4 identity(1.0f);
-  if (!p.hasModel || p.lastModel != identity) {
-    const glm::mat3 nm(1.0f);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
-    p.lastModel = identity;
-    p.hasModel = true;
-  }
+  BindInstances(identityInstance, 0);
   p.lastMaterial = nullptr;
   glUniform4f(p.texST, 1, 1, 0, 0);
   glUniform4f(p.color, 1, 1, 1, 1);

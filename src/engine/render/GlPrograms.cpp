@@ -87,14 +87,13 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
   p.variant = variant;
   p.feature = feature;
   p.frameSet = -1;
-  p.hasModel = false;
   p.lastMaterial = nullptr;
   p.lastSkin = nullptr;
   p.met = MetStates{};  // new code: the driver builds it afresh
   p.uniforms.clear();
   if (!p.id) return false;
   auto U = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
-  p.model = U("uModel"), p.viewProj = U("uViewProj"), p.normalMat = U("uNormalMat"), p.texST = U("uTexST");
+  p.viewProj = U("uViewProj"), p.texST = U("uTexST");
   p.tex = U("uTex"), p.color = U("uColor"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
   p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.time = U("uTime");
   p.bones = U("uBones"), p.unweighted = U("uUnweighted");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,13 +81,11 @@ struct SceneProgram {
   bool failed = false;    // that code does not build: the plain program stands in
   std::string why;        // and why not
   int frameChecked = -1;  // the frame its feature code was last compared with the shader's
-  GLint model = -1, viewProj = -1, normalMat = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1,
-        ambient = -1, cameraPos = -1, time = -1, bones = -1, unweighted = -1;
+  GLint viewProj = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1,
+        time = -1, bones = -1, unweighted = -1;
   // The locations of the feature's own uniforms, in the shader's order, and whether each is a float.
   std::vector<std::pair<GLint, bool>> uniforms;
-  int frameSet = -1;      // the frame whose camera, light and time it holds
-  bool hasModel = false;  // whether `lastModel` is what uModel holds
-  Matrix4x4 lastModel{1.0f};
+  int frameSet = -1;  // the frame whose camera, light and time it holds
   // The material whose colour, scale and properties it holds (null: none).
   const Material* lastMaterial = nullptr;
   int lastMaterialId = -1;
@@ -127,6 +126,35 @@ struct StreamBuffer {
   }
 };
 
+// One copy of a mesh as an unskinned draw takes it (attributes 6 to 12):
+// its model matrix and the normal matrix made from it, column by column.
+inline constexpr GLuint kModelAttribute = 6, kNormalMatAttribute = 10;
+struct InstanceData {
+  float model[16];
+  float normal[9];
+};
+static_assert(sizeof(InstanceData) == 25 * sizeof(float));
+
+// One draw call of the 3D pass: the list's draw `first` and every draw drawn
+// with it as an instance (the same submesh of the same mesh, look and state),
+// their matrices a range of the frame's instance data.
+struct SceneBatch {
+  uint32_t first = 0;
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+};
+
+// What an opaque draw is batched by: draws alike in all of it are drawn in
+// one call, in the place of the first of them.
+struct BatchKey {
+  const GpuMesh* mesh = nullptr;
+  const ShaderInfo* shader = nullptr;
+  int submesh = 0;
+  int look = 0;
+  bool mirrored = false;  // its model turns the winding over
+  uint32_t order = 0;     // the draw's place in the list, the last key
+};
+
 // Compiles and links a program from its two sources; 0 with the reason when
 // either does not build.
 GLuint LinkProgram(const char* vs, const char* fs, std::string& why);
@@ -161,8 +189,18 @@ struct GlRenderer::Impl {
   std::vector<float> boneRows;             // a skin's bone matrices as uBones takes them
   std::vector<const GpuMesh*> drawMeshes;  // the GPU mesh of each of the list's draws
   std::vector<GLuint> skinVbos;            // the buffer of each of the list's skins
+  // The frame's draw calls, the matrices of their instances (streamed into
+  // instanceVbo), and the scratch that groups the opaque draws alike.
+  std::vector<SceneBatch> batches;
+  std::vector<InstanceData> instances;
+  std::vector<BatchKey> batchKeys;
+  std::vector<uint32_t> batchMembers;
+  StreamBuffer instanceVbo;
+  GLuint identityInstance = 0;  // one instance of the identity, for warm and particle draws
   // What the context has bound now, so a draw changes only what differs.
   GLuint boundTexture = 0, boundVbo = 0, boundEbo = 0, boundWeights = 0;
+  GLuint boundInstanceBuffer = 0;  // with the first instance attributes 6 to 12 read
+  uint32_t boundInstanceFirst = 0;
   bool blending = false, culling = false, mirrored = false;
   bool particlesWarmed = false;  // the particle pass has been drawn with once
   int warmFrame = -1;            // the frame the warm triangle was placed for
@@ -232,6 +270,8 @@ struct GlRenderer::Impl {
   // for every other draw.
   void BindWeights(GLuint id);
   void BindIndices(GLuint id);
+  // Attributes 6 to 12 read instances from `buffer`, the first at `first`.
+  void BindInstances(GLuint buffer, uint32_t first);
   void SetBlending(bool on);
   // Back faces of closed meshes are skipped: they never show, and on software
   // GL every covered pixel costs. A mirroring model turns the winding over.
@@ -239,6 +279,14 @@ struct GlRenderer::Impl {
   // Uploads the frame's skins and every mesh a draw needs, before drawing.
   // A skin's buffer keeps its storage, so each frame only copies into it.
   void Upload(const DrawList& list);
+  // Whether the list's draw `i` is drawn, and with which vertices.
+  bool Drawable(const DrawList& list, size_t i, GLuint* vbo = nullptr) const;
+  // The frame's draw calls: opaque draws alike drawn as instances of one
+  // (where the first of them stood: the depth test makes the order of opaque
+  // draws matter only between equal depths), transparent ones only with
+  // alike neighbours, so they still blend back to front.
+  void PlanBatches(const DrawList& list);
+  void DrawBatch(const DrawList& list, const SceneBatch& batch);
   void DrawScene(const DrawList& list, int width, int height);
 
   // --- particles (GlParticlePass.cpp) ---

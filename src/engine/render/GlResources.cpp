@@ -21,8 +21,9 @@ GlRenderer::Impl::~Impl() {
   for (StreamBuffer& b : skinSlots) glDeleteBuffers(1, &b.id);
   GLuint tex[3] = {white, glyphs, particleTex};
   glDeleteTextures(3, tex);
-  GLuint buf[7] = {uiVbo.id, uiEbo.id, particleVbo.id, particleEbo.id, warmVbo, warmWeights, warmEbo};
-  glDeleteBuffers(7, buf);
+  GLuint buf[9] = {uiVbo.id,    uiEbo.id, particleVbo.id, particleEbo.id,  warmVbo,
+                   warmWeights, warmEbo,  instanceVbo.id, identityInstance};
+  glDeleteBuffers(9, buf);
   for (auto& p : programs)
     if (p->id) glDeleteProgram(p->id);
   if (uiProgram) glDeleteProgram(uiProgram);

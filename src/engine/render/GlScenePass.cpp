@@ -2,7 +2,9 @@
 // transparent ones blended), with the GL state each needs set only where it
 // changes, then the particles.
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "engine/render/GlRendererImpl.h"
 
@@ -45,6 +47,21 @@ void GlRenderer::Impl::BindIndices(GLuint id) {
   if (id == boundEbo) return;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
   boundEbo = id;
+}
+
+void GlRenderer::Impl::BindInstances(GLuint buffer, uint32_t first) {
+  if (buffer == boundInstanceBuffer && first == boundInstanceFirst) return;
+  boundInstanceBuffer = buffer;
+  boundInstanceFirst = first;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = sizeof(InstanceData);
+  const uintptr_t base = uintptr_t{first} * sizeof(InstanceData);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kNormalMatAttribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
 }
 
 void GlRenderer::Impl::SetBlending(bool on) {
@@ -102,6 +119,178 @@ void GlRenderer::Impl::Upload(const DrawList& list) {
   }
 }
 
+namespace {
+
+// The model and normal matrices of a draw as its instance.
+InstanceData MakeInstance(const Matrix4x4& model) {
+  InstanceData out;
+  float det = 1.0f;
+  const glm::mat3 normal = NormalMatrix(model, det);
+  std::memcpy(out.model, &model[0][0], sizeof out.model);
+  std::memcpy(out.normal, &normal[0][0], sizeof out.normal);
+  return out;
+}
+
+// Whether a model turns the winding over (as NormalMatrix's determinant tells).
+bool Mirrors(const Matrix4x4& model) {
+  const glm::mat3 a(model);
+  return glm::dot(a[0], glm::cross(a[1], a[2])) < 0;
+}
+
+bool Alike(const BatchKey& a, const BatchKey& b) {
+  return a.mesh == b.mesh && a.shader == b.shader && a.submesh == b.submesh && a.look == b.look &&
+         a.mirrored == b.mirrored;
+}
+
+bool Before(const BatchKey& a, const BatchKey& b) {
+  const auto key = [](const BatchKey& k) {
+    return std::make_tuple(reinterpret_cast<uintptr_t>(k.mesh), reinterpret_cast<uintptr_t>(k.shader), k.submesh,
+                           k.look, k.mirrored, k.order);
+  };
+  return key(a) < key(b);
+}
+
+}  // namespace
+
+bool GlRenderer::Impl::Drawable(const DrawList& list, size_t i, GLuint* vbo) const {
+  const MeshDraw& d = list.meshes[i];
+  const GpuMesh* gm = drawMeshes[i];
+  if (!gm || d.look < 0 || d.submesh >= static_cast<int>(gm->submeshes.size())) return false;
+  // Triangles with indices out of range were dropped on upload; nothing may be left.
+  if (gm->submeshes[static_cast<size_t>(d.submesh)].second == 0) return false;
+  // A skin with bones is deformed while drawn, from the mesh's own vertices.
+  const SkinDraw* skin = d.skin >= 0 ? &list.skins[static_cast<size_t>(d.skin)] : nullptr;
+  const bool gpuSkin = skin && !skin->bones.empty() && gm->weights;
+  const GLuint deformed = skin && !gpuSkin ? skinVbos[static_cast<size_t>(d.skin)] : 0;
+  if (skin && !gpuSkin && !deformed) return false;  // nothing deformed to draw
+  if (vbo) *vbo = deformed ? deformed : gm->vbo;
+  return true;
+}
+
+void GlRenderer::Impl::PlanBatches(const DrawList& list) {
+  batches.clear();
+  instances.clear();
+  batchKeys.clear();
+  batchMembers.clear();
+  // Room for every draw the level can have (the list is sized for it), so a race grows none of these.
+  const size_t room = std::max(list.meshes.size(), list.meshes.capacity());
+  batches.reserve(room);
+  instances.reserve(room);
+  batchKeys.reserve(room);
+  batchMembers.reserve(room);
+  const size_t n = list.meshes.size();
+  size_t opaque = 0;
+  while (opaque < n && !list.meshes[opaque].transparent) ++opaque;
+  const auto keyOf = [&](size_t i) {
+    const MeshDraw& d = list.meshes[i];
+    return BatchKey{drawMeshes[i], d.shader, d.submesh, d.look, Mirrors(d.model), static_cast<uint32_t>(i)};
+  };
+  // Opaque draws: skins each on their own, the others grouped with every draw alike.
+  for (size_t i = 0; i < opaque; ++i) {
+    if (!Drawable(list, i)) continue;
+    if (list.meshes[i].skin >= 0) {
+      batches.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(batchMembers.size()), 1});
+      batchMembers.push_back(static_cast<uint32_t>(i));
+    } else {
+      batchKeys.push_back(keyOf(i));
+    }
+  }
+  std::sort(batchKeys.begin(), batchKeys.end(), Before);
+  for (size_t k = 0; k < batchKeys.size(); ++k) {
+    if (k == 0 || !Alike(batchKeys[k - 1], batchKeys[k]))
+      batches.push_back({batchKeys[k].order, static_cast<uint32_t>(batchMembers.size()), 0});
+    ++batches.back().instanceCount;
+    batchMembers.push_back(batchKeys[k].order);
+  }
+  // Each group where its nearest draw stood, so the pass still runs front to back.
+  std::sort(batches.begin(), batches.end(), [](const SceneBatch& a, const SceneBatch& b) { return a.first < b.first; });
+  // Transparent draws blend in the list's order: only neighbours alike share a call.
+  BatchKey last;
+  bool open = false;
+  for (size_t i = opaque; i < n; ++i) {
+    if (!Drawable(list, i)) continue;
+    const bool skinned = list.meshes[i].skin >= 0;
+    const BatchKey key = keyOf(i);
+    if (open && !skinned && Alike(last, key)) {
+      ++batches.back().instanceCount;
+    } else {
+      batches.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(batchMembers.size()), 1});
+    }
+    batchMembers.push_back(static_cast<uint32_t>(i));
+    last = key;
+    open = !skinned;
+  }
+  // The instances of each call one after the other, in the order its draws were listed.
+  for (SceneBatch& b : batches) {
+    const uint32_t members = b.firstInstance;
+    b.firstInstance = static_cast<uint32_t>(instances.size());
+    for (uint32_t m = 0; m < b.instanceCount; ++m) {
+      instances.push_back(MakeInstance(list.meshes[batchMembers[members + m]].model));
+    }
+  }
+}
+
+void GlRenderer::Impl::DrawBatch(const DrawList& list, const SceneBatch& batch) {
+  const size_t i = batch.first;
+  const MeshDraw& d = list.meshes[i];
+  const GpuMesh* gm = drawMeshes[i];
+  GLuint vbo = 0;
+  Drawable(list, i, &vbo);
+  const auto [first, count] = gm->submeshes[static_cast<size_t>(d.submesh)];
+  SetBlending(d.transparent);
+  const SkinDraw* skin = d.skin >= 0 ? &list.skins[static_cast<size_t>(d.skin)] : nullptr;
+  const bool gpuSkin = skin && !skin->bones.empty() && gm->weights;
+  if (vbo != boundVbo) BindSceneVertices(vbo);
+  BindWeights(gpuSkin ? gm->weights : 0);
+  BindIndices(gm->ebo);
+  BindInstances(instanceVbo.id, batch.firstInstance);
+  const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
+  const uint8_t variant =
+      static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (look.texture ? kTextured : 0) |
+                           (gpuSkin ? kSkinned : 0) | (gm->colored ? kColored : 0));
+  SceneProgram& p = ProgramFor(d.shader, variant);
+  Use(p, list);
+  if (gpuSkin && p.lastSkin != skin) {
+    p.lastSkin = skin;
+    // The top three rows of each matrix, one after the other (a column of uBones each).
+    boneRows.resize(skin->bones.size() * 12);
+    for (size_t b = 0; b < skin->bones.size(); ++b)
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+          boneRows[b * 12 + static_cast<size_t>(row * 4 + col)] = skin->bones[b][col][row];
+    glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, boneRows.data());
+    glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
+  }
+  // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
+  SetCulling(d.closed && !d.transparent, Mirrors(d.model));
+  // The same material at the same version has the same values.
+  if (p.lastMaterial != look.material || p.lastMaterialId != look.instanceId || p.lastMaterialVersion != look.version) {
+    p.lastMaterial = look.material;
+    p.lastMaterialId = look.instanceId;
+    p.lastMaterialVersion = look.version;
+    glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
+    glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
+    const Vector4* values = list.lookUniforms.data() + look.firstUniform;
+    // A plain program standing in for a feature that does not build has none of its uniforms.
+    for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
+      const auto [loc, isFloat] = p.uniforms[u];
+      if (isFloat)
+        glUniform1f(loc, values[u].x);
+      else
+        glUniform4fv(loc, 1, &values[u].x);
+    }
+  }
+  uint8_t sampling = 0;
+  if (look.texture) BindTexture(TextureFor(look.texture, sampling));
+  if (!(variant & kTextured)) sampling = 0;
+  if (Meet(p.met, d.transparent, sampling)) firstDraws.push_back(i);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(batch.instanceCount));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(count / 3 * batch.instanceCount);
+}
+
 void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   const Color bg = list.camera.background;
   glViewport(0, 0, width, height);
@@ -112,8 +301,11 @@ void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   if (!list.hasCamera) return;
 
   Upload(list);
+  PlanBatches(list);
+  instanceVbo.Upload(GL_ARRAY_BUFFER, instances.data(),
+                     static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)));
   current = nullptr;
-  boundTexture = boundVbo = boundEbo = boundWeights = 0;
+  boundTexture = boundVbo = boundEbo = boundWeights = boundInstanceBuffer = 0;
   glDisableVertexAttribArray(4);
   glDisableVertexAttribArray(5);
   glActiveTexture(GL_TEXTURE0);
@@ -129,81 +321,13 @@ void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   // shader takes every front for a back and turns its normal away from the light.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(static_cast<GLuint>(a));
-  Warm(list);
-  for (size_t i = 0; i < list.meshes.size(); ++i) {
-    const MeshDraw& d = list.meshes[i];
-    const GpuMesh* gm = drawMeshes[i];
-    if (!gm || d.submesh >= static_cast<int>(gm->submeshes.size())) continue;
-    const auto [first, count] = gm->submeshes[static_cast<size_t>(d.submesh)];
-    // Triangles with indices out of range were dropped on upload; nothing may be left.
-    if (count == 0) continue;
-    SetBlending(d.transparent);
-    // A skin with bones is deformed while drawn, from the mesh's own vertices.
-    const SkinDraw* skin = d.skin >= 0 ? &list.skins[static_cast<size_t>(d.skin)] : nullptr;
-    const bool gpuSkin = skin && !skin->bones.empty() && gm->weights;
-    if (skin && !gpuSkin && !skinVbos[static_cast<size_t>(d.skin)]) continue;  // nothing deformed to draw
-    const GLuint vbo = skin && !gpuSkin ? skinVbos[static_cast<size_t>(d.skin)] : gm->vbo;
-    if (vbo != boundVbo) BindSceneVertices(vbo);
-    BindWeights(gpuSkin ? gm->weights : 0);
-    BindIndices(gm->ebo);
-    if (d.look < 0) continue;
-    const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
-    const uint8_t variant =
-        static_cast<uint8_t>((d.shader && !d.shader->lit ? 0 : kLit) | (look.texture ? kTextured : 0) |
-                             (gpuSkin ? kSkinned : 0) | (gm->colored ? kColored : 0));
-    SceneProgram& p = ProgramFor(d.shader, variant);
-    Use(p, list);
-    if (gpuSkin && p.lastSkin != skin) {
-      p.lastSkin = skin;
-      // The top three rows of each matrix, one after the other (a column of uBones each).
-      boneRows.resize(skin->bones.size() * 12);
-      for (size_t b = 0; b < skin->bones.size(); ++b)
-        for (int row = 0; row < 3; ++row)
-          for (int col = 0; col < 4; ++col)
-            boneRows[b * 12 + static_cast<size_t>(row * 4 + col)] = skin->bones[b][col][row];
-      glUniformMatrix3x4fv(p.bones, static_cast<GLsizei>(skin->bones.size()), GL_FALSE, boneRows.data());
-      glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &skin->unweighted[0][0]);
-    }
-    float det = 1.0f;
-    if (!p.hasModel || std::memcmp(&p.lastModel, &d.model, sizeof(Matrix4x4)) != 0) {
-      const glm::mat3 normalMat = NormalMatrix(d.model, det);
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
-      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-      p.lastModel = d.model;
-      p.hasModel = true;
-    } else if (d.closed && !d.transparent) {
-      det = glm::determinant(glm::mat3(d.model));
-    }
-    // A blended closed mesh shows its far side through its near one, so only opaque ones lose their backs.
-    SetCulling(d.closed && !d.transparent, det < 0);
-    // The same material at the same version has the same values.
-    if (p.lastMaterial != look.material || p.lastMaterialId != look.instanceId ||
-        p.lastMaterialVersion != look.version) {
-      p.lastMaterial = look.material;
-      p.lastMaterialId = look.instanceId;
-      p.lastMaterialVersion = look.version;
-      glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
-      glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
-      const Vector4* values = list.lookUniforms.data() + look.firstUniform;
-      // A plain program standing in for a feature that does not build has none of its uniforms.
-      for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
-        const auto [loc, isFloat] = p.uniforms[u];
-        if (isFloat)
-          glUniform1f(loc, values[u].x);
-        else
-          glUniform4fv(loc, 1, &values[u].x);
-      }
-    }
-    uint8_t sampling = 0;
-    if (look.texture) BindTexture(TextureFor(look.texture, sampling));
-    if (!(variant & kTextured)) sampling = 0;
-    if (Meet(p.met, d.transparent, sampling)) firstDraws.push_back(i);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(count / 3);
+  for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+  for (GLuint a = kModelAttribute; a < kNormalMatAttribute + 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
   }
+  Warm(list);
+  for (const SceneBatch& b : batches) DrawBatch(list, b);
   // A look first drawn here (a material set after the level was built)
   // brings the other states it can take, so none waits for the race.
   for (const size_t i : firstDraws) {
@@ -222,7 +346,11 @@ void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   blending = false;
-  for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
+  for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
+  for (GLuint a = kModelAttribute; a < kNormalMatAttribute + 3; ++a) {
+    glVertexAttribDivisor(a, 0);
+    glDisableVertexAttribArray(a);
+  }
 }
 
 }  // namespace engine

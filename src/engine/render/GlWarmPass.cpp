@@ -52,17 +52,12 @@ void GlRenderer::Impl::WarmPairing(const ShaderInfo* shader, const GpuMesh& gm, 
 void GlRenderer::Impl::WarmState(SceneProgram& p, bool blended, uint8_t sampling, GLuint tex, const DrawList& list) {
   if (!Meet(p.met, blended, sampling)) return;
   Use(p, list);
-  const Matrix4x4 identity(1.0f);
   if (p.variant & kSkinned) {
+    const Matrix4x4 identity(1.0f);
     glUniformMatrix4fv(p.unweighted, 1, GL_FALSE, &identity[0][0]);
     p.lastSkin = nullptr;
-  } else if (!p.hasModel || p.lastModel != identity) {
-    const glm::mat3 nm(1.0f);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
-    p.lastModel = identity;
-    p.hasModel = true;
   }
+  BindInstances(identityInstance, 0);
   SetBlending(blended);
   if (warmVbo != boundVbo) BindSceneVertices(warmVbo);
   BindWeights((p.variant & kSkinned) ? warmWeights : 0);

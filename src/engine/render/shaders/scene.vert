@@ -5,13 +5,13 @@
 // only turns them into the toon bands: on software GL, normalising and
 // lighting per pixel cost about three times all the rest of the frame. A
 // shader's feature (FEATURE) gets the world position and normal per pixel.
+// Unskinned draws take their model and normal matrices per instance
+// (attributes 6 to 12), so one call draws every copy of a mesh with a look.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec4 uTexST;
 out vec2 vUv;
 out vec4 vColor;
@@ -32,6 +32,9 @@ layout(location = 5) in vec4 aBoneWeight;
 // on software GL those fetches are most of a skinned vertex's cost.
 uniform mat3x4 uBones[32];
 uniform mat4 uUnweighted;
+#else
+layout(location = 6) in mat4 aModel;
+layout(location = 10) in mat3 aNormalMat;
 #endif
 void main() {
   vec3 normal;
@@ -48,8 +51,8 @@ void main() {
     normal = mat3(uUnweighted) * aNormal;
   }
 #else
-  vec4 w = uModel * vec4(aPos, 1.0);
-  normal = uNormalMat * aNormal;
+  vec4 w = aModel * vec4(aPos, 1.0);
+  normal = aNormalMat * aNormal;
 #endif
 #ifdef FEATURE
   vNormal = normal;
