@@ -18,7 +18,6 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
   BindInstances(identityInstance, 0);
   p.lastMaterial = nullptr;
   glUniform4f(p.texST, 1, 1, 0, 0);
-  glUniform4f(p.color, 1, 1, 1, 1);
   BindTexture(particleTex);
   Meet(p.met, true, particleSampling);
   if (warm) {
@@ -37,11 +36,17 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
   particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, list.particleIndices.data(),
                      static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)));
   boundEbo = particleEbo.id;
-  for (const ParticleDraw& pd : list.particles) {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pd.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(pd.firstIndex) * sizeof(uint32_t)));
+  // Systems whose quads follow each other in the index list are one call:
+  // its triangles blend in the same order as the systems' one after the other.
+  for (size_t i = 0; i < list.particles.size();) {
+    const uint32_t first = list.particles[i].firstIndex;
+    uint32_t count = 0;
+    for (; i < list.particles.size() && list.particles[i].firstIndex == first + count; ++i)
+      count += list.particles[i].indexCount;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     ++stats.drawCalls;
-    stats.triangles += static_cast<int>(pd.indexCount / 3);
+    stats.triangles += static_cast<int>(count / 3);
   }
 }
 

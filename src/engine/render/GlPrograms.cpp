@@ -94,7 +94,7 @@ bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::v
   if (!p.id) return false;
   auto U = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
   p.viewProj = U("uViewProj"), p.texST = U("uTexST");
-  p.tex = U("uTex"), p.color = U("uColor"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
+  p.tex = U("uTex"), p.lightDir = U("uLightDir"), p.lightColor = U("uLightColor");
   p.ambient = U("uAmbient"), p.cameraPos = U("uCameraPos"), p.time = U("uTime");
   p.bones = U("uBones"), p.unweighted = U("uUnweighted");
   for (const ShaderUniform& u : uniforms)

@@ -62,7 +62,8 @@ bool GlRenderer::Initialise(std::string& why, int samples) {
   glGenBuffers(1, &m.particleVbo.id);
   glGenBuffers(1, &m.particleEbo.id);
   glGenBuffers(1, &m.instanceVbo.id);
-  const InstanceData identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  const InstanceData identity = {
+      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 1, 1, 1}};
   glGenBuffers(1, &m.identityInstance);
   glBindBuffer(GL_ARRAY_BUFFER, m.identityInstance);
   glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);

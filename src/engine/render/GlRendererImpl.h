@@ -81,8 +81,8 @@ struct SceneProgram {
   bool failed = false;    // that code does not build: the plain program stands in
   std::string why;        // and why not
   int frameChecked = -1;  // the frame its feature code was last compared with the shader's
-  GLint viewProj = -1, texST = -1, tex = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1,
-        time = -1, bones = -1, unweighted = -1;
+  GLint viewProj = -1, texST = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, time = -1,
+        bones = -1, unweighted = -1;
   // The locations of the feature's own uniforms, in the shader's order, and whether each is a float.
   std::vector<std::pair<GLint, bool>> uniforms;
   int frameSet = -1;  // the frame whose camera, light and time it holds
@@ -126,14 +126,16 @@ struct StreamBuffer {
   }
 };
 
-// One copy of a mesh as an unskinned draw takes it (attributes 6 to 12):
-// its model matrix and the normal matrix made from it, column by column.
-inline constexpr GLuint kModelAttribute = 6, kNormalMatAttribute = 10;
+// One copy of a mesh as a draw takes it: unskinned, its model matrix and the
+// normal matrix made from it, column by column (attributes 6 to 12),
+// and its material's colour (attribute 13).
+inline constexpr GLuint kModelAttribute = 6, kNormalMatAttribute = 10, kTintAttribute = 13;
 struct InstanceData {
   float model[16];
   float normal[9];
+  float tint[4];
 };
-static_assert(sizeof(InstanceData) == 25 * sizeof(float));
+static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 
 // One draw call of the 3D pass: the list's draw `first` and every draw drawn
 // with it as an instance (the same submesh of the same mesh, look and state),
@@ -145,12 +147,15 @@ struct SceneBatch {
 };
 
 // What an opaque draw is batched by: draws alike in all of it are drawn in
-// one call, in the place of the first of them.
+// one call, in the place of the first of them. Looks alike but for their
+// colour are alike here: the colour comes with each instance.
 struct BatchKey {
   const GpuMesh* mesh = nullptr;
   const ShaderInfo* shader = nullptr;
   int submesh = 0;
-  int look = 0;
+  const Texture* texture = nullptr;
+  Vector4 texST{1, 1, 0, 0};
+  int look = -1;          // a look with properties of its shader's own is alike only to itself
   bool mirrored = false;  // its model turns the winding over
   uint32_t order = 0;     // the draw's place in the list, the last key
 };
@@ -199,7 +204,7 @@ struct GlRenderer::Impl {
   GLuint identityInstance = 0;  // one instance of the identity, for warm and particle draws
   // What the context has bound now, so a draw changes only what differs.
   GLuint boundTexture = 0, boundVbo = 0, boundEbo = 0, boundWeights = 0;
-  GLuint boundInstanceBuffer = 0;  // with the first instance attributes 6 to 12 read
+  GLuint boundInstanceBuffer = 0;  // with the first instance attributes 6 to 13 read
   uint32_t boundInstanceFirst = 0;
   bool blending = false, culling = false, mirrored = false;
   bool particlesWarmed = false;  // the particle pass has been drawn with once
@@ -270,7 +275,7 @@ struct GlRenderer::Impl {
   // for every other draw.
   void BindWeights(GLuint id);
   void BindIndices(GLuint id);
-  // Attributes 6 to 12 read instances from `buffer`, the first at `first`.
+  // Attributes 6 to 13 read instances from `buffer`, the first at `first`.
   void BindInstances(GLuint buffer, uint32_t first);
   void SetBlending(bool on);
   // Back faces of closed meshes are skipped: they never show, and on software

@@ -62,6 +62,8 @@ void GlRenderer::Impl::BindInstances(GLuint buffer, uint32_t first) {
   for (GLuint c = 0; c < 3; ++c)
     glVertexAttribPointer(kNormalMatAttribute + c, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + (16 + c * 3) * sizeof(float)));
+  glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + 25 * sizeof(float)));
 }
 
 void GlRenderer::Impl::SetBlending(bool on) {
@@ -121,13 +123,14 @@ void GlRenderer::Impl::Upload(const DrawList& list) {
 
 namespace {
 
-// The model and normal matrices of a draw as its instance.
-InstanceData MakeInstance(const Matrix4x4& model) {
+// A draw as its instance: its model and normal matrices, its look's colour.
+InstanceData MakeInstance(const Matrix4x4& model, const Color& tint) {
   InstanceData out;
   float det = 1.0f;
   const glm::mat3 normal = NormalMatrix(model, det);
   std::memcpy(out.model, &model[0][0], sizeof out.model);
   std::memcpy(out.normal, &normal[0][0], sizeof out.normal);
+  out.tint[0] = tint.r, out.tint[1] = tint.g, out.tint[2] = tint.b, out.tint[3] = tint.a;
   return out;
 }
 
@@ -138,14 +141,15 @@ bool Mirrors(const Matrix4x4& model) {
 }
 
 bool Alike(const BatchKey& a, const BatchKey& b) {
-  return a.mesh == b.mesh && a.shader == b.shader && a.submesh == b.submesh && a.look == b.look &&
-         a.mirrored == b.mirrored;
+  return a.mesh == b.mesh && a.shader == b.shader && a.submesh == b.submesh && a.texture == b.texture &&
+         a.texST == b.texST && a.look == b.look && a.mirrored == b.mirrored;
 }
 
 bool Before(const BatchKey& a, const BatchKey& b) {
   const auto key = [](const BatchKey& k) {
     return std::make_tuple(reinterpret_cast<uintptr_t>(k.mesh), reinterpret_cast<uintptr_t>(k.shader), k.submesh,
-                           k.look, k.mirrored, k.order);
+                           reinterpret_cast<uintptr_t>(k.texture), k.texST.x, k.texST.y, k.texST.z, k.texST.w, k.look,
+                           k.mirrored, k.order);
   };
   return key(a) < key(b);
 }
@@ -183,7 +187,11 @@ void GlRenderer::Impl::PlanBatches(const DrawList& list) {
   while (opaque < n && !list.meshes[opaque].transparent) ++opaque;
   const auto keyOf = [&](size_t i) {
     const MeshDraw& d = list.meshes[i];
-    return BatchKey{drawMeshes[i], d.shader, d.submesh, d.look, Mirrors(d.model), static_cast<uint32_t>(i)};
+    const DrawLook& look = list.looks[static_cast<size_t>(d.look)];
+    return BatchKey{drawMeshes[i],    d.shader,
+                    d.submesh,        look.texture.get(),
+                    look.texST,       look.uniformCount > 0 ? d.look : -1,
+                    Mirrors(d.model), static_cast<uint32_t>(i)};
   };
   // Opaque draws: skins each on their own, the others grouped with every draw alike.
   for (size_t i = 0; i < opaque; ++i) {
@@ -225,7 +233,8 @@ void GlRenderer::Impl::PlanBatches(const DrawList& list) {
     const uint32_t members = b.firstInstance;
     b.firstInstance = static_cast<uint32_t>(instances.size());
     for (uint32_t m = 0; m < b.instanceCount; ++m) {
-      instances.push_back(MakeInstance(list.meshes[batchMembers[members + m]].model));
+      const MeshDraw& d = list.meshes[batchMembers[members + m]];
+      instances.push_back(MakeInstance(d.model, list.looks[static_cast<size_t>(d.look)].color));
     }
   }
 }
@@ -269,7 +278,6 @@ void GlRenderer::Impl::DrawBatch(const DrawList& list, const SceneBatch& batch) 
     p.lastMaterialId = look.instanceId;
     p.lastMaterialVersion = look.version;
     glUniform4f(p.texST, look.texST.x, look.texST.y, look.texST.z, look.texST.w);
-    glUniform4f(p.color, look.color.r, look.color.g, look.color.b, look.color.a);
     const Vector4* values = list.lookUniforms.data() + look.firstUniform;
     // A plain program standing in for a feature that does not build has none of its uniforms.
     for (size_t u = 0; u < p.uniforms.size() && u < look.uniformCount; ++u) {
@@ -322,7 +330,7 @@ void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
-  for (GLuint a = kModelAttribute; a < kNormalMatAttribute + 3; ++a) {
+  for (GLuint a = kModelAttribute; a <= kTintAttribute; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -347,7 +355,7 @@ void GlRenderer::Impl::DrawScene(const DrawList& list, int width, int height) {
   glDepthMask(GL_TRUE);
   blending = false;
   for (GLuint a = 0; a < 4; ++a) glDisableVertexAttribArray(a);
-  for (GLuint a = kModelAttribute; a < kNormalMatAttribute + 3; ++a) {
+  for (GLuint a = kModelAttribute; a <= kTintAttribute; ++a) {
     glVertexAttribDivisor(a, 0);
     glDisableVertexAttribArray(a);
   }

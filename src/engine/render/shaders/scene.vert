@@ -5,16 +5,19 @@
 // only turns them into the toon bands: on software GL, normalising and
 // lighting per pixel cost about three times all the rest of the frame. A
 // shader's feature (FEATURE) gets the world position and normal per pixel.
-// Unskinned draws take their model and normal matrices per instance
-// (attributes 6 to 12), so one call draws every copy of a mesh with a look.
+// Each instance brings its material's colour (attribute 13) and, unskinned,
+// its model and normal matrices (attributes 6 to 12), so one call draws every
+// copy of a mesh in looks that differ only in colour.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
+layout(location = 13) in vec4 aTint;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
 #ifdef FEATURE
 out vec3 vNormal;
 out vec3 vWorld;
@@ -67,5 +70,6 @@ void main() {
   vec2 uv = aUv * uTexST.xy + uTexST.zw;
   vUv = vec2(uv.x, 1.0 - uv.y);
   vColor = aColor;
+  vTint = aTint;
   gl_Position = uViewProj * w;
 }

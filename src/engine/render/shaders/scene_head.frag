@@ -15,7 +15,9 @@ in vec3 vWorld;
 in vec2 vFacing;
 #endif
 uniform sampler2D uTex;
-uniform vec4 uColor;
+// The material's colour, per instance; feature code knows it as uColor.
+flat in vec4 vTint;
+#define uColor vTint
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
