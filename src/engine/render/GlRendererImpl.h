@@ -295,7 +295,8 @@ struct GlRenderer::Impl {
   void DrawScene(const DrawList& list, int width, int height);
 
   // --- particles (GlParticlePass.cpp) ---
-  // Camera-facing quads, unlit and alpha-blended, in one draw per system.
+  // Camera-facing quads, unlit and alpha-blended, in one call for the
+  // systems whose quads follow each other.
   void DrawParticles(const DrawList& list);
 
   // --- the 2D pass (GlUiPass.cpp) ---
