@@ -138,8 +138,9 @@ struct InstanceData {
 static_assert(sizeof(InstanceData) == 29 * sizeof(float));
 
 // One draw call of the 3D pass: the list's draw `first` and every draw drawn
-// with it as an instance (the same submesh of the same mesh, look and state),
-// their matrices a range of the frame's instance data.
+// with it as an instance (the same submesh of the same mesh in a look alike
+// but for its colour), their matrices and colours a range of the frame's
+// instance data.
 struct SceneBatch {
   uint32_t first = 0;
   uint32_t firstInstance = 0;
