@@ -18,6 +18,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
 #include "engine/SkinnedMeshRenderer.h"
+#include "engine/StaticBatch.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
 #include "engine/platform/SdlBackend.h"
@@ -105,6 +106,32 @@ class OffscreenRenderTest : public EngineTest {
   }
 
   static bool Reddish(Color32 c) { return c.r > 120 && c.g < 80 && c.b < 80; }
+  static bool Yellowish(Color32 c) { return c.r > 120 && c.g > 120 && c.b < 80; }
+
+  // A row of boxes in red and yellow on green ground: two of them turned, one
+  // mirrored, all of one mesh when `mesh` is given and each of its own otherwise.
+  std::vector<MeshRenderer*> AddBoxRow(std::shared_ptr<Mesh> mesh, Transform* parent = nullptr) {
+    AddShape("Ground", Mesh::Plane(), Color(0, 0.8f, 0, 1), {0, 0, 0});
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 6; ++i) {
+      const Color c = i % 2 ? Color(1, 0.9f, 0, 1) : Color(1, 0, 0, 1);
+      auto* r = AddShape("Box", mesh ? mesh : Mesh::Cube(), c, {-2.5f + static_cast<float>(i), 0.45f, i % 2 * 1.0f},
+                         {i == 3 ? -0.7f : 0.7f, 0.7f, 0.7f});
+      if (i == 1 || i == 4) r->transform().SetLocalEulerAngles({0, 25.0f * static_cast<float>(i), 0});
+      if (parent) r->transform().SetParent(parent);
+      boxes.push_back(r);
+    }
+    return boxes;
+  }
+
+  static int PixelsApart(const Texture& a, const Texture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i) {
+      const Color32 p = a.pixels()[i], q = b.pixels()[i];
+      n += p.r != q.r || p.g != q.g || p.b != q.b;
+    }
+    return n;
+  }
 
   std::unique_ptr<SdlBackend> _backend;
 };
@@ -375,6 +402,49 @@ TEST_F(OffscreenRenderTest, TheGamesWaterRipplesAsTimeGoesBy) {
     }
   EXPECT_GT(changed, 100) << "the ripples should move over the water";
   EXPECT_EQ(_log->Count(LogLevel::Error), 0);
+}
+
+// Boxes of one mesh whose looks differ only in colour are instances of one
+// call, and look as they do drawn one by one.
+TEST_F(OffscreenRenderTest, BoxesOfOneMeshDrawInOneCallAsTheyDoOneByOne) {
+  AddCameraAndLight();
+  const std::vector<MeshRenderer*> boxes = AddBoxRow(Mesh::Cube());
+  auto together = Frame();
+  // The ground, the boxes, and the mirrored box (its winding turned) apart.
+  EXPECT_EQ(_backend->renderStats()->drawCalls, 3);
+  for (MeshRenderer* r : boxes) r->mesh = Mesh::Cube();
+  auto apart = Frame();
+  EXPECT_EQ(_backend->renderStats()->drawCalls, 7);
+  ASSERT_NE(together, nullptr);
+  ASSERT_NE(apart, nullptr);
+  EXPECT_EQ(PixelsApart(*together, *apart), 0);
+  int red = 0, yellow = 0;
+  for (const Color32 c : together->pixels()) red += Reddish(c), yellow += Yellowish(c);
+  EXPECT_GT(red, 200);
+  EXPECT_GT(yellow, 200);
+}
+
+// Static props merged per material draw in a call per material and look as
+// they did: the merged vertices are placed on the CPU, the renderers' on the
+// GPU, so an edge pixel may turn where the two round differently.
+TEST_F(OffscreenRenderTest, StaticPropsMergedPerMaterialDrawInACallEachAndLookAsBefore) {
+  AddCameraAndLight();
+  auto* track = SceneObject::Create("Track");
+  const std::vector<MeshRenderer*> boxes = AddBoxRow(nullptr, &track->transform());
+  // Two materials, each shared by three boxes.
+  for (size_t i = 2; i < boxes.size(); ++i) boxes[i]->SetSharedMaterial(boxes[i % 2]->sharedMaterial());
+  auto before = Frame();
+  EXPECT_EQ(_backend->renderStats()->drawCalls, 7);
+  ASSERT_EQ(StaticBatch::Combine(*track, [](const SceneObject&) { return true; }), 6);
+  auto after = Frame();
+  EXPECT_EQ(_backend->renderStats()->drawCalls, 3);  // the ground and a batch per material
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_LE(PixelsApart(*before, *after), 4);
+  int red = 0, yellow = 0;
+  for (const Color32 c : after->pixels()) red += Reddish(c), yellow += Yellowish(c);
+  EXPECT_GT(red, 200);
+  EXPECT_GT(yellow, 200);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // Draws a frame's DrawList with OpenGL ES 3.0: the mesh draws in the list's
 // order (toon or unlit shading, plus the feature code of shaders that bring
 // their own; transparent draws alpha-blended), the particle quads, then the 2D
-// layer on top. Textures and meshes are uploaded from the copies the list
-// carries. Needs a current GL context; the window and offscreen backends own
-// one, and may draw on a thread of their own (see RenderThread).
+// layer on top. Draws of one mesh in looks that differ only in colour are
+// instances of one call (opaque ones wherever they stand in the list,
+// transparent ones where they follow each other). Textures and meshes are
+// uploaded from the copies the list carries. Needs a current GL context; the
+// window and offscreen backends own one, and may draw on a thread of their
+// own (see RenderThread).
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +19,8 @@ class Texture;
 struct DrawList;
 
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;  // an instanced call counts once
+  // Triangles sent to the vertex stage, every instance's (before back faces are culled).
   int triangles = 0;
   int textureUploads = 0;
   int meshUploads = 0;

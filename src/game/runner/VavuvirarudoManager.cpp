@@ -5,21 +5,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Collider.h"
 #include "engine/Context.h"
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Settings.h"
+#include "engine/StaticBatch.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
 #include "game/body/BuffData.h"
 #include "game/body/VavuvirarudoCombiner.h"
+#include "game/body_effects/ReCalcCubeTexture.h"
 #include "game/runner/Bursts.h"
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/RoadMaker.h"
 #include "game/runner/RunnerMoments.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/Vavuvirarudo.h"
@@ -86,6 +91,31 @@ void VavuvirarudoManager::BuildNextFrame() {
   _buildPending = true;
 }
 
+namespace {
+
+// A track object stays as the level placed it when it carries nothing but
+// renderers, colliders, the fitting of its box's texture (done before the
+// batch is made) and the road maker that laid the segments out: doors,
+// blocks that are knocked, movers and holds do not.
+bool StaysPut(const engine::SceneObject& o) {
+  return std::all_of(o.components().begin(), o.components().end(), [](const auto& c) {
+    const engine::Component* p = c.get();
+    return dynamic_cast<const engine::Renderer*>(p) || dynamic_cast<const engine::Collider*>(p) ||
+           dynamic_cast<const body_effects::ReCalcCubeTexture*>(p) || dynamic_cast<const RoadMaker*>(p);
+  });
+}
+
+// The track's props that stay put, drawn as one mesh per material. Their
+// boxes' texture coordinates are fitted first: their own start would fit
+// them only after the batch is made.
+void BatchStaticTrack(engine::SceneObject& level) {
+  for (body_effects::ReCalcCubeTexture* fit : level.GetComponentsInChildren<body_effects::ReCalcCubeTexture>())
+    fit->Calculate();
+  engine::StaticBatch::Combine(level, StaysPut);
+}
+
+}  // namespace
+
 void VavuvirarudoManager::InitGame() {
   _buildPending = false;
   if (_marginPending) SendRecord();
@@ -134,6 +164,7 @@ void VavuvirarudoManager::InitGame() {
     else
       _objLv = engine::Instantiate(tpl);
   }
+  if (_objLv) BatchStaticTrack(*_objLv);
   // The track runs from the runners' start line to the end trigger.
   _startZ = 0;
   _endZ = 1;
