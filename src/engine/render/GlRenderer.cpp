@@ -998,7 +998,13 @@ struct GlRenderer::Impl {
     for (int a = 0; a < 4; ++a) glDisableVertexAttribArray(static_cast<GLuint>(a));
   }
 
-  // Camera-facing quads, unlit and alpha-blended, in one draw per system.
+  // Cards show their shaded colour plainly; dots sample the soft dot.
+  void BindParticleLook(SceneProgram& p, bool cards) {
+    BindTexture(cards ? white : particleTex);
+    Meet(p.met, true, cards ? whiteSampling : particleSampling);
+  }
+
+  // Particle quads, unlit and alpha-blended, in one draw per system.
   void DrawParticles(const DrawList& list) {
     // The driver builds its code for a draw state when the state is first
     // drawn with: in the first frame with a scene, the particle pass draws one
@@ -1020,8 +1026,6 @@ struct GlRenderer::Impl {
     p.lastMaterial = nullptr;
     glUniform4f(p.texST, 1, 1, 0, 0);
     glUniform4f(p.color, 1, 1, 1, 1);
-    BindTexture(particleTex);
-    Meet(p.met, true, particleSampling);
     if (warm) {
       static const SceneVertex kPoint{};
       static const uint32_t kNoArea[3] = {0, 0, 0};
@@ -1029,7 +1033,11 @@ struct GlRenderer::Impl {
       BindSceneVertices(particleVbo.id);
       particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, kNoArea, sizeof kNoArea);
       boundEbo = particleEbo.id;
-      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      // Both looks: the soft dot and the plain card.
+      for (const bool cards : {false, true}) {
+        BindParticleLook(p, cards);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      }
       return;
     }
     particleVbo.Upload(GL_ARRAY_BUFFER, list.particleVertices.data(),
@@ -1039,6 +1047,7 @@ struct GlRenderer::Impl {
                        static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)));
     boundEbo = particleEbo.id;
     for (const ParticleDraw& pd : list.particles) {
+      BindParticleLook(p, pd.cards);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pd.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(pd.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
