@@ -28,6 +28,8 @@ void CamFollower::ReadSettings(engine::Settings& s) {
 engine::Vector3 CamFollower::SwingOffset(const engine::Vector3& from, const engine::Vector3& to, float k) {
   // Round the runner on the level, the shorter way, with the distance and
   // the height eased between: a straight line would pass over its head.
+  if (k <= 0) return from;
+  if (k >= 1) return to;
   const float a0 = std::atan2(from.z, from.x), a1 = std::atan2(to.z, to.x);
   float turn = a1 - a0;
   if (turn > std::numbers::pi_v<float>) turn -= 2 * std::numbers::pi_v<float>;

@@ -24,10 +24,11 @@ class CamFollower final : public engine::Behaviour {
   float smoothZoomingSpeed = -1.0f;
   engine::Vector3 smoothVelocity{0, 0, 0};
   // The finish view: the camera's offset from the runner once swung round,
-  // the point it looks at (from the runner, a little back down the track),
-  // and the seconds the swing takes.
-  engine::Vector3 finishOffset{-4.5f, 4.8f, 8.0f};
-  engine::Vector3 finishLookAt{0.0f, 1.0f, -8.0f};
+  // the point it looks at (from the runner, back down the track and to the
+  // far side, so the runner and the pack behind both stand in view), and the
+  // seconds the swing takes.
+  engine::Vector3 finishOffset{-4.5f, 6.0f, 8.0f};
+  engine::Vector3 finishLookAt{2.0f, 1.0f, -8.0f};
   float finishSeconds = 1.1f;
 
   // Starts the swing to the finish view for the runner followed now; a new
