@@ -437,7 +437,8 @@ void ExtractParticles(DrawList& list) {
         right = q * Vector3(1, 0, 0);
         up = q * Vector3(0, 1, 0);
         h = w * ps->cardAspect;
-        const float facing = std::abs(glm::dot(q * Vector3(0, 0, 1), towardLight));
+        const float through = ps->cardTranslucency;
+        const float facing = through + (1 - through) * std::abs(glm::dot(q * Vector3(0, 0, 1), towardLight));
         const Vector3 lit = list.light.ambient + list.light.color * facing;
         colour = Color(std::min(1.0f, p.color.r * lit.x), std::min(1.0f, p.color.g * lit.y),
                        std::min(1.0f, p.color.b * lit.z), p.color.a);

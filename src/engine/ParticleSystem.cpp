@@ -28,6 +28,8 @@ void ParticleSystem::ReadSettings(Settings& s) {
   s.Read("fadeColor", fadeColor);
   s.Read("look", look, {"Dot", "Card"});
   s.Read("cardAspect", cardAspect);
+  s.Read("cardTranslucency", cardTranslucency);
+  cardTranslucency = Math::Clamp01(cardTranslucency);
   s.Read("drag", drag);
   drag = std::max(0.0f, drag);
   main.maxParticles = std::max(0, main.maxParticles);

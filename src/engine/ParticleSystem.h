@@ -31,7 +31,7 @@ enum class SimulationSpace { Local, World };
 // How a particle is drawn. A dot always faces the camera and is soft at the
 // edge; a card is a flat rectangle `size` wide and `size * cardAspect` tall in
 // the plane its rotation turns it into, shaded by how squarely the light falls
-// on it from either side.
+// on it from either side (see cardTranslucency).
 enum class ParticleLook { Dot, Card };
 
 class ParticleSystem final : public Behaviour {
@@ -59,6 +59,9 @@ class ParticleSystem final : public Behaviour {
   bool fadeColor = false;
   ParticleLook look = ParticleLook::Dot;
   float cardAspect = 0.6f;
+  // The share of the light a thin card lets through (0 to 1), so one turned
+  // edge-on to the light still glows a little instead of going dark.
+  float cardTranslucency = 0.0f;
   // The share of its speed a particle loses to the air each second (0: none),
   // so light things fall no faster than they flutter.
   float drag = 0.0f;

@@ -346,6 +346,12 @@ TEST_F(DrawListTest, ACardLiesInThePlaneItsRotationGivesAndIsLitAlikeFromEitherF
   EXPECT_NEAR(red(1), red(0), 1e-5f);
   EXPECT_GT(red(2), red(0) + 0.05f);
   EXPECT_LT(red(0), 0.5f);
+  // A card that lets all the light through is lit alike at every angle.
+  ps->cardTranslucency = 1;
+  const DrawList through = Extract();
+  const auto redThrough = [&](int card) { return through.particleVertices[static_cast<size_t>(card * 4)].color[0]; };
+  EXPECT_NEAR(redThrough(0), redThrough(2), 1e-5f);
+  EXPECT_GT(redThrough(0), red(2));
 }
 
 TEST_F(DrawListTest, ParticleSystemsDrawInTheOrderOfTheScenesHierarchyNotOfTheirMaking) {

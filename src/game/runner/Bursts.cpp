@@ -94,6 +94,7 @@ engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstRe
   ps->fadeColor = recipe.fade;
   ps->look = recipe.paper ? engine::ParticleLook::Card : engine::ParticleLook::Dot;
   ps->drag = recipe.drag;
+  ps->cardTranslucency = recipe.translucency;
   // The fade keeps each particle's own colour: only its alpha goes.
   ps->endColor = engine::Color(1, 1, 1, 0);
   ps->Reserve(capacity);
@@ -173,6 +174,7 @@ BurstRecipe Bursts::Confetti() {
   s.fade = false;
   s.paper = true;
   s.drag = 1.4f;
+  s.translucency = 0.4f;
   s.colours = {{1.0f, 0.32f, 0.32f, 1},  {1.0f, 0.84f, 0.31f, 1},  {0.31f, 0.76f, 0.97f, 1},
                {0.41f, 0.94f, 0.68f, 1}, {0.88f, 0.25f, 0.98f, 1}, {1.0f, 0.67f, 0.25f, 1}};
   return s;

@@ -63,6 +63,7 @@ struct BurstRecipe {
   // (see engine::ParticleSystem::drag), instead of soft dots.
   bool paper = false;
   float drag = 0.0f;
+  float translucency = 0.0f;                     // see engine::ParticleSystem::cardTranslucency
   float tumbleMin = 180.0f, tumbleMax = 540.0f;  // degrees a second about each axis
 };
 
