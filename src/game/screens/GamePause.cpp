@@ -19,10 +19,10 @@ namespace screens {
 namespace {
 engine::ClassField<engine::Ref<GamePause>> g_pause;
 
+const engine::Color kShade{0.05f, 0.06f, 0.10f, 0.62f};
 // The look of the settlement and fail panels (the Preload package): a navy
 // card with a yellow rim and a yellow title, buttons standing on a darker
 // shadow of their own colour.
-const engine::Color kShade{0.05f, 0.06f, 0.10f, 0.35f};
 const engine::Color kCard{0.118f, 0.165f, 0.220f, 0.90f};
 const engine::Color kRim{1.0f, 0.835f, 0.310f, 1.0f};
 const engine::Color kTitle = kRim;
