@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 0;
   bool simAds = false;
   std::string botName, raceLog;
+  int pressPauseAt = -1;
   cli.add_flag("--headless", headless, "Run without a window or drawing");
   auto* offscreenOpt = cli.add_flag("--offscreen", offscreen, "Draw without a window (software GL is fine)");
   offscreenOpt->excludes(cli.get_option("--headless"));
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   cli.add_option("--bot", botName, "Let the player bot play with a strategy: best, still (never steers), worst, random")
       ->check(CLI::IsMember({"best", "still", "worst", "random"}));
   cli.add_option("--race-log", raceLog, "Append one JSON line per finished or failed race to this file");
+  cli.add_option("--press-pause-at", pressPauseAt,
+                 "Press the pause key at this frame of a run without a window (to look at the pause panel)")
+      ->check(CLI::NonNegativeNumber);
   int msaa = 0;
   cli.add_option("--msaa", msaa, "Samples per pixel (1 = off; 0 = 4 on graphics hardware, off on software GL)")
       ->check(CLI::Range(0, 16));
@@ -248,6 +252,8 @@ int main(int argc, char** argv) {
     engine::Application::SetTargetFrameRate(0);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
       if (!platform->PollEvents()) break;
+      if (pressPauseAt >= 0 && (i == pressPauseAt || i == pressPauseAt + 1))
+        engine::Input::PushKey(engine::KeyCode::P, i == pressPauseAt);
       engine.Step(1.0f / 60.0f);
       platform->Present();
     }

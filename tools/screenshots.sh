@@ -7,8 +7,10 @@
 # level 1's close finish (the pack right behind) and its settlement with its
 # confetti, a fall (the worst doors at level 6's gap) with its banner and splash,
 # and the fail panel that follows it; the flyer mid-gap, the boxing ring, the tall
-# 9:21 screen's sky, and the section poses side-on from the part gallery. Extra
-# options after the level replace the bot.
+# 9:21 screen's sky, and the section poses side-on from the part gallery; the
+# ready screen before the tap, the finish camera half-way round and settled with
+# the paper confetti, and the pause panel. Extra options after the level replace
+# the bot ("--bot none" runs without one).
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [BUILD_DIR]}"
 build="${2:-build/release}"
@@ -34,6 +36,10 @@ shots=(
   "10_wide_9x21 420 1 --width 600 --height 1400"
   "11_close_finish 1480 1"
   "12_fail_panel 666 6 --bot worst"
+  "14_ready 200 1 --bot none"
+  "15_finish_turn 1500 1"
+  "16_finish_confetti 1538 1"
+  "17_pause_panel 700 1 --press-pause-at 690"
 )
 run() {
   local name=$1 frames=$2 level=$3
@@ -43,7 +49,12 @@ run() {
   mkdir -p "$data"
   printf '{"int":{"LV":%s}}' "$level" >"$data/prefs.json"
   local bot=(--autoplay)
-  [[ " $* " == *" --bot "* ]] && bot=()
+  if [[ " $* " == *" --bot none "* || " $* " == *" --bot none" ]]; then
+    bot=()
+    set --
+  elif [[ " $* " == *" --bot "* ]]; then
+    bot=()
+  fi
   "$game" --offscreen --msaa 4 "${bot[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \
     --screenshot "$out/$name.png" "$@" >/dev/null 2>"$out/$name.log" || echo "shot $name failed (see $out/$name.log)" >&2
   rm -rf "$data"

@@ -418,27 +418,43 @@ void ExtractParticles(DrawList& list) {
   auto& systems = ParticleScratch::systems;
   systems.clear();
   FindParticleSystems(systems);
-  const Vector3 right = list.camera.right, up = list.camera.up;
+  const Vector3 towardLight = -glm::normalize(list.light.direction);
   for (ParticleSystem* ps : systems) {
     const bool local = ps->main.simulationSpace == SimulationSpace::Local;
+    const bool cards = ps->look == ParticleLook::Card;
     const Matrix4x4& toWorld = ps->transform().localToWorldMatrix();
     const uint32_t firstIndex = static_cast<uint32_t>(list.particleIndices.size());
     for (const Particle& p : ps->particles()) {
       const uint32_t base = static_cast<uint32_t>(list.particleVertices.size());
       const Vector3 c = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
-      const float h = p.size * 0.5f;
-      const Vector3 corners[4] = {c - right * h - up * h, c + right * h - up * h, c + right * h + up * h,
-                                  c - right * h + up * h};
+      Vector3 right = list.camera.right, up = list.camera.up;
+      float w = p.size * 0.5f, h = w;
+      Color colour = p.color;
+      if (cards) {
+        // The card lies in the plane its rotation turns it into; both faces
+        // are lit alike, so a tumbling card flashes as it turns to the light.
+        const Quaternion q = QuaternionFromEuler(p.rotation);
+        right = q * Vector3(1, 0, 0);
+        up = q * Vector3(0, 1, 0);
+        h = w * ps->cardAspect;
+        const float through = ps->cardTranslucency;
+        const float facing = through + (1 - through) * std::abs(glm::dot(q * Vector3(0, 0, 1), towardLight));
+        const Vector3 lit = list.light.ambient + list.light.color * facing;
+        colour = Color(std::min(1.0f, p.color.r * lit.x), std::min(1.0f, p.color.g * lit.y),
+                       std::min(1.0f, p.color.b * lit.z), p.color.a);
+      }
+      const Vector3 corners[4] = {c - right * w - up * h, c + right * w - up * h, c + right * w + up * h,
+                                  c - right * w + up * h};
       const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int k = 0; k < 4; ++k)
         list.particleVertices.push_back({{corners[k].x, corners[k].y, corners[k].z},
                                          {0, 0, 1},
                                          {uvs[k][0], uvs[k][1]},
-                                         {p.color.r, p.color.g, p.color.b, p.color.a}});
+                                         {colour.r, colour.g, colour.b, colour.a}});
       list.particleIndices.insert(list.particleIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     const uint32_t count = static_cast<uint32_t>(list.particleIndices.size()) - firstIndex;
-    if (count > 0) list.particles.push_back({firstIndex, count});
+    if (count > 0) list.particles.push_back({firstIndex, count, cards});
   }
 }
 

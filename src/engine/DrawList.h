@@ -97,10 +97,12 @@ struct SkinDraw {
   Matrix4x4 unweighted{1.0f};  // moves the vertices no bone weighs (the renderer's world matrix)
 };
 
-// One particle system's quads: a range of DrawList::particleIndices.
+// One particle system's quads: a range of DrawList::particleIndices. Cards
+// are drawn in their plain (already shaded) colour, dots with the soft dot.
 struct ParticleDraw {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  bool cards = false;
 };
 
 // A pairing of a material with a mesh that a renderer of the loaded scenes

@@ -26,6 +26,12 @@ void ParticleSystem::ReadSettings(Settings& s) {
   s.Read("shapeRadius", shapeRadius);
   s.Read("endColor", endColor);
   s.Read("fadeColor", fadeColor);
+  s.Read("look", look, {"Dot", "Card"});
+  s.Read("cardAspect", cardAspect);
+  s.Read("cardTranslucency", cardTranslucency);
+  cardTranslucency = Math::Clamp01(cardTranslucency);
+  s.Read("drag", drag);
+  drag = std::max(0.0f, drag);
   main.maxParticles = std::max(0, main.maxParticles);
   // Every particle lives its start lifetime, so a steady emitter holds about
   // rate x lifetime at once: room for that now, so a system that first plays
@@ -120,9 +126,11 @@ void ParticleSystem::Advance(float dt, bool move) {
 
 void ParticleSystem::Move(float dt) {
   const Vector3 gravity(0, -9.81f * main.gravityModifier, 0);
+  // Applied as a division, which stays stable however long the step.
+  const float keep = 1.0f / (1.0f + drag * dt);
   for (auto& p : _particles) {
     p.remainingLifetime -= dt;
-    p.velocity += gravity * dt;
+    p.velocity = (p.velocity + gravity * dt) * keep;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
     if (fadeColor) {

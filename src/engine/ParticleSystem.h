@@ -2,7 +2,8 @@
 // A simple CPU particle system: emits at a rate from a point or sphere shape,
 // moves particles by their velocity and gravity, ages and kills them. Live
 // particles can be read and written back, so behaviours can steer them. The
-// drawing backend shows each particle as a camera-facing quad.
+// drawing backend shows each particle as a camera-facing soft dot, or as a
+// flat card turned by the particle's rotation (paper, leaves).
 
 #include <span>
 #include <vector>
@@ -27,6 +28,12 @@ struct Particle {
 
 enum class SimulationSpace { Local, World };
 
+// How a particle is drawn. A dot always faces the camera and is soft at the
+// edge; a card is a flat rectangle `size` wide and `size * cardAspect` tall in
+// the plane its rotation turns it into, shaded by how squarely the light falls
+// on it from either side (see cardTranslucency).
+enum class ParticleLook { Dot, Card };
+
 class ParticleSystem final : public Behaviour {
  public:
   struct MainSettings {
@@ -50,6 +57,14 @@ class ParticleSystem final : public Behaviour {
   // Colour over lifetime: start colour blended toward this at death.
   Color endColor = Color::White();
   bool fadeColor = false;
+  ParticleLook look = ParticleLook::Dot;
+  float cardAspect = 0.6f;
+  // The share of the light a thin card lets through (0 to 1), so one turned
+  // edge-on to the light still glows a little instead of going dark.
+  float cardTranslucency = 0.0f;
+  // The share of its speed a particle loses to the air each second (0: none),
+  // so light things fall no faster than they flutter.
+  float drag = 0.0f;
 
   void Play();
   void Stop();  // stops emitting; live particles finish their lives

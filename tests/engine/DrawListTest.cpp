@@ -2,6 +2,7 @@
 // it holds and in which order, skins, particle quads and the 2D batches.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/Camera.h"
@@ -302,6 +303,55 @@ TEST_F(DrawListTest, ASkinSmallOnScreenIsDrawnAsItsFarStandInWhileItsBonesDeform
     EXPECT_EQ(d->mesh, c.wantFar ? far : meshes[c.name]);
     EXPECT_EQ(d->closed, c.scaleX > 0);
   }
+}
+
+TEST_F(DrawListTest, ACardLiesInThePlaneItsRotationGivesAndIsLitAlikeFromEitherFace) {
+  AddCamera();
+  auto* ps = SceneObject::Create("Paper")->AddComponent<ParticleSystem>();
+  ps->emissionRate = 0;
+  ps->main.simulationSpace = SimulationSpace::World;
+  ps->look = ParticleLook::Card;
+  ps->cardAspect = 0.5f;
+  ps->Emit(3);
+  // Upright facing the camera, the same card turned to show its back, and one laid flat.
+  const Vector3 turns[3] = {{0, 0, 0}, {0, 180, 0}, {90, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    Particle& p = ps->particlesInPlace()[static_cast<size_t>(i)];
+    p.position = {0, 0, 5};
+    p.velocity = {0, 0, 0};
+    p.rotation = turns[i];
+    p.angularVelocity = {0, 0, 0};
+    p.size = p.startSize = 2;
+    p.color = p.startColor = Color(0.5f, 0.5f, 0.5f, 1);
+    p.remainingLifetime = p.startLifetime = 100;
+  }
+  const DrawList list = Extract();
+  ASSERT_EQ(list.particles.size(), 1u);
+  EXPECT_TRUE(list.particles[0].cards);
+  ASSERT_EQ(list.particleVertices.size(), 12u);
+  // Two units wide and one tall, in the card's own plane: the upright one in
+  // the plane facing the camera, the flat one level with the ground.
+  const auto corner = [&](int card, int k) {
+    const float* v = list.particleVertices[static_cast<size_t>(card * 4 + k)].position;
+    return Vector3(v[0], v[1], v[2]);
+  };
+  EXPECT_NEAR(glm::distance(corner(0, 0), Vector3(-1, -0.5f, 5)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(corner(0, 2), Vector3(1, 0.5f, 5)), 0, 1e-4f);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(corner(2, k).y, 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(corner(2, 0), corner(2, 2)), std::sqrt(5.0f), 1e-4f);
+  // Shaded by how squarely the light falls on it, from either face: the back
+  // of a card is as bright as its front, and the flat card under the high
+  // light is brighter than the upright ones.
+  const auto red = [&](int card) { return list.particleVertices[static_cast<size_t>(card * 4)].color[0]; };
+  EXPECT_NEAR(red(1), red(0), 1e-5f);
+  EXPECT_GT(red(2), red(0) + 0.05f);
+  EXPECT_LT(red(0), 0.5f);
+  // A card that lets all the light through is lit alike at every angle.
+  ps->cardTranslucency = 1;
+  const DrawList through = Extract();
+  const auto redThrough = [&](int card) { return through.particleVertices[static_cast<size_t>(card * 4)].color[0]; };
+  EXPECT_NEAR(redThrough(0), redThrough(2), 1e-5f);
+  EXPECT_GT(redThrough(0), red(2));
 }
 
 TEST_F(DrawListTest, ParticleSystemsDrawInTheOrderOfTheScenesHierarchyNotOfTheirMaking) {

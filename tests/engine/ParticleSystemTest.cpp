@@ -83,4 +83,25 @@ TEST_F(ParticleSystemTest, ARunThatDrawsNothingKeepsEveryLifeAndRandomDrawButMov
   EXPECT_GT(moved, 0);
 }
 
+TEST_F(ParticleSystemTest, DragHoldsAFallToTheSpeedWhereTheAirMatchesGravity) {
+  struct Case {
+    float drag;
+    float speedAfterFiveSeconds;  // straight down
+  };
+  // Without drag the fall gains 9.81 m/s every second; with it the fall
+  // settles where gravity and drag balance (9.81 / drag).
+  for (const Case c : {Case{0.0f, 5 * 9.81f}, Case{2.0f, 9.81f / 2}, Case{4.0f, 9.81f / 4}}) {
+    auto* ps = SceneObject::Create("Paper")->AddComponent<ParticleSystem>();
+    ps->emissionRate = 0;
+    ps->main.gravityModifier = 1;
+    ps->main.startLifetime = 100;
+    ps->drag = c.drag;
+    ps->Emit(1);
+    ps->particlesInPlace()[0].velocity = {0, 0, 0};
+    for (int i = 0; i < 300; ++i) ps->Simulate(1.0f / 60.0f);
+    EXPECT_NEAR(-ps->particles()[0].velocity.y, c.speedAfterFiveSeconds, c.speedAfterFiveSeconds * 0.01f)
+        << "drag " << c.drag;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The particle pass: camera-facing quads, unlit and alpha-blended, drawn
-// after the meshes.
+// The particle pass: quads, unlit and alpha-blended, drawn after the meshes.
+// Dots sample the soft dot; cards show their shaded colour plainly.
 
 #include "engine/render/GlRendererImpl.h"
 
@@ -18,8 +18,10 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
   BindInstances(identityInstance, 0);
   p.lastMaterial = nullptr;
   glUniform4f(p.texST, 1, 1, 0, 0);
-  BindTexture(particleTex);
-  Meet(p.met, true, particleSampling);
+  auto bindLook = [&](bool cards) {
+    BindTexture(cards ? white : particleTex);
+    Meet(p.met, true, cards ? whiteSampling : particleSampling);
+  };
   if (warm) {
     static const SceneVertex kPoint{};
     static const uint32_t kNoArea[3] = {0, 0, 0};
@@ -27,7 +29,11 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
     BindSceneVertices(particleVbo.id);
     particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, kNoArea, sizeof kNoArea);
     boundEbo = particleEbo.id;
-    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    // Both looks: the soft dot and the plain card.
+    for (const bool cards : {false, true}) {
+      bindLook(cards);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
     return;
   }
   particleVbo.Upload(GL_ARRAY_BUFFER, list.particleVertices.data(),
@@ -36,13 +42,18 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
   particleEbo.Upload(GL_ELEMENT_ARRAY_BUFFER, list.particleIndices.data(),
                      static_cast<GLsizeiptr>(list.particleIndices.size() * sizeof(uint32_t)));
   boundEbo = particleEbo.id;
-  // Systems whose quads follow each other in the index list are one call:
-  // its triangles blend in the same order as the systems' one after the other.
+  // Systems of one look whose quads follow each other in the index list are
+  // one call: its triangles blend in the same order as the systems' one after
+  // the other.
   for (size_t i = 0; i < list.particles.size();) {
     const uint32_t first = list.particles[i].firstIndex;
+    const bool cards = list.particles[i].cards;
     uint32_t count = 0;
-    for (; i < list.particles.size() && list.particles[i].firstIndex == first + count; ++i)
+    for (; i < list.particles.size() && list.particles[i].firstIndex == first + count &&
+           list.particles[i].cards == cards;
+         ++i)
       count += list.particles[i].indexCount;
+    bindLook(cards);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     ++stats.drawCalls;

@@ -103,6 +103,9 @@ engine::ParticleSystem* Bursts::MakeSystem(engine::SceneObject& o, const BurstRe
   ps->shapeRadius = 0;
   ps->emissionRate = 0;
   ps->fadeColor = recipe.fade;
+  ps->look = recipe.paper ? engine::ParticleLook::Card : engine::ParticleLook::Dot;
+  ps->drag = recipe.drag;
+  ps->cardTranslucency = recipe.translucency;
   // The fade keeps each particle's own colour: only its alpha goes.
   ps->endColor = engine::Color(1, 1, 1, 0);
   ps->Reserve(capacity);
@@ -133,6 +136,11 @@ void Bursts::Emit(engine::ParticleSystem& ps, const BurstRecipe& recipe, const e
     p.startSize = p.size = recipe.size * Range(0.7f, 1.3f);
     // Lives a little apart, so a burst thins out instead of vanishing at once.
     p.startLifetime = p.remainingLifetime = recipe.lifetime * Range(0.75f, 1.25f);
+    if (recipe.paper) {
+      p.rotation = {Range(0.0f, 360.0f), Range(0.0f, 360.0f), Range(0.0f, 360.0f)};
+      for (int axis = 0; axis < 3; ++axis)
+        p.angularVelocity[axis] = Range(recipe.tumbleMin, recipe.tumbleMax) * (Range(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f);
+    }
   }
 }
 
@@ -167,13 +175,17 @@ BurstRecipe Bursts::Splash(float strength) {
 BurstRecipe Bursts::Confetti() {
   BurstRecipe s;
   s.count = 60;
-  s.speedMin = 6.0f;
-  s.speedMax = 10.0f;
+  // Thrown high, then held by the air to flutter down at about 3 m/s.
+  s.speedMin = 8.0f;
+  s.speedMax = 14.0f;
   s.spread = 30.0f;
-  s.size = 0.3f;
-  s.lifetime = 2.2f;
-  s.gravity = 0.35f;
+  s.size = 0.34f;
+  s.lifetime = 3.2f;
+  s.gravity = 0.45f;
   s.fade = false;
+  s.paper = true;
+  s.drag = 1.4f;
+  s.translucency = 0.4f;
   s.colours = {{1.0f, 0.32f, 0.32f, 1},  {1.0f, 0.84f, 0.31f, 1},  {0.31f, 0.76f, 0.97f, 1},
                {0.41f, 0.94f, 0.68f, 1}, {0.88f, 0.25f, 0.98f, 1}, {1.0f, 0.67f, 0.25f, 1}};
   return s;

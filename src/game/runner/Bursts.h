@@ -58,6 +58,12 @@ struct BurstRecipe {
   BurstColours colours{engine::Color::White()};
   // Fade to clear over the life (true), or keep the colour to the end.
   bool fade = true;
+  // Paper: flat cards that start at any angle and tumble, slowed by the air
+  // (see engine::ParticleSystem::drag), instead of soft dots.
+  bool paper = false;
+  float drag = 0.0f;
+  float translucency = 0.0f;                     // see engine::ParticleSystem::cardTranslucency
+  float tumbleMin = 180.0f, tumbleMax = 540.0f;  // degrees a second about each axis
 };
 
 class Bursts {

@@ -21,6 +21,7 @@
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/body_effects/ReCalcCubeTexture.h"
 #include "game/runner/Bursts.h"
+#include "game/runner/CamFollower.h"
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelTuning.h"
 #include "game/runner/LevelWindows.h"
@@ -206,6 +207,7 @@ void VavuvirarudoManager::OnFrankEnd(const std::any&) {
   LevelWindows::OpenSettle();
   const int place = playerPlace();
   sound::SoundCache::PlayFinish(place);
+  if (CamFollower* cam = CamFollower::inst()) cam->StartFinishMove();
   if (place == 1) ThrowConfetti();
   OnGamePass();
 }

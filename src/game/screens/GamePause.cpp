@@ -25,17 +25,24 @@ struct GamePauseState {
 engine::Ref<GamePause>& Live() { return engine::Context::Current().Get<GamePauseState>().live; }
 
 const engine::Color kShade{0.05f, 0.06f, 0.10f, 0.62f};
-const engine::Color kCard{0.98f, 0.96f, 0.90f, 1.0f};
-const engine::Color kInk{0.15f, 0.12f, 0.10f, 1.0f};
-const engine::Color kButton{0.33f, 0.62f, 0.86f, 1.0f};
-const engine::Color kQuitButton{0.86f, 0.38f, 0.30f, 1.0f};
-constexpr float kCardW = 520, kButtonW = 400, kButtonH = 96, kGap = 28;
+// The look of the settlement and fail panels (the Preload package): a navy
+// card with a yellow rim and a yellow title, buttons standing on a darker
+// shadow of their own colour.
+const engine::Color kCard{0.118f, 0.165f, 0.220f, 0.90f};
+const engine::Color kRim{1.0f, 0.835f, 0.310f, 1.0f};
+const engine::Color kTitle = kRim;
+const engine::Color kButton{0.161f, 0.714f, 0.965f, 1.0f};
+const engine::Color kButtonShadow{0.004f, 0.341f, 0.608f, 1.0f};
+const engine::Color kQuitButton{1.0f, 0.439f, 0.263f, 1.0f};
+const engine::Color kQuitShadow{0.749f, 0.212f, 0.047f, 1.0f};
+constexpr float kCardW = 600, kButtonW = 500, kButtonH = 110, kShadowH = 12, kGap = 30, kRimSize = 6;
 
-void Rect(toolkit::UIComponent* parent, float x, float y, float w, float h, engine::Color fill) {
+void Rect(toolkit::UIComponent* parent, float x, float y, float w, float h, engine::Color fill, float rim = 0,
+          engine::Color rimColour = engine::Color::Black()) {
   auto* g = toolkit::New<toolkit::UIGraph>();
   g->SetXY(x, y);
   g->SetSize(w, h);
-  g->DrawRect(w, h, 0, fill, fill);
+  g->DrawRect(w, h, rim, rimColour, fill);
   parent->AddChild(g);
 }
 
@@ -46,6 +53,7 @@ toolkit::UIText* Label(toolkit::UIComponent* parent, const std::string& text, fl
   t->align = toolkit::AlignType::Center;
   t->style.size = size;
   t->style.color = color;
+  t->style.bold = true;
   t->SetXY(0, y);
   t->SetSize(w, size * 1.5f);
   t->ApplyStyle();
@@ -56,15 +64,16 @@ toolkit::UIText* Label(toolkit::UIComponent* parent, const std::string& text, fl
 }
 
 toolkit::UIText* Button(toolkit::UIComponent* card, const char* name, const std::string& text, float y,
-                        engine::Color fill, std::function<void()> onClick) {
+                        engine::Color fill, engine::Color shadow, std::function<void()> onClick) {
   auto* b = toolkit::New<toolkit::UIButton>();
   b->ConstructFromResource();
   b->name = name;
   b->SetXY((kCardW - kButtonW) / 2, y);
-  b->SetSize(kButtonW, kButtonH);
+  b->SetSize(kButtonW, kButtonH + kShadowH);
   b->opaque = true;
+  Rect(b, 0, kShadowH, kButtonW, kButtonH, shadow);
   Rect(b, 0, 0, kButtonW, kButtonH, fill);
-  toolkit::UIText* label = Label(b, text, 38, (kButtonH - 38) / 2 - 3, kButtonW, engine::Color::White());
+  toolkit::UIText* label = Label(b, text, 44, (kButtonH - 44) / 2 - 6, kButtonW, engine::Color::White());
   b->onClick.Add([onClick = std::move(onClick)](toolkit::EventContext& ctx) {
     ctx.StopPropagation();
     onClick();
@@ -160,28 +169,30 @@ void GamePause::BuildPanel() {
   panel->opaque = true;  // the race below gets no taps while paused
   Rect(panel, 0, 0, w, h, kShade);
 
-  const float cardH = 150 + 4 * kButtonH + 3 * kGap + 60;
+  constexpr float kTop = 170, kBottom = 40;
+  const float cardH = kTop + 4 * (kButtonH + kShadowH) + 3 * kGap + kBottom;
   auto* card = toolkit::New<toolkit::UIComponent>();
   card->name = "PauseCard";
   card->SetXY((w - kCardW) / 2, (h - cardH) / 2);
   card->SetSize(kCardW, cardH);
   card->opaque = true;
-  Rect(card, 0, 0, kCardW, cardH, kCard);
-  Label(card, localisation::GameText::UI_16(), 56, 40, kCardW, kInk);
-  float y = 150;
-  Button(card, "btnResume", localisation::GameText::UI_17(), y, kButton, [this] { Resume(); });
-  y += kButtonH + kGap;
-  _lblMusic = engine::Ref<toolkit::UIText>(Button(card, "btnMusic", "", y, kButton, [this] {
+  Rect(card, 0, 0, kCardW, cardH, kCard, kRimSize, kRim);
+  Label(card, localisation::GameText::UI_16(), 64, 50, kCardW, kTitle);
+  float y = kTop;
+  Button(card, "btnResume", localisation::GameText::UI_17(), y, kButton, kButtonShadow, [this] { Resume(); });
+  y += kButtonH + kShadowH + kGap;
+  _lblMusic = engine::Ref<toolkit::UIText>(Button(card, "btnMusic", "", y, kButton, kButtonShadow, [this] {
     sound::SoundTool::inst().SwitchMusicMute();
     RefreshSwitches();
   }));
-  y += kButtonH + kGap;
-  _lblSound = engine::Ref<toolkit::UIText>(Button(card, "btnSound", "", y, kButton, [this] {
+  y += kButtonH + kShadowH + kGap;
+  _lblSound = engine::Ref<toolkit::UIText>(Button(card, "btnSound", "", y, kButton, kButtonShadow, [this] {
     sound::SoundTool::inst().SwitchSfxMute();
     RefreshSwitches();
   }));
-  y += kButtonH + kGap;
-  Button(card, "btnQuit", localisation::GameText::UI_22(), y, kQuitButton, [] { engine::Application::Quit(); });
+  y += kButtonH + kShadowH + kGap;
+  Button(card, "btnQuit", localisation::GameText::UI_22(), y, kQuitButton, kQuitShadow,
+         [] { engine::Application::Quit(); });
   panel->AddChild(card);
   root.AddChild(panel);
   _panel = engine::Ref<toolkit::UIComponent>(panel);

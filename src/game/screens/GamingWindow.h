@@ -22,6 +22,10 @@ class GamingWindow final : public ui::WindowExtend {
   explicit GamingWindow(const ui::WindowArgs& values = {});
   void Dispose() override;
   UI::Preload::UIGamingFrame* panel() const { return _uiPanel; }
+  // The progress bar's dots, one per runner in the level's runner order, and
+  // the rim behind the player's (null before the dots are made).
+  const std::vector<toolkit::UIGraph*>& runnerDots() const { return _dots; }
+  const toolkit::UIGraph* playerRim() const { return _playerRim; }
 
   float beginX = 0;
   float deltaX = 0;

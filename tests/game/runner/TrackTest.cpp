@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "RunnerFixture.h"
@@ -206,6 +208,40 @@ TEST_F(TrackTest, CameraKeepsTheExactOffsetWithoutSmoothing) {
   EXPECT_LT(cam->transform().position().z, 39.0f);
   Step(120);
   EXPECT_NEAR(cam->transform().position().z, 39.0f, 1e-2f);
+}
+
+TEST_F(TrackTest, AtTheFinishTheCameraSwingsRoundAheadOfTheRunnerAndLooksBack) {
+  engine::SceneObject* cam = Build(R"({"name": "Cam", "components": [{"type": "CamFollower",
+      "offsetStandPos": [0, 12, -12.5], "offsetStandRotate": [33, 0, 0],
+      "finishOffset": [-4.5, 4.8, 8], "finishLookAt": [2, 1, -8], "finishSeconds": 1}]})");
+  engine::SceneObject* runner = Build(R"({"name": "P"})");
+  auto* f = cam->GetComponent<CamFollower>();
+  f->player = runner->transform();
+  Step();
+  f->StartFinishMove();
+  // All the way round the camera stays off the runner's head: never nearer
+  // on the level than the nearer of its two distances, while the runner runs on.
+  float nearest = 1e9f;
+  for (int i = 0; i < 70; ++i) {
+    runner->transform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
+    Step();
+    const Vector3 off = cam->transform().position() - runner->transform().position();
+    nearest = std::min(nearest, std::hypot(off.x, off.z));
+  }
+  EXPECT_GT(nearest, std::hypot(4.5f, 8.0f) - 0.01f);
+  EXPECT_EQ(f->finishProgress(), 1.0f);
+  const Vector3 at = runner->transform().position();
+  EXPECT_NEAR(glm::distance(cam->transform().position(), at + Vector3(-4.5f, 4.8f, 8)), 0, 1e-3f);
+  // It looks back down the track at the point behind the runner.
+  const Vector3 look = glm::normalize(at + Vector3(2, 1, -8) - cam->transform().position());
+  EXPECT_NEAR(glm::dot(cam->transform().forward(), look), 1.0f, 1e-4f);
+  EXPECT_LT(cam->transform().forward().z, 0.0f);
+  // The next level's runner is followed from behind again.
+  engine::SceneObject* next = Build(R"({"name": "Q"})");
+  f->player = next->transform();
+  Step();
+  EXPECT_EQ(f->finishProgress(), 0.0f);
+  EXPECT_EQ(cam->transform().position(), next->transform().position() + Vector3(0, 12, -12.5f));
 }
 
 TEST_F(TrackTest, ParticlesHomeOnTheEndPointAfterTheirDelay) {

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/Draw2D.h"
@@ -15,6 +16,7 @@
 #include "game/runner/VavuvirarudoManager.h"
 #include "game/screens/GamePause.h"
 #include "game/screens/GamingWindow.h"
+#include "game/screens/PreloadBinder.h"
 #include "game/screens/SettleWindow.h"
 #include "game/sound/SoundTool.h"
 #include "support/NeedsDriver.h"
@@ -273,6 +275,33 @@ TEST_F(DesktopControlsTest, PauseFreezesTheRaceClockAndSoundUntilResumed) {
   Frame();
   EXPECT_FALSE(GamePause::inst().paused());
   EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST_F(DesktopControlsTest, ThePausePanelWearsTheSettlementPanelsLook) {
+  ASSERT_NE(Boot(), nullptr);
+  Press(SDLK_p);
+  Frame();
+  ASSERT_TRUE(GamePause::inst().paused());
+  const toolkit::UIComponent* panel = GamePause::inst().panel();
+  const auto* card = panel ? panel->GetChildAs<toolkit::UIComponent>("PauseCard") : nullptr;
+  ASSERT_NE(card, nullptr);
+  const auto* back = dynamic_cast<const toolkit::UIGraph*>(card->GetChildAt(0));
+  auto* settle = UI::Preload::UISettleFrame::CreateInstance();
+  const auto* look = dynamic_cast<const toolkit::UIGraph*>(settle->GetChild("gpPanel"));
+  ASSERT_TRUE(back && look);
+  const auto same = [](const engine::Color& a, const engine::Color& b) {
+    return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f &&
+           std::abs(a.a - b.a) < 0.01f;
+  };
+  EXPECT_TRUE(same(back->fillColor, look->fillColor));
+  EXPECT_TRUE(same(back->lineColor, look->lineColor));
+  EXPECT_EQ(back->lineSize, look->lineSize);
+  EXPECT_EQ(back->width(), look->width());
+  // The title in the settlement title's colour.
+  const auto* title = dynamic_cast<const toolkit::UIText*>(card->GetChildAt(1));
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(same(title->style.color, settle->lblTitle->style.color));
+  settle->Dispose();
 }
 
 TEST_F(DesktopControlsTest, LosingTheFocusPausesTheRaceAndComingBackLeavesThePanelUp) {

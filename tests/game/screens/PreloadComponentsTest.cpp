@@ -63,6 +63,35 @@ TEST_F(PreloadPackageTest, EveryItemBuildsAsItsClassWithItsMembers) {
       (void)wrong, toolkit::UICastError);
 }
 
+TEST_F(PreloadPackageTest, ThePanelsOfTheSettlementAndTheFailEndJustUnderTheirLastButton) {
+  // The rimmed card shown, and how far its bottom lies under the button's.
+  const auto gapUnder = [](const toolkit::UIComponent& frame, const toolkit::UIObject& last) {
+    int cards = 0;
+    float bottom = 0;
+    for (const toolkit::UIObject* c : frame.children())
+      if (const auto* g = dynamic_cast<const toolkit::UIGraph*>(c); g && g->visible() && g->lineSize > 0) {
+        ++cards;
+        bottom = g->y() + g->height();
+      }
+    EXPECT_EQ(cards, 1);
+    return bottom - (last.y() + last.height());
+  };
+  auto* settle = UISettleFrame::CreateInstance();
+  ASSERT_TRUE(settle->ctrlResult && settle->btnNext && settle->btnRetry);
+  auto* fail = UIFailFrame::CreateInstance();
+  ASSERT_NE(fail->btnRetry, nullptr);
+  // A win shows the next button alone, a loss the retry under it too.
+  settle->ctrlResult->SetSelectedIndex(0);
+  EXPECT_FALSE(settle->btnRetry->visible());
+  const float win = gapUnder(*settle, *settle->btnNext);
+  settle->ctrlResult->SetSelectedIndex(1);
+  EXPECT_TRUE(settle->btnRetry->visible());
+  for (const float gap : {win, gapUnder(*settle, *settle->btnRetry), gapUnder(*fail, *fail->btnRetry)}) {
+    EXPECT_GT(gap, 0.0f);
+    EXPECT_LT(gap, 60.0f);
+  }
+}
+
 TEST_F(PreloadPackageTest, BannerPlaceholderKeepsRoomOnceAndGivesItBack) {
   int loads = 0;
   BannerAdHooks::isAvailable() = [](const std::string&) { return false; };

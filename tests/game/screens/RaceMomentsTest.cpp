@@ -1,8 +1,10 @@
 // The moments of a race a player should feel, in the real game scene played
 // by the bot on the manual clock: a part change pops and settles back, the
 // swimmers lie in the water up to the chest and splash, a win throws
-// confetti, the ring's blocks are knocked aside, and a fall tumbles, splashes
-// into the sea and shows the "fell" banner until the fail panel opens.
+// paper confetti while the camera swings round to look back at the line, the
+// progress dots wear the runners' colours, the ring's blocks are knocked
+// aside, and a fall tumbles, splashes into the sea and shows the "fell"
+// banner until the fail panel opens.
 
 #include <cmath>
 #include <set>
@@ -16,7 +18,9 @@
 #include "game/body/MergePartName.h"
 #include "game/body/VavuvirarudoCombiner.h"
 #include "game/runner/AutoPilot.h"
+#include "game/runner/CamFollower.h"
 #include "game/runner/KnockBlock.h"
+#include "game/runner/RunnerLook.h"
 #include "game/runner/RunnerMoments.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
@@ -119,11 +123,65 @@ TEST_F(RaceMomentsTest, LevelOnePopsAtEachPartSwimsUpToTheChestAndThrowsConfetti
   ASSERT_EQ(m->lastRecord().place, 1);
   Step(10);
   std::set<std::tuple<float, float, float>> colours;
+  int cards = 0, tumbling = 0;
   for (engine::ParticleSystem* ps : Bursts(*m))
     if (ps->particleCount() >= 30)
-      for (const engine::Particle& p : ps->particles())
+      for (const engine::Particle& p : ps->particles()) {
         colours.insert({p.startColor.r, p.startColor.g, p.startColor.b});
+        // Paper: flat cards turning about more than one axis.
+        cards += ps->look == engine::ParticleLook::Card;
+        tumbling += (std::abs(p.angularVelocity.x) > 90) + (std::abs(p.angularVelocity.y) > 90) +
+                        (std::abs(p.angularVelocity.z) > 90) >=
+                    2;
+      }
   EXPECT_GE(colours.size(), 5u);
+  EXPECT_GE(cards, 90);
+  EXPECT_EQ(tumbling, cards);
+  // The camera swings round to look back at the runner and the line.
+  const runner::CamFollower* cam = runner::CamFollower::inst();
+  ASSERT_NE(cam, nullptr);
+  // All the way round before the bot presses on to the next level (1.3 s after the finish).
+  Step(60);
+  EXPECT_EQ(cam->finishProgress(), 1.0f);
+  EXPECT_GT(cam->transform().position().z, player->transform().position().z);
+  EXPECT_LT(cam->transform().forward().z, 0.0f);
+}
+
+TEST_F(RaceMomentsTest, TheProgressDotsWearTheRunnersColoursWithThePlayersMarkedOnTop) {
+  VavuvirarudoManager* m = Boot(1, runner::BotStrategy::BEST);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return m->raceStarted(); }, 60 * 5));
+  Step(60);
+  const screens::GamingWindow* w = screens::GamingWindow::inst();
+  ASSERT_NE(w, nullptr);
+  const auto& franks = m->franks();
+  const auto& dots = w->runnerDots();
+  ASSERT_GE(franks.size(), 2u);
+  ASSERT_EQ(dots.size(), franks.size());
+  const toolkit::UIGraph* rim = w->playerRim();
+  ASSERT_NE(rim, nullptr);
+  const toolkit::UIGraph* playerDot = nullptr;
+  const toolkit::UIComponent* bar = w->panel();
+  for (size_t i = 0; i < franks.size(); ++i) {
+    const auto* look = franks[i]->sceneObject().GetComponent<runner::RunnerLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(SameColour(dots[i]->fillColor, look->tint)) << "runner " << i;
+    // Every runner's dot can be told from every other's.
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(SameColour(dots[i]->fillColor, dots[j]->fillColor)) << i << ", " << j;
+    if (franks[i]->velTag == runner::VelTags::PLAYER) playerDot = dots[i];
+  }
+  ASSERT_NE(playerDot, nullptr);
+  // The player's dot is the bigger one, on a white rim round it, drawn over every other dot.
+  EXPECT_TRUE(rim->visible());
+  EXPECT_TRUE(SameColour(rim->fillColor, engine::Color::White()));
+  EXPECT_GT(rim->width(), playerDot->width());
+  EXPECT_NEAR(rim->x() + rim->width() / 2, playerDot->x() + playerDot->width() / 2, 1e-3f);
+  EXPECT_GT(bar->GetChildIndex(playerDot), bar->GetChildIndex(rim));
+  for (const toolkit::UIGraph* d : dots)
+    if (d != playerDot) {
+      EXPECT_GT(playerDot->width(), d->width());
+      EXPECT_GT(bar->GetChildIndex(rim), bar->GetChildIndex(d));
+    }
 }
 
 TEST_F(RaceMomentsTest, BoxersKnockTheRingsBlocksAsideAndTheyGo) {
