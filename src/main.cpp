@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   boot::RegisterGameTypes();
-  if (debugConsole || consoleOpen) debug::Debugger::processAllowsDebugging = true;
-  debug::Debugger::openAtStart = consoleOpen;
+  if (debugConsole || consoleOpen) debug::Debugger::processAllowsDebugging() = true;
+  debug::Debugger::openAtStart() = consoleOpen;
   std::unique_ptr<engine::Backend> platform = engine::CreateBackend(backend);
   engine.SetPlatform(platform.get());
   if (simAds) {

@@ -35,7 +35,7 @@ bool ADTrader::Deploy(const std::string& cfgJson, const std::string& docName) {
 }
 
 void ADTrader::DeployAsync(const std::string& cfgJson, const ADExternalHandleDef::calleeVoid2Void& calleeClose) {
-  auto& pipe = ADUtil::calleePipleInvoke.get();
+  auto& pipe = ADUtil::calleePipleInvoke();
   VAVU_CHECK(pipe, "@ADTrader DeployAsync needs a pipeline callback");
   // The steps share one record; a refused document stops the later steps.
   auto state = std::make_shared<std::pair<bool, AdCfg>>(false, AdCfg{});

@@ -183,7 +183,7 @@ void ADUnitBase::OnError(const std::string& errorMsg) {
 void ADUnitBase::OnImpression() {
   if (HopToMain([](ADUnitBase& u) { u.OnImpression(); })) return;
   _curState = AD_UNIT_STATE::IMPRESSION;
-  auto& last = ADUtil::calleeLastGameName.get();
+  auto& last = ADUtil::calleeLastGameName();
   int64_t game = last ? last() : -1;
   ADUtil::Collect(AD_UNIT_EVT::SHOWED, _strCh, _code, "", ADUtil::Now() - _lastLoadedTime, game, _lastSceneShown,
                   _lastGroupShown, kNoType, 0, 0);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -22,6 +23,30 @@ std::string Lower(std::string s) {
 
 ADUtilState& S() { return engine::Context::Current().Get<ADUtilState>(); }
 }  // namespace
+
+std::function<std::shared_ptr<ADUnitBase>(const AdUnitRawData&)>& ADUtil::calleeGenUnit() { return S().genUnit; }
+float& ADUtil::realtimeSinceStartup() { return S().realtimeSinceStartup; }
+ADExternalHandleDef::calleeString2Int& ADUtil::calleeDailyShowCnt() { return S().dailyShowCnt; }
+ADExternalHandleDef::calleeStr2Void& ADUtil::calleeShowOnce4DailySave() { return S().showOnce4DailySave; }
+std::vector<ADExternalHandleDef::calleeVoid2Void>& ADUtil::calleeMainTicker() { return S().mainTicker; }
+int& ADUtil::ScreenWidth() { return S().screenWidth; }
+int& ADUtil::ScreenHeight() { return S().screenHeight; }
+float& ADUtil::ScreenDpi() { return S().screenDpi; }
+std::string& ADUtil::curCountryCode() { return S().curCountryCode; }
+bool& ADUtil::BannerCreateHide() { return S().bannerCreateHide; }
+engine::Ref<engine::SceneObject>& ADUtil::rootObj() { return S().rootObj; }
+engine::Ref<engine::Behaviour>& ADUtil::rootMono() { return S().rootMono; }
+ADExternalHandleDef::calleeCollectAD& ADUtil::calleeADDataCollect() { return S().adDataCollect; }
+ADExternalHandleDef::calleeBool2Void& ADUtil::calleeVideoStateChange() { return S().videoStateChange; }
+ADExternalHandleDef::calleeVoid2Int& ADUtil::calleeLastGameName() { return S().lastGameName; }
+ADExternalHandleDef::calleeFetchMainCamera& ADUtil::calleeFetchMainCamera() { return S().fetchMainCamera; }
+ADExternalHandleDef::calleePipelineInovke& ADUtil::calleePipleInvoke() { return S().pipelineInvoke; }
+ADExternalHandleDef::calleeVoid2Bool& ADUtil::calleeNativeInterstitialTrap() { return S().nativeInterstitialTrap; }
+ADExternalHandleDef::calleeVoid2Void& ADUtil::calleeNativeInterstitialCatchOnce() {
+  return S().nativeInterstitialCatchOnce;
+}
+ADExternalHandleDef::calleeFetchFBBannerHolder& ADUtil::calleeFetchFbBannerHolder() { return S().fetchFbBannerHolder; }
+int& ADUtil::STANDARD_DPI() { return S().standardDpi; }
 
 ADUtilState::~ADUtilState() {
   ADUtil::_mainThreadId.Clear();
@@ -60,7 +85,7 @@ AD_TYPE ADUtil::Name2AD_TYPE(const std::string& name) {
 }
 
 void ADUtil::CountryDiffCvt(AdCfg& cfg) {
-  const std::string& country = curCountryCode;
+  const std::string& country = curCountryCode();
   for (AdSceneInfo& scene : cfg.scenes) {
     for (const AdSceneInfo& diff : scene.countries) {
       if (diff.code == country) {
@@ -81,7 +106,7 @@ void ADUtil::FormatAdCfg(AdCfg& cfg) {
 }
 
 std::shared_ptr<ADUnitBase> ADUtil::GenUnit(const AdUnitRawData& record) {
-  auto& gen = calleeGenUnit.get();
+  auto& gen = calleeGenUnit();
   return gen ? gen(record) : nullptr;
 }
 
@@ -126,12 +151,12 @@ std::string ADUtil::DailyKey(const std::string& sceneName, const std::string& gr
 }
 
 int ADUtil::FetchDailyShowCntInScene(const std::string& sceneName, const std::string& groupName) {
-  auto& cnt = calleeDailyShowCnt.get();
+  auto& cnt = calleeDailyShowCnt();
   return cnt ? cnt(DailyKey(sceneName, groupName)) : 0;
 }
 
 void ADUtil::ShowOnceInScene4DailySave(const std::string& sceneName, const std::string& groupName) {
-  auto& once = calleeShowOnce4DailySave.get();
+  auto& once = calleeShowOnce4DailySave();
   if (once) once(DailyKey(sceneName, groupName));
 }
 
@@ -144,7 +169,7 @@ std::string ADUtil::GetSceneCheckResult(const std::string& newResult, const std:
 void ADUtil::Collect(const std::string& evt, const std::string& source, const std::string& unit,
                      const std::string& reason, double loadSec, int64_t game, const std::string& scene,
                      const std::string& group, int32_t adType, int32_t paidType, double paidValue) {
-  auto& collect = calleeADDataCollect.get();
+  auto& collect = calleeADDataCollect();
   if (collect) collect(evt, source, unit, reason, loadSec, game, 0, 0, scene, group, adType, paidType, paidValue);
 }
 
@@ -163,44 +188,44 @@ IFBNativeBannerHolder* ADUtil::DefaultFbBannerHolder() {
 void ADUtil::Init(const ADUtilInitArgs& a) {
   _mainThreadId.Set(std::this_thread::get_id());
   ADUtilState& s = S();
-  rootObj = engine::Ref<engine::SceneObject>(a.rootObj);
-  rootMono = engine::Ref<engine::Behaviour>(a.rootMono);
+  rootObj() = engine::Ref<engine::SceneObject>(a.rootObj);
+  rootMono() = engine::Ref<engine::Behaviour>(a.rootMono);
   calleeMainThread.Set(a.mainThread);
-  calleeFetchMainCamera = a.fetchMainCamera;
-  calleeADDataCollect = a.collect ? a.collect : ADExternalHandleDef::calleeCollectAD(&ADUtil::DefaultCollectAD);
-  calleeFetchFbBannerHolder = a.fetchFbBannerHolder
-                                  ? a.fetchFbBannerHolder
-                                  : ADExternalHandleDef::calleeFetchFBBannerHolder(&ADUtil::DefaultFbBannerHolder);
+  calleeFetchMainCamera() = a.fetchMainCamera;
+  calleeADDataCollect() = a.collect ? a.collect : ADExternalHandleDef::calleeCollectAD(&ADUtil::DefaultCollectAD);
+  calleeFetchFbBannerHolder() = a.fetchFbBannerHolder
+                                    ? a.fetchFbBannerHolder
+                                    : ADExternalHandleDef::calleeFetchFBBannerHolder(&ADUtil::DefaultFbBannerHolder);
   ADExternalHandleDef::calleeVoid2Void ticker(AdReqCenter::inst(), &AdReqCenter::OnTicker);
-  auto& tickers = calleeMainTicker.get();
+  auto& tickers = calleeMainTicker();
   if (std::find(tickers.begin(), tickers.end(), ticker) == tickers.end()) tickers.push_back(ticker);
-  curCountryCode = a.countryCode;
-  ScreenDpi = a.screenDpi;
-  STANDARD_DPI = a.standDpi;
-  BannerCreateHide = a.bannerCreateHide;
-  ScreenWidth = a.screenWidth;
-  ScreenHeight = a.screenHeight;
+  curCountryCode() = a.countryCode;
+  ScreenDpi() = a.screenDpi;
+  STANDARD_DPI() = a.standDpi;
+  BannerCreateHide() = a.bannerCreateHide;
+  ScreenWidth() = a.screenWidth;
+  ScreenHeight() = a.screenHeight;
   s.smartBannerFullWidthInDp = CalSmartBannerWidthInLandscape();
   s.screenCutoutSize = a.screenCutoutSize;
   s.screenSizeInDP = CalScreenSizeInDP();
-  calleePipleInvoke = a.pipelineInvoke;
+  calleePipleInvoke() = a.pipelineInvoke;
 }
 
 void ADUtil::CloseAllBanner() { ADCenter::RemoveAllBanner(); }
 
 int ADUtil::Px2Dp(int px) {
-  float dpi = ScreenDpi;
+  float dpi = ScreenDpi();
   // Without a density there is nothing to scale by; report no size rather than infinity.
   if (dpi <= 0) return 0;
-  return static_cast<int>(std::lround(static_cast<float>(px * STANDARD_DPI) / dpi));
+  return static_cast<int>(std::lround(static_cast<float>(px * STANDARD_DPI()) / dpi));
 }
 
-int ADUtil::CalSmartBannerWidthInLandscape() { return Px2Dp(ScreenWidth); }
+int ADUtil::CalSmartBannerWidthInLandscape() { return Px2Dp(ScreenWidth()); }
 
-std::pair<int, int> ADUtil::CalScreenSizeInDP() { return {Px2Dp(ScreenWidth), Px2Dp(ScreenHeight)}; }
+std::pair<int, int> ADUtil::CalScreenSizeInDP() { return {Px2Dp(ScreenWidth()), Px2Dp(ScreenHeight())}; }
 
 int ADUtil::CalSmartBannerHeightInDp() {
-  int h = Px2Dp(ScreenHeight);
+  int h = Px2Dp(ScreenHeight());
   if (h <= 400) return 32;
   if (h >= 720) return 90;
   return 50;
@@ -215,7 +240,7 @@ void ADUtil::FixNativePosWithScreenCutSize(engine::Transform* tfNativeHolder, fl
 }
 
 engine::Camera* ADUtil::validCamera4NativeAd() {
-  auto& fetch = calleeFetchMainCamera.get();
+  auto& fetch = calleeFetchMainCamera();
   return fetch ? fetch() : nullptr;
 }
 

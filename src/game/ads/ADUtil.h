@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADExternalHandleDef.h"
 #include "game/ads/AdCfg.h"
@@ -148,11 +147,11 @@ class ADUtil {
   // The network unit for a record, or none when no channel serves it.
   static std::shared_ptr<ADUnitBase> GenUnit(const AdUnitRawData& record);
   // Where network channels plug in; empty means there are no network units.
-  static inline engine::ContextField<&ADUtilState::genUnit> calleeGenUnit;
+  static std::function<std::shared_ptr<ADUnitBase>(const AdUnitRawData&)>& calleeGenUnit();
 
   // --- clock, time-out, threads ---
   static void OnUpdate(float secondsSinceStart);
-  static float Now() { return realtimeSinceStartup.get(); }
+  static float Now() { return realtimeSinceStartup(); }
   static bool IsUnitLoadOvertime(float startSec);
   static float unitLoadOvertimeSec();
   // True on the thread that started the ad layer (or before it started). Any thread.
@@ -186,28 +185,28 @@ class ADUtil {
   static std::pair<int, int> screenSizeInDP();
 
   // --- settings and hooks (in the current engine's context) ---
-  static inline engine::ContextField<&ADUtilState::realtimeSinceStartup> realtimeSinceStartup;
-  static inline engine::ContextField<&ADUtilState::dailyShowCnt> calleeDailyShowCnt;
-  static inline engine::ContextField<&ADUtilState::showOnce4DailySave> calleeShowOnce4DailySave;
+  static float& realtimeSinceStartup();
+  static ADExternalHandleDef::calleeString2Int& calleeDailyShowCnt();
+  static ADExternalHandleDef::calleeStr2Void& calleeShowOnce4DailySave();
   // Every callback here runs once per ad tick.
-  static inline engine::ContextField<&ADUtilState::mainTicker> calleeMainTicker;
+  static std::vector<ADExternalHandleDef::calleeVoid2Void>& calleeMainTicker();
 
-  static inline engine::ContextField<&ADUtilState::screenWidth> ScreenWidth;
-  static inline engine::ContextField<&ADUtilState::screenHeight> ScreenHeight;
-  static inline engine::ContextField<&ADUtilState::screenDpi> ScreenDpi;
-  static inline engine::ContextField<&ADUtilState::curCountryCode> curCountryCode;
-  static inline engine::ContextField<&ADUtilState::bannerCreateHide> BannerCreateHide;
-  static inline engine::ContextField<&ADUtilState::rootObj> rootObj;
-  static inline engine::ContextField<&ADUtilState::rootMono> rootMono;
-  static inline engine::ContextField<&ADUtilState::adDataCollect> calleeADDataCollect;
-  static inline engine::ContextField<&ADUtilState::videoStateChange> calleeVideoStateChange;
-  static inline engine::ContextField<&ADUtilState::lastGameName> calleeLastGameName;
-  static inline engine::ContextField<&ADUtilState::fetchMainCamera> calleeFetchMainCamera;
-  static inline engine::ContextField<&ADUtilState::pipelineInvoke> calleePipleInvoke;
-  static inline engine::ContextField<&ADUtilState::nativeInterstitialTrap> calleeNativeInterstitialTrap;
-  static inline engine::ContextField<&ADUtilState::nativeInterstitialCatchOnce> calleeNativeInterstitialCatchOnce;
-  static inline engine::ContextField<&ADUtilState::fetchFbBannerHolder> calleeFetchFbBannerHolder;
-  static inline engine::ContextField<&ADUtilState::standardDpi> STANDARD_DPI;
+  static int& ScreenWidth();
+  static int& ScreenHeight();
+  static float& ScreenDpi();
+  static std::string& curCountryCode();
+  static bool& BannerCreateHide();
+  static engine::Ref<engine::SceneObject>& rootObj();
+  static engine::Ref<engine::Behaviour>& rootMono();
+  static ADExternalHandleDef::calleeCollectAD& calleeADDataCollect();
+  static ADExternalHandleDef::calleeBool2Void& calleeVideoStateChange();
+  static ADExternalHandleDef::calleeVoid2Int& calleeLastGameName();
+  static ADExternalHandleDef::calleeFetchMainCamera& calleeFetchMainCamera();
+  static ADExternalHandleDef::calleePipelineInovke& calleePipleInvoke();
+  static ADExternalHandleDef::calleeVoid2Bool& calleeNativeInterstitialTrap();
+  static ADExternalHandleDef::calleeVoid2Void& calleeNativeInterstitialCatchOnce();
+  static ADExternalHandleDef::calleeFetchFBBannerHolder& calleeFetchFbBannerHolder();
+  static int& STANDARD_DPI();
   // Outside the context: read from any thread.
   static inline MainThreadPost calleeMainThread;
 

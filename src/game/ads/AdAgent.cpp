@@ -22,6 +22,9 @@ namespace {
 AdAgentState& S() { return engine::Context::Current().Get<AdAgentState>(); }
 }  // namespace
 
+app::Delegate<std::string()>& AdAgent::calleeFetchCountryCode() { return S().fetchCountryCode; }
+ADExternalHandleDef::calleeCollectAD& AdAgent::calleeCollect() { return S().collect; }
+
 AdAgent* AdAgent::inst() { return S().inst.Get(); }
 
 void AdAgent::OnCreate() {
@@ -62,20 +65,20 @@ void AdAgent::InitAd() {
   a.bannerCreateHide = false;
   ADUtil::Init(a);
 
-  ADUtil::calleeShowOnce4DailySave = ADExternalHandleDef::calleeStr2Void(this, &AdAgent::ShowOnce4DailySave);
-  ADUtil::calleeDailyShowCnt = ADExternalHandleDef::calleeString2Int(this, &AdAgent::DailyShowCnt);
-  ADUtil::calleeVideoStateChange = ADExternalHandleDef::calleeBool2Void(&AdLabor::OnVideoStateChange);
-  ADUtil::calleeNativeInterstitialTrap =
+  ADUtil::calleeShowOnce4DailySave() = ADExternalHandleDef::calleeStr2Void(this, &AdAgent::ShowOnce4DailySave);
+  ADUtil::calleeDailyShowCnt() = ADExternalHandleDef::calleeString2Int(this, &AdAgent::DailyShowCnt);
+  ADUtil::calleeVideoStateChange() = ADExternalHandleDef::calleeBool2Void(&AdLabor::OnVideoStateChange);
+  ADUtil::calleeNativeInterstitialTrap() =
       ADExternalHandleDef::calleeVoid2Bool(this, &AdAgent::NeedTrapNativeInterstitial);
-  ADUtil::calleeNativeInterstitialCatchOnce =
+  ADUtil::calleeNativeInterstitialCatchOnce() =
       ADExternalHandleDef::calleeVoid2Void(this, &AdAgent::OnNativeInterstitialCatchOnce);
-  ADUtil::calleeLastGameName = ADExternalHandleDef::calleeVoid2Int(this, &AdAgent::FetchLastGameName);
+  ADUtil::calleeLastGameName() = ADExternalHandleDef::calleeVoid2Int(this, &AdAgent::FetchLastGameName);
 
   ADTrader::inst()->InitAd();
   _hasInit = true;
   _initAdmobSec = static_cast<float>(engine::Time::realtimeSinceStartup());
   DeployAd();
-  AdLabor::hasInit = true;
+  AdLabor::hasInit() = true;
 }
 
 void AdAgent::DeployAd() {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADExternalHandleDef.h"
 
@@ -51,8 +50,8 @@ class AdAgent final : public engine::Behaviour {
 
   // What the boot layer supplies from the services facade; empty ones fall
   // back to no country and the layer's logging collector.
-  static inline engine::ContextField<&AdAgentState::fetchCountryCode> calleeFetchCountryCode;
-  static inline engine::ContextField<&AdAgentState::collect> calleeCollect;
+  static app::Delegate<std::string()>& calleeFetchCountryCode();
+  static ADExternalHandleDef::calleeCollectAD& calleeCollect();
 
  protected:
   void OnCreate() override;

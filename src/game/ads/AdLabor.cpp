@@ -16,13 +16,16 @@ namespace {
 AdLaborState& S() { return engine::Context::Current().Get<AdLaborState>(); }
 }  // namespace
 
+bool& AdLabor::hasInit() { return S().hasInit; }
+ADExternalHandleDef::calleeVoid2Void& AdLabor::calleeCheckShowBanner() { return S().checkShowBanner; }
+
 void AdLabor::MayCauseGameBack() { S().gameOpBack = true; }
 bool AdLabor::gameOpBack() { return S().gameOpBack; }
 float AdLabor::lastVideoClose() { return S().lastVideoClose; }
 bool AdLabor::bannerWanted() { return S().bannerWanted; }
 
 void AdLabor::OnAppStartCheck() {
-  if (!hasInit) return;
+  if (!hasInit()) return;
   ADTrader::inst()->Load(AdSceneName::SCN_INSERT_GAME_START);
 }
 
@@ -31,7 +34,7 @@ void AdLabor::GameStartCheck(int32_t name) {
 }
 
 void AdLabor::OnTickerCheck() {
-  if (!hasInit) return;
+  if (!hasInit()) return;
   ADTrader* t = ADTrader::inst();
   if (!t->IsAvaiable(AdSceneName::SCN_INSERT_GAME_START)) t->Load(AdSceneName::SCN_INSERT_GAME_START);
   if (S().bannerWanted && !AnyBannerShowing()) {
@@ -45,15 +48,15 @@ void AdLabor::OnTickerCheck() {
 void AdLabor::OnVideoStateChange(bool avaiable) { app::Message::Send(app::MsgType::AD_VIDEO_STATE_CHANGE, avaiable); }
 
 void AdLabor::CheckShowBanner() {
-  if (!hasInit) return;
-  if (auto& check = calleeCheckShowBanner.get()) check();
+  if (!hasInit()) return;
+  if (auto& check = calleeCheckShowBanner()) check();
 }
 
 void AdLabor::OnVideoClose() { S().lastVideoClose = ADUtil::Now(); }
 
 void AdLabor::ItstJoinGame() {
   AdLaborState& s = S();
-  if (!hasInit) return;
+  if (!hasInit()) return;
   float now = ADUtil::Now();
   if (s.lastVideoClose > 0 && now - s.lastVideoClose < ITST_AFTER_VIDEO_SEC) return;
   ADTrader* t = ADTrader::inst();
@@ -68,13 +71,13 @@ void AdLabor::ItstJoinGame() {
 }
 
 void AdLabor::CheckHitVideo() {
-  if (!hasInit) return;
+  if (!hasInit()) return;
   ADTrader::inst()->Load(AdSceneName::SCN_VIDEO_HINT);
 }
 
 void AdLabor::OnBannerPlaceShow(const std::string& sceneName) {
   S().bannerWanted = true;
-  if (!hasInit) return;
+  if (!hasInit()) return;
   ADTrader* t = ADTrader::inst();
   // The facade's ShowBanner only brings back banners already on screen; a
   // loaded banner first goes on screen through its scene.
@@ -84,7 +87,7 @@ void AdLabor::OnBannerPlaceShow(const std::string& sceneName) {
 
 void AdLabor::OnBannerPlaceLoad(const std::string& sceneName) {
   S().bannerWanted = true;
-  if (!hasInit) return;
+  if (!hasInit()) return;
   ADTrader::inst()->Load(sceneName);
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/ContextField.h"
 #include "game/ads/ADExternalHandleDef.h"
 
 namespace Ad {
@@ -48,14 +47,14 @@ class AdLabor {
   static void OnBannerPlaceLoad(const std::string& sceneName);
   static void OnBannerPlaceClose();
 
-  static inline engine::ContextField<&AdLaborState::hasInit> hasInit;
+  static bool& hasInit();
   static bool gameOpBack();
   static float lastVideoClose();
   static bool bannerWanted();
 
   // Queues the banner placeholder's show on the main-thread pipeline when
   // banners are on and the placeholder exists; set by the boot layer.
-  static inline engine::ContextField<&AdLaborState::checkShowBanner> calleeCheckShowBanner;
+  static ADExternalHandleDef::calleeVoid2Void& calleeCheckShowBanner();
 
  private:
   static bool AnyBannerShowing();

@@ -9,6 +9,13 @@ namespace {
 AdMonitorState& S() { return engine::Context::Current().Get<AdMonitorState>(); }
 }  // namespace
 
+int& AdMonitor::VideoShowingCnt() { return S().videoShowingCnt; }
+int& AdMonitor::InterstitialShowingCnt() { return S().interstitialShowingCnt; }
+float& AdMonitor::LastVideoOpenSec() { return S().lastVideoOpenSec; }
+float& AdMonitor::LastVideoCloseSec() { return S().lastVideoCloseSec; }
+float& AdMonitor::LastItstOpenSec() { return S().lastItstOpenSec; }
+float& AdMonitor::LastItstCloseSec() { return S().lastItstCloseSec; }
+
 int AdMonitor::VideoShowedCnt() { return S().totalCntVideo; }
 int AdMonitor::InterstitialShowedCnt() { return S().totalCntInterstitial; }
 int AdMonitor::NativeShowedCnt() { return S().totalCntNative; }

@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "engine/ContextField.h"
 #include "game/ads/AdDefs.h"
 
 namespace Ad {
@@ -42,12 +41,12 @@ class AdMonitor {
   static void OnUnitShow(AD_TYPE type);
   static void OnUnitClose(AD_TYPE type);
 
-  static inline engine::ContextField<&AdMonitorState::videoShowingCnt> VideoShowingCnt;
-  static inline engine::ContextField<&AdMonitorState::interstitialShowingCnt> InterstitialShowingCnt;
-  static inline engine::ContextField<&AdMonitorState::lastVideoOpenSec> LastVideoOpenSec;
-  static inline engine::ContextField<&AdMonitorState::lastVideoCloseSec> LastVideoCloseSec;
-  static inline engine::ContextField<&AdMonitorState::lastItstOpenSec> LastItstOpenSec;
-  static inline engine::ContextField<&AdMonitorState::lastItstCloseSec> LastItstCloseSec;
+  static int& VideoShowingCnt();
+  static int& InterstitialShowingCnt();
+  static float& LastVideoOpenSec();
+  static float& LastVideoCloseSec();
+  static float& LastItstOpenSec();
+  static float& LastItstCloseSec();
   static int VideoShowedCnt();
   static int InterstitialShowedCnt();
   static int NativeShowedCnt();

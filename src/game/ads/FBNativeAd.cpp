@@ -13,6 +13,8 @@ namespace {
 FBNativePreloaderState& S() { return engine::Context::Current().Get<FBNativePreloaderState>(); }
 }  // namespace
 
+std::shared_ptr<engine::Template>& FBNativePreloader::prefabUI() { return S().prefabUI; }
+
 void FBNativeAd::ReadSettings(engine::Settings& s) {
   s.Read("advertiserName", advertiserName);
   s.Read("socialContext", socialContext);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -72,9 +71,9 @@ class FBNativePreloader {
   static void InitAdPanel();
   // A new copy of the template, or none without one.
   static engine::SceneObject* GenAdPanel();
-  static void OnPrefabComplet(std::shared_ptr<engine::Template> obj) { prefabUI = std::move(obj); }
+  static void OnPrefabComplet(std::shared_ptr<engine::Template> obj) { prefabUI() = std::move(obj); }
 
-  static inline engine::ContextField<&FBNativePreloaderState::prefabUI> prefabUI;
+  static std::shared_ptr<engine::Template>& prefabUI();
 };
 
 // The holder of a native banner, set up in the scene data.

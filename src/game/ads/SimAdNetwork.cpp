@@ -21,19 +21,19 @@ SimAdNetwork* SimAdNetwork::inst() { return S().inst.get(); }
 
 void SimAdNetwork::Enable(const SimAdSettings& settings) {
   S().inst = std::make_shared<SimAdNetwork>(settings);
-  ADUtil::calleeGenUnit = [](const AdUnitRawData& record) -> std::shared_ptr<ADUnitBase> {
+  ADUtil::calleeGenUnit() = [](const AdUnitRawData& record) -> std::shared_ptr<ADUnitBase> {
     // A format nobody knows has nothing to simulate.
     if (record.adType == AD_TYPE::NONE) return nullptr;
     return std::make_shared<SimAdUnit>();
   };
-  auto& tickers = ADUtil::calleeMainTicker.get();
+  auto& tickers = ADUtil::calleeMainTicker();
   tickers.emplace_back([] {
     if (SimAdNetwork* n = inst()) n->OnTick();
   });
 }
 
 void SimAdNetwork::Disable() {
-  ADUtil::calleeGenUnit = nullptr;
+  ADUtil::calleeGenUnit() = nullptr;
   S().inst = nullptr;
 }
 

@@ -45,6 +45,8 @@ toolkit::UIText* Label(toolkit::UIComponent* parent, const std::string& text, fl
 }
 }  // namespace
 
+std::function<toolkit::UIComponent*()>& SimAdUnit::calleeBannerParent() { return S().bannerParent; }
+
 std::shared_ptr<SimAdUnit> SimAdUnit::self() { return std::static_pointer_cast<SimAdUnit>(shared_from_this()); }
 
 bool SimAdUnit::IsBannerFormat() const { return adType() == AD_TYPE::BANNER || adType() == AD_TYPE::NATIVE_BANNER; }
@@ -69,7 +71,7 @@ void SimAdUnit::Show() {
   ADUnitBase::Show();
   if (IsBannerFormat()) {
     DrawStrip();
-    if (_strip && ADUtil::BannerCreateHide) _strip->SetVisible(false);
+    if (_strip && ADUtil::BannerCreateHide()) _strip->SetVisible(false);
   } else {
     DrawCard();
   }

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "engine/ContextField.h"
 #include "engine/Object.h"
 #include "game/ads/ADUnitBase.h"
 #include "game/ads/AdInterfaces.h"
@@ -52,7 +51,7 @@ class SimAdUnit final : public ADUnitBase, public IBanner {
   bool bannerVisible() const;
 
   // Where banners are drawn: the banner placeholder, found by the boot layer.
-  static inline engine::ContextField<&SimAdUnitState::bannerParent> calleeBannerParent;
+  static std::function<toolkit::UIComponent*()>& calleeBannerParent();
 
  private:
   bool IsBannerFormat() const;

@@ -36,7 +36,7 @@ bool AdBootstrap::simAds() { return S().simAds; }
 void AdBootstrap::EnableSimAds(const Ad::SimAdSettings& settings) {
   S().simAds = true;
   Ad::SimAdNetwork::Enable(settings);
-  Ad::SimAdUnit::calleeBannerParent = []() -> toolkit::UIComponent* {
+  Ad::SimAdUnit::calleeBannerParent() = []() -> toolkit::UIComponent* {
     return UI::Preload::UIBannerPlaceHolder::inst();
   };
 }
@@ -47,7 +47,7 @@ void AdBootstrap::OnStart() {
   BannerAdHooks::showBanner() = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceShow(s); };
   BannerAdHooks::load() = [](const std::string& s) { Ad::AdLabor::OnBannerPlaceLoad(s); };
   BannerAdHooks::closeAllBanner() = [] { Ad::AdLabor::OnBannerPlaceClose(); };
-  Ad::AdLabor::calleeCheckShowBanner = Ad::ADExternalHandleDef::calleeVoid2Void([] {
+  Ad::AdLabor::calleeCheckShowBanner() = Ad::ADExternalHandleDef::calleeVoid2Void([] {
     if (!ui::ABConfig::USE_BANNER() || !UI::Preload::UIBannerPlaceHolder::inst()) return;
     app::CodePipeline::Push4Invoke(app::DelegateDef::calleeVoid([] {
       if (UI::Preload::UIBannerPlaceHolder::inst()) UI::Preload::UIBannerPlaceHolder::inst()->ShowBanner();
@@ -57,16 +57,16 @@ void AdBootstrap::OnStart() {
 
   // The ad layer starts when the services chain reaches it, with the
   // services' country and the analytics collector.
-  Ad::AdAgent::calleeFetchCountryCode =
+  Ad::AdAgent::calleeFetchCountryCode() =
       app::Delegate<std::string()>([] { return ThirdSdk::ThirdSDK::inst().GetCurCountryCode(); });
-  Ad::AdAgent::calleeCollect = Ad::ADExternalHandleDef::calleeCollectAD(&services::AnalysticsUtil::CollectAD);
-  services::ThirdInit::calleeInitAd = [] {
+  Ad::AdAgent::calleeCollect() = Ad::ADExternalHandleDef::calleeCollectAD(&services::AnalysticsUtil::CollectAD);
+  services::ThirdInit::calleeInitAd() = [] {
     if (Ad::AdAgent* agent = Ad::AdAgent::inst()) {
       agent->InitAd();
-      Ad::ADUtil::calleeMainTicker->emplace_back(&Ad::AdLabor::OnTickerCheck);
+      Ad::ADUtil::calleeMainTicker().emplace_back(&Ad::AdLabor::OnTickerCheck);
     }
   };
-  services::ThirdInit::calleeAppStart = [] {
+  services::ThirdInit::calleeAppStart() = [] {
     if (Ad::AdAgent* agent = Ad::AdAgent::inst()) agent->AppStart();
   };
 }

@@ -55,8 +55,8 @@ void PreloadInit::InitLoader() {
   ui::AsyncABLoader::calleeReadRawBytes() =
       ui::AsyncABLoader::calleeReadPacked(&remote::RodidoAssetUtil::FetchRawBytesInStreamAsync);
   // So does the colour-lookup filter for its bundle: the packed copy first, then one saved in the persistent folder.
-  imaging::LUtFilter::calleeLoadLocalBundle = [](const std::string& relativePath,
-                                                 app::DelegateDef::calleeAB2Void done) {
+  imaging::LUtFilter::calleeLoadLocalBundle() = [](const std::string& relativePath,
+                                                   app::DelegateDef::calleeAB2Void done) {
     remote::RodidoAssetUtil::FetchABFromLocal(relativePath, done, true);
   };
 }

@@ -14,7 +14,7 @@ namespace boot {
 
 void InitServices() {
   // The services' conditional lines go through the switchable console logger.
-  services::ServiceLog::calleeConsoleLog = [](const std::string& line) { debug::CLog::Log(line); };
+  services::ServiceLog::calleeConsoleLog() = [](const std::string& line) { debug::CLog::Log(line); };
   services::RmtCfgDef::InitDefault();
   ui::UIStacker::calleeReportScreen() = [](const std::string& screenName, const std::string& screenClass) {
     ThirdSdk::ThirdSDK::inst().SetAnalyticsCurrentScreen(screenName, screenClass);
@@ -22,7 +22,7 @@ void InitServices() {
   // The Malay rule of the language default asks for the device's country.
   localisation::LangueTool::calleeCountryCode() = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
   // So does the gateway's choice of whether to sign requests.
-  remote::AliyunUtil::calleeFixedCountryCode = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
+  remote::AliyunUtil::calleeFixedCountryCode() = [] { return ThirdSdk::ThirdSDK::inst().GetCurFixedCountryCode(); };
 }
 
 void QueueServicesStart() {

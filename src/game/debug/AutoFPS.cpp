@@ -12,6 +12,8 @@ namespace {
 AutoFPSState& S() { return engine::Context::Current().Get<AutoFPSState>(); }
 }  // namespace
 
+engine::Ref<AutoFPS>& AutoFPS::inst() { return S().inst; }
+
 void AutoFPS::ReadSettings(engine::Settings& settings) { settings.Read("MaxFPS", MaxFPS); }
 
 void AutoFPS::OnCreate() { S().inst = engine::Ref<AutoFPS>(this); }

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/Component.h"
-#include "engine/ContextField.h"
 #include "engine/Object.h"
 
 namespace debug {
@@ -20,7 +19,7 @@ struct AutoFPSState {
 
 class AutoFPS final : public engine::Behaviour {
  public:
-  static inline engine::ContextField<&AutoFPSState::inst> inst;
+  static engine::Ref<AutoFPS>& inst();
 
   static constexpr int32_t CMPT_FPS = 45;
   static constexpr int32_t CHECK_CNT = 50;

@@ -9,6 +9,8 @@ namespace {
 CLogState& S() { return engine::Context::Current().Get<CLogState>(); }
 }  // namespace
 
+bool& CLog::FireLog() { return S().fireLog; }
+
 void CLog::Log(std::string_view msg) {
   if (S().fireLog) engine::Log::Info(msg);
 }

@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "engine/ContextField.h"
-
 namespace debug {
 
 // Whether the switchable logger writes at all.
@@ -15,7 +13,7 @@ struct CLogState {
 
 class CLog {
  public:
-  static inline engine::ContextField<&CLogState::fireLog> FireLog;
+  static bool& FireLog();
   static void Log(std::string_view msg);
 };
 

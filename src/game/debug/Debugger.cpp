@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -21,6 +22,7 @@
 namespace debug {
 
 namespace {
+DebuggerState& S() { return engine::Context::Current().Get<DebuggerState>(); }
 
 constexpr float kTextFieldFont = 30.0f;
 constexpr float kLabelFont = 50.0f;
@@ -70,6 +72,9 @@ float ButtonWidth(const std::string& label) {
 }
 
 }  // namespace
+
+bool& Debugger::processAllowsDebugging() { return S().processAllowsDebugging; }
+bool& Debugger::openAtStart() { return S().openAtStart; }
 
 // --- log collection ------------------------------------------------------------
 
@@ -159,7 +164,7 @@ void Debugger::MeasureFrame(double now) {
 void Debugger::ReadSettings(engine::Settings& settings) { settings.Read("AllowDebugging", AllowDebugging); }
 
 void Debugger::OnStart() {
-  AllowDebugging = AllowDebugging && processAllowsDebugging;
+  AllowDebugging = AllowDebugging && processAllowsDebugging();
   if (!AllowDebugging) return;
   engine::Ref<Debugger> self(this);
   _logListener =
@@ -179,7 +184,7 @@ void Debugger::OnStart() {
   }
   engine::Gui::AddGlyphs(PageGlyphs());
   _lastShowFPSTime = engine::Time::realtimeSinceStartup();
-  if (openAtStart) Expand();
+  if (openAtStart()) Expand();
 }
 
 void Debugger::OnDestroy() {

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/ContextField.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
@@ -44,10 +43,10 @@ class Debugger final : public engine::Behaviour {
   // Whether this process may run the console at all: on in debug builds, and
   // the executable turns it on with --debug. A console whose AllowDebugging
   // is set still stays off without it.
-  static inline engine::ContextField<&DebuggerState::processAllowsDebugging> processAllowsDebugging;
+  static bool& processAllowsDebugging();
 
   // Opens every console expanded at its start step (the executable's --console).
-  static inline engine::ContextField<&DebuggerState::openAtStart> openAtStart;
+  static bool& openAtStart();
 
   // Scene setting: false means no collection, no frame counting and no window.
   bool AllowDebugging = true;

@@ -43,6 +43,8 @@ engine::Color LerpColor(const engine::Color& a, const engine::Color& b, float t)
 
 }  // namespace
 
+LUtFilter::BundleLoader& LUtFilter::calleeLoadLocalBundle() { return S().loadLocalBundle; }
+
 void LUtFilter::AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback) {
   if (S().abLUt) {
     if (callback) callback(true);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContextField.h"
 #include "engine/Math.h"
 #include "game/app/DelegateDef.h"
 
@@ -60,7 +59,7 @@ class LUtFilter {
   // it (or null). The boot layer points this at the remote-picture loader;
   // while it is empty the bundle is read from the streaming assets directly.
   using BundleLoader = LUtFilterState::BundleLoader;
-  static inline engine::ContextField<&LUtFilterState::loadLocalBundle> calleeLoadLocalBundle;
+  static BundleLoader& calleeLoadLocalBundle();
 
   static void AsyncInitResource(const app::DelegateDef::calleeBool2Void& callback);
   static bool IsResourceReady();

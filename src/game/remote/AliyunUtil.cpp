@@ -13,6 +13,8 @@ namespace {
 AliyunUtilState& S() { return engine::Context::Current().Get<AliyunUtilState>(); }
 }  // namespace
 
+std::function<std::string()>& AliyunUtil::calleeFixedCountryCode() { return S().fixedCountryCode; }
+
 using aliyun_api_gateway_sdk::Constant::Constants;
 using aliyun_api_gateway_sdk::Constant::HttpHeader;
 using aliyun_api_gateway_sdk::Constant::HttpMethod;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/ContextField.h"
 #include "game/remote/GatewayKeys.h"
 
 namespace remote {
@@ -44,7 +43,7 @@ class AliyunUtil {
   // country code is "CN". The code comes from the services layer through
   // calleeFixedCountryCode, set at start-up; unset means no.
   static bool useAliyun();
-  static inline engine::ContextField<&AliyunUtilState::fixedCountryCode> calleeFixedCountryCode;
+  static std::function<std::string()>& calleeFixedCountryCode();
 
   // The application key and secret of this session, read on first use.
   static const GatewayKeys& Keys();

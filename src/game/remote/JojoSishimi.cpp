@@ -44,7 +44,7 @@ void JojoSishimi::InitSushi(const std::string& mustard, const std::string& soySa
   s.incision = static_cast<int>(seaweed.size());
   // A new key takes a new cipher.
   s.knife = std::shared_ptr<EVP_CIPHER_CTX>();
-  RodidoAssetUtil::b2bSer = app::DelegateDef::calleeBytes2Bytes(&JojoSishimi::Cuisine);
+  RodidoAssetUtil::b2bSer() = app::DelegateDef::calleeBytes2Bytes(&JojoSishimi::Cuisine);
 }
 
 void JojoSishimi::OnoJiroOnWork() {

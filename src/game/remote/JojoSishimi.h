@@ -26,7 +26,7 @@ class JojoError : public std::runtime_error {
 class JojoSishimi {
  public:
   // Stores the UTF-8 bytes of key, IV and marker and installs Cuisine as
-  // RodidoAssetUtil::b2bSer.
+  // RodidoAssetUtil::b2bSer().
   static void InitSushi(const std::string& mustard, const std::string& soySauce, const std::string& seaweed);
   // Creates the cipher once; later calls do nothing.
   static void OnoJiroOnWork();

@@ -38,6 +38,10 @@ bool ReadFile(const std::string& path, app::Bytes& out) {
 }
 }  // namespace
 
+app::DelegateDef::calleeBytes2Bytes& RodidoAssetUtil::b2bSer() { return S().b2bSer; }
+std::string& RodidoAssetUtil::streamingRootOverride() { return S().streamingRootOverride; }
+bool& RodidoAssetUtil::packedThroughLoader() { return S().packedThroughLoader; }
+
 // --- roots and paths ---------------------------------------------------------
 
 std::string RodidoAssetUtil::StreamingRoot() {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContextField.h"
 #include "game/app/DelegateDef.h"
 
 namespace engine {
@@ -44,12 +43,12 @@ class RodidoAssetUtil {
 
   // --- roots and paths ---
   // The optional transform of loaded bytes for reads with needJojo (decryption).
-  static inline engine::ContextField<&RodidoAssetUtilState::b2bSer> b2bSer;
+  static app::DelegateDef::calleeBytes2Bytes& b2bSer();
   // Where packed files are read: empty means the engine's streaming-assets
   // folder. An address root (with packedThroughLoader) serves them by web request.
-  static inline engine::ContextField<&RodidoAssetUtilState::streamingRootOverride> streamingRootOverride;
+  static std::string& streamingRootOverride();
   // Whether packed files can only be read through the loader cluster.
-  static inline engine::ContextField<&RodidoAssetUtilState::packedThroughLoader> packedThroughLoader;
+  static bool& packedThroughLoader();
   static std::string StreamingRoot();
   static std::string PersistentRoot();
   // File-system join: an empty first part gives the second, an absolute

@@ -17,6 +17,10 @@ namespace {
 AnalysticsUtilState& S() { return engine::Context::Current().Get<AnalysticsUtilState>(); }
 }  // namespace
 
+std::string& AnalysticsUtil::uid() { return S().uid; }
+bool& AnalysticsUtil::isTest() { return S().isTest; }
+bool& AnalysticsUtil::useUMeng() { return S().useUMeng; }
+
 bool AnalysticsUtil::IsReady() { return S().sdk != nullptr; }
 
 void AnalysticsUtil::Init() {

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "engine/ContextField.h"
 #include "game/services/ThirdSdkTypes.h"
 
 namespace ThirdSdk {
@@ -58,10 +57,10 @@ class AnalysticsUtil {
   static void SendEventWithLocalParams(const std::string& evtName);
 
   // User id, set when login succeeds.
-  static inline engine::ContextField<&AnalysticsUtilState::uid> uid;
+  static std::string& uid();
   // Declared switches of the frame; nothing reads them.
-  static inline engine::ContextField<&AnalysticsUtilState::isTest> isTest;
-  static inline engine::ContextField<&AnalysticsUtilState::useUMeng> useUMeng;
+  static bool& isTest();
+  static bool& useUMeng();
 
  private:
   static void Send(const std::string& evtName, const ThirdSdk::ObjectMap* params);

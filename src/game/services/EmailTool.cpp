@@ -19,6 +19,8 @@ namespace {
 EmailToolState& S() { return engine::Context::Current().Get<EmailToolState>(); }
 }  // namespace
 
+std::function<void(const std::string& url)>& EmailTool::calleeOpenUrl() { return S().openUrl; }
+
 std::string EmailTool::EscapeForMail(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;

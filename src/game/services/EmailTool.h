@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/ContextField.h"
-
 namespace services {
 
 // How the session hands a URL to the operating system; empty means the desktop default.
@@ -34,7 +32,7 @@ class EmailTool {
 
   // Hands a URL to the operating system. The default runs "xdg-open" with the
   // URL as its one argument (no shell is involved) and does not wait for it.
-  static inline engine::ContextField<&EmailToolState::openUrl> calleeOpenUrl;
+  static std::function<void(const std::string& url)>& calleeOpenUrl();
   static void OpenWithDesktop(const std::string& url);
 };
 

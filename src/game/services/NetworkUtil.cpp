@@ -14,6 +14,8 @@ namespace {
 NetworkUtilState& S() { return engine::Context::Current().Get<NetworkUtilState>(); }
 }  // namespace
 
+std::function<NetworkReachability()>& NetworkUtil::calleeReachability() { return S().reachability; }
+
 bool NetworkUtil::IsAvaiableCache() { return S().isAvaiableCache; }
 
 NetworkReachability NetworkUtil::ProbeInterfaces() {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/ContextField.h"
-
 namespace services {
 
 // The kinds of reachability, numbered as analytics reports them.
@@ -41,7 +39,7 @@ class NetworkUtil {
   static NetworkReachability ProbeInterfaces();
 
   // Replaces the desktop probe (a platform with its own answer; tests).
-  static inline engine::ContextField<&NetworkUtilState::reachability> calleeReachability;
+  static std::function<NetworkReachability()>& calleeReachability();
 };
 
 }  // namespace services

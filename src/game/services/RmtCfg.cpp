@@ -15,6 +15,9 @@ RmtCfgState& S() { return engine::Context::Current().Get<RmtCfgState>(); }
 
 // --- RmtCfgDef ---------------------------------------------------------------
 
+ThirdSdk::ObjectMap& RmtCfgDef::defaultCfg() { return S().defaultCfg; }
+std::string& RmtCfgDef::AdCfgDefault() { return S().adCfgDefault; }
+
 std::string RmtCfgDef::ReadAdDefaultCfg() {
   std::shared_ptr<engine::TextAsset> text = engine::Resources::Load<engine::TextAsset>(AD_CFG_RESOURCE);
   return text ? text->text() : std::string();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/ContextField.h"
 #include "game/services/RmtDef.h"
 #include "game/services/ThirdSdkTypes.h"
 
@@ -38,8 +37,8 @@ class RmtCfgDef {
   // warning) when the resource is missing.
   static std::string ReadAdDefaultCfg();
 
-  static inline engine::ContextField<&RmtCfgState::defaultCfg> defaultCfg;
-  static inline engine::ContextField<&RmtCfgState::adCfgDefault> AdCfgDefault;
+  static ThirdSdk::ObjectMap& defaultCfg();
+  static std::string& AdCfgDefault();
 };
 
 class RmtCfg {

@@ -9,6 +9,8 @@ namespace {
 ServiceLogState& S() { return engine::Context::Current().Get<ServiceLogState>(); }
 }  // namespace
 
+std::function<void(const std::string&)>& ServiceLog::calleeConsoleLog() { return S().consoleLog; }
+
 void ServiceLog::Log(const std::string& text) {
   if (const auto& console = S().consoleLog)
     console(text);

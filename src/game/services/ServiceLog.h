@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/ContextField.h"
-
 namespace services {
 
 // Where the session's console lines go; empty means the engine log.
@@ -20,7 +18,7 @@ class ServiceLog {
  public:
   static void Log(const std::string& text);
 
-  static inline engine::ContextField<&ServiceLogState::consoleLog> calleeConsoleLog;
+  static std::function<void(const std::string&)>& calleeConsoleLog();
 };
 
 }  // namespace services

@@ -18,6 +18,9 @@ namespace {
 ThirdInitState& S() { return engine::Context::Current().Get<ThirdInitState>(); }
 }  // namespace
 
+std::function<void()>& ThirdInit::calleeInitAd() { return S().initAd; }
+std::function<void()>& ThirdInit::calleeAppStart() { return S().appStart; }
+
 ThirdInit* ThirdInit::inst() { return S().inst.Get(); }
 bool ThirdInit::IsServing() const { return S().inst.Get() == this; }
 
@@ -86,7 +89,7 @@ void ThirdInit::OnFirebaseCheckOver() {
 }
 
 void ThirdInit::OnFirebaseLoginSuccess(const std::any&) {
-  AnalysticsUtil::uid = ThirdSDK::inst().GetUserId();
+  AnalysticsUtil::uid() = ThirdSDK::inst().GetUserId();
   AnalysticsUtil::CollectEvent("FIREBASE_LOGIN_SUCCESS");
 }
 

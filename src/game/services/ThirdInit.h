@@ -12,7 +12,6 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/ContextField.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 
@@ -49,8 +48,8 @@ class ThirdInit final : public engine::Behaviour {
   void OnLogCallback(const std::string& condition, const std::string& stackTrace, engine::LogLevel type);
 
   // The ad layer's start-up (AdAgent InitAd, then AppStart); empty means no ad layer.
-  static inline engine::ContextField<&ThirdInitState::initAd> calleeInitAd;
-  static inline engine::ContextField<&ThirdInitState::appStart> calleeAppStart;
+  static std::function<void()>& calleeInitAd();
+  static std::function<void()>& calleeAppStart();
 
  protected:
   // A copy made while one lives does nothing and leaves the instance alone.

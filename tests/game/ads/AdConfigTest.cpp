@@ -42,7 +42,7 @@ TEST_F(AdTest, NormalisationSetsCoolDownsTimeOutAndCountryOverride) {
                                    {"code":"DE","groups":[{"group":"second"}]}]},
                      {"code":"t","groups":[{"group":"keep"}],"countries":[{"code":"FR"}]}]})",
       "doc", cfg));
-  ADUtil::curCountryCode = "DE";
+  ADUtil::curCountryCode() = "DE";
   ADUtil::FormatAdCfg(cfg);
   EXPECT_EQ(cfg.units[0].reqcd, 35);
   EXPECT_EQ(cfg.units[1].reqcd, 10);

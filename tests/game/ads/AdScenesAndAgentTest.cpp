@@ -28,7 +28,7 @@ TEST(AdSceneWords, StrongestWordWins) {
 TEST_F(AdTest, DailyLimitedGroupIsLoadedAloneWhileUnderItsCount) {
   Sim(0, 1000);
   int daily = 0;
-  ADUtil::calleeDailyShowCnt = ADExternalHandleDef::calleeString2Int([&](const std::string& key) {
+  ADUtil::calleeDailyShowCnt() = ADExternalHandleDef::calleeString2Int([&](const std::string& key) {
     EXPECT_EQ(key, "scn_x_G1");
     return daily;
   });
@@ -93,7 +93,7 @@ TEST_F(AdTest, ShowBannerBringsBackOnlyBannersOnScreen) {
       Deploy(Doc({"b1:banner:admob:1:0", "b2:banner:admob:1:0"}, {"G1:0:b1", "G2:0:b2"}, {"scn_banner:G1/1/0"})));
   toolkit::UIComponent* holder = toolkit::New<toolkit::UIComponent>();
   holder->SetSize(720, 70);
-  SimAdUnit::calleeBannerParent = [holder] { return holder; };
+  SimAdUnit::calleeBannerParent() = [holder] { return holder; };
   ADTrader& t = *ADTrader::inst();
   t.Load("scn_banner");
   std::string word;
@@ -125,21 +125,21 @@ TEST_F(AdBannerSizes, FromScreenMetricsAndDensity) {
     int width, dpH, height;
   } cases[] = {{1080, 1920, 480, 360, 640, 50}, {1080, 1920, 240, 720, 1280, 90}, {240, 320, 160, 240, 320, 32}};
   for (auto& c : cases) {
-    ADUtil::ScreenWidth = c.w;
-    ADUtil::ScreenHeight = c.h;
-    ADUtil::ScreenDpi = c.dpi;
+    ADUtil::ScreenWidth() = c.w;
+    ADUtil::ScreenHeight() = c.h;
+    ADUtil::ScreenDpi() = c.dpi;
     EXPECT_EQ(ADUtil::CalSmartBannerWidthInLandscape(), c.width);
     EXPECT_EQ(ADUtil::CalScreenSizeInDP(), (std::pair<int, int>{c.width, c.dpH}));
     EXPECT_EQ(ADUtil::CalSmartBannerHeightInDp(), c.height);
   }
-  ADUtil::ScreenDpi = 0;  // no density: no size rather than a division by zero
+  ADUtil::ScreenDpi() = 0;  // no density: no size rather than a division by zero
   EXPECT_EQ(ADUtil::CalSmartBannerWidthInLandscape(), 0);
 }
 
 TEST_F(AdTest, InterstitialWaitsSixtySecondsAfterAVideoClosed) {
   Sim(0);
   ASSERT_TRUE(Deploy(Doc({"i:interstitial:admob:1:0"}, {"G:0:i"}, {"scn_insert_game_start:G/1/0"})));
-  AdLabor::hasInit = true;
+  AdLabor::hasInit() = true;
   At(10);
   AdLabor::OnAppStartCheck();
   At(12);
@@ -214,7 +214,7 @@ TEST_F(AdTest, SetGlobalGroupShowSecRestartsEveryCoolDownTimer) {
 TEST_F(AdTest, DeployAsyncRunsItsStepsInOrderThroughThePipeline) {
   Sim(0);
   std::vector<std::function<void()>> steps;
-  ADUtil::calleePipleInvoke = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+  ADUtil::calleePipleInvoke() = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
   ASSERT_TRUE(Deploy(Doc({"old:interstitial:admob:1:0"}, {}, {})));
   int closed = 0;
   const ADExternalHandleDef::calleeVoid2Void onClose([&] { ++closed; });
@@ -244,7 +244,7 @@ TEST_F(AdTest, DeployAsyncRunsItsStepsInOrderThroughThePipeline) {
   EXPECT_EQ(closed, 2);
 
   // Without a pipeline nothing happens but one error line.
-  ADUtil::calleePipleInvoke = nullptr;
+  ADUtil::calleePipleInvoke() = nullptr;
   _log->Clear();
   ADTrader::inst()->DeployAsync(Doc({}, {}, {}), onClose);
   EXPECT_TRUE(_log->Contains("@ADTrader DeployAsync needs a pipeline callback", engine::LogLevel::Error));

@@ -275,7 +275,7 @@ TEST_F(AdTest, LoadAllUnitsRequestsOnlyUnitsThatAreNeitherReadyNorBusyNorCooling
 TEST_F(AdTest, UnitEventsCarryTheirArguments) {
   Sim(0, 2);
   ASSERT_TRUE(Deploy(Doc({"v:reward.video:applovin:1:0"}, {"g:0:v"}, {})));
-  ADUtil::calleeLastGameName = ADExternalHandleDef::calleeVoid2Int([] { return 42; });
+  ADUtil::calleeLastGameName() = ADExternalHandleDef::calleeVoid2Int([] { return 42; });
   At(10);
   U("v").Request(false, 7);
   EXPECT_EQ(Last("ad_request").game, 7);

@@ -13,7 +13,7 @@ namespace {
 using GameCommandsTest = testing_support::UIGameTest;
 
 TEST_F(GameCommandsTest, TheBootConsoleRunsTheGameCommands) {
-  debug::Debugger::processAllowsDebugging = true;
+  debug::Debugger::processAllowsDebugging() = true;
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
   for (int i = 0;
        i < 300 && !(runner::VavuvirarudoManager::inst() && !runner::VavuvirarudoManager::inst()->franks().empty()); ++i)

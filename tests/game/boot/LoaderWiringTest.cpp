@@ -36,12 +36,12 @@ void Save(const std::string& relativePath, const std::string& bytes) {
 
 TEST_F(LoaderWiringTest, TheLookupBundleIsFoundInThePersistentFolderWhenNoneIsPacked) {
   ASSERT_TRUE(_engine->LoadSceneNow("Preload"));
-  ASSERT_TRUE(LUtFilter::calleeLoadLocalBundle.get()) << "start-up wires the bundle loader";
+  ASSERT_TRUE(LUtFilter::calleeLoadLocalBundle()) << "start-up wires the bundle loader";
 
   const engine::Color32 saved{10, 200, 30, 255};
   Save(LUtFilter::LUT_BUNDLE_PATH, OneLookBundle(saved));
   testing_support::TempDir nothingPacked;
-  RodidoAssetUtil::streamingRootOverride = nothingPacked.path();
+  RodidoAssetUtil::streamingRootOverride() = nothingPacked.path();
   bool ready = false;
   LUtFilter::AsyncInitResource([&](bool ok) { ready = ok; });
   ASSERT_TRUE(ready);

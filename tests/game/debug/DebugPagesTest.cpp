@@ -123,7 +123,7 @@ TEST_F(DebugPagesTest, FiguresTheDriverDoesNotReportReadUnknown) {
 }
 
 TEST_F(DebugPagesTest, TheConsoleListsKindTimeAndTheFirstLineOfEachMessage) {
-  debug::Debugger::processAllowsDebugging = true;
+  debug::Debugger::processAllowsDebugging() = true;
   auto* console = engine::SceneObject::Create("Debugger")->AddComponent<debug::Debugger>();
   Step();
   engine::Log::Warning("low on patience\nsecond line");

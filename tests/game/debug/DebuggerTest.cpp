@@ -28,7 +28,7 @@ class DebuggerTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     Time::SetRealtimeSource([this] { return _now; });
-    Debugger::processAllowsDebugging = true;
+    Debugger::processAllowsDebugging() = true;
   }
   Debugger* MakeConsole(bool allow = true) {
     auto* d = SceneObject::Create("Debugger")->AddComponent<Debugger>();
@@ -183,7 +183,7 @@ TEST_F(DebuggerTest, SwitchedOffItCollectsAndDrawsNothingButStillSetsTheSkin) {
     SCOPED_TRACE(sceneSetting ? "process does not allow it" : "scene setting off");
     RestartEngine();
     Time::SetRealtimeSource([this] { return _now; });
-    Debugger::processAllowsDebugging = !sceneSetting;
+    Debugger::processAllowsDebugging() = !sceneSetting;
     Gui::SetEnabled(true);  // someone else's GUI is on, so a pass runs
     Debugger* d = MakeConsole(sceneSetting);
     EXPECT_FALSE(d->AllowDebugging);

@@ -32,7 +32,7 @@ class GovernorTest : public testing_support::EngineTest {
 
 TEST_F(GovernorTest, FiftyFailuresReduceTo45AndAMinuteLaterItAimsHighAgain) {
   AutoFPS* g = MakeGovernor();
-  EXPECT_EQ(AutoFPS::inst.get().Get(), g);
+  EXPECT_EQ(AutoFPS::inst().Get(), g);
   Application::SetTargetFrameRate(58);  // below MaxFPS - 1
   Step(49);                             // one short of 50 failures
   EXPECT_FALSE(g->beCmpt());
@@ -73,7 +73,7 @@ TEST_F(GovernorTest, TargetAtMaxNeverCountsAndTryHighFpsCancelsThePendingRestore
 TEST_F(GovernorTest, CLogWritesOnlyWhileSwitchedOn) {
   CLog::Log("quiet");
   EXPECT_FALSE(_log->Contains("quiet"));
-  CLog::FireLog = true;
+  CLog::FireLog() = true;
   CLog::Log("loud");
   EXPECT_TRUE(_log->Contains("loud", LogLevel::Info));
 }

@@ -139,7 +139,7 @@ TEST_F(ImagingTest, MaterialPoolTakesEachMaterialOnceAndReusesIt) {
 
 TEST_F(ImagingTest, MissingBundleAnswersFalseAndMaterialsStayUnconfigured) {
   std::string asked;
-  LUtFilter::calleeLoadLocalBundle = [&](const std::string& path, app::DelegateDef::calleeAB2Void done) {
+  LUtFilter::calleeLoadLocalBundle() = [&](const std::string& path, app::DelegateDef::calleeAB2Void done) {
     asked = path;
     done(nullptr);
   };
@@ -157,7 +157,7 @@ TEST_F(ImagingTest, MissingBundleAnswersFalseAndMaterialsStayUnconfigured) {
   EXPECT_FALSE(mat->HasProperty("_LUtTex"));
   EXPECT_EQ(mat->GetFloat("_Intensity"), 0);  // as the template has it
   // A bundle without the look's texture gives a material without a lookup (plain copy).
-  LUtFilter::calleeLoadLocalBundle = [](const std::string&, app::DelegateDef::calleeAB2Void done) {
+  LUtFilter::calleeLoadLocalBundle() = [](const std::string&, app::DelegateDef::calleeAB2Void done) {
     done(engine::Bundle::LoadFromMemory(engine::Bundle::Pack({{"Other", "x"}})));
   };
   LUtFilter::AsyncInitResource([&](bool r) { ok = r; });

@@ -26,7 +26,7 @@ class RemoteTest : public testing_support::EngineTest {
     _host = engine::SceneObject::Create("LoaderHost")->AddComponent<LoaderHost>();
     remote::LoaderCluster::Init(*_host, nullptr, nullptr);
     _packed = std::make_unique<testing_support::TempDir>();
-    remote::RodidoAssetUtil::streamingRootOverride = _packed->path();
+    remote::RodidoAssetUtil::streamingRootOverride() = _packed->path();
   }
 
   // Steps frames until `done` holds, for at most ten seconds of real time.

@@ -51,8 +51,8 @@ TEST_F(RodidoAssetUtilTest, PicturesComeFromThePackedRootFirstAndThenFromSavedFi
 }
 
 TEST_F(RodidoAssetUtilTest, PackedFilesBehindAnAddressComeThroughTheLoader) {
-  RodidoAssetUtil::packedThroughLoader = true;
-  RodidoAssetUtil::streamingRootOverride = _server.Url("/packed");
+  RodidoAssetUtil::packedThroughLoader() = true;
+  RodidoAssetUtil::streamingRootOverride() = _server.Url("/packed");
   _server.Serve("/packed/Brief/p.png", {200, remote_test::PngBytes(6, 6)});
   Write(LocalPath("Brief/q.png"), remote_test::PngBytes(3, 3));
   std::shared_ptr<engine::Texture> p, q;

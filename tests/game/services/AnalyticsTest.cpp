@@ -106,7 +106,7 @@ TEST_F(AnalyticsTest, AdCollectorSendsOnlyTheParametersThatCarrySomething) {
 
 TEST_F(AnalyticsTest, GameEndReportsFailureAndReachability) {
   BecomeReady();
-  services::NetworkUtil::calleeReachability = [] {
+  services::NetworkUtil::calleeReachability() = [] {
     return services::NetworkReachability::ReachableViaLocalAreaNetwork;
   };
   AnalysticsUtil::CollectMixGameEnd(3, 12.5f, false);

@@ -69,10 +69,10 @@ TEST_F(ConfigTest, AccessorsReadThePlatformKeyFirstAndFallBackToDefaults) {
 
 TEST_F(ConfigTest, InitDefaultRegistersTheAdConfigurationResource) {
   services::RmtCfgDef::InitDefault();
-  EXPECT_EQ(*services::RmtCfgDef::AdCfgDefault, services::RmtCfgDef::ReadAdDefaultCfg());
-  ASSERT_EQ(services::RmtCfgDef::defaultCfg->size(), 1u);
-  EXPECT_EQ(std::any_cast<std::string>(services::RmtCfgDef::defaultCfg->at("Ad_Cfg_V1")),
-            *services::RmtCfgDef::AdCfgDefault);
+  EXPECT_EQ(services::RmtCfgDef::AdCfgDefault(), services::RmtCfgDef::ReadAdDefaultCfg());
+  ASSERT_EQ(services::RmtCfgDef::defaultCfg().size(), 1u);
+  EXPECT_EQ(std::any_cast<std::string>(services::RmtCfgDef::defaultCfg().at("Ad_Cfg_V1")),
+            services::RmtCfgDef::AdCfgDefault());
 }
 
 using NotificationTest = services_test::ServicesTest;
@@ -120,7 +120,7 @@ class DeviceTest : public services_test::ServicesTest {
     ui::WindowManager::Register(ui::WindowId::CONFIRM, "Preload", ui::BinderType{}, ui::SkinType{}, confirm, false);
   }
   void SetReachability(services::NetworkReachability r) {
-    services::NetworkUtil::calleeReachability = [r] { return r; };
+    services::NetworkUtil::calleeReachability() = [r] { return r; };
   }
   std::vector<ui::WindowArgs> confirmArgs;
 };
@@ -150,7 +150,7 @@ TEST_F(DeviceTest, NetworkNoticeOnlyWhenAskedAndUnreachable) {
 TEST_F(DeviceTest, SupportMailText) {
   using services::EmailTool;
   std::vector<std::string> opened;
-  EmailTool::calleeOpenUrl = [&](const std::string& url) { opened.push_back(url); };
+  EmailTool::calleeOpenUrl() = [&](const std::string& url) { opened.push_back(url); };
   EmailTool::SendEmailCross("help@example.com", "Vavu Run", "a+b & c=d\nline");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "mailto:help@example.com?subject=Vavu%20Run&body=a%2Bb%20%26%20c%3Dd%0Aline");

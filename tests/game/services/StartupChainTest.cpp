@@ -29,8 +29,8 @@ class StartupChainTest : public services_test::ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     bridge = &AttachBridge();
-    ThirdInit::calleeInitAd = [this] { order.push_back("InitAd"); };
-    ThirdInit::calleeAppStart = [this] { order.push_back("AppStart"); };
+    ThirdInit::calleeInitAd() = [this] { order.push_back("InitAd"); };
+    ThirdInit::calleeAppStart() = [this] { order.push_back("AppStart"); };
     busListener = app::EventListener([this](const std::any&) { order.push_back("bus"); });
     app::Message::AddListener(app::MsgType::LOBBY_THIRD_INIT_COMPLETE, busListener);
     boot = engine::SceneObject::Create("Boot");
@@ -112,7 +112,7 @@ TEST_F(StartupChainTest, FailureStillStartsTheAdLayerOnceAndAnalyticsKeepsCachin
 TEST_F(StartupChainTest, LoginSuccessSetsTheUserAndReports) {
   thirdInit->Init();
   ThirdEvent::inst().SendEvent(THIRD_EVENT_TYPE::TET_FIREBASE_LOGIN_SUCCESS);
-  EXPECT_EQ(*AnalysticsUtil::uid, "");
+  EXPECT_EQ(AnalysticsUtil::uid(), "");
   EXPECT_EQ(AnalysticsCacher::inst().CacheCount(), 1u);
 }
 
