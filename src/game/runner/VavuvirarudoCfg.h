@@ -26,8 +26,6 @@ class VavuvirarudoCfg final : public engine::Behaviour {
  protected:
   void OnCreate() override;
 
- private:
-  void WarmPartResources();
 };
 
 }  // namespace runner
