@@ -400,12 +400,12 @@ Animator::Binding& Animator::BindingOf(int state) {
     b.resolved = true;
     const auto& clip = _controller->states[static_cast<size_t>(state)].clip;
     if (clip) {
-      b.targets.resize(clip->curves.size());
-      b.keyHints.assign(clip->curves.size(), 0);
-      for (size_t i = 0; i < clip->curves.size(); ++i) {
-        const std::string& path = clip->curves[i].path;
-        b.targets[i] = path.empty() ? &transform() : transform().Find(path);
-        clip->curves[i].PrepareBlends();
+      b.tracks.reserve(clip->curves.size());
+      for (const BoneCurve& curve : clip->curves) {
+        Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+        curve.PrepareBlends();
+        // A bone not found now is never posed: the reference would stay null.
+        if (target) b.tracks.push_back(Track{target, &curve, 0});
       }
     }
   }
@@ -431,11 +431,11 @@ void Animator::Pose() {
     if (!clip) return;
     Binding& b = BindingOf(state);
     const float t = clip->LocalTime(time);
-    for (size_t i = 0; i < clip->curves.size(); ++i) {
-      Transform* target = b.targets[i].Get();
+    for (Track& track : b.tracks) {
+      Transform* target = track.target.Get();
       if (!target) continue;
-      const BoneCurve& c = clip->curves[i];
-      uint32_t& hint = b.keyHints[i];
+      const BoneCurve& c = *track.curve;
+      uint32_t& hint = track.keyHint;
       switch (c.property) {
         case CurveProperty::Position: {
           const Vector3 v = c.SampleVector(t, hint);
