@@ -25,7 +25,6 @@ class VavuvirarudoCfg final : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-
 };
 
 }  // namespace runner
