@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +106,11 @@ struct BoneCurve {
     RotationSpan& s = _spans[i];
     const Quaternion& x = rotations[i];
     const Quaternion& y = rotations[i + 1];
-    if (!(s.made && s.from == x && s.to == y)) MakeSpan(s, x, y);
+    // The keys compared as bytes, both at once: the span's two keys lie side
+    // by side as the curve's do. A span is then reused only for the very
+    // keys it was made from.
+    static_assert(offsetof(RotationSpan, to) == offsetof(RotationSpan, from) + sizeof(Quaternion));
+    if (!(s.made && std::memcmp(&s.from, &x, 2 * sizeof(Quaternion)) == 0)) MakeSpan(s, x, y);
     const Quaternion& z = s.toNear;
     if (s.linear)
       return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
