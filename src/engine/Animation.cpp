@@ -414,8 +414,9 @@ Animator::Binding& Animator::BindingOf(int state) {
 
 void Animator::Advance(float dt) {
   if (!_controller || _state < 0) return;
-  EnsureParameters();
-  EvaluateTransitions();
+  // Both are settled in nearly every frame: checked here without a call.
+  if (_params.size() != _controller->parameters.size()) EnsureParameters();
+  if (!_transitionsSettled) EvaluateTransitions();
   const float step = dt * speed;
   _time += step * _controller->states[static_cast<size_t>(_state)].speed;
   if (_fadeDuration > 0) {
@@ -429,7 +430,10 @@ void Animator::Pose() {
   auto apply = [&](int state, float time, float weight) {
     const auto& clip = _controller->states[static_cast<size_t>(state)].clip;
     if (!clip) return;
-    Binding& b = BindingOf(state);
+    const size_t slot = static_cast<size_t>(state);
+    Binding& b = slot < _bindings.size() && _bindings[slot].resolved && _bindings.size() == _controller->states.size()
+                     ? _bindings[slot]
+                     : BindingOf(state);
     const float t = clip->LocalTime(time);
     for (Track& track : b.tracks) {
       Transform* target = track.target.Get();
