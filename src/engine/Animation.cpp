@@ -394,12 +394,12 @@ Animator::Binding& Animator::BindingOf(int state) {
     b.resolved = true;
     const auto& clip = _controller->states[static_cast<size_t>(state)].clip;
     if (clip) {
-      b.targets.resize(clip->curves.size());
-      b.keyHints.assign(clip->curves.size(), 0);
-      for (size_t i = 0; i < clip->curves.size(); ++i) {
-        const std::string& path = clip->curves[i].path;
-        b.targets[i] = path.empty() ? &transform() : transform().Find(path);
-        clip->curves[i].PrepareBlends();
+      b.tracks.reserve(clip->curves.size());
+      for (const BoneCurve& curve : clip->curves) {
+        Transform* target = curve.path.empty() ? &transform() : transform().Find(curve.path);
+        curve.PrepareBlends();
+        // A bone not found now is never posed: the reference would stay null.
+        if (target) b.tracks.push_back(Track{target, &curve, 0});
       }
     }
   }
@@ -408,8 +408,9 @@ Animator::Binding& Animator::BindingOf(int state) {
 
 void Animator::Advance(float dt) {
   if (!_controller || _state < 0) return;
-  EnsureParameters();
-  EvaluateTransitions();
+  // Both are settled in nearly every frame: checked here without a call.
+  if (_params.size() != _controller->parameters.size()) EnsureParameters();
+  if (!_transitionsSettled) EvaluateTransitions();
   const float step = dt * speed;
   _time += step * _controller->states[static_cast<size_t>(_state)].speed;
   if (_fadeDuration > 0) {
@@ -423,13 +424,16 @@ void Animator::Pose() {
   auto apply = [&](int state, float time, float weight) {
     const auto& clip = _controller->states[static_cast<size_t>(state)].clip;
     if (!clip) return;
-    Binding& b = BindingOf(state);
+    const size_t slot = static_cast<size_t>(state);
+    Binding& b = slot < _bindings.size() && _bindings[slot].resolved && _bindings.size() == _controller->states.size()
+                     ? _bindings[slot]
+                     : BindingOf(state);
     const float t = clip->LocalTime(time);
-    for (size_t i = 0; i < clip->curves.size(); ++i) {
-      Transform* target = b.targets[i].Get();
+    for (Track& track : b.tracks) {
+      Transform* target = track.target.Get();
       if (!target) continue;
-      const BoneCurve& c = clip->curves[i];
-      uint32_t& hint = b.keyHints[i];
+      const BoneCurve& c = *track.curve;
+      uint32_t& hint = track.keyHint;
       switch (c.property) {
         case CurveProperty::Position: {
           const Vector3 v = c.SampleVector(t, hint);

@@ -14,12 +14,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Asset.h"
 #include "engine/Math.h"
+
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -105,11 +110,30 @@ struct BoneCurve {
     RotationSpan& s = _spans[i];
     const Quaternion& x = rotations[i];
     const Quaternion& y = rotations[i + 1];
-    if (!(s.made && s.from == x && s.to == y)) MakeSpan(s, x, y);
+    // The keys compared as bytes, both at once: the span's two keys lie side
+    // by side as the curve's do. A span is then reused only for the very
+    // keys it was made from.
+    static_assert(offsetof(RotationSpan, to) == offsetof(RotationSpan, from) + sizeof(Quaternion));
+    if (!(s.made && std::memcmp(&s.from, &x, 2 * sizeof(Quaternion)) == 0)) MakeSpan(s, x, y);
     const Quaternion& z = s.toNear;
     if (s.linear)
       return Quaternion(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
+    // The form below with both sines in two lanes of one register and the
+    // rotations in four: every lane does the scalar form's operations in its
+    // order, so the result is the same to the bit in half the steps.
+    static_assert(sizeof(Quaternion) == 4 * sizeof(float) && offsetof(Quaternion, x) == 0,
+                  "a rotation is loaded as four floats from x");
+    const __m128 sines = SinesUpToQuarterTurn(_mm_set_ps(0.0f, 0.0f, a * s.angle, (1.0f - a) * s.angle));
+    const __m128 blend =
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&x.x), _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(0, 0, 0, 0))),
+                   _mm_mul_ps(_mm_loadu_ps(&z.x), _mm_shuffle_ps(sines, sines, _MM_SHUFFLE(1, 1, 1, 1))));
+    Quaternion out;
+    _mm_storeu_ps(&out.x, _mm_mul_ps(blend, _mm_set1_ps(s.inverseSinAngle)));
+    return out;
+#else
     return (SinUpToQuarterTurn((1.0f - a) * s.angle) * x + SinUpToQuarterTurn(a * s.angle) * z) * s.inverseSinAngle;
+#endif
   }
   // sin x for 0 <= x <= pi/2 (a blend's angles: the short way round is at
   // most a quarter turn), as a polynomial kept inline, so both sines of a
@@ -119,6 +143,18 @@ struct BoneCurve {
     return x * (1.0f + x2 * (-1.0f / 6 +
                              x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
   }
+#if defined(__SSE2__) && !defined(VAVU_PORTABLE)
+  // SinUpToQuarterTurn in each lane, with its operations in its order.
+  [[gnu::always_inline]] static __m128 SinesUpToQuarterTurn(__m128 x) {
+    const __m128 x2 = _mm_mul_ps(x, x);
+    __m128 t = _mm_add_ps(_mm_set1_ps(1.0f / 362880), _mm_mul_ps(x2, _mm_set1_ps(-1.0f / 39916800)));
+    t = _mm_add_ps(_mm_set1_ps(-1.0f / 5040), _mm_mul_ps(x2, t));
+    t = _mm_add_ps(_mm_set1_ps(1.0f / 120), _mm_mul_ps(x2, t));
+    t = _mm_add_ps(_mm_set1_ps(-1.0f / 6), _mm_mul_ps(x2, t));
+    t = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x2, t));
+    return _mm_mul_ps(x, t);
+  }
+#endif
   static void MakeSpan(RotationSpan& s, const Quaternion& x, const Quaternion& y);
   void MakeSpans() const;
 };

@@ -16,6 +16,7 @@ namespace engine {
 
 class AnimationClip;
 class AnimatorController;
+struct BoneCurve;
 class Transform;
 
 struct AnimatorStateInfo {
@@ -79,9 +80,15 @@ class Animator final : public Behaviour {
   void OnDisable() override;
 
  private:
+  // A curve of the state's clip with the bone it poses, in the clip's order;
+  // curves whose bone was not found are left out.
+  struct Track {
+    Ref<Transform> target;
+    const BoneCurve* curve = nullptr;
+    uint32_t keyHint = 0;  // the key the curve was last sampled at
+  };
   struct Binding {
-    std::vector<Ref<Transform>> targets;  // parallel to the clip's curves
-    std::vector<uint32_t> keyHints;       // the key each curve was last sampled at
+    std::vector<Track> tracks;
     bool resolved = false;
   };
   void EnsureParameters();

@@ -160,6 +160,9 @@ void Transform::MarkSubtreeDirty() {
 
 namespace {
 bool Uniform(const Vector3& s) { return s.x == s.y && s.y == s.z && s.x != 0.0f; }
+// v / scale. Dividing by exactly 1 gives v to the bit, and most chains are
+// unscaled, so the three divisions are skipped there.
+Vector3 Unscaled(const Vector3& v, float scale) { return scale == 1.0f ? v : v / scale; }
 }  // namespace
 
 namespace {
@@ -287,8 +290,9 @@ void Transform::SetPoseFrom(const Transform& target) {
     if (parent._worldDirty) parent.UpdateWorld();
     const Quaternion toLocal = glm::conjugate(parent._worldRotation);
     // InverseTransformPoint, written out.
-    _localPosition = parent._worldUniform ? toLocal * (p - Vector3(parent._world[3])) / parent._worldUniformScale
-                                          : Vector3(parent.WorldInverse() * Vector4(p, 1.0f));
+    _localPosition = parent._worldUniform
+                         ? Unscaled(toLocal * (p - Vector3(parent._world[3])), parent._worldUniformScale)
+                         : Vector3(parent.WorldInverse() * Vector4(p, 1.0f));
     _localRotation = glm::normalize(toLocal * q);
   } else {
     _localPosition = p;
@@ -301,7 +305,7 @@ void Transform::SetPoseFrom(const Transform& target) {
 Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   UpdateWorld();
-  if (_worldUniform) return glm::conjugate(_worldRotation) * (p - Vector3(_world[3])) / _worldUniformScale;
+  if (_worldUniform) return Unscaled(glm::conjugate(_worldRotation) * (p - Vector3(_world[3])), _worldUniformScale);
   return Vector3(WorldInverse() * Vector4(p, 1.0f));
 }
 Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }

@@ -205,6 +205,10 @@ TEST(AnimationClipTest, RotationBlendsFollowTheSphericalBlend) {
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(blended[k], expected[k], 1e-6f) << "at " << a;
       EXPECT_NEAR(glm::length(blended), 1.0f, 1e-6f);
     }
+    // Keys changed in place after a blend blend anew, not from what was worked out for the old ones.
+    c.rotations = {pair[1], pair[0]};
+    const Quaternion swapped = c.SampleRotation(0.25f), expected = glm::slerp(pair[1], pair[0], 0.25f);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(swapped[k], expected[k], 1e-6f) << "with the keys swapped";
   }
 }
 

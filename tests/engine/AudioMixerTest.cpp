@@ -134,6 +134,57 @@ TEST_F(AudioMixerTest, WavClipsConvertToTheMixerFormatAndBadBytesAreRefused) {
   EXPECT_TRUE(log.Contains("Sound \"junk\" is not a readable WAV file", LogLevel::Warning));
 }
 
+// A clip loaded for a run nobody hears keeps only its file and length; it is
+// the same clip as one decoded at once when its samples are read, whether the
+// mixer asks first (a recording started later) or a caller does.
+TEST_F(AudioMixerTest, AClipDecodedWhenAskedIsTheClipDecodedNow) {
+  std::vector<int16_t> ramp(4800);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 6);
+  testing_support::TempDir dir;
+  struct Case {
+    int rate;
+    bool fromFile;  // keeps the file's name instead of the bytes
+    bool held;      // the samples wait for the first read
+  };
+  for (const Case c : {Case{48000, false, true}, Case{48000, true, true}, Case{24000, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << (c.fromFile ? " from a file" : ""));
+    const std::string wav = MonoWav(ramp, c.rate);
+    const std::string file = dir.path() + "/ramp.wav";
+    std::ofstream(file, std::ios::binary) << wav;
+    auto now = AudioClip::FromWav(wav, "now");
+    auto later = AudioClip::FromWav(wav, "later", AudioClip::Decode::WhenAsked, c.fromFile ? file : "");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->decoded(), !c.held);
+    EXPECT_EQ(later->frames(), now->frames());
+    // Mixed, it sounds as the clip decoded now does.
+    AudioMixer::StopAll();
+    AudioMixer::Play({later, nullptr, 1, 1, false, false});
+    const auto heard = RenderMix(1000);
+    AudioMixer::StopAll();
+    AudioMixer::Play({now, nullptr, 1, 1, false, false});
+    EXPECT_EQ(heard, RenderMix(1000));
+    EXPECT_TRUE(later->decoded());
+    EXPECT_EQ(later->samples(), now->samples());
+    // A recording that starts while such a clip plays decodes it at once, on
+    // this thread, not on the one that renders.
+    auto playing = AudioClip::FromWav(wav, "playing", AudioClip::Decode::WhenAsked, c.fromFile ? file : "");
+    AudioMixer::Play({playing, nullptr, 1, 1, false, false});
+    AudioMixer::SetTap([](const float*, int) {});
+    EXPECT_TRUE(playing->decoded());
+    AudioMixer::SetTap(nullptr);
+    // And one played while someone listens decodes as it starts.
+    auto heard2 = AudioClip::FromWav(wav, "heard", AudioClip::Decode::WhenAsked, c.fromFile ? file : "");
+    AudioMixer::SetTap([](const float*, int) {});
+    AudioMixer::Play({heard2, nullptr, 1, 1, false, false});
+    EXPECT_TRUE(heard2->decoded());
+    AudioMixer::SetTap(nullptr);
+    AudioMixer::StopAll();
+  }
+  testing_support::LogCapture log;
+  EXPECT_EQ(AudioClip::FromWav("not a wav file", "junk", AudioClip::Decode::WhenAsked), nullptr);
+  EXPECT_TRUE(log.Contains("Sound \"junk\" is not a readable WAV file", LogLevel::Warning));
+}
+
 }  // namespace
 
 namespace {

@@ -29,6 +29,7 @@ namespace engine {
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> stereo, std::string clipName) {
   auto clip = std::make_shared<AudioClip>();
   if (stereo.size() % kChannels) stereo.push_back(0.0f);
+  clip->_frames = static_cast<int>(stereo.size() / kChannels);
   clip->_samples = std::move(stereo);
   clip->name = std::move(clipName);
   return clip;
@@ -108,7 +109,6 @@ bool RunVoice(Voice& v, float* out, int frames, float master) {
   const int n = clip.frames();
   if (n == 0) return false;
   if (Silent(v)) return !v.released;
-  const float* src = clip.samples().data();
   const double step = ClampPitch(v.s.pitch);
   const float gain = (v.s.mute ? 0.0f : v.s.volume) * (v.s.group ? v.s.group->gain() : 1.0f) * master;
   if (!out || gain == 0.0f) {
@@ -122,6 +122,8 @@ bool RunVoice(Voice& v, float* out, int frames, float master) {
     }
     return true;
   }
+  // Read only when heard: reading decodes a clip loaded to decode when asked.
+  const float* src = clip.samples().data();
   for (int i = 0; i < frames; ++i) {
     if (v.env != v.envTarget) {
       v.env = v.env < v.envTarget ? std::min(v.envTarget, v.env + v.envStep) : std::max(v.envTarget, v.env - v.envStep);
@@ -186,6 +188,9 @@ int AudioMixer::Play(const VoiceSettings& settings) {
     FadeTo(v, 0.0f, kClickFade);
     --same;
   }
+  // A clip loaded while nobody listened decodes here, on the caller's
+  // thread, once someone does: never on the sound card's.
+  if (m.deviceOpen || m.tap) (void)settings.clip->samples();
   Voice v;
   v.id = m.nextId++;
   v.s = settings;
@@ -332,10 +337,18 @@ void AudioMixer::Render(float* out, int frames) {
   if (tap) tap(out, frames);
 }
 
+namespace {
+// The voices' clips decoded, for a listener that starts now (see Play).
+void DecodeVoices(MixerState& m) {
+  for (auto& v : m.voices) (void)v.s.clip->samples();
+}
+}  // namespace
+
 void AudioMixer::SetTap(Tap tap) {
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   m.tap = std::move(tap);
+  if (m.tap) DecodeVoices(m);
 }
 
 bool AudioMixer::hasTap() {
@@ -354,6 +367,7 @@ void AudioMixer::SetDeviceOpen(bool open) {
   MixerState& m = M();
   std::lock_guard<std::mutex> g(m.lock);
   m.deviceOpen = open;
+  if (open) DecodeVoices(m);
 }
 
 void AudioMixer::Reset() {
@@ -478,9 +492,13 @@ void RegisterAudioTypes() {
   Registry::RegisterComponent<AudioSource>("AudioSource");
   Registry::RegisterAsset<MixerGroup>("MixerGroup");
   Resources::RegisterLoader<AudioClip>([](const std::string& path) -> std::shared_ptr<AudioClip> {
-    std::string bytes;
-    if (!Resources::ReadFile(path, {".wav"}, bytes)) return nullptr;
-    auto clip = AudioClip::FromWav(bytes, path);
+    std::string bytes, file;
+    if (!Resources::ReadFile(path, {".wav"}, bytes, &file)) return nullptr;
+    // A run nobody hears (headless, no recording) never reads the samples:
+    // decoded they are several times the file's size, so such a clip keeps
+    // only its length and where to read it from.
+    const bool heard = AudioMixer::deviceOpen() || AudioMixer::hasTap();
+    auto clip = AudioClip::FromWav(bytes, path, heard ? AudioClip::Decode::Now : AudioClip::Decode::WhenAsked, file);
     if (clip) clip->SetResourcePath(path);
     return clip;
   });

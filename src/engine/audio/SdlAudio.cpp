@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -15,21 +16,30 @@
 
 namespace engine {
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName) {
+namespace {
+
+// The WAV file's samples in the mixer's format, or the reason they cannot be had.
+// With `lengthOnly`, stops once the length is known without converting, where
+// the file is at the mixer's rate (a change of channels or sample format
+// keeps the number of frames); `frames` is then set and `samples` left empty.
+std::string DecodeWav(const std::string& bytes, bool lengthOnly, std::vector<float>& samples, int& frames) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_AudioSpec wavFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
-    Log::Warning(fmt::format("Sound \"{}\" is not a readable WAV file: {}", clipName, SDL_GetError()));
-    return nullptr;
-  }
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length))
+    return fmt::format("is not a readable WAV file: {}", SDL_GetError());
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels,
-                        kSampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, AudioClip::kChannels,
+                        AudioClip::kSampleRate) < 0) {
     SDL_FreeWAV(buffer);
-    Log::Warning(fmt::format("Sound \"{}\" has a format the mixer cannot convert: {}", clipName, SDL_GetError()));
-    return nullptr;
+    return fmt::format("has a format the mixer cannot convert: {}", SDL_GetError());
+  }
+  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8u * wavFormat.channels;
+  if (lengthOnly && wavFormat.freq == AudioClip::kSampleRate && frameBytes > 0) {
+    SDL_FreeWAV(buffer);
+    frames = static_cast<int>(length / frameBytes);
+    return {};
   }
   // Room for the conversion's widest step, left unset: the converter writes
   // before it reads past the WAV's own bytes.
@@ -39,14 +49,49 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
   SDL_FreeWAV(buffer);
   cvt.buf = work.get();
   cvt.len = static_cast<int>(length);
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    Log::Warning(fmt::format("Sound \"{}\" could not be converted: {}", clipName, SDL_GetError()));
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fmt::format("could not be converted: {}", SDL_GetError());
+  const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+  samples.resize(outBytes / sizeof(float));
+  std::memcpy(samples.data(), work.get(), samples.size() * sizeof(float));
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName, Decode decode,
+                                              const std::string& sourceFile) {
+  std::vector<float> samples;
+  int frames = -1;
+  if (const std::string why = DecodeWav(bytes, decode == Decode::WhenAsked, samples, frames); !why.empty()) {
+    Log::Warning(fmt::format("Sound \"{}\" {}", clipName, why));
     return nullptr;
   }
-  const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-  std::vector<float> samples(outBytes / sizeof(float));
-  std::memcpy(samples.data(), work.get(), samples.size() * sizeof(float));
-  return FromSamples(std::move(samples), clipName);
+  if (frames < 0) return FromSamples(std::move(samples), clipName);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = clipName;
+  clip->_frames = frames;
+  if (sourceFile.empty())
+    clip->_wav = bytes;
+  else
+    clip->_wavFile = sourceFile;
+  clip->_pending.store(true, std::memory_order_release);
+  return clip;
+}
+
+void AudioClip::DecodeDeferred() const {
+  std::call_once(_decodeOnce, [this] {
+    int unused = 0;
+    if (!_wavFile.empty() && !ReadWholeFile(_wavFile, _wav))
+      Log::Warning(fmt::format("Sound \"{}\" could not be read again from \"{}\"", name, _wavFile));
+    else if (const std::string why = DecodeWav(_wav, false, _samples, unused); !why.empty())
+      Log::Warning(fmt::format("Sound \"{}\" {}", name, why));
+    // The length was promised when the clip was made: a file that decodes
+    // shorter or not at all plays silence to it.
+    _samples.resize(static_cast<size_t>(_frames) * kChannels, 0.0f);
+    std::string().swap(_wav);
+    std::string().swap(_wavFile);
+    _pending.store(false, std::memory_order_release);
+  });
 }
 
 namespace {

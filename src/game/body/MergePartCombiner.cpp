@@ -53,8 +53,18 @@ void MergePartCombiner::SyncAllJoints() {
 }
 
 MergePartCombiner::AnchorParts MergePartCombiner::FetchAnchorParts() const {
+  // What FetchAnchorPart gives for each type, with the attached parts walked
+  // once for all their types instead of once per type (this runs every frame).
   AnchorParts parts{};
-  for (size_t t = 0; t < parts.size(); ++t) parts[t] = FetchAnchorPart(static_cast<MergePartType>(t));
+  parts[static_cast<size_t>(MergePartType::BODY)] = body.Get();
+  parts[static_cast<size_t>(MergePartType::HEAD)] = head.Get();
+  parts[static_cast<size_t>(MergePartType::ARMS)] = arms.Get();
+  parts[static_cast<size_t>(MergePartType::LEGS)] = legs.Get();
+  for (auto& ref : arrAttached)
+    if (MergePartBase* p = ref.Get()) {
+      const auto t = static_cast<size_t>(p->typePart());
+      if (t > static_cast<size_t>(MergePartType::LEGS) && t < parts.size() && !parts[t]) parts[t] = p;
+    }
   return parts;
 }
 

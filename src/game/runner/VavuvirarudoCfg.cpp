@@ -3,9 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Context.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Template.h"
 
@@ -36,19 +34,6 @@ void VavuvirarudoCfg::OnCreate() {
       engine::Log::Error(
           fmt::format("VavuvirarudoCfg: the part catalogue has no template for {}", body::PartNameText(name)));
   }
-  WarmPartResources();
-}
-
-void VavuvirarudoCfg::WarmPartResources() {
-  // A part's first use in a race would otherwise read its animator, clips,
-  // meshes and materials from their files mid-race. Building each part once
-  // under an inactive holder loads them into the resource cache now; nothing
-  // of the parts runs (inactive objects get no hooks) and they go at once.
-  engine::SceneObject* holder = engine::SceneObject::Create("PartWarmUp", &transform());
-  holder->SetActive(false);
-  for (auto& t : _arrAllParts)
-    if (t) engine::Instantiate(*t, &holder->transform());
-  engine::DestroyImmediate(holder);
 }
 
 std::shared_ptr<engine::Template> VavuvirarudoCfg::FetchPartPrefab(body::MergePartName name) const {

@@ -28,9 +28,6 @@ class VavuvirarudoCfg final : public engine::Behaviour {
 
  protected:
   void OnCreate() override;
-
- private:
-  void WarmPartResources();
 };
 
 }  // namespace runner

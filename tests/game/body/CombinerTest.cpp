@@ -171,6 +171,10 @@ TEST_F(CombinerTest, AttachedPartsAreListedOnceInFirstAddedOrder) {
   EXPECT_EQ(combiner->FetchAnchorPart(MergePartType::WINGS), wings);
   EXPECT_EQ(combiner->FetchAnchorPart(MergePartType::ATTACHED), nullptr);
   (void)tail2;
+  // The whole set a joint sync reads gives each type's answer.
+  const MergePartCombiner::AnchorParts all = combiner->FetchAnchorParts();
+  for (size_t t = 0; t < all.size(); ++t)
+    EXPECT_EQ(all[t], combiner->FetchAnchorPart(static_cast<MergePartType>(t))) << MergePartTypeTexts()[t];
   // An inactive part is answered like an active one.
   wings->sceneObject().SetActive(false);
   EXPECT_EQ(combiner->FetchAnchorPart(MergePartType::WINGS), wings);

@@ -9,8 +9,10 @@
 #include <set>
 
 #include "RunnerFixture.h"
+#include "engine/Mesh.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "game/app/Message.h"
@@ -18,6 +20,7 @@
 #include "game/runner/AutoPilot.h"
 #include "game/runner/LevelGenerator.h"
 #include "game/runner/LevelWindows.h"
+#include "game/runner/PartBuffTrigger.h"
 #include "game/runner/TrackSight.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoManager.h"
@@ -167,6 +170,34 @@ TEST_F(FullLevelTest, LevelOneIsWonThroughTheSuitingDoors) {
   EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Cheetah_Legs"));
   EXPECT_TRUE(signShown("04_Doors_Swim_A", "Door_Rhino_Head"));
   std::printf("level 1: %.1f s, place %d\n", r.seconds, r.place);
+}
+
+// A level ready for the tap has read the meshes of the parts its runners wear
+// or can take at its doors, and of no other part: the rest of the catalogue
+// waits for the level that offers it.
+TEST_F(FullLevelTest, ALevelReadsOnlyThePartsItCanShow) {
+  std::set<std::string> partMeshes;
+  engine::Resources::RegisterLoader<engine::Mesh>([&](const std::string& path) -> std::shared_ptr<engine::Mesh> {
+    if (auto builtIn = engine::Mesh::BuiltIn(path)) return builtIn;
+    if (path.rfind("Meshes/Parts/", 0) == 0) partMeshes.insert(path.substr(13));
+    std::string text, file;
+    if (!engine::Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
+    return engine::Mesh::FromText(text, file);
+  });
+  Boot(1);
+  VavuvirarudoManager* m = VavuvirarudoManager::inst();
+  ASSERT_TRUE(m && m->level());
+  std::set<std::string> shown;
+  for (auto& r : m->franks())
+    if (r && r->combiner())
+      for (int i = 0; i < r->combiner()->transform().childCount(); ++i)
+        shown.insert(r->combiner()->transform().GetChild(i)->sceneObject().name);
+  for (PartBuffTrigger* door : m->level()->GetComponentsInChildren<PartBuffTrigger>(true))
+    if (door->buffData) {
+      EXPECT_TRUE(shown.count(std::string(body::PartNameText(door->buffData->namePart))));
+    }
+  ASSERT_FALSE(partMeshes.empty());
+  for (const std::string& part : partMeshes) EXPECT_TRUE(shown.count(part)) << part << " was read for nothing";
 }
 
 // All eight levels in a row, the bot pressing next on the settlement screen:

@@ -176,7 +176,9 @@ bool g_open = false;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vavu_web_audio_render(float* out, int frames) { AudioMixer::Render(out, frames); }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName) {
+// The browser always has a listener, so every clip decodes now.
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const std::string& clipName, Decode,
+                                              const std::string&) {
   std::vector<float> samples;
   const std::string why = DecodeWav(bytes, samples);
   if (!why.empty()) {
@@ -185,6 +187,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
   }
   return FromSamples(std::move(samples), clipName);
 }
+
+void AudioClip::DecodeDeferred() const {}
 
 bool AudioDevice::Open(std::string* why) {
   if (g_open) return true;
