@@ -41,6 +41,11 @@ class ParticleSystem final : public Behaviour {
     int maxParticles = 1000;
     SimulationSpace simulationSpace = SimulationSpace::Local;
   };
+  // It keeps running in a sleeping region: the particles it emits draw from
+  // the process-wide random source, and a draw skipped would change every
+  // draw after it, elsewhere.
+  ParticleSystem() { _restsWithRegion = false; }
+
   MainSettings main;
   // Particles per second while playing.
   float emissionRate = 10.0f;

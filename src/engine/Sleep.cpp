@@ -1,0 +1,12 @@
+#include "engine/Sleep.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+void SleepRegion::OnEnable() { Engine::Current().AddSleepRegion(*this); }
+void SleepRegion::OnDisable() { Engine::Current().RemoveSleepRegion(*this); }
+void SleepWatcher::OnEnable() { Engine::Current().AddSleepWatcher(*this); }
+void SleepWatcher::OnDisable() { Engine::Current().RemoveSleepWatcher(*this); }
+
+}  // namespace engine
