@@ -254,6 +254,7 @@ void PhysicsWorld::Step() {
   _scratch.clear();
   _begins.clear();
   for (size_t i = 0; i < n; ++i) {
+    if (_slots[i].asleep) continue;
     const float end = _extents[i].hi;
     for (size_t j = i + 1; j < n && !(_extents[j].lo > end); ++j) {
       const Slot& sa = _slots[i];
@@ -262,7 +263,7 @@ void PhysicsWorld::Step() {
       if (sa.transform == sb.transform) continue;  // one object
       Collider* a = sa.collider;
       Collider* b = sb.collider;
-      if (sa.asleep || sb.asleep) continue;
+      if (sb.asleep) continue;
       if (!Overlaps(*a, *b)) continue;
       const uint64_t key = PairKey(*a, *b);
       _scratch.push_back(key);

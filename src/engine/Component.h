@@ -73,9 +73,11 @@ class Behaviour : public Component {
   // Behaviours that need no per-frame hooks (colliders, pure data holders) set
   // this in their constructor to stay out of the update lists.
   bool _receivesFrameHooks = true;
+  // Whether its region sleeps (see engine/Sleep.h).
+  bool resting() const { return _asleep; }
   // Behaviours whose per-frame work must go on wherever they are (it draws
-  // from a source other work shares) clear this: a sleeping region leaves
-  // them running.
+  // from a source other work shares) clear this: their hooks keep running in
+  // a sleeping region, and resting() tells them it sleeps.
   bool _restsWithRegion = true;
 
  private:
@@ -99,7 +101,7 @@ class Behaviour : public Component {
   bool _live = false;
   bool _joinQueued = false;
   int _slot = -1;
-  bool _asleep = false;  // in a sleeping region (see SleepRegion): its per-frame hooks rest
+  bool _asleep = false;  // in a sleeping region
 };
 
 }  // namespace engine

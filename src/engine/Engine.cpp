@@ -358,8 +358,9 @@ void Engine::JoinFrameHook(Behaviour& b) {
   b._hookSlots[H] = static_cast<int>(at);
   list.entries.push_back(&b);
   list.runOf.push_back(run);
-  list.asleep.push_back(b._asleep);
-  if (b._asleep) return;
+  const bool rests = b._asleep && b._restsWithRegion;
+  list.asleep.push_back(rests);
+  if (rests) return;
   if (!list.runs.empty()) {
     HookRun& last = list.runs.back();
     if (last.end == at && last.run == run) {
@@ -405,12 +406,17 @@ void Engine::CompactHookList(HookList& list, int hook) {
 // --- sleeping regions ----------------------------------------------------------
 
 void Engine::AddSleepRegion(SleepRegion& region) {
-  if (std::find(_sleepRegions.begin(), _sleepRegions.end(), &region) == _sleepRegions.end())
-    _sleepRegions.push_back(&region);
+  const RegionBox box{region._wakeMin, region._wakeMax, &region, region._sleeping};
+  for (RegionBox& r : _sleepRegions)
+    if (r.region == &region) {
+      r = box;
+      return;
+    }
+  _sleepRegions.push_back(box);
 }
 
 void Engine::RemoveSleepRegion(SleepRegion& region) {
-  std::erase(_sleepRegions, &region);
+  std::erase_if(_sleepRegions, [&region](const RegionBox& r) { return r.region == &region; });
   if (!region._sleeping) return;
   // Its behaviours wake at the next rule, unless they go with it.
   region._sleeping = false;
@@ -437,7 +443,7 @@ SleepRegion* RegionOn(const SceneObject& obj) {
 
 bool Engine::RefreshAsleep(Behaviour& b) {
   b._asleep = false;
-  if (_sleepingRegions == 0 || !b._restsWithRegion) return false;
+  if (_sleepingRegions == 0) return false;
   // The nearest region above decides.
   for (const Transform* t = &b.transform(); t; t = t->parent())
     if (const SleepRegion* r = RegionOn(t->sceneObject())) {
@@ -450,6 +456,7 @@ bool Engine::RefreshAsleep(Behaviour& b) {
 void Engine::SetAsleep(Behaviour& b, bool asleep) {
   if (b._asleep == asleep) return;
   b._asleep = asleep;
+  if (!b._restsWithRegion) return;
   for (int h = 0; h < kFrameHooks; ++h)
     if (const int slot = b._hookSlots[h]; slot >= 0) {
       _hooks[h].asleep[static_cast<size_t>(slot)] = asleep;
@@ -463,8 +470,7 @@ void Engine::SetSubtreeAsleep(SceneObject& obj, bool asleep, bool regionRoot) {
   // A region further down governs its own part.
   if (!regionRoot && RegionOn(obj)) return;
   for (const auto& c : obj.components())
-    if (c->_isBehaviour && !c->IsDead() && static_cast<Behaviour&>(*c)._restsWithRegion)
-      SetAsleep(static_cast<Behaviour&>(*c), asleep);
+    if (c->_isBehaviour && !c->IsDead()) SetAsleep(static_cast<Behaviour&>(*c), asleep);
   for (const auto& child : obj.transform().children()) SetSubtreeAsleep(*child, asleep, false);
 }
 
@@ -488,19 +494,20 @@ void Engine::ApplySleepRule() {
     const auto inside = [](const Vector3& p, const Vector3& min, const Vector3& max) {
       return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
     };
-    for (SleepRegion* r : _sleepRegions) {
+    for (RegionBox& box : _sleepRegions) {
       bool awake = _watcherPlaces.empty();
       // Most regions lie away from the watchers as a group: one look settles them.
-      const Vector3& min = r->_wakeMin;
-      const Vector3& max = r->_wakeMax;
+      const Vector3& min = box.min;
+      const Vector3& max = box.max;
       if (!awake && !(glm::any(glm::lessThan(hi, min)) || glm::any(glm::greaterThan(lo, max))))
         for (const Vector3& p : _watcherPlaces)
           if (inside(p, min, max)) {
             awake = true;
             break;
           }
-      if (awake != r->_sleeping) continue;
-      r->_sleeping = !awake;
+      if (awake != box.sleeping) continue;
+      SleepRegion* r = box.region;
+      box.sleeping = r->_sleeping = !awake;
       if (awake)
         --_sleepingRegions;
       else

@@ -191,7 +191,13 @@ class Engine final : public Lifecycle {
 
   // The sleeping rule's regions and watchers, the watchers' places this frame,
   // and the objects of regions gone while asleep (their behaviours wake).
-  std::vector<SleepRegion*> _sleepRegions;
+  // Each region's wake box is kept here too, so the rule reads one dense list.
+  struct RegionBox {
+    Vector3 min, max;
+    SleepRegion* region;
+    bool sleeping;
+  };
+  std::vector<RegionBox> _sleepRegions;
   std::vector<SleepWatcher*> _sleepWatchers;
   std::vector<Vector3> _watcherPlaces;
   std::vector<Ref<SceneObject>> _wakeQueue;

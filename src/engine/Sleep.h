@@ -25,10 +25,7 @@ class SleepRegion final : public Behaviour {
   SleepRegion() { _receivesFrameHooks = false; }
 
   // In world space; the default holds every place (never sleeps).
-  void SetWakeBox(const Vector3& min, const Vector3& max) {
-    _wakeMin = min;
-    _wakeMax = max;
-  }
+  void SetWakeBox(const Vector3& min, const Vector3& max);
   const Vector3& wakeMin() const { return _wakeMin; }
   const Vector3& wakeMax() const { return _wakeMax; }
   bool sleeping() const { return _sleeping; }

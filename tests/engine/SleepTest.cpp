@@ -6,6 +6,8 @@
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Sleep.h"
 #include "support/EngineFixture.h"
@@ -131,6 +133,32 @@ TEST_F(SleepTest, SleepingTriggersBeginNothingAndKeepTheContactsTheyHad) {
   EXPECT_EQ(door->enters, 2);
   EXPECT_EQ(held->enters, 1);
   EXPECT_EQ(comer->enters, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SleepTest, RestingParticlesKeepTheDrawsOfTheRandomSourceAndHoldNone) {
+  // The same emitter awake and resting: the source draws alike either way.
+  uint32_t next[2] = {};
+  int held[2] = {};
+  for (int resting = 0; resting < 2; ++resting) {
+    Random::Seed(5);
+    SleepRegion* region = MakeRegion();
+    SceneObject* watcher = MakeWatcher(resting ? 50.0f : 5.0f);
+    auto* ps = SceneObject::Create("Sparkles", &region->transform())->AddComponent<ParticleSystem>();
+    ps->emissionRate = 30;
+    ps->shapeRadius = 1;
+    Step(60);
+    next[resting] = Random::NextUInt();
+    held[resting] = ps->particleCount();
+    DestroyImmediate(&region->sceneObject());
+    DestroyImmediate(watcher);
+  }
+  EXPECT_EQ(next[0], next[1]);
+  EXPECT_GT(held[0], 0);
+  EXPECT_EQ(held[1], 0);
 }
 
 }  // namespace
