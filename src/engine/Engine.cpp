@@ -434,9 +434,11 @@ void Engine::RemoveSleepWatcher(SleepWatcher& watcher) { std::erase(_sleepWatche
 namespace {
 // The live region on the object, if any.
 SleepRegion* RegionOn(const SceneObject& obj) {
-  for (const auto& c : obj.components())
-    if (typeid(*c) == typeid(SleepRegion) && static_cast<SleepRegion&>(*c).isActiveAndEnabled())
-      return static_cast<SleepRegion*>(c.get());
+  for (const auto& c : obj.components()) {
+    Component& component = *c;
+    if (typeid(component) == typeid(SleepRegion) && static_cast<SleepRegion&>(component).isActiveAndEnabled())
+      return static_cast<SleepRegion*>(&component);
+  }
   return nullptr;
 }
 }  // namespace
