@@ -139,7 +139,7 @@ TEST_F(SleepTest, SleepingTriggersBeginNothingAndKeepTheContactsTheyHad) {
 
 namespace {
 
-TEST_F(SleepTest, RestingParticlesKeepTheDrawsOfTheRandomSourceAndHoldNone) {
+TEST_F(SleepTest, RestingParticlesKeepTheDrawsOfTheRandomSourceAndAddNone) {
   // The same emitter awake and resting: the source draws alike either way.
   uint32_t next[2] = {};
   int held[2] = {};
