@@ -100,8 +100,8 @@ class Behaviour : public Component {
   bool _started = false;
   bool _live = false;
   bool _joinQueued = false;
-  int _slot = -1;
   bool _asleep = false;  // in a sleeping region
+  int _slot = -1;
 };
 
 }  // namespace engine
