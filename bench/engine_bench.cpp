@@ -34,7 +34,7 @@ class Counting final : public Behaviour {
 };
 
 // The same work behind protected overrides, which the engine calls through
-// their addresses.
+// Behaviour's hooks (for a final type the compiler may bind them directly).
 class HiddenCounting final : public Behaviour {
  public:
   int updates = 0;
@@ -91,7 +91,7 @@ BENCHMARK(BM_FrameWith10kNamedHookBehaviours)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith10kHiddenHookBehaviours(benchmark::State& state) {
   FrameWith10kBehaviours<HiddenCounting>(state);
-  state.SetLabel("10,000 behaviours whose protected hooks are called through their addresses, one frame");
+  state.SetLabel("10,000 behaviours whose protected hooks are called through Behaviour's, one frame");
 }
 BENCHMARK(BM_FrameWith10kHiddenHookBehaviours)->Unit(benchmark::kMicrosecond);
 

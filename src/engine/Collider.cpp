@@ -127,11 +127,16 @@ bool PhysicsWorld::Overlaps(const Collider& a, const Collider& b) {
   return BoxesOverlap(a._worldCenter, a._axes, a._halfExtents, b._worldCenter, b._axes, b._halfExtents);
 }
 
+namespace {
+bool Involves(uint64_t key, uint32_t id) { return (key >> 32) == id || (key & 0xffffffffu) == id; }
+}  // namespace
+
 void PhysicsWorld::Add(Collider& c) {
   if (std::find(_colliders.begin(), _colliders.end(), &c) != _colliders.end()) return;
-  _slots.push_back({&c, &c.sceneObject().transform(), 0, false, c._isSphere, c.isTrigger, c.center, Vector3(0),
+  _slots.push_back({&c, &c.sceneObject().transform(), 0, false, c._isSphere, c.isTrigger, false, c.center, Vector3(0),
                     Vector3(0), Vector3(0)});
   _colliders.push_back(&c);
+  if (Engine::Current().RefreshAsleep(c)) SetAsleep(c, true);
   // The step's lists get room as colliders join (with the level), so a race
   // meeting more contacts at once than any before grows none of them: pairs
   // touching at once stay below the count of colliders in practice.
@@ -143,15 +148,47 @@ void PhysicsWorld::Add(Collider& c) {
   room(_touching, n);
   room(_scratch, n);
   room(_begins, n);
+  room(_asleepIds, n);
+  room(_restingContacts, n);
   room(_targets, c.sceneObject().components().size());
 }
 
 void PhysicsWorld::Remove(Collider& c) {
+  SetAsleep(c, false);
   std::erase_if(_slots, [&c](const Slot& s) { return s.collider == &c; });
   std::erase(_colliders, &c);
   // Forget its contacts, so enabling it again inside a volume is a new begin.
   const uint64_t id = static_cast<uint32_t>(c.instanceId());
-  std::erase_if(_touching, [id](uint64_t k) { return (k >> 32) == id || (k & 0xffffffffu) == id; });
+  std::erase_if(_touching, [id](uint64_t k) { return Involves(k, id); });
+  std::erase_if(_restingContacts, [id](uint64_t k) { return Involves(k, id); });
+}
+
+void PhysicsWorld::SetAsleep(Collider& c, bool asleep) {
+  const auto slot = std::find_if(_slots.begin(), _slots.end(), [&c](const Slot& s) { return s.collider == &c; });
+  if (slot == _slots.end() || slot->asleep == asleep) return;
+  slot->asleep = asleep;
+  const auto id = static_cast<uint32_t>(c.instanceId());
+  const auto at = std::lower_bound(_asleepIds.begin(), _asleepIds.end(), id);
+  if (asleep) {
+    _asleepIds.insert(at, id);
+    // Its contacts rest with it, so the step neither tests nor forgets them.
+    for (const uint64_t key : _touching)
+      if (Involves(key, id)) _restingContacts.push_back(key);
+    std::erase_if(_touching, [id](uint64_t key) { return Involves(key, id); });
+    return;
+  }
+  if (at != _asleepIds.end() && *at == id) _asleepIds.erase(at);
+  // A contact goes back to the step once neither side rests.
+  const auto awake = [this](uint32_t other) {
+    return !std::binary_search(_asleepIds.begin(), _asleepIds.end(), other);
+  };
+  std::erase_if(_restingContacts, [&](uint64_t key) {
+    if (!Involves(key, id)) return false;
+    const auto other = static_cast<uint32_t>((key >> 32) == id ? key & 0xffffffffu : key >> 32);
+    if (!awake(other)) return false;
+    _touching.insert(std::lower_bound(_touching.begin(), _touching.end(), key), key);
+    return true;
+  });
 }
 
 namespace {
@@ -183,7 +220,8 @@ inline void PhysicsWorld::Refresh(Slot& s) {
 
 void PhysicsWorld::Step() {
   if (_slots.empty()) return;
-  for (Slot& s : _slots) Refresh(s);
+  for (Slot& s : _slots)
+    if (!s.asleep) Refresh(s);
   Vector3 lo(INFINITY), hi(-INFINITY);
   for (const Slot& s : _slots) {
     lo = glm::min(lo, s.min);
@@ -216,6 +254,7 @@ void PhysicsWorld::Step() {
   _scratch.clear();
   _begins.clear();
   for (size_t i = 0; i < n; ++i) {
+    if (_slots[i].asleep) continue;
     const float end = _extents[i].hi;
     for (size_t j = i + 1; j < n && !(_extents[j].lo > end); ++j) {
       const Slot& sa = _slots[i];
@@ -224,6 +263,7 @@ void PhysicsWorld::Step() {
       if (sa.transform == sb.transform) continue;  // one object
       Collider* a = sa.collider;
       Collider* b = sb.collider;
+      if (sb.asleep) continue;
       if (!Overlaps(*a, *b)) continue;
       const uint64_t key = PairKey(*a, *b);
       _scratch.push_back(key);

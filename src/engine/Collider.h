@@ -68,6 +68,9 @@ class PhysicsWorld {
  public:
   void Add(Collider& c);
   void Remove(Collider& c);
+  // A collider in a sleeping region keeps its place in the sweep order but is
+  // neither refreshed nor tested; the contacts it had stand as they were.
+  void SetAsleep(Collider& c, bool asleep);
   // One physics step: refresh shapes, find begins, tell both sides.
   void Step();
   size_t colliderCount() const { return _colliders.size(); }
@@ -88,6 +91,7 @@ class PhysicsWorld {
     bool valid;
     bool sphere;
     bool trigger;
+    bool asleep;
     Vector3 center, size;
     Vector3 min, max;
   };
@@ -99,9 +103,11 @@ class PhysicsWorld {
   };
 
   std::vector<Slot> _slots;
-  std::vector<Collider*> _colliders;  // the slots' colliders, in the same order
-  std::vector<Extent> _extents;       // the slots' extents on this step's sweep axis
-  std::vector<uint64_t> _touching;    // sorted pairs of instance ids
+  std::vector<Collider*> _colliders;       // the slots' colliders, in the same order
+  std::vector<Extent> _extents;            // the slots' extents on this step's sweep axis
+  std::vector<uint64_t> _touching;         // sorted pairs of instance ids
+  std::vector<uint32_t> _asleepIds;        // sorted instance ids of the resting colliders
+  std::vector<uint64_t> _restingContacts;  // pairs touching when one side came to rest
   std::vector<uint64_t> _scratch;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _begins;
   std::vector<Behaviour*> _targets;

@@ -26,9 +26,4 @@ void Behaviour::SetEnabled(bool on) {
   if (Lifecycle* engine = Lifecycle::current(); engine && !sceneObject()._building) engine->RefreshBehaviour(*this);
 }
 
-void Behaviour::NotOverridden(FrameHook hook) {
-  _unusedHooks = static_cast<uint8_t>(_unusedHooks | (1u << hook));
-  if (Lifecycle* engine = Lifecycle::current()) engine->DropFrameHook(*this, hook);
-}
-
 }  // namespace engine

@@ -73,31 +73,34 @@ class Behaviour : public Component {
   // Behaviours that need no per-frame hooks (colliders, pure data holders) set
   // this in their constructor to stay out of the update lists.
   bool _receivesFrameHooks = true;
+  // Whether its region sleeps (see engine/Sleep.h).
+  bool resting() const { return _asleep; }
+  // Behaviours whose per-frame work must go on wherever they are (it draws
+  // from a source other work shares) clear this: their hooks keep running in
+  // a sleeping region, and resting() tells them it sleeps.
+  bool _restsWithRegion = true;
 
  private:
   friend class Engine;
   friend class FrameHooks;
   // The per-frame hooks (OnFixedUpdate, OnUpdate, OnLateUpdate, OnGui, in the
-  // order of a frame). Their own bodies here only tell the engine that the
-  // behaviour does not override them, and the engine stops calling them, so a
-  // hook a behaviour leaves alone costs it nothing after its first frame. They
-  // are private so that no override calls them: an override that did would
-  // take its behaviour off that hook's list.
+  // order of a frame). A type's own overrides are found when it is added (see
+  // FrameHooks), and a hook it leaves to Behaviour is never called. They are
+  // private so that no override calls them.
   enum FrameHook : uint8_t { FixedUpdateHook, UpdateHook, LateUpdateHook, GuiHook, kFrameHookCount };
-  virtual void OnFixedUpdate() { NotOverridden(FixedUpdateHook); }
-  virtual void OnUpdate() { NotOverridden(UpdateHook); }
-  virtual void OnLateUpdate() { NotOverridden(LateUpdateHook); }
-  virtual void OnGui() { NotOverridden(GuiHook); }
-  void NotOverridden(FrameHook hook);
+  virtual void OnFixedUpdate() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnGui() {}
 
   const FrameHookTable* _hookTable = nullptr;  // its type's, when it was made with its type at hand
-  uint8_t _unusedHooks = 0;                    // a bit per FrameHook found (or known) not overridden or empty
   int _hookSlots[kFrameHookCount] = {-1, -1, -1, -1};
   bool _enabled = true;
   bool _created = false;
   bool _started = false;
   bool _live = false;
   bool _joinQueued = false;
+  bool _asleep = false;  // in a sleeping region
   int _slot = -1;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Sleep.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
@@ -92,9 +93,12 @@ Engine::~Engine() {
   _live.clear();
   for (HookList& list : _hooks) {
     list.entries.clear();
+    list.runOf.clear();
+    list.asleep.clear();
     list.runs.clear();
   }
   _joining.clear();
+  _wakeQueue.clear();
   WebRequest::AbortAll();
   _webRequests.reset();
   Prefs::Close();
@@ -125,42 +129,16 @@ void Engine::ForEachLive(Hook hook) {
 
 template <int H>
 void Engine::RunFrameHook() {
-  // New behaviours join at the start step, so the lists are fixed for this
-  // pass; a behaviour leaving during it only leaves a hole.
+  // New behaviours join at the start step and regions sleep or wake before
+  // it, so the runs are fixed for this pass; a behaviour leaving during it
+  // only leaves a hole.
   HookList& list = _hooks[H];
   Behaviour* const* entries = list.entries.data();
   const size_t n = list.runs.size();
   for (size_t i = 0; i < n; ++i) {
     const HookRun r = list.runs[i];
-    if (r.target && r.end == r.begin + 1) {
-      // A lone behaviour called through its address (most of a race's
-      // behaviours are of a type of their own): one call, not two.
-      if (Behaviour* b = entries[r.begin]) {
-        try {
-          r.target(b);
-        } catch (...) {
-          FrameHooks::Failed(*b, FrameHooks::kHookNames[H]);
-        }
-      }
-      continue;
-    }
-    r.run(entries, r.begin, r.end, r.target);
+    r.run(entries, r.begin, r.end);
   }
-}
-
-bool FrameHooks::ReturnsAtOnce(Target target) noexcept {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-  if (!target) return false;
-  // Reading a function's first bytes is fine here: code is mapped readable.
-  const auto* code = reinterpret_cast<const unsigned char*>(target);
-  // endbr64 opens every function built with control-flow protection.
-  if (code[0] == 0xF3 && code[1] == 0x0F && code[2] == 0x1E && code[3] == 0xFA) code += 4;
-  // ret, or the two-byte "rep ret" older compilers wrote for some processors.
-  return code[0] == 0xC3 || (code[0] == 0xF3 && code[1] == 0xC3);
-#else
-  (void)target;
-  return false;
-#endif
 }
 
 void FrameHooks::Failed(Behaviour& b, const char* hook) noexcept {
@@ -198,6 +176,7 @@ void Engine::Step(float dt) {
   RunPhase(FramePhase::FrameStart);
   Resources::PumpAsync();
   WebRequest::PumpAll();
+  ApplySleepRule();
   StartStep();
   FixedSteps(t.deltaTime);
   StartStep();
@@ -372,49 +351,176 @@ void Engine::Leave(Behaviour& b) {
 
 template <int H>
 void Engine::JoinFrameHook(Behaviour& b) {
-  if (b._unusedHooks & (1u << H)) return;
-  const FrameHooks::Target target = FrameHooks::TargetFor<H>(b);
-  if (target && FrameHooks::ReturnsAtOnce(target)) {
-    b._unusedHooks = static_cast<uint8_t>(b._unusedHooks | (1u << H));
-    return;
-  }
+  const FrameHooks::Run run = FrameHooks::TableOf(b).run[H];
+  if (!run) return;
   HookList& list = _hooks[H];
   const auto at = static_cast<uint32_t>(list.entries.size());
   b._hookSlots[H] = static_cast<int>(at);
   list.entries.push_back(&b);
-  const FrameHooks::Run run = FrameHooks::RunFor<H>(b);
+  list.runOf.push_back(run);
+  const bool rests = b._asleep && b._restsWithRegion;
+  list.asleep.push_back(rests);
+  if (rests) return;
   if (!list.runs.empty()) {
     HookRun& last = list.runs.back();
-    if (last.end == at && last.run == run && last.target == target) {
+    if (last.end == at && last.run == run) {
       last.end = at + 1;
       return;
     }
   }
-  list.runs.push_back({at, at + 1, run, target});
+  list.runs.push_back({at, at + 1, run});
+}
+
+void Engine::RebuildRuns(HookList& list) {
+  list.runs.clear();
+  const auto n = static_cast<uint32_t>(list.entries.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!list.entries[i] || list.asleep[i]) continue;
+    const FrameHooks::Run run = list.runOf[i];
+    if (!list.runs.empty() && list.runs.back().end == i && list.runs.back().run == run)
+      list.runs.back().end = i + 1;
+    else
+      list.runs.push_back({i, i + 1, run});
+  }
+  list.runsStale = false;
 }
 
 void Engine::CompactHookList(HookList& list, int hook) {
-  // Entries close up in order; runs keep their entries, and two that meet
-  // with the same call join.
-  uint32_t w = 0;
-  size_t runs = 0;
-  for (const HookRun& r : list.runs) {
-    const uint32_t begin = w;
-    for (uint32_t i = r.begin; i < r.end; ++i)
-      if (Behaviour* b = list.entries[i]) {
-        b->_hookSlots[hook] = static_cast<int>(w);
-        list.entries[w++] = b;
-      }
-    if (w == begin) continue;
-    if (runs > 0 && list.runs[runs - 1].run == r.run && list.runs[runs - 1].target == r.target) {
-      list.runs[runs - 1].end = w;
-    } else {
-      list.runs[runs++] = {begin, w, r.run, r.target};
+  // Entries close up in order, with their run functions and sleep marks.
+  size_t w = 0;
+  for (size_t r = 0; r < list.entries.size(); ++r)
+    if (Behaviour* b = list.entries[r]) {
+      b->_hookSlots[hook] = static_cast<int>(w);
+      list.entries[w] = b;
+      list.runOf[w] = list.runOf[r];
+      list.asleep[w] = list.asleep[r];
+      ++w;
+    }
+  list.entries.resize(w);
+  list.runOf.resize(w);
+  list.asleep.resize(w);
+  list.holes = 0;
+  RebuildRuns(list);
+}
+
+// --- sleeping regions ----------------------------------------------------------
+
+void Engine::AddSleepRegion(SleepRegion& region) {
+  const RegionBox box{region._wakeMin, region._wakeMax, &region, region._sleeping};
+  for (RegionBox& r : _sleepRegions)
+    if (r.region == &region) {
+      r = box;
+      return;
+    }
+  _sleepRegions.push_back(box);
+}
+
+void Engine::RemoveSleepRegion(SleepRegion& region) {
+  std::erase_if(_sleepRegions, [&region](const RegionBox& r) { return r.region == &region; });
+  if (!region._sleeping) return;
+  // Its behaviours wake at the next rule, unless they go with it.
+  region._sleeping = false;
+  --_sleepingRegions;
+  _wakeQueue.emplace_back(region.sceneObject());
+}
+
+void Engine::AddSleepWatcher(SleepWatcher& watcher) {
+  if (std::find(_sleepWatchers.begin(), _sleepWatchers.end(), &watcher) == _sleepWatchers.end())
+    _sleepWatchers.push_back(&watcher);
+}
+
+void Engine::RemoveSleepWatcher(SleepWatcher& watcher) { std::erase(_sleepWatchers, &watcher); }
+
+namespace {
+// The live region on the object, if any.
+SleepRegion* RegionOn(const SceneObject& obj) {
+  for (const auto& c : obj.components()) {
+    Component& component = *c;
+    if (typeid(component) == typeid(SleepRegion) && static_cast<SleepRegion&>(component).isActiveAndEnabled())
+      return static_cast<SleepRegion*>(&component);
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool Engine::RefreshAsleep(Behaviour& b) {
+  b._asleep = false;
+  if (_sleepingRegions == 0) return false;
+  // The nearest region above decides.
+  for (const Transform* t = &b.transform(); t; t = t->parent())
+    if (const SleepRegion* r = RegionOn(t->sceneObject())) {
+      b._asleep = r->_sleeping;
+      break;
+    }
+  return b._asleep;
+}
+
+void Engine::SetAsleep(Behaviour& b, bool asleep) {
+  if (b._asleep == asleep) return;
+  b._asleep = asleep;
+  if (!b._restsWithRegion) return;
+  for (int h = 0; h < kFrameHooks; ++h)
+    if (const int slot = b._hookSlots[h]; slot >= 0) {
+      _hooks[h].asleep[static_cast<size_t>(slot)] = asleep;
+      _hooks[h].runsStale = true;
+    }
+  if (typeid(b) == typeid(BoxCollider) || typeid(b) == typeid(SphereCollider))
+    _physics->SetAsleep(static_cast<Collider&>(b), asleep);
+}
+
+void Engine::SetSubtreeAsleep(SceneObject& obj, bool asleep, bool regionRoot) {
+  // A region further down governs its own part.
+  if (!regionRoot && RegionOn(obj)) return;
+  for (const auto& c : obj.components())
+    if (c->_isBehaviour && !c->IsDead()) SetAsleep(static_cast<Behaviour&>(*c), asleep);
+  for (const auto& child : obj.transform().children()) SetSubtreeAsleep(*child, asleep, false);
+}
+
+void Engine::ApplySleepRule() {
+  bool changed = false;
+  if (!_wakeQueue.empty()) {
+    for (const Ref<SceneObject>& r : _wakeQueue)
+      if (SceneObject* obj = r.Get(); obj && !obj->IsDead()) SetSubtreeAsleep(*obj, false, true);
+    _wakeQueue.clear();
+    changed = true;
+  }
+  if (!_sleepRegions.empty()) {
+    _watcherPlaces.clear();
+    Vector3 lo(INFINITY), hi(-INFINITY);
+    for (SleepWatcher* w : _sleepWatchers) {
+      const Vector3 p = w->transform().position();
+      _watcherPlaces.push_back(p);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const auto inside = [](const Vector3& p, const Vector3& min, const Vector3& max) {
+      return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
+    };
+    for (RegionBox& box : _sleepRegions) {
+      bool awake = _watcherPlaces.empty();
+      // Most regions lie away from the watchers as a group: one look settles them.
+      const Vector3& min = box.min;
+      const Vector3& max = box.max;
+      if (!awake && !(glm::any(glm::lessThan(hi, min)) || glm::any(glm::greaterThan(lo, max))))
+        for (const Vector3& p : _watcherPlaces)
+          if (inside(p, min, max)) {
+            awake = true;
+            break;
+          }
+      if (awake != box.sleeping) continue;
+      SleepRegion* r = box.region;
+      box.sleeping = r->_sleeping = !awake;
+      if (awake)
+        --_sleepingRegions;
+      else
+        ++_sleepingRegions;
+      SetSubtreeAsleep(r->sceneObject(), !awake, true);
+      changed = true;
     }
   }
-  list.entries.resize(w);
-  list.runs.resize(runs);
-  list.holes = 0;
+  if (!changed) return;
+  for (HookList& list : _hooks)
+    if (list.runsStale) RebuildRuns(list);
 }
 
 namespace {
@@ -443,6 +549,7 @@ void Engine::StartStep() {
       if (b->_live && b->_slot < 0 && b->_receivesFrameHooks) {
         b->_slot = static_cast<int>(_live.size());
         _live.push_back(b);
+        RefreshAsleep(*b);
         JoinFrameHook<Behaviour::FixedUpdateHook>(*b);
         JoinFrameHook<Behaviour::UpdateHook>(*b);
         JoinFrameHook<Behaviour::LateUpdateHook>(*b);
@@ -454,6 +561,8 @@ void Engine::StartStep() {
   KeepRoomFor(_live, _aliveBehaviours);
   for (HookList& list : _hooks) {
     KeepRoomFor(list.entries, _aliveBehaviours);
+    KeepRoomFor(list.runOf, _aliveBehaviours);
+    KeepRoomFor(list.asleep, _aliveBehaviours);
     KeepRoomFor(list.runs, _aliveBehaviours);
   }
 }

@@ -16,6 +16,7 @@
 #include "engine/BehaviourHooks.h"
 #include "engine/ComponentIndex.h"
 #include "engine/Lifecycle.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ class Collider;
 class Context;
 class PhysicsWorld;
 class Platform;
+class SleepRegion;
+class SleepWatcher;
 
 // The web requests in flight and the transport that drives them
 // (engine/WebRequest.cpp): made with the engine's first request, destroyed
@@ -88,13 +91,21 @@ class Engine final : public Lifecycle {
   void RefreshComponent(Component& component) override;
   void RefreshBehaviour(Behaviour& behaviour) override;
   void OnComponentGone(Component& component) override;
-  void DropFrameHook(Behaviour& behaviour, int hook) override;
   void RefreshSubtree(SceneObject& root);
   void Destroy(Object* object);
   void DestroyImmediate(Object* object);
   void KeepAlive(SceneObject& root);
   // Calls one behaviour's OnTriggerEnter through the exception guard (physics).
   void DeliverTrigger(Behaviour& behaviour, Collider& other);
+
+  // --- sleeping regions (see engine/Sleep.h) ---
+  void AddSleepRegion(SleepRegion& region);
+  void RemoveSleepRegion(SleepRegion& region);
+  void AddSleepWatcher(SleepWatcher& watcher);
+  void RemoveSleepWatcher(SleepWatcher& watcher);
+  // Whether the behaviour is in a sleeping region now (found from its
+  // ancestors; kept on the behaviour).
+  bool RefreshAsleep(Behaviour& behaviour);
 
   // --- scenes ---
   Scene& activeScene() override { return *_activeScene; }
@@ -122,6 +133,10 @@ class Engine final : public Lifecycle {
   void RunFrameHook();
   template <int H>
   void JoinFrameHook(Behaviour& b);
+  void DropFrameHook(Behaviour& b, int hook);
+  void ApplySleepRule();
+  void SetSubtreeAsleep(SceneObject& obj, bool asleep, bool regionRoot);
+  void SetAsleep(Behaviour& b, bool asleep);
   void RunPhase(FramePhase phase);
   void StartStep();
   void FixedSteps(float scaledDt);
@@ -149,25 +164,44 @@ class Engine final : public Lifecycle {
   std::vector<Behaviour*> _joining;    // join at the next start step
   std::vector<Behaviour*> _joinBatch;  // the batch joining now
   size_t _holes = 0;
-  // One list per per-frame hook, of the live behaviours that override it, in
-  // joining order (holes are null), cut into runs of consecutive entries
-  // called the same way (see FrameHooks): a pass is one call per run, and
-  // touches a behaviour only to run its hook.
+  // One list per per-frame hook, of the live behaviours whose type has it, in
+  // joining order (holes are null), with the run function of each entry and
+  // whether it sleeps. The awake entries are cut into runs of consecutive
+  // entries of one type (see FrameHooks): a pass is one call per run, and
+  // touches a behaviour only to run its hook. Sleeping entries keep their
+  // place, outside every run, so waking them restores the order.
   struct HookRun {
     uint32_t begin, end;
     FrameHooks::Run run;
-    FrameHooks::Target target;
   };
   struct HookList {
     std::vector<Behaviour*> entries;
+    std::vector<FrameHooks::Run> runOf;
+    std::vector<uint8_t> asleep;
     std::vector<HookRun> runs;
     size_t holes = 0;
+    bool runsStale = false;
   };
-  static constexpr int kFrameHooks = 4;
+  static constexpr int kFrameHooks = Behaviour::kFrameHookCount;
   static void CompactHookList(HookList& list, int hook);
+  static void RebuildRuns(HookList& list);
   HookList _hooks[kFrameHooks];
   size_t _aliveBehaviours = 0;  // behaviours in the index of every component not destroyed
   std::vector<Ref<Object>> _destroyQueue;
+
+  // The sleeping rule's regions and watchers, the watchers' places this frame,
+  // and the objects of regions gone while asleep (their behaviours wake).
+  // Each region's wake box is kept here too, so the rule reads one dense list.
+  struct RegionBox {
+    Vector3 min, max;
+    SleepRegion* region;
+    bool sleeping;
+  };
+  std::vector<RegionBox> _sleepRegions;
+  std::vector<SleepWatcher*> _sleepWatchers;
+  std::vector<Vector3> _watcherPlaces;
+  std::vector<Ref<SceneObject>> _wakeQueue;
+  size_t _sleepingRegions = 0;
   std::vector<std::unique_ptr<Object>> _graveyard;  // freed at the end of the frame
 
   struct PhaseEntry {

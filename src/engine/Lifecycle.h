@@ -28,9 +28,6 @@ class Lifecycle {
   virtual void RefreshBehaviour(Behaviour& behaviour) = 0;
   // A component is being freed while still listed by type.
   virtual void OnComponentGone(Component& component) = 0;
-  // A behaviour's per-frame hook (a Behaviour::FrameHook) is Behaviour's own:
-  // the engine stops calling it.
-  virtual void DropFrameHook(Behaviour& behaviour, int hook) = 0;
   virtual Scene& activeScene() = 0;
 
  protected:

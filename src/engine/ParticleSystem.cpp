@@ -112,6 +112,10 @@ void ParticleSystem::Advance(float dt, bool move) {
     Move(dt);
   }
   std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
+  EmitFor(dt, true);
+}
+
+void ParticleSystem::EmitFor(float dt, bool keep) {
   if (!_playing) return;
   _time += dt;
   if (!main.loop && _time >= main.duration) {
@@ -121,7 +125,11 @@ void ParticleSystem::Advance(float dt, bool move) {
   _emitCarry += emissionRate * dt;
   const int n = static_cast<int>(_emitCarry);
   _emitCarry -= static_cast<float>(n);
-  Emit(n);
+  if (keep) {
+    Emit(n);
+    return;
+  }
+  for (int i = 0; i < n; ++i) (void)MakeParticle();
 }
 
 void ParticleSystem::Move(float dt) {
@@ -148,6 +156,20 @@ void ParticleSystem::Move(float dt) {
 // on exactly as when drawn.
 bool ParticleSystem::MovesParticles() { return Engine::Current().drawsFrames(); }
 
-void ParticleSystem::OnUpdate() { Advance(Time::deltaTime(), MovesParticles()); }
+void ParticleSystem::OnUpdate() {
+  const float dt = Time::deltaTime();
+  // In a sleeping region nothing sees its particles: they are left as they
+  // are, and it only makes the draws its emission would make. That is exact
+  // while its limit cannot be reached, the particles it holds and those a
+  // lifetime's emission adds staying below it.
+  if (resting() && dt > 0 &&
+      static_cast<double>(particleCount()) + static_cast<double>(emissionRate) * std::max(main.startLifetime, 1e-4f) +
+              2.0 <
+          static_cast<double>(main.maxParticles)) {
+    EmitFor(dt, false);
+    return;
+  }
+  Advance(dt, MovesParticles());
+}
 
 }  // namespace engine

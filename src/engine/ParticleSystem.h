@@ -48,6 +48,11 @@ class ParticleSystem final : public Behaviour {
     int maxParticles = 1000;
     SimulationSpace simulationSpace = SimulationSpace::Local;
   };
+  // It keeps running in a sleeping region: the particles it emits draw from
+  // the process-wide random source, and a draw skipped would change every
+  // draw after it, elsewhere. Resting, it makes only those draws (see OnUpdate).
+  ParticleSystem() { _restsWithRegion = false; }
+
   MainSettings main;
   // Particles per second while playing.
   float emissionRate = 10.0f;
@@ -100,6 +105,9 @@ class ParticleSystem final : public Behaviour {
  private:
   Particle MakeParticle() const;
   void Advance(float dt, bool move);
+  // Ages the clock and emits what the rate gives; resting, the new particles are
+  // made (their draws taken) and dropped.
+  void EmitFor(float dt, bool keep);
   void Move(float dt);  // ages, moves, turns and colours every particle
 
   std::vector<Particle> _particles;

@@ -66,8 +66,9 @@ class LateToo final : public UpdatesOnly {
   }
 };
 
-// The same hooks called the three ways a pass can call them: by name (public
-// overrides, or the friend line) and by address (protected overrides).
+// The same hooks called the ways a pass can call them: by name (public
+// overrides, or the friend line), through Behaviour's hook (protected
+// overrides) and, made without the type at hand, through the virtual table.
 class ProbeBase : public Behaviour {
  public:
   std::string id;
@@ -99,19 +100,6 @@ class FriendProbe final : public ProbeBase {
   void OnUpdate() override { Update(); }
   void OnLateUpdate() override { Note("late"); }
 };
-
-// An empty protected update (the engine may leave it off its list) beside a
-// late update that records.
-class EmptyUpdateProbe final : public ProbeBase {
- protected:
-  void OnUpdate() override {}
-  void OnLateUpdate() override { Note("late"); }
-};
-
-void DoesNothing(Behaviour*) {}
-int g_touched = 0;
-void Touches(Behaviour*) { ++g_touched; }
-[[noreturn]] void Throws(Behaviour*) { throw std::runtime_error("boom"); }
 
 class LifecycleTest : public EngineTest {
  protected:
@@ -368,28 +356,6 @@ TEST_F(LifecycleTest, ExceptionMidRunIsLoggedAndTheRunGoesOn) {
     EXPECT_EQ(_log->Count(LogLevel::Exception), 1);
     DestroyImmediate(obj);
   }
-}
-
-TEST_F(LifecycleTest, OnlyHooksThatReturnAtOnceAreLeftOut) {
-  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(nullptr));
-  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Touches));
-  EXPECT_FALSE(FrameHooks::ReturnsAtOnce(&Throws));
-  // An empty body is a bare return only when optimised, and is looked for only with GCC on x86-64.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-  constexpr bool kSeen = true;
-#else
-  constexpr bool kSeen = false;
-#endif
-  EXPECT_EQ(FrameHooks::ReturnsAtOnce(&DoesNothing), kSeen);
-  // Left out or not, the type's other hooks keep their place in the order.
-  auto* obj = SceneObject::Create("Mixed");
-  obj->AddComponent<HiddenProbe>()->id = "a";
-  obj->AddComponent<EmptyUpdateProbe>()->id = "b";
-  obj->AddComponent<HiddenProbe>()->id = "c";
-  Step();
-  events.clear();
-  Step();
-  EXPECT_EQ(events, (std::vector<std::string>{"a:update", "c:update", "a:late", "b:late", "c:late"}));
 }
 
 }  // namespace

@@ -24,8 +24,13 @@ float DoorFader::AlphaFor(float behind) const {
   return std::max(minAlpha, 1.0f - (1.0f - minAlpha) * behind / fadeDistance);
 }
 
-void DoorFader::OnLateUpdate() {
+// Made as the door starts, so a door that wakes mid-race in a resting section
+// of the track makes none then.
+void DoorFader::OnStart() {
   if (!_copiesMade) Prepare();
+}
+
+void DoorFader::OnLateUpdate() {
   CamFollower* cam = CamFollower::inst();
   const engine::Transform* player = cam ? cam->player.Get() : nullptr;
   if (!player) return;

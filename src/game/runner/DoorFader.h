@@ -37,6 +37,7 @@ class DoorFader final : public engine::Behaviour {
   void ReadSettings(engine::Settings& settings) override;
 
  protected:
+  void OnStart() override;
   void OnLateUpdate() override;
 
  private:

@@ -24,14 +24,21 @@ constexpr float kLevelGap = 3.0f;
 void TrackSight::NextRow(const engine::Vector3& pos, float sight, std::vector<VavuvirarudoPartDoor*>& row) {
   row.clear();
   float rowZ = INFINITY;
-  for (auto& d : VavuvirarudoPartDoor::allDoors())
-    if (d && d->position().z > pos.z + kStepAhead && d->position().z <= pos.z + sight &&
-        std::abs(d->position().y - pos.y) < kLevelGap)
-      rowZ = std::min(rowZ, d->position().z);
+  // Every runner looks every frame, over every door of the track: each door's place is read once a pass.
+  for (auto& d : VavuvirarudoPartDoor::allDoors()) {
+    const engine::Transform* t = d.Get();
+    if (!t) continue;
+    const engine::Vector3 p = t->position();
+    if (p.z > pos.z + kStepAhead && p.z <= pos.z + sight && std::abs(p.y - pos.y) < kLevelGap)
+      rowZ = std::min(rowZ, p.z);
+  }
   if (!std::isfinite(rowZ)) return;
   for (auto& d : VavuvirarudoPartDoor::allDoors()) {
-    if (!d || std::abs(d->position().z - rowZ) > kRowDepth || std::abs(d->position().y - pos.y) >= kLevelGap) continue;
-    if (auto* door = d->sceneObject().GetComponent<VavuvirarudoPartDoor>()) row.push_back(door);
+    const engine::Transform* t = d.Get();
+    if (!t) continue;
+    const engine::Vector3 p = t->position();
+    if (std::abs(p.z - rowZ) > kRowDepth || std::abs(p.y - pos.y) >= kLevelGap) continue;
+    if (auto* door = t->sceneObject().GetComponent<VavuvirarudoPartDoor>()) row.push_back(door);
   }
   std::sort(row.begin(), row.end(),
             [](auto* a, auto* b) { return a->transform().position().x < b->transform().position().x; });
@@ -39,17 +46,19 @@ void TrackSight::NextRow(const engine::Vector3& pos, float sight, std::vector<Va
 
 const ZoomBuffTrigger* TrackSight::NextSection(float z, float y) {
   const ZoomBuffTrigger* next = nullptr;
+  float nextZ = INFINITY;
   engine::Scenes::ForEachObjectOfType<ZoomBuffTrigger>([&](ZoomBuffTrigger& t) {
     if (!t.buffZoom) return;
-    const float tz = t.transform().position().z;
-    if (tz <= z || (next && tz >= next->transform().position().z)) return;
-    float lo = t.transform().position().y, hi = lo;
+    const engine::Vector3 p = t.transform().position();
+    if (p.z <= z || (next && p.z >= nextZ)) return;
+    float lo = p.y, hi = lo;
     if (auto* c = t.sceneObject().GetComponent<engine::Collider>(); c && c->boundsMax() != c->boundsMin()) {
       lo = c->boundsMin().y;
       hi = c->boundsMax().y;
     }
     if (hi < y || lo > y + kBodyHeight) return;
     next = &t;
+    nextZ = p.z;
   });
   return next;
 }

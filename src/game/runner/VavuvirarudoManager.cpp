@@ -28,6 +28,7 @@
 #include "game/runner/RoadMaker.h"
 #include "game/runner/RunnerMoments.h"
 #include "game/runner/TargetCompass.h"
+#include "game/runner/TrackRest.h"
 #include "game/runner/Vavuvirarudo.h"
 #include "game/runner/VavuvirarudoCfg.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
@@ -174,6 +175,7 @@ void VavuvirarudoManager::InitGame() {
     for (EndTrigger* e : _objLv->GetComponentsInChildren<EndTrigger>()) _endZ = e->transform().position().z;
   if (_endZ - _startZ < 1) _endZ = _startZ + 1;
   PrebuildRunnersParts();
+  if (_objLv) TrackRest::Apply(*_objLv, _arrFranks);
   // Made with the level (and going with it), so a fall mid-race makes no object.
   _fallMarker = _objLv ? engine::SceneObject::Create("FallMarker", levelRoot()) : nullptr;
   // Enough bursts for the race's busiest second (five runners changing parts

@@ -8,11 +8,13 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/Sleep.h"
 #include "game/runner/CamFollower.h"
 #include "game/runner/DoorFader.h"
 #include "game/runner/RoadMaker.h"
 #include "game/runner/TargetCompass.h"
 #include "game/runner/TrackEffects.h"
+#include "game/runner/TrackRest.h"
 #include "game/runner/VavuvirarudoPartDoor.h"
 
 using namespace runner;
@@ -310,6 +312,44 @@ TEST_F(TrackTest, FreeMoverAndBillboard) {
   const Vector3 f = o->transform().forward();
   const Vector3 cf = engine::QuaternionFromEuler({30, 0, 0}) * Vector3(0, 0, 1);
   EXPECT_NEAR(glm::dot(f, cf), 1.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackTest, SectionsRestBehindTheLastRunnerAndWakeAheadOfTheFirst) {
+  engine::SceneObject* level = engine::SceneObject::Create("Level");
+  engine::SceneObject* road = engine::SceneObject::Create("Road", &level->transform());
+  std::vector<engine::SceneObject*> sections;
+  for (float z : {0.0f, 100.0f, 200.0f}) {
+    engine::SceneObject* s = engine::SceneObject::Create("Section", &road->transform());
+    s->transform().SetPosition({0, 0, z});
+    sections.push_back(s);
+  }
+  TrackRest::Apply(*level, {});
+  engine::SceneObject* runner = engine::SceneObject::Create("Runner");
+  runner->AddComponent<engine::SleepWatcher>();
+  auto sleeping = [&] {
+    std::vector<bool> out;
+    for (engine::SceneObject* s : sections) out.push_back(s->GetComponent<engine::SleepRegion>()->sleeping());
+    return out;
+  };
+  // A section reaches to the next one's start.
+  const struct {
+    float z;
+    std::vector<bool> sleeping;
+  } cases[] = {
+      {10, {false, true, true}},
+      {100 - TrackRest::kAheadUndrawn, {false, false, true}},
+      {100 + TrackRest::kBehind, {false, false, true}},
+      {150, {true, false, false}},
+  };
+  for (const auto& c : cases) {
+    runner->transform().SetPosition({0, 0, c.z});
+    Step();
+    EXPECT_EQ(sleeping(), c.sleeping) << c.z;
+  }
 }
 
 }  // namespace
