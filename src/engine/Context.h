@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class Lifecycle;
+
 class Context {
  public:
   Context() = default;
@@ -40,6 +42,11 @@ class Context {
   // The owner makes its context current when it starts and clears it when it
   // goes (the engine does both).
   static void SetCurrent(Context* context) { _current = context; }
+
+  // The engine that owns this context; the object model reaches it through
+  // Lifecycle::current(), so the current context is the one current pointer.
+  Lifecycle* owner() const { return _owner; }
+  void SetOwner(Lifecycle* owner) { _owner = owner; }
 
   // The state of type T, value-initialised on first use.
   template <class T>
@@ -87,6 +94,7 @@ class Context {
 
   std::vector<Slot> _slots;
   std::vector<size_t> _order;  // creation order; destroyed in reverse
+  Lifecycle* _owner = nullptr;
   static inline Context* _current = nullptr;
 };
 

@@ -1,12 +1,17 @@
 #include "engine/Object.h"
 
+#include <atomic>
+
 namespace engine {
 
 namespace {
-int g_nextInstanceId = 1;
-}
+// Instance ids are unique in the process, not per engine: assets such as
+// textures are made with no engine (the tools) and may be made on a loader's
+// thread, so the counter is atomic.
+std::atomic<int> nextInstanceId{1};
+}  // namespace
 
-Object::Object() : _instanceId(g_nextInstanceId++) {}
+Object::Object() : _instanceId(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Object::~Object() { MarkDead(); }
 

@@ -208,7 +208,7 @@ void UIText::Layout() const {
   std::vector<TextStyle>& styles = scratch.styles;
   styles.resize(1);
   styles[0] = style;
-  if (styles[0].font.empty()) styles[0].font = UIConfig::defaultFont;
+  if (styles[0].font.empty()) styles[0].font = UIConfig::defaultFont();
   std::vector<int>& stack = scratch.stack;
   stack.assign(1, 0);
   std::vector<std::string>& hrefs = scratch.hrefs;

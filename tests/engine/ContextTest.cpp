@@ -1,10 +1,9 @@
-#include "engine/Context.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "support/EngineFixture.h"
 

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "TimeZoneGuard.h"
-#include "engine/ClassState.h"
 #include "engine/Time.h"
 #include "game/app/ActiveTimeCounter.h"
 #include "game/app/CompositeFormat.h"
@@ -22,15 +21,10 @@ using app::TimeTool;
 using app::TimeUtils;
 using testing_support::ScopedTimeZone;
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public testing_support::EngineTest {
  protected:
-  // No engine here: each test starts and ends a class-level session of its
-  // own, as an engine would (system wall clock, no cached second).
-  void SetUp() override { engine::ClassState::Reset(); }
-  void TearDown() override {
-    engine::ClassState::Reset();
-    engine::Time::Reset();
-  }
+  // Each test has an engine of its own, so it starts on the system wall
+  // clock and the real clock, with no cached second.
   // Pins the wall clock to a UTC moment.
   static void PinWallClock(double unixSeconds) {
     TimeUtils::SetWallClock([unixSeconds] { return unixSeconds; });

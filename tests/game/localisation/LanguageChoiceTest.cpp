@@ -71,7 +71,7 @@ TEST_F(LocalisationTest, InitChoosesTheLanguageFromTheSessionLocale) {
     LangueModel::inst().Init();
     EXPECT_EQ(LangueModel::inst().langueCode, c.code);
     EXPECT_EQ(LangueModel::inst().isoCode, c.iso);
-    EXPECT_EQ(toolkit::UIConfig::defaultFont, c.font);
+    EXPECT_EQ(toolkit::UIConfig::defaultFont(), c.font);
   }
 }
 

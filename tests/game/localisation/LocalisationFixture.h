@@ -59,8 +59,6 @@ class LocalisationTest : public testing_support::EngineTest {
   }
   static void ResetLocalisation() {
     localisation::LangueModel::Reset();
-    toolkit::Package::Reset();
-    toolkit::UIConfig::Reset();
     localisation::LangueTool::calleeCountryCode = nullptr;
   }
   // Starts the language model with the session locale LANG=`locale` and lets its files arrive.
