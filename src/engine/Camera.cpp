@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/Context.h"
 #include "engine/Light.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
@@ -12,14 +13,14 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
-  return list;
-}
-std::vector<Light*>& Lights() {
-  static std::vector<Light*> list;
-  return list;
-}
+// The enabled cameras and lights of the running engine, in enabling order,
+// in its context.
+struct CamerasAndLights {
+  std::vector<Camera*> cameras;
+  std::vector<Light*> lights;
+};
+std::vector<Camera*>& Cameras() { return Context::Current().Get<CamerasAndLights>().cameras; }
+std::vector<Light*>& Lights() { return Context::Current().Get<CamerasAndLights>().lights; }
 }  // namespace
 
 // --- Camera ------------------------------------------------------------------

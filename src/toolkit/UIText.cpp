@@ -129,6 +129,7 @@ struct LayoutScratch {
   std::vector<Item> carry;
 };
 
+// The process's: it holds nothing from one layout to the next but room.
 LayoutScratch& Scratch() {
   static LayoutScratch scratch;
   return scratch;
