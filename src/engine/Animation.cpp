@@ -483,7 +483,6 @@ void RegisterAnimationTypes() {
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
     return AnimatorController::FromText(text, file);
   });
-  LiveAnimators().clear();
   if (Engine::Exists())
     Engine::Current().AddPhaseCallback(FramePhase::AfterUpdate, [] {
       const float dt = Time::deltaTime();

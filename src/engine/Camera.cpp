@@ -16,6 +16,7 @@ namespace {
 // The enabled cameras and lights of the running engine, in enabling order,
 // in its context.
 struct CamerasAndLights {
+  static constexpr size_t kContextSlot = Context::kCameraSlot;  // Camera::main() is read every frame
   std::vector<Camera*> cameras;
   std::vector<Light*> lights;
 };
@@ -25,7 +26,10 @@ std::vector<Light*>& Lights() { return Context::Current().Get<CamerasAndLights>(
 
 // --- Camera ------------------------------------------------------------------
 
-Camera* Camera::main() { return Cameras().empty() ? nullptr : Cameras().front(); }
+Camera* Camera::main() {
+  const auto& cameras = Cameras();
+  return cameras.empty() ? nullptr : cameras.front();
+}
 const std::vector<Camera*>& Camera::All() { return Cameras(); }
 
 void Camera::OnEnable() { Cameras().push_back(this); }
@@ -73,7 +77,10 @@ void Camera::ReadSettings(Settings& s) {
 // --- Light -------------------------------------------------------------------
 
 Vector3 Light::direction() const { return glm::normalize(transform().rotation() * Vector3(0, 0, 1)); }
-Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
+Light* Light::main() {
+  const auto& lights = Lights();
+  return lights.empty() ? nullptr : lights.front();
+}
 void Light::OnEnable() { Lights().push_back(this); }
 void Light::OnDisable() { std::erase(Lights(), this); }
 

@@ -48,16 +48,17 @@ class Context {
   Lifecycle* owner() const { return _owner; }
   void SetOwner(Lifecycle* owner) { _owner = owner; }
 
-  // A state that much of the code reads every frame (the clocks) may take one
-  // of the first slots, reached with no lookup of its number and no bounds
-  // check, by naming it: `static constexpr size_t kContextSlot = 0;`.
-  static constexpr size_t kFixedSlots = 1;
+  // The states much of the code reads every frame (the clocks, the cameras)
+  // take the first slots, reached with no lookup of their number and no
+  // bounds check; such a state names its slot:
+  //   static constexpr size_t kContextSlot = Context::kTimeSlot;
+  enum FixedSlot : size_t { kTimeSlot, kCameraSlot, kFixedSlots };
 
   // The state of type T, value-initialised on first use.
   template <class T>
   T& Get() {
     const size_t id = TypeId<T>();
-    if (FixedSlot<T> || id < _slots.size())
+    if (HasFixedSlot<T> || id < _slots.size())
       if (void* state = _slots[id].state) return *static_cast<T*>(state);
     // The first use is out of line, so every accessor stays a few loads.
     return *static_cast<T*>(Make(
@@ -84,12 +85,12 @@ class Context {
     return next.fetch_add(1, std::memory_order_relaxed);
   }
   template <class T>
-  static constexpr bool FixedSlot = requires {
+  static constexpr bool HasFixedSlot = requires {
     T::kContextSlot;
   };
   template <class T>
   static size_t TypeId() {
-    if constexpr (FixedSlot<T>) {
+    if constexpr (HasFixedSlot<T>) {
       static_assert(T::kContextSlot < kFixedSlots, "Context: a fixed slot past kFixedSlots");
       return T::kContextSlot;
     } else {

@@ -1,17 +1,15 @@
 #include "engine/Object.h"
 
-#include <atomic>
-
 namespace engine {
 
 namespace {
 // Instance ids are unique in the process, not per engine: assets such as
-// textures are made with no engine (the tools) and may be made on a loader's
-// thread, so the counter is atomic.
-std::atomic<int> nextInstanceId{1};
+// textures are also made with no engine (the tools). Objects are made on the
+// main thread only, like the rest of the object model.
+int nextInstanceId = 1;
 }  // namespace
 
-Object::Object() : _instanceId(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
+Object::Object() : _instanceId(nextInstanceId++) {}
 
 Object::~Object() { MarkDead(); }
 

@@ -36,7 +36,7 @@ class Time {
   // The frame's scaled and real steps and their sums, the scale, the fixed
   // and largest steps, the frame count, and where real time comes from.
   struct State {
-    static constexpr size_t kContextSlot = 0;  // read all over every frame
+    static constexpr size_t kContextSlot = Context::kTimeSlot;  // read all over every frame
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
