@@ -10,6 +10,7 @@
 #include "engine/AnimationClip.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -239,10 +240,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
 // --- animator -------------------------------------------------------------------
 
 namespace {
-std::vector<Animator*>& LiveAnimators() {
-  static std::vector<Animator*> live;
-  return live;
-}
+// The enabled animators of the running engine, in its context.
+struct AnimatorState {
+  std::vector<Animator*> live;
+};
+std::vector<Animator*>& LiveAnimators() { return Context::Current().Get<AnimatorState>().live; }
 }  // namespace
 
 int Animator::StringToHash(std::string_view name) {
@@ -479,7 +481,6 @@ void RegisterAnimationTypes() {
     if (!Resources::ReadFile(path, {".json"}, text, &file)) return nullptr;
     return AnimatorController::FromText(text, file);
   });
-  LiveAnimators().clear();
   if (Engine::Exists())
     Engine::Current().AddPhaseCallback(FramePhase::AfterUpdate, [] {
       const float dt = Time::deltaTime();

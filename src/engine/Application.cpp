@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BuildConfig.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
@@ -26,10 +27,8 @@ struct AppState {
   int targetFrameRate = 60;
   bool runInBackground = false;
 };
-AppState& app() {
-  static AppState s;
-  return s;
-}
+// The folders and frame rate of the running engine (in its context).
+AppState& app() { return Context::Current().Get<AppState>(); }
 
 struct ScreenState {
   int width = 720;
@@ -41,10 +40,9 @@ struct ScreenState {
   bool hasSafeArea = false;
   Screen::SafeArea safeArea;
 };
-ScreenState& screen() {
-  static ScreenState s;
-  return s;
-}
+// The screen's size, density, orientation, sleep and safe area as the backend
+// last reported them (in the engine's context).
+ScreenState& screen() { return Context::Current().Get<ScreenState>(); }
 
 // A folder under XDG_<kind>_HOME, else under ~/<fallback>; "" when neither is set.
 std::string XdgFolder(const char* variable, const char* fallback) {
@@ -143,20 +141,16 @@ struct GraphicsState {
   std::string version = "";
   std::string vendor = "";
 };
-GraphicsState& gfx() {
-  static GraphicsState s;
-  return s;
-}
+// The drawing device's name, version and vendor (in the engine's context).
+GraphicsState& gfx() { return Context::Current().Get<GraphicsState>(); }
 
 struct QualityState {
   std::vector<std::string> names{"Low", "Medium", "High"};
   int level = 2;
   int vsync = 1;
 };
-QualityState& quality() {
-  static QualityState s;
-  return s;
-}
+// The quality levels, the chosen one and the vsync count (in the engine's context).
+QualityState& quality() { return Context::Current().Get<QualityState>(); }
 }  // namespace
 
 void Application::Configure(const std::string& assetsDir, const std::string& dataDir) {
@@ -245,7 +239,6 @@ void Screen::SetSize(int w, int h, float d) {
   screen().height = h;
   screen().dpi = d;
 }
-void Screen::Reset() { screen() = ScreenState{}; }
 
 std::string SystemInfo::operatingSystem() {
   utsname u{};

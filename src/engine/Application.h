@@ -69,7 +69,6 @@ class Screen {
   static void SetSleepTimeout(int t);
   // Set by the backend when the drawable surface changes size.
   static void SetSize(int width, int height, float dpi);
-  static void Reset();
 };
 
 class SystemInfo {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/Context.h"
 #include "engine/Light.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
@@ -12,19 +13,23 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
-  return list;
-}
-std::vector<Light*>& Lights() {
-  static std::vector<Light*> list;
-  return list;
-}
+// The enabled cameras and lights of the running engine, in enabling order,
+// in its context.
+struct CamerasAndLights {
+  static constexpr size_t kContextSlot = Context::kCameraSlot;  // Camera::main() is read every frame
+  std::vector<Camera*> cameras;
+  std::vector<Light*> lights;
+};
+std::vector<Camera*>& Cameras() { return Context::Current().Get<CamerasAndLights>().cameras; }
+std::vector<Light*>& Lights() { return Context::Current().Get<CamerasAndLights>().lights; }
 }  // namespace
 
 // --- Camera ------------------------------------------------------------------
 
-Camera* Camera::main() { return Cameras().empty() ? nullptr : Cameras().front(); }
+Camera* Camera::main() {
+  const auto& cameras = Cameras();
+  return cameras.empty() ? nullptr : cameras.front();
+}
 const std::vector<Camera*>& Camera::All() { return Cameras(); }
 
 void Camera::OnEnable() { Cameras().push_back(this); }
@@ -72,7 +77,10 @@ void Camera::ReadSettings(Settings& s) {
 // --- Light -------------------------------------------------------------------
 
 Vector3 Light::direction() const { return glm::normalize(transform().rotation() * Vector3(0, 0, 1)); }
-Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
+Light* Light::main() {
+  const auto& lights = Lights();
+  return lights.empty() ? nullptr : lights.front();
+}
 void Light::OnEnable() { Lights().push_back(this); }
 void Light::OnDisable() { std::erase(Lights(), this); }
 

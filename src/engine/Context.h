@@ -23,9 +23,11 @@
 
 namespace engine {
 
+class Lifecycle;
+
 class Context {
  public:
-  Context() = default;
+  Context() : _slots(kFixedSlots) {}
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
@@ -41,12 +43,27 @@ class Context {
   // goes (the engine does both).
   static void SetCurrent(Context* context) { _current = context; }
 
+  // The engine that owns this context; the object model reaches it through
+  // Lifecycle::current(), so the current context is the one current pointer.
+  Lifecycle* owner() const { return _owner; }
+  void SetOwner(Lifecycle* owner) { _owner = owner; }
+
+  // The states much of the code reads every frame (the clocks, the cameras)
+  // take the first slots, reached with no lookup of their number and no
+  // bounds check; such a state names its slot:
+  //   static constexpr size_t kContextSlot = Context::kTimeSlot;
+  enum FixedSlot : size_t { kTimeSlot, kCameraSlot, kFixedSlots };
+
   // The state of type T, value-initialised on first use.
   template <class T>
   T& Get() {
     const size_t id = TypeId<T>();
-    if (id < _slots.size() && _slots[id].state) return *static_cast<T*>(_slots[id].state);
-    return Make<T>(id);
+    if (HasFixedSlot<T> || id < _slots.size())
+      if (void* state = _slots[id].state) return *static_cast<T*>(state);
+    // The first use is out of line, so every accessor stays a few loads.
+    return *static_cast<T*>(Make(
+        id, [] { return static_cast<void*>(std::make_unique<T>().release()); },
+        [](void* p) { delete static_cast<T*>(p); }));
   }
   // The state of type T if it has been made.
   template <class T>
@@ -68,39 +85,26 @@ class Context {
     return next.fetch_add(1, std::memory_order_relaxed);
   }
   template <class T>
+  static constexpr bool HasFixedSlot = requires {
+    T::kContextSlot;
+  };
+  template <class T>
   static size_t TypeId() {
-    static const size_t id = NextTypeId();
-    return id;
+    if constexpr (HasFixedSlot<T>) {
+      static_assert(T::kContextSlot < kFixedSlots, "Context: a fixed slot past kFixedSlots");
+      return T::kContextSlot;
+    } else {
+      static const size_t id = kFixedSlots + NextTypeId();
+      return id;
+    }
   }
 
-  template <class T>
-  T& Make(size_t id) {
-    if (id >= _slots.size()) _slots.resize(id + 1);
-    // A state's constructor may reach other states (and grow the table), so
-    // the slot is found again after it.
-    auto made = std::make_unique<T>();
-    T* state = made.get();
-    _slots[id] = {made.release(), [](void* p) { delete static_cast<T*>(p); }};
-    _order.push_back(id);
-    return *state;
-  }
+  void* Make(size_t id, void* (*make)(), void (*destroy)(void*));
 
   std::vector<Slot> _slots;
   std::vector<size_t> _order;  // creation order; destroyed in reverse
+  Lifecycle* _owner = nullptr;
   static inline Context* _current = nullptr;
 };
-
-inline Context::~Context() {
-  // Newest first, and each slot is cleared before its state goes, so a
-  // destructor that reaches another state finds either a live one or makes a
-  // fresh one that is destroyed in turn.
-  while (!_order.empty()) {
-    const size_t id = _order.back();
-    _order.pop_back();
-    Slot slot = _slots[id];
-    _slots[id] = {};
-    if (slot.state) slot.destroy(slot.state);
-  }
-}
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
@@ -24,10 +24,9 @@ struct Draw2DState {
   std::shared_ptr<Texture> guiAtlas;
 };
 
-Draw2DState& S() {
-  static engine::ClassField<Draw2DState> s;
-  return s.get();
-}
+// The frame's 2D record (commands, vertices, indices, clips) and the fit of
+// the design space to the surface, in the engine's context.
+Draw2DState& S() { return Context::Current().Get<Draw2DState>(); }
 
 Rect FullClip() {
   // Generous bounds: UI may draw outside the design area (letterbox margins).
@@ -173,15 +172,6 @@ void Draw2D::Clear() {
   s.vertices.clear();
   s.indices.clear();
   s.clips.clear();
-}
-
-void Draw2D::Reset() {
-  Clear();
-  Draw2DState& s = S();
-  s.frame = -1;
-  s.design = {720, 1280};
-  s.surface = {720, 1280};
-  UpdateFit(s);
 }
 
 }  // namespace engine

@@ -102,7 +102,6 @@ class Draw2D {
   // The frame the record belongs to (engine::Time::frameCount()).
   static int recordedFrame();
   static void Clear();
-  static void Reset();
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Font.h"
@@ -53,10 +53,44 @@ bool SkinnedWhileDrawn(const Mesh& mesh) {
 
 namespace {
 
-// Scratch kept from frame to frame, like the lists' own storage.
-struct Scratch {
-  static inline std::vector<Vector3> skinPositions, skinNormals;
+// What a level holds, as the lists need room for it: every renderer, skin
+// and particle system shown at once, each at its largest.
+struct LevelSizes {
+  uint64_t stamp = 0;  // counts the levels looked at
+  size_t meshDraws = 0;
+  size_t skins = 0;
+  size_t skinVertices = 0;  // of the skins that may be deformed before drawing
+  size_t particles = 0;
+  size_t particleSystems = 0;
 };
+
+// Where a particle system stands in a walk of the scenes (the active scene's
+// roots, then the kept ones, each depth first, an object's components before
+// its children): systems found through the engine's index are put in that
+// order, so they blend over each other as a walk would have drawn them.
+struct WalkPlace {
+  static constexpr int kMaxDepth = 30;
+  static constexpr uint32_t kChild = 1u << 16;  // children come after every component of their parent
+  uint32_t at[kMaxDepth + 2];
+  int length = 0;
+  bool operator<(const WalkPlace& o) const {
+    return std::lexicographical_compare(at, at + length, o.at, o.at + o.length);
+  }
+};
+
+// What the lists keep between frames, in the engine's context: scratch for
+// skinning, particle systems and glyphs (kept like the lists' own storage),
+// whether the draw states are to be warmed, and the sizes of the level last
+// looked at.
+struct DrawListState {
+  std::vector<Vector3> skinPositions, skinNormals;
+  std::vector<std::pair<WalkPlace, ParticleSystem*>> foundSystems;
+  std::vector<ParticleSystem*> systems;
+  std::vector<GlyphQuad> glyphs;
+  bool warmPending = false;
+  LevelSizes sizes;
+};
+DrawListState& S() { return Context::Current().Get<DrawListState>(); }
 
 bool Shows(const std::shared_ptr<Texture>& t) { return t && t->width() > 0 && t->height() > 0 && !t->pixels().empty(); }
 
@@ -213,9 +247,8 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
       skin.vertexCount = 0;
       if (!sr->SkinMatrices(skin.bones, skin.unweighted, kMaxDrawnBones)) {
         skin.bones.clear();
-        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
-        InterleaveVertices(*sr->sharedMesh, &Scratch::skinPositions, &Scratch::skinNormals, list.skinVertices,
-                           skin.firstVertex);
+        sr->SkinVertices(S().skinPositions, S().skinNormals);
+        InterleaveVertices(*sr->sharedMesh, &S().skinPositions, &S().skinNormals, list.skinVertices, skin.firstVertex);
         skin.vertexCount = static_cast<uint32_t>(list.skinVertices.size()) - skin.firstVertex;
       }
       Matrix4x4 at(1.0f);
@@ -246,22 +279,6 @@ void ExtractMeshes(DrawList& list, const Vector3& camPos, float pixelsAtUnit) {
 }
 
 // --- warm draws ------------------------------------------------------------------
-
-// What a level holds, as the lists need room for it: every renderer, skin
-// and particle system shown at once, each at its largest.
-struct LevelSizes {
-  uint64_t stamp = 0;  // counts the levels looked at
-  size_t meshDraws = 0;
-  size_t skins = 0;
-  size_t skinVertices = 0;  // of the skins that may be deformed before drawing
-  size_t particles = 0;
-  size_t particleSystems = 0;
-};
-
-struct Warming {
-  static inline ClassField<bool> pending{false};
-  static inline ClassField<LevelSizes> sizes{};
-};
 
 // Adds the pairings of one mesh with a renderer's materials that the list
 // has no like of: what the backend tells states by (shader, texture, blending,
@@ -305,7 +322,7 @@ void CollectWarmDraws(DrawList& list) {
       root->GetComponentsInChildren(systems, true);
     }
   LevelSizes sizes;
-  sizes.stamp = Warming::sizes->stamp + 1;
+  sizes.stamp = S().sizes.stamp + 1;
   for (Renderer* r : renderers) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       if (!mr->mesh) continue;
@@ -321,7 +338,7 @@ void CollectWarmDraws(DrawList& list) {
       if (before) {
         sizes.skinVertices += mesh.vertices.size();
         // Once now, so its scratch (and the shared one) has room before a race deforms it.
-        sr->SkinVertices(Scratch::skinPositions, Scratch::skinNormals);
+        sr->SkinVertices(S().skinPositions, S().skinNormals);
       }
       AddWarmDraws(list, *r, sr->sharedMesh, true, sr->blendShapeCount() > 0);
       // A far stand-in is only drawn deformed by its bones.
@@ -330,7 +347,7 @@ void CollectWarmDraws(DrawList& list) {
   }
   for (const ParticleSystem* ps : systems) sizes.particles += static_cast<size_t>(std::max(0, ps->main.maxParticles));
   sizes.particleSystems = systems.size();
-  Warming::sizes = sizes;
+  S().sizes = sizes;
 }
 
 // --- particles -------------------------------------------------------------------
@@ -342,20 +359,6 @@ void CollectParticles(SceneObject& o, std::vector<ParticleSystem*>& out) {
       out.push_back(p);
   for (auto& ch : o.transform().children()) CollectParticles(*ch, out);
 }
-
-// Where a particle system stands in a walk of the scenes (the active scene's
-// roots, then the kept ones, each depth first, an object's components before
-// its children): systems found through the engine's index are put in that
-// order, so they blend over each other as a walk would have drawn them.
-struct WalkPlace {
-  static constexpr int kMaxDepth = 30;
-  static constexpr uint32_t kChild = 1u << 16;  // children come after every component of their parent
-  uint32_t at[kMaxDepth + 2];
-  int length = 0;
-  bool operator<(const WalkPlace& o) const {
-    return std::lexicographical_compare(at, at + length, o.at, o.at + o.length);
-  }
-};
 
 template <class Owners, class T>
 uint32_t PlaceIn(const Owners& owners, const T* item) {
@@ -384,16 +387,11 @@ Placed PlaceOf(const ParticleSystem& ps, const Scene* const scenes[2], WalkPlace
   return Placed::Yes;
 }
 
-struct ParticleScratch {
-  static inline std::vector<std::pair<WalkPlace, ParticleSystem*>> found;
-  static inline std::vector<ParticleSystem*> systems;
-};
-
 // The systems with particles to draw, in the order of a walk of the scenes.
 // They are found through the engine's index of live components; a walk of
 // every object casting each component costs far more.
 void FindParticleSystems(std::vector<ParticleSystem*>& out) {
-  auto& found = ParticleScratch::found;
+  auto& found = S().foundSystems;
   found.clear();
   Engine& e = Engine::Current();
   const Scene* scenes[2] = {&e.activeScene(), &e.keepAliveScene()};
@@ -415,7 +413,7 @@ void FindParticleSystems(std::vector<ParticleSystem*>& out) {
 }
 
 void ExtractParticles(DrawList& list) {
-  auto& systems = ParticleScratch::systems;
+  auto& systems = S().systems;
   systems.clear();
   FindParticleSystems(systems);
   const Vector3 towardLight = -glm::normalize(list.light.direction);
@@ -498,7 +496,7 @@ void ExtractUi(DrawList& list) {
         AddBatch(list, UiImage::Texture, c.texture, c.clip, first, 6);
         break;
       case Draw2DKind::Text: {
-        static std::vector<GlyphQuad> glyphs;  // kept from frame to frame
+        std::vector<GlyphQuad>& glyphs = S().glyphs;
         glyphs.clear();
         Fonts::LayoutInto(c.text, c.style, c.origin, scale, glyphs);
         for (const GlyphQuad& g : glyphs) {
@@ -543,7 +541,7 @@ void ExtractUi(DrawList& list) {
 
 // Room in the list for the level last looked at, so its race grows nothing.
 void ReserveForLevel(DrawList& list) {
-  const LevelSizes& s = *Warming::sizes;
+  const LevelSizes& s = S().sizes;
   list.reservedFor = s.stamp;
   list.meshes.reserve(s.meshDraws);
   list.skins.reserve(s.skins);
@@ -556,14 +554,14 @@ void ReserveForLevel(DrawList& list) {
   list.particleVertices.reserve(4 * s.particles);
   list.particleIndices.reserve(6 * s.particles);
   list.particles.reserve(s.particleSystems);
-  ParticleScratch::found.reserve(s.particleSystems);
-  ParticleScratch::systems.reserve(s.particleSystems);
+  S().foundSystems.reserve(s.particleSystems);
+  S().systems.reserve(s.particleSystems);
 }
 
 }  // namespace
 
 void ExtractDrawList(DrawList& list, int width, int height) {
-  if (list.reservedFor != Warming::sizes->stamp) ReserveForLevel(list);
+  if (list.reservedFor != S().sizes.stamp) ReserveForLevel(list);
   list.hasCamera = false;
   list.camera = DrawCamera{};
   list.light = DrawLight{};
@@ -598,8 +596,8 @@ void ExtractDrawList(DrawList& list, int width, int height) {
     // How many pixels one unit across spans at one unit ahead.
     ExtractMeshes(list, list.camera.position, std::abs(proj[1][1]) * 0.5f * static_cast<float>(height));
     ExtractParticles(list);
-    if (*Warming::pending) {
-      Warming::pending = false;
+    if (S().warmPending) {
+      S().warmPending = false;
       CollectWarmDraws(list);
       ReserveForLevel(list);
     }
@@ -609,6 +607,6 @@ void ExtractDrawList(DrawList& list, int width, int height) {
   ExtractUi(list);
 }
 
-void WarmDrawStates() { Warming::pending = true; }
+void WarmDrawStates() { S().warmPending = true; }
 
 }  // namespace engine

@@ -28,8 +28,6 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-
 std::string Demangle(const char* mangled) {
   int status = 0;
   char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -57,24 +55,19 @@ void SafeCall(Behaviour& b, const char* hook, F&& f) {
 }  // namespace
 
 Engine::Engine(EngineOptions options) : _options(std::move(options)) {
-  VAVU_ASSERT(g_current == nullptr, "Engine::Engine(): an engine already exists in this process");
-  g_current = this;
-  SetCurrent(this);
+  VAVU_ASSERT(!Context::Exists(), "Engine::Engine(): an engine already exists in this process");
+  // Every subsystem's state starts fresh in this context and goes with it.
   _context = std::make_unique<Context>();
+  _context->SetOwner(this);
   Context::SetCurrent(_context.get());
   // Libraries' process-wide set-up happens here, at start, never on the way out.
   WebRequest::InitTransport();
-  // Class-level state (input, scenes, resources and everything above the
-  // engine) starts a new session. The log and the clocks are read from other
-  // threads, and the screen and 2D fit are derived from options, so those
-  // start here explicitly.
+  // Class-level state above the engine starts a new session.
   ClassState::Reset();
-  Log::Reset();
+  // The log outlives engines (it is written before one exists and from other
+  // threads); this engine only says where its lines go.
   Log::SetStderr(_options.logToStderr);
   Log::BindMainThread();
-  Time::Reset();
-  Screen::Reset();
-  Draw2D::Reset();
   Random::Seed(_options.seed ? _options.seed
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   Application::Configure(_options.assetsDir, _options.dataDir);
@@ -102,20 +95,21 @@ Engine::~Engine() {
   WebRequest::AbortAll();
   _webRequests.reset();
   Prefs::Close();
-  Resources::Reset();
   Log::FlushQueued();
   ClassState::Reset();
+  // Every state (resources, UI, clocks) goes newest first while the engine
+  // is still whole; the emptied scenes and the physics go after it.
   _context.reset();
   Context::SetCurrent(nullptr);
-  SetCurrent(nullptr);
-  g_current = nullptr;
 }
 
 Engine& Engine::Current() {
-  VAVU_ASSERT(g_current != nullptr, "Engine::Current(): no engine exists");
-  return *g_current;
+  // The engine is the owner of the current context.
+  Lifecycle* lifecycle = Lifecycle::current();
+  VAVU_ASSERT(lifecycle != nullptr, "Engine::Current(): no engine exists");
+  return static_cast<Engine&>(*lifecycle);
 }
-bool Engine::Exists() { return g_current != nullptr; }
+bool Engine::Exists() { return Lifecycle::current() != nullptr; }
 
 // --- running ---------------------------------------------------------------
 
@@ -162,7 +156,7 @@ void Engine::DropFrameHook(Behaviour& b, int hook) {
 
 void Engine::Step(float dt) {
   _inFrame = true;
-  Time::State& t = Time::s;
+  Time::State& t = Time::S();
   const float unscaled = std::max(0.0f, dt);
   const float clamped = std::min(unscaled, t.maximumDeltaTime);
   t.frameCount += 1;
@@ -192,7 +186,7 @@ void Engine::Step(float dt) {
 }
 
 void Engine::FixedSteps(float scaledDt) {
-  Time::State& t = Time::s;
+  Time::State& t = Time::S();
   _fixedAccumulator += scaledDt;
   const float frameDelta = t.deltaTime;
   // A tiny tolerance keeps 0.02 + 0.02 from being one step short in float.

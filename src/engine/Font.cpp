@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/FontFinder.h"
 #include "engine/Log.h"
@@ -368,10 +369,9 @@ struct FontState {
   std::vector<ShapedGlyph> shaped;
 };
 
-FontState& S() {
-  static FontState s;
-  return s;
-}
+// The font families, the glyph atlas and cache, and the text being laid
+// out, in the engine's context.
+FontState& S() { return Context::Current().Get<FontState>(); }
 
 // The scripts the default family covers, in the order they are tried, and
 // the Debian packages that bring a font for each.
@@ -687,15 +687,6 @@ void Fonts::DecodeUtf8(std::string_view s, std::u32string& out) {
     out.push_back(cp);
     i += static_cast<size_t>(len);
   }
-}
-
-void Fonts::Reset() {
-  FontState& s = S();
-  s.families.clear();
-  s.defaultBuilt = false;
-  s.warnedNoFont = false;
-  s.glyphs.clear();
-  s.atlas.Clear();
 }
 
 }  // namespace engine

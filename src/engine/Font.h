@@ -168,8 +168,6 @@ class Fonts {
   static std::u32string DecodeUtf8(std::string_view utf8);
   // The same into `out` (replacing what it held), reusing its storage.
   static void DecodeUtf8(std::string_view utf8, std::u32string& out);
-  // Forgets every family and glyph (the default family is rebuilt on next use).
-  static void Reset();
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Texture.h"
@@ -18,10 +18,9 @@ struct GraphicsState {
   std::set<std::string, std::less<>> warned;
   long blits = 0;
 };
-GraphicsState& state() {
-  static engine::ClassField<GraphicsState> s;
-  return s.get();
-}
+// The blit kernels by shader name, the shaders already warned of and the
+// blit count, in the engine's context.
+GraphicsState& state() { return Context::Current().Get<GraphicsState>(); }
 }  // namespace
 
 void Graphics::Blit(const Texture* src, Texture* dst) {
@@ -66,9 +65,5 @@ void Graphics::RegisterBlitKernel(std::string shaderName, BlitKernel kernel) {
 
 bool Graphics::HasBlitKernel(std::string_view shaderName) { return state().kernels.contains(shaderName); }
 long Graphics::blitCount() { return state().blits; }
-void Graphics::Reset() {
-  state().warned.clear();
-  state().blits = 0;
-}
 
 }  // namespace engine

@@ -30,7 +30,6 @@ class Graphics {
   static bool HasBlitKernel(std::string_view shaderName);
   // Counts every blit, for tests and the debug console.
   static long blitCount();
-  static void Reset();
 };
 
 }  // namespace engine

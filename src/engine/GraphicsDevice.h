@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace engine {
 
@@ -22,19 +22,23 @@ struct GraphicsDeviceDetails {
 
 class GraphicsDevice {
  public:
-  static const GraphicsDeviceDetails& details() { return _details; }
+  static const GraphicsDeviceDetails& details() { return S().details; }
   // By the drawing backend once its context exists, and with {} when it goes.
-  static void SetDetails(GraphicsDeviceDetails details) { _details = std::move(details); }
+  static void SetDetails(GraphicsDeviceDetails details) { S().details = std::move(details); }
 
   // "Handheld", "Desktop" or "Unknown". The window backend marks a tablet as
   // handheld; otherwise the build's platform decides.
-  static const std::string& deviceType() { return _deviceType; }
-  static void SetDeviceType(std::string type) { _deviceType = std::move(type); }
+  static const std::string& deviceType() { return S().deviceType; }
+  static void SetDeviceType(std::string type) { S().deviceType = std::move(type); }
   static std::string BuildDeviceType();
 
  private:
-  static inline ClassField<GraphicsDeviceDetails> _details{};
-  static inline ClassField<std::string> _deviceType{BuildDeviceType()};
+  // The device's details and the machine's kind, in the engine's context.
+  struct State {
+    GraphicsDeviceDetails details;
+    std::string deviceType = BuildDeviceType();
+  };
+  static State& S() { return Context::Current().Get<State>(); }
 };
 
 }  // namespace engine

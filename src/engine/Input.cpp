@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -50,10 +50,9 @@ struct InputState {
   float keyAxis = 0;  // the ramped keys of "Horizontal"
   bool keyboardClaimed = false;
 };
-InputState& st() {
-  static engine::ClassField<InputState> s;
-  return s.get();
-}
+// Events waiting, the touch, buttons, keys and axes of this frame (in the
+// engine's context).
+InputState& st() { return Context::Current().Get<InputState>(); }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 bool Held(KeyCode k) { return st().keyHeld[static_cast<size_t>(k)]; }
 bool IsPadKey(KeyCode k) { return k >= KeyCode::PadA && k <= KeyCode::PadRight; }
@@ -222,7 +221,5 @@ void Input::BeginFrame() {
   if (target != 0)
     s.keyAxis = std::clamp(s.keyAxis + target * keyRampPerSecond * Time::unscaledDeltaTime(), -1.0f, 1.0f);
 }
-
-void Input::Reset() { st() = InputState{}; }
 
 }  // namespace engine

@@ -99,7 +99,6 @@ class Input {
 
   // Applies pushed events for the new frame (called by the engine).
   static void BeginFrame();
-  static void Reset();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // only to this interface, so the object model does not depend on the engine
 // that owns and runs it; the engine implements it while it exists.
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -16,10 +17,15 @@ class Scene;
 class Lifecycle {
  public:
   // The running engine's, or null when no engine exists.
-  static Lifecycle* current() { return _current; }
+  // It is the owner of the current context: there is no second pointer.
+  static Lifecycle* current() {
+    Context* context = Context::current();
+    return context ? context->owner() : nullptr;
+  }
   static Lifecycle& Current() {
-    VAVU_ASSERT(_current != nullptr, "Lifecycle::Current(): no engine exists");
-    return *_current;
+    Lifecycle* lifecycle = current();
+    VAVU_ASSERT(lifecycle != nullptr, "Lifecycle::Current(): no engine exists");
+    return *lifecycle;
   }
 
   virtual void OnComponentAdded(Component& component) = 0;
@@ -35,11 +41,6 @@ class Lifecycle {
   ~Lifecycle() = default;
   Lifecycle(const Lifecycle&) = delete;
   Lifecycle& operator=(const Lifecycle&) = delete;
-  // The engine sets itself when it starts and clears itself when it goes.
-  static void SetCurrent(Lifecycle* lifecycle) { _current = lifecycle; }
-
- private:
-  static inline Lifecycle* _current = nullptr;
 };
 
 }  // namespace engine

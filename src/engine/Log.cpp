@@ -1,5 +1,7 @@
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/Context.h"
 
 namespace engine {
 
@@ -72,23 +76,42 @@ struct Line {
   std::string text;
   std::string stack;
 };
-struct LogState {
+
+// The log of the process: one for every engine, since lines are written
+// before an engine exists, after it has gone, and from other threads. What
+// other threads read (whether and from which level lines reach stderr, and
+// which thread is the main one) is atomic; their lines wait behind the mutex
+// until the main thread delivers them. Listeners are called on the main
+// thread only.
+struct ProcessLog {
+  std::atomic<bool> toStderr{true};
+  std::atomic<LogLevel> stderrLevel{kDefaultStderrLevel};
+  std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
   std::mutex mutex;
+  std::vector<Line> queued;  // behind `mutex`
   std::map<int, Log::Listener> listeners;
   int nextHandle = 1;
-  bool toStderr = true;
-  LogLevel stderrLevel = kDefaultStderrLevel;
-  std::thread::id mainThread = std::this_thread::get_id();
-  std::vector<Line> queued;
   bool delivering = false;
 };
-LogState& state() {
-  static LogState s;
-  return s;
+ProcessLog& TheLog() {
+  static ProcessLog log;
+  return log;
 }
 
+// The listeners added while an engine runs (in its context) are removed when
+// it goes, so none outlives what it reports to.
+struct SessionListeners {
+  std::vector<int> handles;
+  SessionListeners() = default;
+  SessionListeners(const SessionListeners&) = delete;
+  SessionListeners& operator=(const SessionListeners&) = delete;
+  ~SessionListeners() {
+    for (int h : handles) TheLog().listeners.erase(h);
+  }
+};
+
 void Deliver(const Line& line) {
-  auto& st = state();
+  auto& st = TheLog();
   // Lines logged by a listener go to stderr only, so a listener that logs
   // cannot recurse without end.
   if (st.delivering) return;
@@ -101,13 +124,14 @@ void Deliver(const Line& line) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
-  auto& st = state();
-  if (st.toStderr && LogRank(level) >= LogRank(st.stderrLevel)) {
+  auto& st = TheLog();
+  if (st.toStderr.load(std::memory_order_relaxed) &&
+      LogRank(level) >= LogRank(st.stderrLevel.load(std::memory_order_relaxed))) {
     std::string out = std::string("[") + LogLevelName(level) + "] " + std::string(text) + "\n";
     std::fwrite(out.data(), 1, out.size(), stderr);
   }
   Line line{level, std::string(text), std::string(stack)};
-  if (std::this_thread::get_id() != st.mainThread) {
+  if (std::this_thread::get_id() != st.mainThread.load(std::memory_order_relaxed)) {
     std::lock_guard lock(st.mutex);
     st.queued.push_back(std::move(line));
     return;
@@ -116,35 +140,31 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
 }
 
 int Log::AddListener(Listener listener) {
-  auto& st = state();
+  auto& st = TheLog();
   const int h = st.nextHandle++;
   st.listeners[h] = std::move(listener);
+  if (Context::Exists()) Context::Current().Get<SessionListeners>().handles.push_back(h);
   return h;
 }
 
-void Log::RemoveListener(int handle) { state().listeners.erase(handle); }
-void Log::SetStderr(bool on) { state().toStderr = on; }
-void Log::SetStderrLevel(LogLevel least) { state().stderrLevel = least; }
-LogLevel Log::stderrLevel() { return state().stderrLevel; }
-bool Log::toStderr() { return state().toStderr; }
-void Log::BindMainThread() { state().mainThread = std::this_thread::get_id(); }
+void Log::RemoveListener(int handle) {
+  TheLog().listeners.erase(handle);
+  if (Context::Exists())
+    if (auto* session = Context::Current().Find<SessionListeners>()) std::erase(session->handles, handle);
+}
+void Log::SetStderr(bool on) { TheLog().toStderr = on; }
+void Log::SetStderrLevel(LogLevel least) { TheLog().stderrLevel = least; }
+LogLevel Log::stderrLevel() { return TheLog().stderrLevel; }
+bool Log::toStderr() { return TheLog().toStderr; }
+void Log::BindMainThread() { TheLog().mainThread = std::this_thread::get_id(); }
 
 void Log::FlushQueued() {
   std::vector<Line> lines;
   {
-    std::lock_guard lock(state().mutex);
-    lines.swap(state().queued);
+    std::lock_guard lock(TheLog().mutex);
+    lines.swap(TheLog().queued);
   }
   for (auto& l : lines) Deliver(l);
-}
-
-void Log::Reset() {
-  auto& st = state();
-  st.listeners.clear();
-  std::lock_guard lock(st.mutex);
-  st.queued.clear();
-  st.toStderr = true;
-  // The stderr level is the command line's choice and outlives a reset.
 }
 
 namespace detail {

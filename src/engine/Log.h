@@ -1,7 +1,8 @@
 #pragma once
 // The engine log. Lines go to stderr (when on) and to listeners, which are
 // always called on the main thread: lines written on other threads are queued
-// and delivered at the next frame.
+// and delivered at the next frame. The log is the process's, not an engine's:
+// it is written before an engine exists and from other threads.
 
 #include <functional>
 #include <string>
@@ -28,20 +29,20 @@ class Log {
   static void Write(LogLevel level, std::string_view text, std::string_view stack = {});
 
   using Listener = std::function<void(const std::string& text, const std::string& stack, LogLevel level)>;
+  // A listener added while an engine runs is removed when that engine goes.
   static int AddListener(Listener listener);
   static void RemoveListener(int handle);
 
   static void SetStderr(bool on);
   static bool toStderr();
   // Lines below this level are kept off stderr (listeners still get them).
-  // Release builds start at Warning, debug builds at Info; Reset() keeps it.
+  // Release builds start at Warning, debug builds at Info.
   static void SetStderrLevel(LogLevel least);
   static LogLevel stderrLevel();
   // Marks the calling thread as the main thread (done by the Engine).
   static void BindMainThread();
   // Delivers lines queued from other threads; the engine calls it every frame.
   static void FlushQueued();
-  static void Reset();
 };
 
 }  // namespace engine

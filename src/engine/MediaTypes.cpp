@@ -17,8 +17,6 @@ namespace engine {
 
 void RegisterMediaTypes() {
   Shader::RegisterBuiltIns();
-  Graphics::Reset();
-  RenderTexture::ResetPool();
   Registry::RegisterComponent<MeshRenderer>("MeshRenderer");
   Registry::RegisterComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   Resources::RegisterLoader<Mesh>([](const std::string& path) -> std::shared_ptr<Mesh> {

@@ -28,8 +28,8 @@ int64_t MemoryInfo::residentBytes() { return StatusKilobytes("VmRSS"); }
 int64_t MemoryInfo::peakResidentBytes() { return StatusKilobytes("VmHWM"); }
 
 void MemoryInfo::SetGraphicsBytes(int64_t textures, int64_t meshes) {
-  _textureBytes = textures;
-  _meshBytes = meshes;
+  S().textureBytes = textures;
+  S().meshBytes = meshes;
 }
 
 // Only glibc's allocator hands free pages back on request; others keep them.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace engine {
 
@@ -16,8 +16,8 @@ class MemoryInfo {
   static int64_t peakResidentBytes();
   // Bytes of the textures and meshes the drawing backend has uploaded, as of
   // its last frame (0 without a drawing backend).
-  static int64_t textureBytes() { return _textureBytes; }
-  static int64_t meshBytes() { return _meshBytes; }
+  static int64_t textureBytes() { return S().textureBytes; }
+  static int64_t meshBytes() { return S().meshBytes; }
   static void SetGraphicsBytes(int64_t textures, int64_t meshes);  // by the drawing backend
 
   // Hands heap memory that is free but still held by the allocator back to the
@@ -26,8 +26,12 @@ class MemoryInfo {
   static bool ReleaseFreeMemory();
 
  private:
-  static inline ClassField<int64_t> _textureBytes{int64_t{0}};
-  static inline ClassField<int64_t> _meshBytes{int64_t{0}};
+  // The drawing backend's texture and mesh bytes, in the engine's context.
+  struct State {
+    int64_t textureBytes = 0;
+    int64_t meshBytes = 0;
+  };
+  static State& S() { return Context::Current().Get<State>(); }
 };
 
 }  // namespace engine

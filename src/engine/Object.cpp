@@ -3,10 +3,13 @@
 namespace engine {
 
 namespace {
-int g_nextInstanceId = 1;
-}
+// Instance ids are unique in the process, not per engine: assets such as
+// textures are also made with no engine (the tools). Objects are made on the
+// main thread only, like the rest of the object model.
+int nextInstanceId = 1;
+}  // namespace
 
-Object::Object() : _instanceId(g_nextInstanceId++) {}
+Object::Object() : _instanceId(nextInstanceId++) {}
 
 Object::~Object() { MarkDead(); }
 

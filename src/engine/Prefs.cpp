@@ -35,11 +35,20 @@ struct PrefsState {
   std::string readOnlyWhy;
   bool readOnlyReported = false;  // the refusal is logged once, not at every save
 };
-// Whether the last write of the store failed; written by the writer thread.
-std::atomic<bool> g_lastSaveFailed{false};
+// The open store is the process's, not an engine's: the engine opens and
+// closes it, tools open one with no engine, and its writer thread outlives a
+// frame. It is read and written on the caller's thread; the writer works on
+// snapshots.
 PrefsState& state() {
   static PrefsState s;
   return s;
+}
+
+// Whether the last write of the store failed: written by the writer thread,
+// so atomic, and kept beside the store for the same reason.
+std::atomic<bool>& LastSaveFailed() {
+  static std::atomic<bool> failed{false};
+  return failed;
 }
 
 void Touch() { state().dirty = true; }
@@ -339,7 +348,7 @@ void WriteStore(const std::string& file, const std::string& text) {
   const bool written = (dir.empty() || EnsureDirectory(dir, &error)) && WriteFileAtomic(file, text, &error);
   if (!written)
     Log::Error(fmt::format("Prefs: cannot write {}: {}; values are kept and written at the next change", file, error));
-  g_lastSaveFailed = !written;
+  LastSaveFailed() = !written;
 }
 
 // The store's text as it stands, taken on the main thread.
@@ -440,7 +449,7 @@ void Prefs::Open(const std::string& filePath) {
   auto& st = state();
   st = PrefsState{};
   st.file = filePath;
-  g_lastSaveFailed = false;
+  LastSaveFailed() = false;
   if (const int removed = RemoveStaleTemporaries(filePath); removed > 0)
     Log::Info(fmt::format("Prefs: removed {} temporary file(s) left by an interrupted write of {}", removed, filePath));
   switch (KindOfFile(filePath)) {
@@ -516,7 +525,7 @@ void Prefs::Save() {
     if (!st.readOnlyReported) Log::Error(fmt::format("Prefs: {} is not written: {}", st.file, st.readOnlyWhy));
     st.readOnlyReported = true;
     st.dirty = false;
-    g_lastSaveFailed = true;
+    LastSaveFailed() = true;
     return;
   }
   // A background write still under way lands first, so this newer one is the last.
@@ -543,7 +552,7 @@ void Prefs::Flush() {
   Log::FlushQueued();
 }
 
-bool Prefs::lastSaveFailed() { return g_lastSaveFailed; }
+bool Prefs::lastSaveFailed() { return LastSaveFailed(); }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) {
   auto& m = state().ints;

@@ -23,6 +23,9 @@ struct RegistryState {
   std::map<std::string, Registry::AssetFactory, std::less<>> assets;
   std::unordered_map<std::type_index, std::string> names;
 };
+// Types are named for the whole process, not for one engine: the tools build
+// from templates with no engine, and each engine's start registers the same
+// names again.
 RegistryState& state() {
   static RegistryState s;
   return s;

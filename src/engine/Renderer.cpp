@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -10,10 +11,11 @@
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Live() {
-  static std::vector<Renderer*> live;
-  return live;
-}
+// The enabled renderers of the running engine, in its context.
+struct RendererState {
+  std::vector<Renderer*> live;
+};
+std::vector<Renderer*>& Live() { return Context::Current().Get<RendererState>().live; }
 }  // namespace
 
 const std::vector<Renderer*>& Renderer::All() { return Live(); }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/JsonText.h"
 #include "engine/Log.h"
@@ -29,10 +29,9 @@ struct ResourcesState {
   std::map<Key, std::shared_ptr<Asset>> cache;
   std::vector<std::function<void()>> async;
 };
-ResourcesState& state() {
-  static engine::ClassField<ResourcesState> s;
-  return s.get();
-}
+// The loaders by type, the loaded assets by type and path and the loads
+// waiting to finish, in the engine's context.
+ResourcesState& state() { return Context::Current().Get<ResourcesState>(); }
 }  // namespace
 
 std::string Resources::FilePath(const std::string& path, std::string_view extension) {
@@ -156,10 +155,6 @@ int Resources::UnloadUnused() {
       }
   }
   return dropped;
-}
-void Resources::Reset() {
-  state().cache.clear();
-  state().async.clear();
 }
 
 bool StreamingAssets::ReadAllBytes(const std::string& relativePath, std::string& bytes) {

@@ -47,7 +47,6 @@ class Resources {
   static int UnloadUnused();
   // Runs asynchronous completions that are due (called by the engine each frame).
   static void PumpAsync();
-  static void Reset();
 
   // Loads a data asset file "<path>.json" whose "type" names a registered asset type.
   // Assets that refer to each other in a loop resolve to the same instances and

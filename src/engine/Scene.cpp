@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -40,10 +40,8 @@ struct ScenesState {
   std::map<int, Scenes::LoadedListener> loaded;
   int nextHandle = 1;
 };
-ScenesState& state() {
-  static engine::ClassField<ScenesState> s;
-  return s.get();
-}
+// The scene-loaded listeners and their next handle, in the engine's context.
+ScenesState& state() { return Context::Current().Get<ScenesState>(); }
 
 SceneObject* FindInList(const std::vector<std::unique_ptr<SceneObject>>& roots, std::string_view nameOrPath) {
   const size_t slash = nameOrPath.find('/');
@@ -104,6 +102,5 @@ void Scenes::NotifyLoaded(const std::string& sceneName) {
   for (auto& [h, l] : snapshot)
     if (l) l(sceneName);
 }
-void Scenes::Reset() { state() = ScenesState{}; }
 
 }  // namespace engine

@@ -72,7 +72,6 @@ class Scenes {
   static int AddLoadedListener(LoadedListener listener);
   static void RemoveLoadedListener(int handle);
   static void NotifyLoaded(const std::string& sceneName);  // by the engine
-  static void Reset();
 
  private:
   static ComponentIndex& Index(bool includeInactive);

@@ -78,6 +78,8 @@ struct ShaperState {
   ~ShaperState() { hb_buffer_destroy(buffer); }
 };
 
+// Scratch of the process: it holds no text between calls, so it need not be
+// an engine's.
 ShaperState& State() {
   static ShaperState s;
   return s;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Context.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
 
@@ -102,10 +103,12 @@ std::shared_ptr<Texture> Texture::FromPngFile(const std::string& filePath) {
 // --- render textures -----------------------------------------------------------
 
 namespace {
-std::vector<std::shared_ptr<RenderTexture>>& Pool() {
-  static std::vector<std::shared_ptr<RenderTexture>> pool;
-  return pool;
-}
+// The temporary render textures given back and free for reuse, in the
+// engine's context.
+struct RenderTexturePool {
+  std::vector<std::shared_ptr<RenderTexture>> free;
+};
+std::vector<std::shared_ptr<RenderTexture>>& Pool() { return Context::Current().Get<RenderTexturePool>().free; }
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
@@ -132,6 +135,5 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
 }
 
 int RenderTexture::pooledCount() { return static_cast<int>(Pool().size()); }
-void RenderTexture::ResetPool() { Pool().clear(); }
 
 }  // namespace engine

@@ -93,7 +93,6 @@ class RenderTexture final : public Texture {
   // Gives a temporary texture back; the caller must not use it afterwards.
   static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
   static int pooledCount();
-  static void ResetPool();
 
  private:
   int _depth = 0;

@@ -1,28 +1,19 @@
 #include "engine/Time.h"
 
-#include <chrono>
-
 namespace engine {
 
-Time::State Time::s;
-
-namespace {
-using Clock = std::chrono::steady_clock;
-Clock::time_point g_start = Clock::now();
-Time::RealtimeSource g_source;
-}  // namespace
-
 double Time::realtimeSinceStartup() {
-  if (g_source) return g_source();
-  return std::chrono::duration<double>(Clock::now() - g_start).count();
+  using Clock = std::chrono::steady_clock;
+  // With no engine (the tools) real time counts from the first read.
+  if (!Context::Exists()) {
+    static const Clock::time_point first = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - first).count();
+  }
+  const State& t = S();
+  if (t.source) return t.source();
+  return std::chrono::duration<double>(Clock::now() - t.start).count();
 }
 
-void Time::SetRealtimeSource(RealtimeSource source) { g_source = std::move(source); }
-
-void Time::Reset() {
-  s = State{};
-  g_start = Clock::now();
-  g_source = nullptr;
-}
+void Time::SetRealtimeSource(RealtimeSource source) { S().source = std::move(source); }
 
 }  // namespace engine

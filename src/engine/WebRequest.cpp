@@ -106,7 +106,7 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
   // Peers and host names are always verified; there is no switch to turn it off.
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  const WebRequestLimits& lim = limits;
+  const WebRequestLimits& lim = limits();
   _maxBodyBytes = lim.maxBodyBytes;
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, lim.connectTimeoutSeconds);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT,

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace engine {
 
@@ -49,7 +49,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   float downloadProgress() const;
   const std::map<std::string, std::string>& requestHeaders() const { return _headers; }
 
-  static inline ClassField<WebRequestLimits> limits{};
+  // The running engine's limits (in its context); a change reaches the
+  // requests sent after it.
+  static WebRequestLimits& limits() { return Context::Current().Get<WebRequestLimits>(); }
 
   // Advances every transfer in flight (the engine calls it every frame).
   static void PumpAll();

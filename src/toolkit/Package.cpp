@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/Asset.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Texture.h"
@@ -22,15 +22,14 @@ using engine::Color;
 
 namespace {
 
+// The packages added, the item extensions by URL and the translated texts,
+// in the engine's context.
 struct Registry {
   std::vector<std::unique_ptr<Package>> packages;
   std::map<std::string, ObjectFactory::Creator> extensions;
   std::map<std::string, std::string> strings;  // "<item id>-<element id>" -> text
 };
-Registry& reg() {
-  static engine::ClassField<Registry> r;
-  return r.get();
-}
+Registry& reg() { return engine::Context::Current().Get<Registry>(); }
 
 // Limits on what one package may describe. Real packages stay far below
 // them; a file past them is refused before anything recurses over it.
@@ -295,16 +294,10 @@ const std::string* Package::Translate(const std::string& itemId, const std::stri
   return it == reg().strings.end() ? nullptr : &it->second;
 }
 
-void Package::Reset() {
-  reg().packages.clear();
-  reg().strings.clear();
-}
-
 void ObjectFactory::SetPackageItemExtension(const std::string& url, Creator creator) {
   reg().extensions[url] = std::move(creator);
 }
 bool ObjectFactory::HasExtension(const std::string& url) { return reg().extensions.count(url) > 0; }
-void ObjectFactory::Reset() { reg().extensions.clear(); }
 const ObjectFactory::Creator* ObjectFactory::Find(const std::string& url) {
   auto it = reg().extensions.find(url);
   return it == reg().extensions.end() ? nullptr : &it->second;

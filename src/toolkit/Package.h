@@ -82,8 +82,6 @@ class Package {
   static bool SetStringsSource(const std::string& xml);
   static const std::string* Translate(const std::string& itemId, const std::string& elementId);
 
-  static void Reset();
-
  private:
   friend class PackageLoader;
   std::string _id, _name, _path;
@@ -96,7 +94,6 @@ class ObjectFactory {
   using Creator = std::function<UIObject*()>;
   static void SetPackageItemExtension(const std::string& url, Creator creator);
   static bool HasExtension(const std::string& url);
-  static void Reset();
   // Used by packages: the registered creator for an item, or null.
   static const Creator* Find(const std::string& url);
 };

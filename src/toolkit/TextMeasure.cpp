@@ -83,7 +83,7 @@ engine::TextStyle ToEngine(const TextStyle& style) {
   e.color = style.color;
   e.bold = style.bold;
   // A font name the font map does not know falls back to the default family.
-  const std::string& f = style.font.empty() ? UIConfig::defaultFont : style.font;
+  const std::string& f = style.font.empty() ? UIConfig::defaultFont() : style.font;
   e.family = !f.empty() && engine::Fonts::HasFamily(f) ? f : std::string();
   return e;
 }

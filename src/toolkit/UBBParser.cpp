@@ -1,14 +1,15 @@
 #include "toolkit/UBBParser.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace toolkit {
 
 namespace {
-std::unique_ptr<UBBParser>& instance() {
-  static engine::ClassField<std::unique_ptr<UBBParser>> p;
-  return p.get();
-}
+// The parser every text field uses, made on first use, in the engine's context.
+struct UBBParserState {
+  std::unique_ptr<UBBParser> parser;
+};
+std::unique_ptr<UBBParser>& instance() { return engine::Context::Current().Get<UBBParserState>().parser; }
 std::string Quote(const std::string& v) {
   std::string out;
   for (char c : v)
@@ -22,7 +23,6 @@ UBBParser& UBBParser::inst() {
   return *instance();
 }
 void UBBParser::SetInstance(std::unique_ptr<UBBParser> parser) { instance() = std::move(parser); }
-void UBBParser::ResetInstance() { instance().reset(); }
 
 std::string UBBParser::Escape(const std::string& text) {
   std::string out;

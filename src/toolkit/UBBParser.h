@@ -21,7 +21,6 @@ class UBBParser {
   // The parser every text field uses.
   static UBBParser& inst();
   static void SetInstance(std::unique_ptr<UBBParser> parser);
-  static void ResetInstance();
 
   // Converts bracket markup to text-field markup; with `remove` every known
   // tag is dropped instead (plain text).

@@ -1,11 +1,10 @@
 #pragma once
-// Process-wide settings of the toolkit: the default font, the button click
-// sound and its volume, and the stage's sound switch.
+// Settings of the toolkit for the running engine: the default font, the button
+// click sound and its volume, and the stage's background colour.
 
 #include <memory>
 #include <string>
 
-#include "engine/ClassState.h"
 #include "engine/Math.h"
 
 namespace toolkit {
@@ -13,14 +12,17 @@ namespace toolkit {
 class UIAudioClip;
 
 struct UIConfig {
-  static inline engine::ClassField<std::string> defaultFont;
+  static const std::string& defaultFont();
+  static void SetDefaultFont(std::string font);
   // Played by every button on click unless the button has its own sound.
-  static inline engine::ClassField<std::shared_ptr<UIAudioClip>> buttonSound;
-  static inline engine::ClassField<float> buttonSoundVolumeScale{1.0f};
+  static const std::shared_ptr<UIAudioClip>& buttonSound();
+  static void SetButtonSound(std::shared_ptr<UIAudioClip> clip);
+  static float buttonSoundVolumeScale();
+  static void SetButtonSoundVolumeScale(float scale);
   // The colour of the UI stage's background (what shows where nothing is drawn
   // when the UI has a surface of its own).
-  static inline engine::ClassField<engine::Color> backgroundColor{engine::Color::Clear()};
-  static void Reset();
+  static engine::Color backgroundColor();
+  static void SetBackgroundColor(engine::Color color);
 };
 
 }  // namespace toolkit

@@ -1,6 +1,6 @@
 #include "toolkit/UIDraw.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Font.h"
 #include "toolkit/Painter.h"
@@ -32,8 +32,10 @@ class Draw2DPainter final : public Painter {
 void DrawRootWithEngine(UIRoot& root) {
   // One painter for the session: its transform and clip stacks keep their
   // storage from frame to frame (every frame leaves them empty again).
-  static engine::ClassField<Draw2DPainter> painter;
-  root.Render(painter.get());
+  struct State {
+    Draw2DPainter painter;
+  };
+  root.Render(engine::Context::Current().Get<State>().painter);
 }
 
 }  // namespace toolkit

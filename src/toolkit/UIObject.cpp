@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "toolkit/Painter.h"
 #include "toolkit/UIComponent.h"
 #include "toolkit/UIFilter.h"
@@ -14,14 +14,27 @@ namespace toolkit {
 using engine::Vector2;
 
 namespace {
+// Every UI object, live or disposed and waiting for the end of the frame, in
+// the engine's context. When the engine goes they are freed quietly: no
+// disposal hooks run, since what they would tell (windows, owners) goes too.
 struct Pool {
   std::unordered_map<UIObject*, std::unique_ptr<UIObject>> live;
   std::vector<std::unique_ptr<UIObject>> disposed;
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    auto gone = std::move(live);
+    live.clear();
+    while (!disposed.empty()) {
+      auto batch = std::move(disposed);
+      disposed.clear();
+      batch.clear();
+    }
+    gone.clear();
+  }
 };
-Pool& pool() {
-  static engine::ClassField<Pool> p;
-  return p.get();
-}
+Pool& pool() { return engine::Context::Current().Get<Pool>(); }
 }  // namespace
 
 namespace detail {
@@ -39,16 +52,6 @@ void FreeDisposedObjects() {
     pool().disposed.clear();
     batch.clear();
   }
-}
-
-void FreeAllObjects() {
-  // A reset frees quietly: no disposal hooks run, since what they would
-  // tell (windows, owners) is being torn down in the same step.
-  auto& p = pool();
-  auto live = std::move(p.live);
-  p.live.clear();
-  FreeDisposedObjects();
-  live.clear();
 }
 
 int LiveObjectCount() { return static_cast<int>(pool().live.size()); }

@@ -178,8 +178,6 @@ T* New(Args&&... args) {
 
 // Objects disposed this frame are freed here (called by the root at the end of each frame).
 void FreeDisposedObjects();
-// Frees every UI object (the toolkit's reset).
-void FreeAllObjects();
 int LiveObjectCount();
 
 }  // namespace toolkit

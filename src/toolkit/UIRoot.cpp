@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -23,9 +23,12 @@ namespace toolkit {
 using engine::Vector2;
 
 namespace {
-// The session's root and the engine it hooked into; a new engine starts without one.
-engine::ClassField<UIRoot*> g_root;
-engine::ClassField<engine::Engine*> g_engine;
+// The running engine's root, made by the first inst(), in the engine's context
+// (the root itself lives in the pool of UI objects beside it).
+struct RootState {
+  UIRoot* root = nullptr;
+};
+RootState& S() { return engine::Context::Current().Get<RootState>(); }
 }  // namespace
 
 UIRoot::UIRoot() {
@@ -40,49 +43,36 @@ UIRoot::UIRoot() {
 UIRoot::~UIRoot() = default;
 
 bool UIRoot::Exists() {
-  return g_root != nullptr && engine::Engine::Exists() && g_engine == &engine::Engine::Current();
+  if (!engine::Context::Exists()) return false;
+  const RootState* s = engine::Context::Current().Find<RootState>();
+  return s && s->root;
 }
 
 UIRoot& UIRoot::inst() {
-  if (Exists()) return *g_root.get();
-  g_root = New<UIRoot>();
+  RootState& s = S();
+  if (s.root) return *s.root;
+  UIRoot* r = s.root = New<UIRoot>();
   if (engine::Engine::Exists()) {
-    g_engine = &engine::Engine::Current();
-    UIRoot* r = g_root;
-    r->_engine = g_engine;
+    engine::Engine& e = engine::Engine::Current();
+    r->_engine = &e;
     // Input before the game's updates, so handlers run before behaviours read their results.
-    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
+    r->_phaseHandles.push_back(e.AddPhaseCallback(
         engine::FramePhase::BeforeUpdate,
         [] {
-          if (g_root) g_root->Update(engine::Time::unscaledDeltaTime());
+          if (UIRoot* root = S().root) root->Update(engine::Time::unscaledDeltaTime());
         },
         -100));
-    r->_phaseHandles.push_back(g_engine->AddPhaseCallback(
+    r->_phaseHandles.push_back(e.AddPhaseCallback(
         engine::FramePhase::Render,
         [] {
           // Painting only feeds the drawing; a run that draws nothing skips it.
-          if (g_root && engine::Engine::Current().drawsFrames()) DrawRootWithEngine(*g_root.get());
+          if (UIRoot* root = S().root; root && engine::Engine::Current().drawsFrames()) DrawRootWithEngine(*root);
         },
         100));
-    r->_phaseHandles.push_back(
-        g_engine->AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
+    r->_phaseHandles.push_back(e.AddPhaseCallback(engine::FramePhase::EndOfFrame, [] { FreeDisposedObjects(); }));
   }
-  g_root->FitToScreen();
-  return *g_root.get();
-}
-
-void UIRoot::Reset() {
-  if (g_root && engine::Engine::Exists() && g_engine == &engine::Engine::Current())
-    for (int h : g_root->_phaseHandles) g_engine->RemovePhaseCallback(h);
-  g_root = nullptr;
-  g_engine = nullptr;
-  UITween::Reset();
-  UITimers::inst().Reset();
-  FreeAllObjects();
-  Package::Reset();
-  ObjectFactory::Reset();
-  UBBParser::ResetInstance();
-  UIConfig::Reset();
+  r->FitToScreen();
+  return *r;
 }
 
 void UIRoot::FitToScreen() {

@@ -31,8 +31,6 @@ class UIRoot final : public UIComponent {
 
   static UIRoot& inst();
   static bool Exists();
-  // Frees every UI object and clears timers, tweens, packages and settings.
-  static void Reset();
 
   float contentScaleFactor() const { return _scale; }
   // Re-reads the design space and surface; the root follows them (called each frame).

@@ -129,6 +129,7 @@ struct LayoutScratch {
   std::vector<Item> carry;
 };
 
+// The process's: it holds nothing from one layout to the next but room.
 LayoutScratch& Scratch() {
   static LayoutScratch scratch;
   return scratch;
@@ -208,7 +209,7 @@ void UIText::Layout() const {
   std::vector<TextStyle>& styles = scratch.styles;
   styles.resize(1);
   styles[0] = style;
-  if (styles[0].font.empty()) styles[0].font = UIConfig::defaultFont;
+  if (styles[0].font.empty()) styles[0].font = UIConfig::defaultFont();
   std::vector<int>& stack = scratch.stack;
   stack.assign(1, 0);
   std::vector<std::string>& hrefs = scratch.hrefs;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 
 namespace toolkit {
 
-UITimers& UITimers::inst() {
-  static engine::ClassField<UITimers> t;
-  return t.get();
-}
+UITimers& UITimers::inst() { return engine::Context::Current().Get<UITimers>(); }
 
 void UITimers::Add(float interval, int repeat, TimerKey key, Callback callback, std::any param) {
   for (auto& it : _items)
@@ -62,7 +59,5 @@ void UITimers::Update(float dt) {
   }
   std::erase_if(_items, [](const Item& it) { return it.removed; });
 }
-
-void UITimers::Reset() { _items.clear(); }
 
 }  // namespace toolkit

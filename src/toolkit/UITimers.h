@@ -34,7 +34,6 @@ class UITimers {
 
   // Runs due callbacks for `dt` seconds (called by the root each frame).
   void Update(float dt);
-  void Reset();
 
  private:
   struct Item {

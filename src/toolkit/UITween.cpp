@@ -1,6 +1,6 @@
 #include "toolkit/UITween.h"
 
-#include "engine/ClassState.h"
+#include "engine/Context.h"
 #include "toolkit/UIObject.h"
 
 namespace toolkit {
@@ -9,10 +9,11 @@ using engine::Vector2;
 using engine::Vector4;
 
 namespace {
-std::vector<std::unique_ptr<Tweener>>& tweens() {
-  static engine::ClassField<std::vector<std::unique_ptr<Tweener>>> t;
-  return t.get();
-}
+// The running tweeners, in the engine's context.
+struct UITweenState {
+  std::vector<std::unique_ptr<Tweener>> tweens;
+};
+std::vector<std::unique_ptr<Tweener>>& tweens() { return engine::Context::Current().Get<UITweenState>().tweens; }
 Tweener& Make() {
   auto tw = std::make_unique<Tweener>();
   Tweener& ref = *tw;
@@ -161,7 +162,5 @@ void UITween::Update(float dt) {
     if (!list[i]->Advance(dt)) list[i]->_killed = true;
   std::erase_if(list, [](const std::unique_ptr<Tweener>& t) { return t->_killed; });
 }
-
-void UITween::Reset() { tweens().clear(); }
 
 }  // namespace toolkit

@@ -65,7 +65,6 @@ class UITween {
   static int count();
 
   static void Update(float dt);  // by the root, each frame
-  static void Reset();
 };
 
 }  // namespace toolkit

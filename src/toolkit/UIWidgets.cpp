@@ -122,8 +122,8 @@ void UIButton::ConstructFromResource() {
   onClick.Add([this](EventContext&) {
     if (mode == ButtonMode::Check && changeStateOnClick) selected = !selected;
     if (mode == ButtonMode::Radio && changeStateOnClick) selected = true;
-    const auto& clip = sound ? sound : UIConfig::buttonSound;
-    if (clip) UIRoot::inst().PlayOneShotSound(clip, soundVolumeScale * UIConfig::buttonSoundVolumeScale);
+    const auto& clip = sound ? sound : UIConfig::buttonSound();
+    if (clip) UIRoot::inst().PlayOneShotSound(clip, soundVolumeScale * UIConfig::buttonSoundVolumeScale());
   });
 }
 

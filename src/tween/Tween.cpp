@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 
@@ -150,32 +151,27 @@ struct TweenState {
 };
 
 namespace {
+// The running tweens, the storage of finished ones kept for the next, and
+// whether this engine's frame steps them; in the engine's context, so the
+// tweens of an engine go with it.
 struct Driver {
   std::vector<std::shared_ptr<TweenState>> tweens;
   // Storage of finished tweens, for the next ones.
   std::vector<std::shared_ptr<TweenState>> spare;
-  std::weak_ptr<int> engineToken;  // expires with the engine that drives the tweens
+  bool driven = false;
 };
-Driver& driver() {
-  static Driver d;
-  return d;
-}
+Driver& driver() { return engine::Context::Current().Get<Driver>(); }
 
 // No more spare storage is kept than this: a burst of tweens once does not hold memory for ever.
 constexpr size_t kMaxSpare = 512;
 
-// Hooks the tween step into the current engine's frame once per engine. The
-// phase callback owns a token; when that engine is gone the token expires and
-// the tweens of the old engine are dropped with it.
+// Hooks the tween step into the engine's frame, once.
 void EnsureDriven() {
   Driver& d = driver();
-  if (!d.engineToken.expired() || !engine::Engine::Exists()) return;
-  d.tweens.clear();
-  d.spare.clear();
-  auto token = std::make_shared<int>(0);
-  d.engineToken = token;
+  if (d.driven || !engine::Engine::Exists()) return;
+  d.driven = true;
   engine::Engine::Current().AddPhaseCallback(engine::FramePhase::BeforeUpdate,
-                                             [token] { Tweens::Update(engine::Time::deltaTime()); });
+                                             [] { Tweens::Update(engine::Time::deltaTime()); });
 }
 
 // Storage for a new tween, as fresh as a new one: spare storage where there is some.

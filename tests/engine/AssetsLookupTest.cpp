@@ -69,8 +69,12 @@ TEST(AssetsLookupTest, BuildTreeFirstThenPrefixThenDataDirsInOrder) {
 // XDG_CACHE_HOME; a place left in the data folder by an older version moves
 // there once, and an existing new one is never overwritten. A data folder
 // given by the caller keeps everything.
-TEST(AssetsLookupTest, StateAndCacheFoldersAndTheOneTimeMove) {
-  const std::string assets = Application::assetsPath(), data = Application::persistentDataPath();
+// The folders are the running engine's: each configuration below replaces
+// what the fixture's engine was made with.
+class FolderTest : public testing_support::EngineTest {};
+
+TEST_F(FolderTest, StateAndCacheFoldersAndTheOneTimeMove) {
+  const std::string assets = Application::assetsPath();
   testing_support::TempDir dir;
   const std::string d = dir.path();
   {
@@ -101,7 +105,6 @@ TEST(AssetsLookupTest, StateAndCacheFoldersAndTheOneTimeMove) {
     EXPECT_EQ(Application::statePath(), d + "/chosen");
     EXPECT_EQ(WindowPlacement::DefaultPath(), d + "/chosen/window.json");
   }
-  Application::Configure(assets, data);
 }
 
 TEST(AssetsLookupTest, StderrShowsLinesFromTheChosenLevelUp) {

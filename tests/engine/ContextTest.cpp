@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Context.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -47,6 +52,40 @@ TEST(ContextTest, StatesAreMadeOnFirstUseAndGoNewestFirstWithTheEngine) {
     EXPECT_EQ(engine::Context::Current().Get<First>().value, 7);
   }
   g_events = nullptr;
+}
+
+// The log is the process's and outlives engines, but what an engine added to
+// it goes with that engine; so do its voices in the process's mixer.
+TEST(ContextTest, AnEnginesListenersAndVoicesGoWithItAndTheLogStays) {
+  testing_support::TempDir data;
+  engine::EngineOptions options;
+  options.dataDir = data.path();
+  options.logToStderr = false;
+  std::vector<std::string> before, during;
+  const int early = engine::Log::AddListener(
+      [&](const std::string& text, const std::string&, engine::LogLevel) { before.push_back(text); });
+  {
+    engine::Engine engine(options);
+    engine::Log::AddListener(
+        [&](const std::string& text, const std::string&, engine::LogLevel) { during.push_back(text); });
+    const auto clip = engine::AudioClip::FromSamples(std::vector<float>(2000, 0.1f), "tone");
+    engine::AudioMixer::Play({clip, nullptr, 1.0f, 1.0f, true, false});
+    EXPECT_EQ(engine::AudioMixer::voiceCount(), 1);
+    engine::Log::Info("while it runs");
+  }
+  EXPECT_EQ(engine::AudioMixer::voiceCount(), 0);
+  engine::Log::Info("after it");
+  // The engine's own lines may come between: only these two are looked for.
+  const auto has = [](const std::vector<std::string>& lines, const char* text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
+  EXPECT_TRUE(has(during, "while it runs"));
+  EXPECT_FALSE(has(during, "after it"));
+  EXPECT_TRUE(has(before, "while it runs"));
+  EXPECT_TRUE(has(before, "after it"));
+  // With no engine, real time still runs.
+  EXPECT_GE(engine::Time::realtimeSinceStartup(), 0.0);
+  engine::Log::RemoveListener(early);
 }
 
 }  // namespace

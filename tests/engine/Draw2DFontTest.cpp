@@ -94,9 +94,6 @@ class FontTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    // The font cache lives for the process; these tests watch the atlas fill,
-    // so they start from an empty one whatever ran before.
-    Fonts::Reset();
     if (!Fonts::FontFor(U'A', TextStyle{})) GTEST_SKIP() << "No Latin system font is installed (fonts-dejavu-core)";
   }
 };
@@ -185,7 +182,6 @@ TEST_F(FontTest, MissingFontFilesAreReportedAndFamiliesFallBack) {
   empty.family = "empty";
   EXPECT_FLOAT_EQ(Fonts::MeasureWidth("abcd", empty), Fonts::MeasureWidth("abcd", plain));
   EXPECT_EQ(Fonts::Layout("abcd", empty, {0, 0}).size(), 4u);
-  Fonts::Reset();
 }
 
 // Damaged copies of a real font: each is refused with its path named, and a
@@ -275,7 +271,6 @@ TEST_F(FontTest, DamagedFontFilesAreRefusedAndTheNextFontOfTheFamilyIsUsed) {
   const auto whole = Font::LoadFile(latin->path());
   ASSERT_NE(whole, nullptr);
   EXPECT_GT(whole->Rasterise(U'A', 24).coverage.size(), 0u);
-  Fonts::Reset();
 }
 
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {

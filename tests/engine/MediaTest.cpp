@@ -89,8 +89,7 @@ TEST(TextureTest, ImageSizesAreCheckedBeforeDecoding) {
   EXPECT_TRUE(fine.LoadImage(withSize(1, 1)));
 }
 
-TEST(TextureTest, TemporaryRenderTexturesAreReusedCleared) {
-  RenderTexture::ResetPool();
+TEST_F(MediaTest, TemporaryRenderTexturesAreReusedCleared) {
   auto a = RenderTexture::GetTemporary(4, 4);
   a->Fill({255, 0, 0, 255});
   RenderTexture::ReleaseTemporary(a);
@@ -101,7 +100,6 @@ TEST(TextureTest, TemporaryRenderTexturesAreReusedCleared) {
   EXPECT_EQ(b->GetPixel32(0, 0), (Color32{0, 0, 0, 0}));
   auto c = RenderTexture::GetTemporary(8, 4);
   EXPECT_NE(c.get(), b.get());
-  RenderTexture::ResetPool();
 }
 
 TEST_F(MediaTest, MaterialFileLoadsEveryKindOfProperty) {

@@ -6,8 +6,10 @@
 
 #include "engine/Application.h"
 #include "engine/platform/SurfaceInsets.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
+using testing_support::EngineTest;
 
 namespace {
 
@@ -45,8 +47,9 @@ TEST(SafeAreaTest, CoveredEdgesBecomeTheSurfacesClearPart) {
   }
 }
 
-TEST(SafeAreaTest, ReportedAreaStaysInsideTheScreen) {
-  Screen::Reset();
+class ScreenTest : public EngineTest {};
+
+TEST_F(ScreenTest, ReportedSafeAreaStaysInsideTheScreen) {
   Screen::SetSize(400, 800, 96);
   EXPECT_EQ(Screen::safeArea(), (Screen::SafeArea{0, 0, 400, 800})) << "the whole screen until a backend reports one";
   Screen::SetSafeArea({0, 30, 400, 700});
@@ -56,7 +59,8 @@ TEST(SafeAreaTest, ReportedAreaStaysInsideTheScreen) {
   EXPECT_EQ(Screen::safeArea(), (Screen::SafeArea{0, 30, 300, 570}));
   Screen::SetSafeArea({-5, -5, 20, -10});
   EXPECT_EQ(Screen::safeArea(), (Screen::SafeArea{0, 0, 15, 0}));
-  Screen::Reset();
+  // A new engine starts with no reported area again.
+  RestartEngine();
   EXPECT_EQ(Screen::safeArea(), (Screen::SafeArea{0, 0, Screen::width(), Screen::height()}));
 }
 

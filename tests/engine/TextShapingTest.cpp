@@ -50,7 +50,6 @@ class TextShapingTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Fonts::Reset();
     style.size = 48;
   }
   // The font that draws a script's letter, or null (the test then skips).

@@ -168,7 +168,6 @@ TEST_F(ToolkitTest, RootFollowsTheScreenAndDisposedObjectsAreFreedAtFrameEnd) {
   Step();
   EXPECT_FALSE(ref);
   EXPECT_EQ(LiveObjectCount(), before - 1);
-  engine::Draw2D::Reset();
 }
 
 TEST_F(ToolkitTest, PaintingModeDrawsIntoATextureAndTellsListeners) {

@@ -19,14 +19,6 @@ class ToolkitTest : public testing_support::EngineTest {
     o.assetsDir = _assets;
     return o;
   }
-  void SetUp() override {
-    EngineTest::SetUp();
-    toolkit::UIRoot::Reset();
-  }
-  void TearDown() override {
-    toolkit::UIRoot::Reset();
-    EngineTest::TearDown();
-  }
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(_assets + "/" + rel, std::ios::binary) << text;
   }

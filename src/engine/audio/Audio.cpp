@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -78,10 +79,32 @@ struct MixerState {
   AudioMixer::Tap tap;
 };
 
+// The mixer of the process: the audio device's thread renders from it, so it
+// is not in an engine's context; every field is read and written behind its
+// lock. An engine's voices and settings are its own (see MixerSession).
 MixerState& M() {
   static MixerState m;
   return m;
 }
+
+// Voices and the mixer's settings belong to the engine that made them: the
+// session starts them fresh and clears them when the engine's context goes,
+// so no voice outlives the clips of its engine.
+void ClearVoicesAndSettings() {
+  MixerState& m = M();
+  std::lock_guard<std::mutex> g(m.lock);
+  m.voices.clear();
+  m.master = 1.0f;
+  m.voicesPerClip = AudioMixer::kDefaultVoicesPerClip;
+  m.limiterGain = 1.0f;
+  m.tap = nullptr;
+}
+struct MixerSession {
+  MixerSession() { ClearVoicesAndSettings(); }
+  MixerSession(const MixerSession&) = delete;
+  MixerSession& operator=(const MixerSession&) = delete;
+  ~MixerSession() { ClearVoicesAndSettings(); }
+};
 
 float ClampPitch(float p) { return std::clamp(std::isfinite(p) ? p : 1.0f, 0.01f, 8.0f); }
 
@@ -370,16 +393,6 @@ void AudioMixer::SetDeviceOpen(bool open) {
   if (open) DecodeVoices(m);
 }
 
-void AudioMixer::Reset() {
-  MixerState& m = M();
-  std::lock_guard<std::mutex> g(m.lock);
-  m.voices.clear();
-  m.master = 1.0f;
-  m.voicesPerClip = kDefaultVoicesPerClip;
-  m.limiterGain = 1.0f;
-  m.tap = nullptr;
-}
-
 // --- AudioSource -----------------------------------------------------------------
 
 AudioSource::AudioSource() {
@@ -502,7 +515,7 @@ void RegisterAudioTypes() {
     if (clip) clip->SetResourcePath(path);
     return clip;
   });
-  AudioMixer::Reset();
+  if (Context::Exists()) Context::Current().Get<MixerSession>();
   // The null device: with no sound card, voices move on with real time so
   // one-shots end when they would have been heard to end.
   if (Engine::Exists())

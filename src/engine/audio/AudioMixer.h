@@ -77,7 +77,6 @@ class AudioMixer {
   // Whether a real output device consumes the mix (set by the audio device).
   static bool deviceOpen();
   static void SetDeviceOpen(bool open);
-  static void Reset();
 };
 
 }  // namespace engine

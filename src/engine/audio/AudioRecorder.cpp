@@ -22,6 +22,8 @@ struct RecorderState {
   bool failed = false;
 };
 
+// The recorder is the process's, like the mixer whose thread writes to it;
+// every field is behind its lock.
 RecorderState& R() {
   static RecorderState r;
   return r;

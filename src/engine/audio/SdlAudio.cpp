@@ -95,7 +95,13 @@ void AudioClip::DecodeDeferred() const {
 }
 
 namespace {
-SDL_AudioDeviceID g_device = 0;
+// The output device is the process's, like SDL's audio subsystem it comes
+// from: the backend opens and closes it on the main thread, and it is not tied
+// to one engine. Its thread reads only the mixer, behind the mixer's lock.
+SDL_AudioDeviceID& OpenDevice() {
+  static SDL_AudioDeviceID device = 0;
+  return device;
+}
 
 void SDLCALL FillBuffer(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<float*>(stream);
@@ -124,7 +130,8 @@ void QuietAlsa() {
 }  // namespace
 
 bool AudioDevice::Open(std::string* why) {
-  if (g_device) return true;
+  SDL_AudioDeviceID& device = OpenDevice();
+  if (device) return true;
   QuietAlsa();
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why) *why = SDL_GetError();
@@ -136,33 +143,34 @@ bool AudioDevice::Open(std::string* why) {
   want.channels = AudioClip::kChannels;
   want.samples = 1024;
   want.callback = FillBuffer;
-  g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!g_device) {
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) {
     if (why) *why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   AudioMixer::SetDeviceOpen(true);
-  SDL_PauseAudioDevice(g_device, 0);
+  SDL_PauseAudioDevice(device, 0);
   return true;
 }
 
 void AudioDevice::Close() {
-  if (!g_device) return;
-  SDL_CloseAudioDevice(g_device);
-  g_device = 0;
+  SDL_AudioDeviceID& device = OpenDevice();
+  if (!device) return;
+  SDL_CloseAudioDevice(device);
+  device = 0;
   AudioMixer::SetDeviceOpen(false);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioDevice::isOpen() { return g_device != 0; }
+bool AudioDevice::isOpen() { return OpenDevice() != 0; }
 std::string AudioDevice::DriverName() {
-  const char* name = g_device ? SDL_GetCurrentAudioDriver() : nullptr;
+  const char* name = OpenDevice() ? SDL_GetCurrentAudioDriver() : nullptr;
   return name ? name : "null";
 }
 
 void AudioDevice::SetPaused(bool paused) {
-  if (g_device) SDL_PauseAudioDevice(g_device, paused ? 1 : 0);
+  if (SDL_AudioDeviceID device = OpenDevice()) SDL_PauseAudioDevice(device, paused ? 1 : 0);
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ struct WindowPlacement {
   int w = 0, h = 0;  // window points
   bool fullScreen = false;
 
-  static inline const char* fileName = "window.json";
+  static constexpr const char* fileName = "window.json";
   // "<data folder>/window.json".
   static std::string DefaultPath();
   // The stored placement; none when the file is missing, unreadable or holds

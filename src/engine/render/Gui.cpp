@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
 #include "engine/Font.h"
@@ -20,6 +21,9 @@ namespace engine {
 
 namespace {
 
+// Whether the tool windows are on and a frame of them is open, the library's
+// context, typed text, the font atlas and its sizes, the frame's triangles and
+// the skin.
 struct GuiState {
   bool enabled = false;
   bool frameOpen = false;
@@ -36,10 +40,18 @@ struct GuiState {
   std::string glyphs;  // extra characters, UTF-8
 };
 
-GuiState& G() {
-  static GuiState g;
-  return g;
-}
+// The tool windows' state is the running engine's (in its context); the
+// library's own context goes with it.
+struct GuiOfEngine {
+  GuiState g;
+  GuiOfEngine() = default;
+  GuiOfEngine(const GuiOfEngine&) = delete;
+  GuiOfEngine& operator=(const GuiOfEngine&) = delete;
+  ~GuiOfEngine() {
+    if (g.context) ImGui::DestroyContext(g.context);
+  }
+};
+GuiState& G() { return Context::Current().Get<GuiOfEngine>().g; }
 
 // The atlas holds every asked size, each from the fonts of the engine's font
 // map that carry the needed characters (Latin first, other scripts merged in).

@@ -114,7 +114,7 @@ void WebRequest::Send(std::function<void(WebRequest&)> done) {
     Finish("Unsupported protocol");
     return;
   }
-  const WebRequestLimits& lim = limits;
+  const WebRequestLimits& lim = limits();
   _maxBodyBytes = lim.maxBodyBytes;
   auto* t = new Transfer();
   _easy = t;

@@ -86,7 +86,7 @@ void GameInit::OnStart() {
       "Sound/button_click",
       std::function<void(std::shared_ptr<engine::AudioClip>)>([](const std::shared_ptr<engine::AudioClip>& clip) {
         sound::SoundCache::click() = clip;
-        toolkit::UIConfig::buttonSound = clip ? std::make_shared<toolkit::UIAudioClip>(clip) : nullptr;
+        toolkit::UIConfig::SetButtonSound(clip ? std::make_shared<toolkit::UIAudioClip>(clip) : nullptr);
       }),
       true);
   sound::SoundCache::Init();

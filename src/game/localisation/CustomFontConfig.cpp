@@ -10,7 +10,7 @@ const std::string& CustomFontConfig::FontFor(const std::string& langueCode) {
 }
 
 void CustomFontConfig::ValidateFontByLangCode() {
-  toolkit::UIConfig::defaultFont = FontFor(LangueModel::inst().langueCode);
+  toolkit::UIConfig::SetDefaultFont(FontFor(LangueModel::inst().langueCode));
 }
 
 }  // namespace localisation

@@ -71,7 +71,7 @@ void UIBannerPlaceHolder::UpdateState() {
 void UIBannerPlaceHolder::UpdateTheme(int) {
   // The UI is drawn over the 3D scene without a camera of its own; the
   // holder's colour becomes the colour the root clears to.
-  if (gpHolder) toolkit::UIConfig::backgroundColor = gpHolder->color;
+  if (gpHolder) toolkit::UIConfig::SetBackgroundColor(gpHolder->color);
 }
 
 }  // namespace UI::Preload

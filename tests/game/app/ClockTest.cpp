@@ -24,16 +24,14 @@ using app::TimeTool;
 using app::TimeUtils;
 using testing_support::ScopedTimeZone;
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public testing_support::EngineTest {
  protected:
-  // No engine here: each test has a context of its own, as an engine would
-  // (system wall clock, no cached second).
-  void TearDown() override { engine::Time::Reset(); }
+  // Each test has an engine of its own, so it starts on the system wall
+  // clock and the real clock, with no cached second.
   // Pins the wall clock to a UTC moment.
   static void PinWallClock(double unixSeconds) {
     TimeUtils::SetWallClock([unixSeconds] { return unixSeconds; });
   }
-  testing_support::ScopedContext context;
 };
 
 TEST_F(ClockTest, DateStringsParseOnlyInTheExactForm) {

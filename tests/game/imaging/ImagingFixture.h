@@ -10,12 +10,7 @@ class ImagingTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    toolkit::UIRoot::Reset();
     imaging::RegisterImagingTypes();
-  }
-  void TearDown() override {
-    toolkit::UIRoot::Reset();
-    EngineTest::TearDown();
   }
   // A picture whose every pixel differs: a gradient with a pattern.
   static std::shared_ptr<engine::Texture> Gradient(int w, int h) {

@@ -71,7 +71,7 @@ TEST_F(LocalisationTest, InitChoosesTheLanguageFromTheSessionLocale) {
     LangueModel::inst().Init();
     EXPECT_EQ(LangueModel::inst().langueCode, c.code);
     EXPECT_EQ(LangueModel::inst().isoCode, c.iso);
-    EXPECT_EQ(toolkit::UIConfig::defaultFont, c.font);
+    EXPECT_EQ(toolkit::UIConfig::defaultFont(), c.font);
   }
 }
 
@@ -106,7 +106,6 @@ TEST_F(LocalisationTest, AStoredChoiceIsKeptButStartUpFollowsTheDevice) {
 
   engine::Prefs::Save();
   RestartEngine();
-  ResetLocalisation();
   EXPECT_EQ(engine::Prefs::GetString("langue_code"), "ja");
   InitWithLocale("fr_FR.UTF-8");
   EXPECT_EQ(LangueModel::inst().langueCode, "fr");

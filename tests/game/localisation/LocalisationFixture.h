@@ -49,19 +49,9 @@ class LocaleEnv {
 
 class LocalisationTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ResetLocalisation();
-  }
-  void TearDown() override {
-    ResetLocalisation();
-    EngineTest::TearDown();
-  }
-  // The language model and the country source start fresh with each engine.
-  static void ResetLocalisation() {
-    toolkit::Package::Reset();
-    toolkit::UIConfig::Reset();
-  }
+  // The language model and the country source start fresh with each engine
+  // (RestartEngine gives a test a second start).
+  //
   // Starts the language model with the session locale LANG=`locale` and lets its files arrive.
   void InitWithLocale(const std::string& locale) {
     _env.Set("LANG", locale);

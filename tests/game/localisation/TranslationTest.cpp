@@ -41,7 +41,7 @@ const std::string kUIFile = "<resources><string name=\"wy4i2wje-n1\">Stufe {0}</
 TEST_F(LocalisationTest, InitLoadsBothFilesInALaterFrameAndTheTextsFollow) {
   _env.Set("LANG", "fr_FR.UTF-8");
   LangueModel::inst().Init();
-  EXPECT_EQ(toolkit::UIConfig::defaultFont, "impact");
+  EXPECT_EQ(toolkit::UIConfig::defaultFont(), "impact");
 
   // Nothing has arrived yet: the source texts show.
   EXPECT_EQ(GameText::TIPS_22(), kNetworkSource);

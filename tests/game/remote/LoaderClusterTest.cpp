@@ -111,8 +111,8 @@ TEST_F(LoaderClusterTest, AFailureGivesEveryCallbackEmptyBytesAndEmptyText) {
 }
 
 TEST_F(LoaderClusterTest, BodiesOverTheCapAndStalledAnswersEndAsFailures) {
-  engine::WebRequest::limits->maxBodyBytes = 10000;
-  engine::WebRequest::limits->timeoutSeconds = 1;
+  engine::WebRequest::limits().maxBodyBytes = 10000;
+  engine::WebRequest::limits().timeoutSeconds = 1;
   _server.Serve("/declared", {200, std::string(20000, 'x')});
   _server.Serve("/chunked", {200, std::string(20000, 'y'), 0, true});
   _server.Serve("/small", {200, std::string(10000, 'z'), 0, true});

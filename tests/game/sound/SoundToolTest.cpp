@@ -78,7 +78,7 @@ TEST_F(UIGameTest, EffectsOverlapLoopsReplaceAndMutedEffectsStaySilent) {
 TEST_F(UIGameTest, ButtonClicksUseTheGlobalSoundUnlessMuted) {
   SoundTool& t = SoundTool::inst();
   auto clip = std::make_shared<toolkit::UIAudioClip>(Tone("click"));
-  toolkit::UIConfig::buttonSound = clip;
+  toolkit::UIConfig::SetButtonSound(clip);
   auto* btn = toolkit::New<toolkit::UIButton>();
   btn->ConstructFromResource();
   btn->SetSize(100, 100);

@@ -170,7 +170,12 @@ EM_JS(void, vavu_web_audio_hold, (int held), {
 EM_JS(int, vavu_web_audio_rate, (), { return Module.vavuAudio ? Module.vavuAudio.context.sampleRate : 0; });
 // clang-format on
 
-bool g_open = false;
+// Whether the page's audio is open: like the browser's audio context it is
+// the page's, not an engine's. Read and written on the main thread.
+bool& DeviceOpen() {
+  static bool open = false;
+  return open;
+}
 
 }  // namespace
 
@@ -191,7 +196,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
 void AudioClip::DecodeDeferred() const {}
 
 bool AudioDevice::Open(std::string* why) {
-  if (g_open) return true;
+  if (DeviceOpen()) return true;
   if (!vavu_web_audio_open(AudioClip::kSampleRate, 1024)) {
     if (why) *why = "the browser has no Web Audio";
     return false;
@@ -201,24 +206,24 @@ bool AudioDevice::Open(std::string* why) {
     if (why) *why = fmt::format("the browser's sound runs at {} Hz, not {} Hz", rate, AudioClip::kSampleRate);
     return false;
   }
-  g_open = true;
+  DeviceOpen() = true;
   AudioMixer::SetDeviceOpen(true);
   return true;
 }
 
 void AudioDevice::Close() {
-  if (!g_open) return;
+  if (!DeviceOpen()) return;
   vavu_web_audio_close();
-  g_open = false;
+  DeviceOpen() = false;
   AudioMixer::SetDeviceOpen(false);
 }
 
-bool AudioDevice::isOpen() { return g_open; }
+bool AudioDevice::isOpen() { return DeviceOpen(); }
 
-std::string AudioDevice::DriverName() { return g_open ? "webaudio" : "null"; }
+std::string AudioDevice::DriverName() { return DeviceOpen() ? "webaudio" : "null"; }
 
 void AudioDevice::SetPaused(bool paused) {
-  if (g_open) vavu_web_audio_hold(paused ? 1 : 0);
+  if (DeviceOpen()) vavu_web_audio_hold(paused ? 1 : 0);
 }
 
 }  // namespace engine

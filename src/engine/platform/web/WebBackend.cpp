@@ -115,34 +115,41 @@ EM_JS(void, vavu_web_note_safe_area, (int x, int y, int w, int h), {
 });
 // clang-format on
 
-WebBackend* g_backend = nullptr;
-
-// The first finger steers; the ones after it are left alone until it lifts.
-long g_finger = -1;
+// What the page's event callbacks reach: the backend while it lives, and the
+// finger that steers (the first one; the ones after it are left alone until
+// it lifts). The browser calls them on the main thread, between frames.
+struct PageEvents {
+  WebBackend* backend = nullptr;
+  long finger = -1;
+};
+PageEvents& Page() {
+  static PageEvents page;
+  return page;
+}
 
 Vector2 PointFor(const EmscriptenTouchPoint& t) {
   return Vector2(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
-  if (!g_backend) return EM_FALSE;
+  if (!Page().backend) return EM_FALSE;
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      if (g_finger >= 0) continue;
-      g_finger = t.identifier;
+      if (Page().finger >= 0) continue;
+      Page().finger = t.identifier;
       const Vector2 p = PointFor(t);
-      g_backend->OnPointer(0, p.x, p.y);
+      Page().backend->OnPointer(0, p.x, p.y);
       continue;
     }
-    if (t.identifier != g_finger) continue;
+    if (t.identifier != Page().finger) continue;
     const Vector2 p = PointFor(t);
     if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-      g_backend->OnPointer(1, p.x, p.y);
+      Page().backend->OnPointer(1, p.x, p.y);
     } else {
-      g_backend->OnPointer(2, p.x, p.y);
-      g_finger = -1;
+      Page().backend->OnPointer(2, p.x, p.y);
+      Page().finger = -1;
     }
   }
   // Handled: the page does not scroll or zoom.
@@ -150,33 +157,33 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-  if (!g_backend) return EM_FALSE;
+  if (!Page().backend) return EM_FALSE;
   const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
   const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (button >= 0) g_backend->OnMouseButton(button, true, x, y);
+      if (button >= 0) Page().backend->OnMouseButton(button, true, x, y);
       break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (button >= 0) g_backend->OnMouseButton(button, false, x, y);
+      if (button >= 0) Page().backend->OnMouseButton(button, false, x, y);
       break;
     default:
-      g_backend->OnPointer(1, x, y);
+      Page().backend->OnPointer(1, x, y);
       break;
   }
   return EM_TRUE;
 }
 
 EM_BOOL OnKeyEvent(int type, const EmscriptenKeyboardEvent* e, void*) {
-  if (!g_backend || e->repeat) return EM_FALSE;
-  g_backend->OnKey(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  if (!Page().backend || e->repeat) return EM_FALSE;
+  Page().backend->OnKey(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
   // The browser keeps its own keys (reload, developer tools…); the game's are its own.
   return std::strncmp(e->code, "Arrow", 5) == 0 || std::strcmp(e->code, "Space") == 0 ||
          std::strcmp(e->code, "Backspace") == 0 || std::strcmp(e->code, "Tab") == 0;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-  if (g_backend) g_backend->UpdateSurfaceSize();
+  if (Page().backend) Page().backend->UpdateSurfaceSize();
   return EM_FALSE;
 }
 
@@ -217,7 +224,7 @@ KeyCode KeyFor(const char* code) {
 extern "C" {
 // The page's events that reach the game (see vavu_web_install_page_handlers).
 EMSCRIPTEN_KEEPALIVE void vavu_web_page_hidden(int hidden) {
-  if (g_backend) g_backend->OnHidden(hidden != 0);
+  if (Page().backend) Page().backend->OnHidden(hidden != 0);
 }
 EMSCRIPTEN_KEEPALIVE void vavu_web_flush_store_again() { vavu_web_flush_store(); }
 }
@@ -257,7 +264,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
   SystemInfo::SetGraphicsDevice(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-  g_backend = b.get();
+  Page().backend = b.get();
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
@@ -283,7 +290,7 @@ std::unique_ptr<WebBackend> WebBackend::Create(const BackendOptions& options, st
 }
 
 WebBackend::~WebBackend() {
-  if (g_backend == this) g_backend = nullptr;
+  if (Page().backend == this) Page().backend = nullptr;
   NoteStoreWrites();
   if (_audioOpened) AudioDevice::Close();
   _renderer.reset();
