@@ -41,10 +41,11 @@
 
 namespace {
 
-// The signal that asked the run to end, 0 while none has.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// The signal that asked the run to end, 0 while none has. The process's own:
+// a signal handler may only set a flag of this type.
+volatile std::sig_atomic_t pendingStopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+extern "C" void OnStopSignal(int signal) { pendingStopSignal = signal; }
 
 // SIGINT and SIGTERM only ask for the end; the frame under way finishes and
 // the run ends as after its last frame. The handlers go back to the default
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     engine::Scenes::KeepAlive(*bot);
   }
   engine.AddPhaseCallback(engine::FramePhase::FrameStart, [&engine] {
-    if (g_stopSignal != 0) engine.Quit();
+    if (pendingStopSignal != 0) engine.Quit();
   });
   const auto start = std::chrono::steady_clock::now();
   if (platform->kind() != engine::BackendKind::Window) {
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
     engine::Log::Error(
         fmt::format("The values of this run could not be saved in \"{}\"", PrefsManager::inst().GetSaveFilePath()));
   const bool saveFailed = prefsFailed || saveFileFailed;
-  const int stopSignal = g_stopSignal;
+  const int stopSignal = pendingStopSignal;
   if (stopSignal != 0) engine::Log::Info(fmt::format("The run was ended by {}", strsignal(stopSignal)));
   std::printf("level=%d frames=%d frame_ms=%.3f\n", engine::Prefs::GetInt("LV", 1), ran, ran > 0 ? ms / ran : 0.0);
   std::fflush(stdout);

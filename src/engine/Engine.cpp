@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "engine/Application.h"
-#include "engine/ClassState.h"
 #include "engine/Collider.h"
 #include "engine/Context.h"
 #include "engine/Draw2D.h"
@@ -62,8 +61,6 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
   Context::SetCurrent(_context.get());
   // Libraries' process-wide set-up happens here, at start, never on the way out.
   WebRequest::InitTransport();
-  // Class-level state above the engine starts a new session.
-  ClassState::Reset();
   // The log outlives engines (it is written before one exists and from other
   // threads); this engine only says where its lines go.
   Log::SetStderr(_options.logToStderr);
@@ -96,7 +93,6 @@ Engine::~Engine() {
   _webRequests.reset();
   Prefs::Close();
   Log::FlushQueued();
-  ClassState::Reset();
   // Every state (resources, UI, clocks) goes newest first while the engine
   // is still whole; the emptied scenes and the physics go after it.
   _context.reset();
