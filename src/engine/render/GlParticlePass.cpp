@@ -49,8 +49,8 @@ void GlRenderer::Impl::DrawParticles(const DrawList& list) {
     const uint32_t first = list.particles[i].firstIndex;
     const bool cards = list.particles[i].cards;
     uint32_t count = 0;
-    for (; i < list.particles.size() && list.particles[i].firstIndex == first + count &&
-           list.particles[i].cards == cards;
+    for (;
+         i < list.particles.size() && list.particles[i].firstIndex == first + count && list.particles[i].cards == cards;
          ++i)
       count += list.particles[i].indexCount;
     bindLook(cards);
