@@ -36,7 +36,7 @@ std::string SceneFragmentSource(const std::string& feature, uint8_t variant) {
   return src;
 }
 
-GLuint CompileShader(GLenum type, const char* src, std::string& why) {
+GLuint CompileShader(GLenum type, const char* src, std::string* why) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
@@ -45,7 +45,7 @@ GLuint CompileShader(GLenum type, const char* src, std::string& why) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    why = fmt::format("shader does not compile: {}", log);
+    if (why) *why = fmt::format("shader does not compile: {}", log);
     glDeleteShader(s);
     return 0;
   }
@@ -54,7 +54,7 @@ GLuint CompileShader(GLenum type, const char* src, std::string& why) {
 
 }  // namespace
 
-GLuint LinkProgram(const char* vs, const char* fs, std::string& why) {
+GLuint LinkProgram(const char* vs, const char* fs, std::string* why) {
   GLuint v = CompileShader(GL_VERTEX_SHADER, vs, why);
   if (!v) return 0;
   GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, why);
@@ -73,7 +73,7 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& why) {
   if (!ok) {
     char log[1024] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    why = fmt::format("shader does not link: {}", log);
+    if (why) *why = fmt::format("shader does not link: {}", log);
     glDeleteProgram(p);
     return 0;
   }
@@ -81,7 +81,7 @@ GLuint LinkProgram(const char* vs, const char* fs, std::string& why) {
 }
 
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
-                       uint8_t variant, std::string& why) {
+                       uint8_t variant, std::string* why) {
   const std::string vs = SceneVertexSource(variant, !feature.empty()), fs = SceneFragmentSource(feature, variant);
   p.id = LinkProgram(vs.c_str(), fs.c_str(), why);
   p.variant = variant;
@@ -127,7 +127,7 @@ SceneProgram& GlRenderer::Impl::ProgramFor(const ShaderInfo* info, uint8_t varia
       p.id = 0;
       static const std::vector<ShaderUniform> kNone;
       p.why.clear();
-      p.failed = !BuildSceneProgram(p, code, info ? info->uniforms : kNone, variant, p.why);
+      p.failed = !BuildSceneProgram(p, code, info ? info->uniforms : kNone, variant, &p.why);
       if (p.failed) {
         p.feature = code;  // reported once for this code
         if (info) Log::Error(fmt::format("Shader '{}': its feature is drawn without ({})", info->name, p.why));

@@ -32,12 +32,8 @@ bool GlRenderer::Initialise(int samples, std::string* why) {
     if (why) *why = scene.why;
     return false;
   }
-  std::string linkWhy;
-  m.uiProgram = LinkProgram(shaders::kUiVert, shaders::kUiFrag, linkWhy);
-  if (!m.uiProgram) {
-    if (why) *why = linkWhy;
-    return false;
-  }
+  m.uiProgram = LinkProgram(shaders::kUiVert, shaders::kUiFrag, why);
+  if (!m.uiProgram) return false;
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   m.uu = {U(m.uiProgram, "uScale"), U(m.uiProgram, "uOffset"), U(m.uiProgram, "uSurface"), U(m.uiProgram, "uTex"),
           U(m.uiProgram, "uMode")};

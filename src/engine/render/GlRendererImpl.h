@@ -163,11 +163,11 @@ struct BatchKey {
 
 // Compiles and links a program from its two sources; 0 with the reason when
 // either does not build.
-GLuint LinkProgram(const char* vs, const char* fs, std::string& why);
+GLuint LinkProgram(const char* vs, const char* fs, std::string* why = nullptr);
 // Builds (or rebuilds) a scene program for one variant with a shader's
 // feature code and its uniforms; false with the reason when it does not build.
 bool BuildSceneProgram(SceneProgram& p, const std::string& feature, const std::vector<ShaderUniform>& uniforms,
-                       uint8_t variant, std::string& why);
+                       uint8_t variant, std::string* why = nullptr);
 
 struct GlRenderer::Impl {
   // Every scene program made: the plain variants and each feature's, found by
