@@ -58,16 +58,21 @@ void ParticleSystem::Stop() { _playing = false; }
 
 void ParticleSystem::Clear() { _particles.clear(); }
 
+Vector3 ParticleSystem::DrawStart() const {
+  Vector3 v;
+  do {
+    v = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+  } while (glm::dot(v, v) > 1.0f || glm::dot(v, v) < 1e-6f);
+  return v;
+}
+
 Particle ParticleSystem::MakeParticle() const {
   Particle p;
   Vector3 dir(0, 0, 1);
   Vector3 offset(0);
   if (shapeRadius > 0) {
     // A random point in the sphere; particles fly outward from the centre.
-    Vector3 v;
-    do {
-      v = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
-    } while (glm::dot(v, v) > 1.0f || glm::dot(v, v) < 1e-6f);
+    const Vector3 v = DrawStart();
     offset = v * shapeRadius;
     dir = glm::normalize(v);
   }
@@ -129,7 +134,9 @@ void ParticleSystem::EmitFor(float dt, bool keep) {
     Emit(n);
     return;
   }
-  for (int i = 0; i < n; ++i) (void)MakeParticle();
+  // Only the draws: a point source takes none.
+  if (shapeRadius > 0)
+    for (int i = 0; i < n; ++i) (void)DrawStart();
 }
 
 void ParticleSystem::Move(float dt) {

@@ -104,9 +104,12 @@ class ParticleSystem final : public Behaviour {
 
  private:
   Particle MakeParticle() const;
+  // The random point in the emitter's sphere a new particle starts from (the
+  // draws a particle takes, with none of its making).
+  Vector3 DrawStart() const;
   void Advance(float dt, bool move);
-  // Ages the clock and emits what the rate gives; resting, the new particles are
-  // made (their draws taken) and dropped.
+  // Ages the clock and emits what the rate gives; resting, only the draws the
+  // new particles would take are made.
   void EmitFor(float dt, bool keep);
   void Move(float dt);  // ages, moves, turns and colours every particle
 
