@@ -9,12 +9,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/WebRequestQueue.h"
 
 namespace engine {
 
-struct WebRequestDriver {
+struct WebRequestDriver : WebRequestQueue {
   CURLM* multi = nullptr;
-  std::vector<std::shared_ptr<WebRequest>> active;
 
   WebRequestDriver() : multi(curl_multi_init()) {}
   ~WebRequestDriver() {
@@ -51,6 +51,8 @@ namespace {
 // The current engine's driver, or null before its first request (or with no engine).
 WebRequestDriver* Driver() { return Engine::Exists() ? Engine::Current().webRequests() : nullptr; }
 }  // namespace
+
+WebRequestQueue* CurrentWebRequests() { return Driver(); }
 
 void WebRequest::InitTransport() {
   // curl's own set-up is not safe to run twice at once, so it runs exactly once.
@@ -184,19 +186,6 @@ void WebRequest::PumpAll() {
     r->Finish(std::move(error));
   }
   std::erase_if(d.active, [](const std::shared_ptr<WebRequest>& r) { return r->_done; });
-}
-
-int WebRequest::inFlight() {
-  const WebRequestDriver* d = Driver();
-  return d ? static_cast<int>(d->active.size()) : 0;
-}
-
-void WebRequest::AbortAll() {
-  WebRequestDriver* d = Driver();
-  if (!d) return;
-  auto active = d->active;
-  for (auto& r : active) r->Abort();
-  d->active.clear();
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/WebRequest.h"
+#include "engine/WebRequestQueue.h"
 
 namespace engine {
 
@@ -56,9 +57,7 @@ void Progress(emscripten_fetch_t* fetch) {
 
 }  // namespace
 
-struct WebRequestDriver {
-  std::vector<std::shared_ptr<WebRequest>> active;
-
+struct WebRequestDriver : WebRequestQueue {
   static Transfer* TransferOf(WebRequest& r) { return static_cast<Transfer*>(r._easy); }
   static void Release(WebRequest& r) {
     if (Transfer* t = TransferOf(r)) {
@@ -91,6 +90,8 @@ namespace {
 // The current engine's driver, or null before its first request (or with no engine).
 WebRequestDriver* Driver() { return Engine::Exists() ? Engine::Current().webRequests() : nullptr; }
 }  // namespace
+
+WebRequestQueue* CurrentWebRequests() { return Driver(); }
 
 // Not used by the browser's transport (the body arrives whole).
 size_t WebRequestBody(char*, size_t, size_t, void*) { return 0; }
@@ -194,19 +195,6 @@ void WebRequest::PumpAll() {
   for (auto& r : active)
     if (!r->_done) WebRequestDriver::Pump(*r);
   std::erase_if(d.active, [](const std::shared_ptr<WebRequest>& r) { return r->_done; });
-}
-
-int WebRequest::inFlight() {
-  const WebRequestDriver* d = Driver();
-  return d ? static_cast<int>(d->active.size()) : 0;
-}
-
-void WebRequest::AbortAll() {
-  WebRequestDriver* d = Driver();
-  if (!d) return;
-  auto active = d->active;
-  for (auto& r : active) r->Abort();
-  d->active.clear();
 }
 
 }  // namespace engine
