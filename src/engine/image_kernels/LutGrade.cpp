@@ -13,9 +13,10 @@ namespace {
 
 // The cube resolved for every possible blue byte: 256 planes of 32 x 32
 // colours, each the two nearest blue tiles mixed. Grading then needs one
-// bilinear read per pixel. Kept for the last cube used (keyed by its version).
+// bilinear read per pixel. Kept for the last cube used, keyed by the
+// texture's instance id (never reused, unlike its address) and its version.
 struct LutPlanes {
-  const Texture* lut = nullptr;
+  int lutId = 0;
   uint64_t version = 0;
   bool flip = false;
   std::vector<int16_t> planes;  // [blue byte][green][red][rgba], 0..1 as 0..4080 (16 steps per byte)
@@ -28,7 +29,7 @@ LutPlanes& Planes() {
 
 const std::vector<int16_t>& PlanesFor(const Texture& lut, bool flip) {
   LutPlanes& p = Planes();
-  if (p.lut == &lut && p.version == lut.version() && p.flip == flip && !p.planes.empty()) return p.planes;
+  if (p.lutId == lut.instanceId() && p.version == lut.version() && p.flip == flip && !p.planes.empty()) return p.planes;
   constexpr int L = ImageKernels::kLutLevels;
   p.planes.assign(static_cast<size_t>(256) * L * L * 4, 0);
   const auto& px = lut.pixels();
@@ -53,7 +54,7 @@ const std::vector<int16_t>& PlanesFor(const Texture& lut, bool flip) {
         o[3] = q(a.a + (c.a - a.a) * t);
       }
   }
-  p.lut = &lut;
+  p.lutId = lut.instanceId();
   p.version = lut.version();
   p.flip = flip;
   return p.planes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ImagingFixture.h"
@@ -272,4 +273,25 @@ TEST_F(ImagingTest, BlurAndDistortionMovePixelsButKeepFlatAreasFlat) {
   EXPECT_LT(out.GetPixel32(10, 10).r, 60);
   EXPECT_GT(out.GetPixel32(12, 10).r, 0);
   EXPECT_EQ(out.GetPixel32(0, 0).r, 0);
+}
+
+TEST_F(ImagingTest, ALookupCubeMadeWhereAnotherWasIsReadAfresh) {
+  // The second cube has the first one's address and version: only its own
+  // identity tells the grading that its planes are not the first one's.
+  std::optional<Texture> lut;
+  const Texture src(4, 4, Color32{200, 100, 50, 255});
+  Texture dst(4, 4);
+  lut.emplace(engine::ImageKernels::kLutWidth, engine::ImageKernels::kLutHeight, Color32{255, 0, 0, 255});
+  engine::ImageKernels::LutGrade(&src, dst, *lut, 1.0f);
+  EXPECT_EQ(dst.pixels()[0].r, 255);
+  EXPECT_EQ(dst.pixels()[0].b, 0);
+  const Texture* first = &*lut;
+  const uint64_t firstVersion = lut->version();
+  lut.reset();
+  lut.emplace(engine::ImageKernels::kLutWidth, engine::ImageKernels::kLutHeight, Color32{0, 0, 255, 255});
+  ASSERT_EQ(&*lut, first);
+  ASSERT_EQ(lut->version(), firstVersion);
+  engine::ImageKernels::LutGrade(&src, dst, *lut, 1.0f);
+  EXPECT_EQ(dst.pixels()[0].r, 0);
+  EXPECT_EQ(dst.pixels()[0].b, 255);
 }
